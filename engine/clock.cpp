@@ -12,7 +12,9 @@ double RealClock::nowMs() const {
         .count();
 }
 
-std::int64_t RealClock::osTime() const { return static_cast<std::int64_t>(std::time(nullptr)); }
+std::int64_t RealClock::osTime() const {
+    return static_cast<std::int64_t>(std::time(nullptr));
+}
 
 std::int64_t VirtualClock::osTime() const {
     return epoch_ + static_cast<std::int64_t>(std::floor(nowMs_ / 1000.0));

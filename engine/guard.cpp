@@ -25,8 +25,12 @@ Guard& installed() {
 
 }  // namespace
 
-void setGuard(Guard guard) { installed() = guard ? std::move(guard) : Guard(defaultGuard); }
-void resetGuard() { installed() = defaultGuard; }
+void setGuard(Guard guard) {
+    installed() = guard ? std::move(guard) : Guard(defaultGuard);
+}
+void resetGuard() {
+    installed() = defaultGuard;
+}
 
 bool guarded(const std::function<void()>& callback) {
     // A guard that itself throws must not take the loop down either.

@@ -28,7 +28,7 @@ class Touches;
 
 // A service that has work to do on each step of the loop (network completions, ...).
 class Service {
-public:
+  public:
     virtual ~Service() = default;
     virtual void pump() = 0;
     // True while the service waits for outside work, so the loop polls instead of sleeping.
@@ -38,7 +38,7 @@ public:
 // One running engine: its clock, display tree, timers, transitions, events, input and services.
 // The app has one; each test makes its own (engine::testing::Harness).
 class Runtime {
-public:
+  public:
     explicit Runtime(std::unique_ptr<Clock> clock);
     ~Runtime();
     Runtime(const Runtime&) = delete;
@@ -85,7 +85,7 @@ public:
         services_.erase(std::type_index(typeid(T)));
     }
 
-private:
+  private:
     std::unique_ptr<Clock> clock_;
     std::unique_ptr<timer::Scheduler> timers_;
     std::unique_ptr<transition::Tweener> tweens_;
@@ -93,7 +93,7 @@ private:
     std::unique_ptr<input::Touches> touches_;
     std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
     std::vector<Service*> pumped_;
-    std::unique_ptr<display::Stage> stage_;
+    std::shared_ptr<display::Stage> stage_;
 };
 
 // The runtime the engine's free functions act on. Exactly one is current at a time.

@@ -13,7 +13,8 @@ std::string numberText(double value) {
         return value < 0 ? "-inf" : "inf";
     }
     char buffer[64];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 14);
+    auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 14);
     return std::string(buffer, result.ptr);
 }
 

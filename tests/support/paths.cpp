@@ -7,9 +7,15 @@
 
 namespace testsupport {
 
-std::string sourceDir() { return DROSSMOOR_SOURCE_DIR; }
-std::string binaryDir() { return DROSSMOOR_BINARY_DIR; }
-std::string assetsDir() { return DROSSMOOR_ASSETS_DIR; }
+std::string sourceDir() {
+    return DROSSMOOR_SOURCE_DIR;
+}
+std::string binaryDir() {
+    return DROSSMOOR_BINARY_DIR;
+}
+std::string assetsDir() {
+    return DROSSMOOR_ASSETS_DIR;
+}
 
 std::string freshDir(const std::string& name) {
     static std::atomic<int> counter{0};

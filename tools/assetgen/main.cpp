@@ -41,7 +41,8 @@ void caption(SDL_Surface* surface, const std::string& text, TTF_Font* font) {
         return;
     }
     if (label->w <= surface->w - 4 && label->h <= surface->h) {
-        SDL_Rect where{(surface->w - label->w) / 2, (surface->h - label->h) / 2, label->w, label->h};
+        SDL_Rect where{(surface->w - label->w) / 2, (surface->h - label->h) / 2, label->w,
+                       label->h};
         SDL_BlitSurface(label, nullptr, surface, &where);
     }
     SDL_FreeSurface(label);

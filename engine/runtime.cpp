@@ -1,0 +1,84 @@
+#include "engine/runtime.hpp"
+
+#include <stdexcept>
+
+#include "engine/display.hpp"
+#include "engine/events.hpp"
+#include "engine/input.hpp"
+#include "engine/timer.hpp"
+#include "engine/transition.hpp"
+
+namespace engine {
+namespace {
+
+Runtime*& current() {
+    static Runtime* runtime = nullptr;
+    return runtime;
+}
+
+}  // namespace
+
+Runtime::Runtime(std::unique_ptr<Clock> clock)
+    : clock_(std::move(clock)),
+      timers_(std::make_unique<timer::Scheduler>(*clock_)),
+      tweens_(std::make_unique<transition::Tweener>(*clock_)),
+      events_(std::make_unique<events::Dispatcher>()),
+      touches_(std::make_unique<input::Touches>()),
+      stage_(std::make_shared<display::Stage>()) {}
+
+Runtime::~Runtime() {
+    // Destroying the tree first cancels what is bound to it while the schedulers still exist;
+    // the hooks that run then act on this runtime.
+    Runtime* previous = current();
+    current() = this;
+    stage_->removeSelf();
+    pumped_.clear();
+    services_.clear();
+    current() = previous == this ? nullptr : previous;
+}
+
+void Runtime::update() {
+    for (Service* service : std::vector<Service*>(pumped_)) {
+        service->pump();
+    }
+    double now = clock_->nowMs();
+    timers_->update(now);
+    tweens_->update(now);
+    if (events_->count("enterFrame") > 0) {
+        events_->dispatch({{"name", "enterFrame"}, {"time", now}});
+    }
+}
+
+bool Runtime::animating() const {
+    return tweens_->running() > 0 || events_->count("enterFrame") > 0;
+}
+
+bool Runtime::servicesBusy() const {
+    for (const Service* service : pumped_) {
+        if (service->busy()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+double Runtime::nextDueMs() const {
+    return timers_->nextDueMs();
+}
+
+Runtime& runtime() {
+    if (current() == nullptr) {
+        throw std::logic_error("no engine runtime is running");
+    }
+    return *current();
+}
+
+bool hasRuntime() {
+    return current() != nullptr;
+}
+
+void setRuntime(Runtime* runtime) {
+    current() = runtime;
+}
+
+}  // namespace engine

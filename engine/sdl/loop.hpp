@@ -1,0 +1,28 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "engine/display.hpp"
+#include "engine/runtime.hpp"
+
+namespace engine::sdl {
+
+struct LoopOptions {
+    bool headless = false;
+    std::string screenshot;  // headless: write this PNG after `afterMs`, then stop
+    double afterMs = 0;
+    double pixelsPerUnit = 2;
+    std::string title = "Drossmoor";
+    // Called for keys pressed in the window (SDL key names, e.g. "O"), for debug commands.
+    std::function<void(const std::string&)> onKey;
+};
+
+// Runs the app's loop on the runtime until the window closes (or the screenshot is written).
+// Draws a frame only when something changed; sleeps on events, timers and the network.
+int runLoop(Runtime& runtime, const LoopOptions& options);
+
+// Draws the stage with the software renderer and writes it as a PNG. Needs no display.
+bool writeScreenshot(const display::Stage& stage, double pixelsPerUnit, const std::string& file);
+
+}  // namespace engine::sdl

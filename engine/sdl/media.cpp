@@ -1,0 +1,156 @@
+#include "engine/sdl/media.hpp"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <sstream>
+
+#include "engine/display.hpp"
+
+namespace engine::sdl {
+namespace {
+
+const char* const kFontDir = "/usr/share/fonts/truetype/dejavu/";
+
+std::string firstExisting(std::initializer_list<const char*> names) {
+    for (const char* name : names) {
+        std::string file = std::string(kFontDir) + name;
+        if (std::filesystem::exists(file)) {
+            return file;
+        }
+    }
+    return std::string(kFontDir) + *names.begin();
+}
+
+std::map<std::string, std::string>& fontFiles() {
+    static std::map<std::string, std::string> files = [] {
+        std::string regular = firstExisting({"DejaVuSans.ttf"});
+        std::string bold = firstExisting({"DejaVuSans-Bold.ttf"});
+        return std::map<std::string, std::string>{
+            {display::kSystemFont, regular},
+            {display::kSystemFontBold, bold},
+            {"Economica-Regular", firstExisting({"DejaVuSansCondensed.ttf", "DejaVuSans.ttf"})},
+            {"Economica-Bold",
+             firstExisting({"DejaVuSansCondensed-Bold.ttf", "DejaVuSans-Bold.ttf"})},
+        };
+    }();
+    return files;
+}
+
+struct FontCloser {
+    void operator()(TTF_Font* f) const { TTF_CloseFont(f); }
+};
+
+bool ttfReady() {
+    static bool ready = [] {
+        if (TTF_Init() != 0) {
+            std::fprintf(stderr, "fonts unavailable: %s\n", TTF_GetError());
+            return false;
+        }
+        return true;
+    }();
+    return ready;
+}
+
+}  // namespace
+
+void setFontFile(const std::string& name, const std::string& file) {
+    fontFiles()[name] = file;
+}
+
+TTF_Font* font(const std::string& name, int pixelSize) {
+    if (!ttfReady()) {
+        return nullptr;
+    }
+    static std::map<std::pair<std::string, int>, std::unique_ptr<TTF_Font, FontCloser>> open;
+    pixelSize = std::clamp(pixelSize, 1, 512);
+    auto it = fontFiles().find(name);
+    const std::string& file =
+        it != fontFiles().end() ? it->second : fontFiles()[display::kSystemFont];
+    auto key = std::make_pair(file, pixelSize);
+    auto found = open.find(key);
+    if (found != open.end()) {
+        return found->second.get();
+    }
+    TTF_Font* f = TTF_OpenFont(file.c_str(), pixelSize);
+    if (f == nullptr) {
+        std::fprintf(stderr, "cannot open font %s: %s\n", file.c_str(), TTF_GetError());
+    }
+    open.emplace(key, std::unique_ptr<TTF_Font, FontCloser>(f));
+    return f;
+}
+
+std::vector<std::string> wrapLines(TTF_Font* f, const std::string& text, double wrapWidthPx) {
+    std::vector<std::string> lines;
+    std::stringstream paragraphs(text);
+    std::string paragraph;
+    while (std::getline(paragraphs, paragraph, '\n')) {
+        if (wrapWidthPx <= 0) {
+            lines.push_back(paragraph);
+            continue;
+        }
+        std::stringstream words(paragraph);
+        std::string word, line;
+        while (words >> word) {
+            std::string candidate = line.empty() ? word : line + " " + word;
+            int w = 0, h = 0;
+            TTF_SizeUTF8(f, candidate.c_str(), &w, &h);
+            if (w > wrapWidthPx && !line.empty()) {
+                lines.push_back(line);
+                line = word;
+            } else {
+                line = candidate;
+            }
+        }
+        lines.push_back(line);
+    }
+    if (lines.empty()) {
+        lines.emplace_back();
+    }
+    return lines;
+}
+
+std::array<double, 2> measureText(const std::string& fontName, double size, const std::string& text,
+                                  double wrapWidth) {
+    int px = static_cast<int>(std::lround(std::max(size, 1.0)));
+    TTF_Font* f = font(fontName, px);
+    if (f == nullptr) {
+        // Without fonts, an estimate keeps layouts sane.
+        return {0.6 * size * static_cast<double>(text.size()), size * 1.2};
+    }
+    double scale = size / px;
+    double widest = 0;
+    auto lines = wrapLines(f, text, wrapWidth / scale);
+    for (const auto& line : lines) {
+        int w = 0, h = 0;
+        TTF_SizeUTF8(f, line.c_str(), &w, &h);
+        widest = std::max(widest, static_cast<double>(w));
+    }
+    if (wrapWidth > 0) {
+        widest = wrapWidth / scale;
+    }
+    double height = static_cast<double>(TTF_FontLineSkip(f)) * static_cast<double>(lines.size());
+    return {widest * scale, height * scale};
+}
+
+std::optional<std::array<int, 2>> imageSize(const std::string& file) {
+    static std::map<std::string, std::optional<std::array<int, 2>>> sizes;
+    auto found = sizes.find(file);
+    if (found != sizes.end()) {
+        return found->second;
+    }
+    std::optional<std::array<int, 2>> size;
+    if (SDL_Surface* s = IMG_Load(file.c_str())) {
+        size = std::array<int, 2>{s->w, s->h};
+        SDL_FreeSurface(s);
+    }
+    sizes.emplace(file, size);
+    return size;
+}
+
+}  // namespace engine::sdl

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <SDL_ttf.h>
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine::sdl {
+
+// Fonts by name: the system fonts and the named fonts the game asks for, mapped to files found on
+// the system. Unknown names fall back to the system font.
+void setFontFile(const std::string& name, const std::string& file);
+TTF_Font* font(const std::string& name, int pixelSize);
+
+// Size of a text in units of its font size, wrapped into lines of wrapWidth when above 0.
+std::array<double, 2> measureText(const std::string& fontName, double size, const std::string& text,
+                                  double wrapWidth);
+std::vector<std::string> wrapLines(TTF_Font* font, const std::string& text, double wrapWidthPx);
+
+// Pixel size of an image file, or nothing when it cannot be read.
+std::optional<std::array<int, 2>> imageSize(const std::string& file);
+
+}  // namespace engine::sdl

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "engine/display.hpp"
+
+namespace engine::sdl {
+
+// Draws the display tree with an SDL renderer at a number of pixels per content unit.
+class Renderer {
+  public:
+    Renderer(SDL_Renderer* renderer, double pixelsPerUnit);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    void draw(const display::Stage& stage);
+    long framesDrawn() const { return frames_; }
+
+  private:
+    struct TextureDeleter {
+        void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
+    };
+    using Texture = std::unique_ptr<SDL_Texture, TextureDeleter>;
+
+    void drawObject(const display::Object& object, double parentAlpha);
+    void drawShape(const display::Shape& shape, double alpha);
+    void drawLine(const display::Line& line, double alpha);
+    void drawImage(const display::Object& object, const std::string& file, SDL_FRect source,
+                   double alpha);
+    void drawText(const display::Text& text, double alpha);
+    void drawPolygon(const display::Object& object, const std::vector<SDL_FPoint>& local,
+                     display::Color top, std::optional<display::Color> bottom, double alpha);
+    void drawStroke(const display::Object& object, const std::vector<SDL_FPoint>& local,
+                    display::Color color, double width, double alpha);
+    SDL_Texture* imageTexture(const std::string& file);
+    SDL_Texture* textTexture(const display::Text& text, int& w, int& h);
+    SDL_FPoint toPixels(const display::Object& object, double lx, double ly) const;
+
+    SDL_Renderer* renderer_;
+    double scale_;
+    long frames_ = 0;
+    std::map<std::string, Texture> images_;
+    struct TextEntry {
+        Texture texture;
+        int w, h;
+    };
+    std::map<std::tuple<std::string, int, std::string, int>, TextEntry> texts_;
+};
+
+}  // namespace engine::sdl

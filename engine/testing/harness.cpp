@@ -1,0 +1,144 @@
+#include "engine/testing/harness.hpp"
+
+#include <cmath>
+
+#include "engine/input.hpp"
+#include "engine/sdl/renderer.hpp"
+
+namespace engine::testing {
+
+namespace {
+
+constexpr double kFrameMs = 1000.0 / 60.0;
+
+void collect(const display::ObjectPtr& object, std::vector<display::ObjectPtr>& out) {
+    if (!object->alive() || !object->isVisible()) {
+        return;
+    }
+    out.push_back(object);
+    if (auto group = std::dynamic_pointer_cast<display::Group>(object)) {
+        for (const auto& child : group->children()) {
+            collect(child, out);
+        }
+    }
+}
+
+}  // namespace
+
+struct Harness::Surface {
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    std::unique_ptr<sdl::Renderer> drawer;
+    ~Surface() {
+        drawer.reset();
+        if (renderer != nullptr) {
+            SDL_DestroyRenderer(renderer);
+        }
+        if (surface != nullptr) {
+            SDL_FreeSurface(surface);
+        }
+    }
+};
+
+Harness::Harness(double contentWidth, double contentHeight) : previous_(nullptr) {
+    auto clock = std::make_unique<VirtualClock>();
+    clock_ = clock.get();
+    runtime_ = std::make_unique<Runtime>(std::move(clock));
+    runtime_->stage().setContentSize(contentWidth, contentHeight);
+    previous_ = hasRuntime() ? &engine::runtime() : nullptr;
+    setRuntime(runtime_.get());
+}
+
+Harness::~Harness() {
+    surface_.reset();
+    runtime_.reset();
+    setRuntime(previous_);
+}
+
+void Harness::step() {
+    runtime_->update();
+    if (surface_ && display::dirty()) {
+        display::clearDirty();
+        surface_->drawer->draw(runtime_->stage());
+    }
+}
+
+void Harness::advance(double ms) {
+    // Frame times are computed from the start, so no rounding error builds up.
+    double start = clock_->nowMs(), target = start + ms;
+    for (long frame = 1; start + static_cast<double>(frame) * kFrameMs < target; ++frame) {
+        clock_->setNowMs(start + static_cast<double>(frame) * kFrameMs);
+        step();
+    }
+    if (target > clock_->nowMs()) {
+        clock_->setNowMs(target);
+        step();
+    }
+}
+
+std::vector<display::ObjectPtr> Harness::objects() const {
+    std::vector<display::ObjectPtr> out;
+    collect(std::static_pointer_cast<display::Object>(runtime_->stage().shared_from_this()), out);
+    return out;
+}
+
+std::vector<std::shared_ptr<display::Text>> Harness::texts() const {
+    std::vector<std::shared_ptr<display::Text>> out;
+    for (const auto& o : objects()) {
+        if (auto t = std::dynamic_pointer_cast<display::Text>(o)) {
+            out.push_back(t);
+        }
+    }
+    return out;
+}
+
+std::shared_ptr<display::Text> Harness::findText(const std::string& text) const {
+    for (const auto& t : texts()) {
+        if (t->text() == text) {
+            return t;
+        }
+    }
+    return nullptr;
+}
+
+display::ObjectPtr Harness::findByData(const std::string& key, const nlohmann::json& value) const {
+    for (const auto& o : objects()) {
+        const auto& data = o->data();
+        if (data.contains(key) && (value.is_null() || data.at(key) == value)) {
+            return o;
+        }
+    }
+    return nullptr;
+}
+
+void Harness::tap(const display::ObjectPtr& object) {
+    auto b = object->contentBounds();
+    tapAt((b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
+}
+
+void Harness::tapAt(double x, double y) {
+    touch(display::Phase::Began, x, y);
+    touch(display::Phase::Ended, x, y);
+}
+
+void Harness::touch(display::Phase phase, double x, double y) {
+    input::touch(phase, x, y);
+}
+
+void Harness::enableRendering(double pixelsPerUnit) {
+    surface_ = std::make_unique<Surface>();
+    const auto& s = runtime_->stage();
+    surface_->surface = SDL_CreateRGBSurfaceWithFormat(
+        0, static_cast<int>(std::lround(s.contentWidth() * pixelsPerUnit)),
+        static_cast<int>(std::lround(s.contentHeight() * pixelsPerUnit)), 32,
+        SDL_PIXELFORMAT_RGBA32);
+    surface_->renderer = SDL_CreateSoftwareRenderer(surface_->surface);
+    surface_->drawer = std::make_unique<sdl::Renderer>(surface_->renderer, pixelsPerUnit);
+    display::markDirty();
+}
+
+long Harness::framesDrawn() const {
+    return surface_ ? surface_->drawer->framesDrawn() : 0;
+}
+
+}  // namespace engine::testing

@@ -1,0 +1,192 @@
+#include "engine/transition.hpp"
+
+#include <algorithm>
+
+#include "engine/guard.hpp"
+#include "engine/runtime.hpp"
+
+namespace engine::transition {
+
+double ease(Easing easing, double t) {
+    constexpr double s = 1.70158;
+    switch (easing) {
+        case Easing::Linear:
+            return t;
+        case Easing::OutQuad:
+            return -t * (t - 2);
+        case Easing::OutBack: {
+            double u = t - 1;
+            return u * u * ((s + 1) * u + s) + 1;
+        }
+        case Easing::InBack:
+            return t * t * ((s + 1) * t - s);
+    }
+    return t;
+}
+
+namespace {
+
+enum Prop { X, Y, Alpha, XScale, YScale, Rotation, PropCount };
+
+double get(const display::Object& o, int p) {
+    switch (p) {
+        case X:
+            return o.x();
+        case Y:
+            return o.y();
+        case Alpha:
+            return o.alpha();
+        case XScale:
+            return o.xScale();
+        case YScale:
+            return o.yScale();
+        default:
+            return o.rotation();
+    }
+}
+
+void set(display::Object& o, int p, double v) {
+    switch (p) {
+        case X:
+            o.setX(v);
+            break;
+        case Y:
+            o.setY(v);
+            break;
+        case Alpha:
+            o.setAlpha(v);
+            break;
+        case XScale:
+            o.setXScale(v);
+            break;
+        case YScale:
+            o.setYScale(v);
+            break;
+        default:
+            o.setRotation(v);
+    }
+}
+
+std::array<std::optional<double>, PropCount> targets(const Params& p) {
+    return {p.x, p.y, p.alpha, p.xScale, p.yScale, p.rotation};
+}
+
+}  // namespace
+
+struct TweenState {
+    display::Handle<> object;
+    Params params;
+    double startMs;
+    bool started = false;
+    bool done = false;
+    int destroyHook = 0;
+    std::array<std::optional<double>, PropCount> begin, end;
+};
+
+namespace {
+
+void unbind(TweenState& t) {
+    if (auto o = t.object.lock()) {
+        o->removeOnDestroy(t.destroyHook);
+    }
+}
+
+}  // namespace
+
+TransitionHandle Tweener::add(const display::ObjectPtr& object, Params params, bool from) {
+    if (!object || !object->alive()) {
+        return {};
+    }
+    auto t = std::make_shared<TweenState>();
+    t->object = object;
+    t->startMs = clock_.nowMs() + std::max(params.delay, 0.0);
+    auto given = targets(params);
+    if (from) {
+        // The given values show at once; the tween runs back to the object's own.
+        for (int p = 0; p < PropCount; ++p) {
+            if (given[p]) {
+                t->end[p] = get(*object, p);
+                t->begin[p] = given[p];
+                set(*object, p, *given[p]);
+            }
+        }
+        t->started = true;
+    } else {
+        t->end = given;
+    }
+    t->params = std::move(params);
+    TransitionHandle handle = t;
+    t->destroyHook = object->onDestroy([this, handle] { cancel(handle); });
+    tweens_.push_back(t);
+    display::markDirty();
+    return handle;
+}
+
+bool Tweener::cancel(const TransitionHandle& handle) {
+    auto t = handle.lock();
+    if (!t || t->done) {
+        return false;
+    }
+    t->done = true;
+    unbind(*t);
+    std::erase(tweens_, t);
+    return true;
+}
+
+void Tweener::update(double nowMs) {
+    auto snapshot = tweens_;
+    for (auto& t : snapshot) {
+        if (t->done || nowMs < t->startMs) {
+            continue;
+        }
+        auto object = t->object.lock();
+        if (!object) {
+            cancel(t);
+            continue;
+        }
+        if (!t->started) {
+            for (int p = 0; p < PropCount; ++p) {
+                if (t->end[p]) {
+                    t->begin[p] = get(*object, p);
+                }
+            }
+            t->started = true;
+        }
+        double progress =
+            t->params.time <= 0 ? 1.0 : std::clamp((nowMs - t->startMs) / t->params.time, 0.0, 1.0);
+        double k = progress >= 1.0 ? 1.0 : ease(t->params.easing, progress);
+        for (int p = 0; p < PropCount; ++p) {
+            if (t->end[p]) {
+                set(*object, p, *t->begin[p] + (*t->end[p] - *t->begin[p]) * k);
+            }
+        }
+        if (progress >= 1.0) {
+            t->done = true;
+            unbind(*t);
+            std::erase(tweens_, t);
+            if (t->params.onComplete && object->alive()) {
+                auto done = std::move(t->params.onComplete);
+                guarded([&] { done(*object); });
+            }
+        }
+    }
+}
+
+TransitionHandle to(const display::ObjectPtr& object, Params params) {
+    return runtime().tweens().add(object, std::move(params), false);
+}
+
+TransitionHandle from(const display::ObjectPtr& object, Params params) {
+    return runtime().tweens().add(object, std::move(params), true);
+}
+
+bool cancel(const TransitionHandle& handle) {
+    return hasRuntime() && runtime().tweens().cancel(handle);
+}
+
+bool isRunning(const TransitionHandle& handle) {
+    auto t = handle.lock();
+    return t && !t->done;
+}
+
+}  // namespace engine::transition

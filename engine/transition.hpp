@@ -1,0 +1,48 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "engine/clock.hpp"
+#include "engine/display.hpp"
+
+namespace engine::transition {
+
+enum class Easing { Linear, OutQuad, OutBack, InBack };
+double ease(Easing easing, double t);
+
+struct Params {
+    std::optional<double> x, y, alpha, xScale, yScale, rotation;
+    double time = 500;
+    double delay = 0;
+    Easing easing = Easing::Linear;
+    std::function<void(display::Object&)> onComplete;
+};
+
+struct TweenState;
+using TransitionHandle = std::weak_ptr<TweenState>;
+
+// Tweens the object from its values to the given ones (`to`), or from the given ones to its
+// values (`from`, which shows the given values at once). Bound to the object: destroying it
+// cancels the tween. Cancelling freezes the values and skips onComplete.
+TransitionHandle to(const display::ObjectPtr& object, Params params);
+TransitionHandle from(const display::ObjectPtr& object, Params params);
+bool cancel(const TransitionHandle& handle);
+bool isRunning(const TransitionHandle& handle);
+
+class Tweener {
+  public:
+    explicit Tweener(const Clock& clock) : clock_(clock) {}
+    TransitionHandle add(const display::ObjectPtr& object, Params params, bool from);
+    bool cancel(const TransitionHandle& handle);
+    void update(double nowMs);
+    std::size_t running() const { return tweens_.size(); }
+
+  private:
+    const Clock& clock_;
+    std::vector<std::shared_ptr<TweenState>> tweens_;
+};
+
+}  // namespace engine::transition

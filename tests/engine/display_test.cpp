@@ -1,0 +1,168 @@
+#include "engine/display.hpp"
+
+#include <gtest/gtest.h>
+
+#include "engine/resources.hpp"
+#include "engine/testing/harness.hpp"
+#include "engine/timer.hpp"
+#include "engine/transition.hpp"
+#include "tests/support/paths.hpp"
+
+namespace {
+
+using engine::testing::Harness;
+namespace display = engine::display;
+
+TEST(Display, DestroyingAGroupCancelsWhatIsBoundToItsTree) {
+    Harness h;
+    auto page = display::newGroup();
+    auto inner = display::newGroup(page.get());
+    auto r = display::newRect(inner.get(), 0, 0, 10, 10);
+    int fired = 0, completed = 0;
+    engine::timer::performWithDelay(
+        100, [&](const auto&) { ++fired; }, 0, r);
+    engine::transition::to(
+        r, {.x = 50, .time = 100, .onComplete = [&](display::Object&) { ++completed; }});
+    h.advance(50);
+    page->removeSelf();
+    EXPECT_FALSE(r->alive());
+    EXPECT_EQ(h.runtime().tweens().running(), 0u);
+    h.advance(1000);
+    EXPECT_EQ(fired, 0);
+    EXPECT_EQ(completed, 0);
+}
+
+TEST(Display, CensusReturnsToZeroAfterATreeIsDestroyed) {
+    Harness h;
+    long before = display::census().total();
+    {
+        auto page = display::newGroup();
+        for (int i = 0; i < 10; ++i) {
+            auto g = display::newGroup(page.get());
+            display::newRect(g.get(), 0, 0, 5, 5);
+            display::newText(g.get(), "hi", 0, 0, display::kSystemFont, 12);
+            display::newCircle(g.get(), 0, 0, 3);
+            display::newLine(g.get(), 0, 0, 5, 5);
+        }
+        EXPECT_EQ(display::census().byKind[static_cast<int>(display::Kind::Text)], 10);
+        page->removeSelf();
+    }
+    EXPECT_EQ(display::census().total(), before);
+}
+
+TEST(Display, DestroyRemovesChildrenDeepestFirst) {
+    Harness h;
+    std::vector<std::string> order;
+    auto page = display::newGroup();
+    auto inner = display::newGroup(page.get());
+    auto leaf = display::newRect(inner.get(), 0, 0, 1, 1);
+    page->onDestroy([&] { order.push_back("page"); });
+    inner->onDestroy([&] { order.push_back("inner"); });
+    leaf->onDestroy([&] { order.push_back("leaf"); });
+    page->removeSelf();
+    EXPECT_EQ(order, (std::vector<std::string>{"leaf", "inner", "page"}));
+    page->removeSelf();  // a second destroy does nothing
+    EXPECT_EQ(order.size(), 3u);
+}
+
+TEST(Display, HandlesSeeDestroyedObjectsAsGone) {
+    Harness h;
+    auto r = display::newRect(nullptr, 0, 0, 1, 1);
+    display::Handle<display::Rect> handle(r);
+    EXPECT_TRUE(handle.alive());
+    r->removeSelf();
+    EXPECT_FALSE(handle.alive());
+}
+
+TEST(Display, AnchorChangeKeepsTheObjectInPlace) {
+    Harness h;
+    auto r = display::newRect(nullptr, 10, 20, 100, 40);
+    EXPECT_DOUBLE_EQ(r->x(), 60);
+    EXPECT_DOUBLE_EQ(r->y(), 40);
+    r->setAnchor(0, 0.5);
+    EXPECT_DOUBLE_EQ(r->x(), 10);
+    EXPECT_DOUBLE_EQ(r->y(), 40);
+    auto b = r->contentBounds();
+    EXPECT_DOUBLE_EQ(b.xMin, 10);
+    EXPECT_DOUBLE_EQ(b.yMax, 60);
+}
+
+TEST(Display, BoundsFollowScaleAndParents) {
+    Harness h;
+    auto g = display::newGroup();
+    g->setPosition(100, 100);
+    auto r = display::newRect(g.get(), 0, 0, 20, 10);
+    r->setScale(2, 2);
+    auto b = r->contentBounds();
+    EXPECT_DOUBLE_EQ(b.xMin, 90);
+    EXPECT_DOUBLE_EQ(b.xMax, 130);
+    EXPECT_DOUBLE_EQ(b.yMin, 95);
+    EXPECT_DOUBLE_EQ(b.yMax, 115);
+    EXPECT_DOUBLE_EQ(g->width(), 40);
+}
+
+TEST(Display, GroupAnchorPlacesItsChildrenBounds) {
+    Harness h;
+    auto g = display::newGroup();
+    display::newRect(g.get(), 10, 10, 30, 20);
+    g->setAnchor(0, 0);
+    EXPECT_DOUBLE_EQ(g->x(), 10);
+    g->setPosition(0, 0);
+    auto b = g->contentBounds();
+    EXPECT_DOUBLE_EQ(b.xMin, 0);
+    EXPECT_DOUBLE_EQ(b.yMin, 0);
+}
+
+TEST(Display, InsertOrderToFrontAndToBack) {
+    Harness h;
+    auto g = display::newGroup();
+    auto a = display::newRect(g.get(), 0, 0, 1, 1);
+    auto b = display::newRect(g.get(), 0, 0, 1, 1);
+    auto c = display::newRect(nullptr, 0, 0, 1, 1);
+    g->insert(0, c);
+    EXPECT_EQ(g->child(0), c);
+    a->toFront();
+    EXPECT_EQ(g->child(2), a);
+    a->toBack();
+    EXPECT_EQ(g->child(0), a);
+    EXPECT_EQ(c->parent(), g.get());
+    EXPECT_EQ(g->numChildren(), 3u);
+}
+
+TEST(Display, ImagesReportSizeVariantsAndFailures) {
+    Harness h;
+    engine::resources::setRoot(testsupport::assetsDir());
+    engine::resources::setImageVariants({}, 1);
+    auto close = display::newImage(nullptr, "images/core/menu_pages/menu_popup_close.png");
+    EXPECT_FALSE(close->loadFailed());
+    EXPECT_DOUBLE_EQ(close->height(), 42);
+    auto missing = display::newImage(nullptr, "images/none.png");
+    EXPECT_TRUE(missing->loadFailed());
+    EXPECT_FALSE(display::imageExists("../outside.png"));
+    auto sized = display::newImageRect(nullptr, "images/round_notification_bg.png", 17, 17);
+    EXPECT_DOUBLE_EQ(sized->contentWidth(), 17);
+}
+
+TEST(Display, TextIsMeasuredAndChangesWithItsContent) {
+    Harness h;
+    auto t = display::newText(nullptr, "Hello", 100, 100, display::kSystemFont, 20);
+    double w = t->width();
+    EXPECT_GT(w, 20);
+    EXPECT_GT(t->height(), 15);
+    t->setText("Hello, world");
+    EXPECT_GT(t->width(), w);
+    EXPECT_DOUBLE_EQ(t->x(), 100);  // the centre stays put
+}
+
+TEST(Display, AlphaMultipliesDownTheTree) {
+    Harness h;
+    auto g = display::newGroup();
+    g->setAlpha(0.5);
+    auto r = display::newRect(g.get(), 0, 0, 1, 1);
+    r->setAlpha(0.5);
+    EXPECT_DOUBLE_EQ(r->effectiveAlpha(), 0.25);
+    g->setVisible(false);
+    EXPECT_FALSE(r->effectivelyVisible());
+}
+
+}  // namespace
