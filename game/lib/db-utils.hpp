@@ -28,6 +28,7 @@ class dbBase {
     // The values bound to a statement's `?` placeholders, in order; there must be one for each.
     using Values = std::vector<nlohmann::json>;
 
+    class Connection;
     class Transaction;
 
     // One prepared statement of a connection; it must not outlive the connection.
@@ -42,7 +43,7 @@ class dbBase {
         nlohmann::json run(const Values& values = {});
 
       private:
-        friend class dbBase;
+        friend class Connection;
         Statement(sqlite3_stmt* statement, std::string path);
         [[noreturn]] void fail(const std::string& what) const;
         void bind(const Values& values);
@@ -67,7 +68,6 @@ class dbBase {
         // One statement to run many times, such as one insert for each row of a transaction.
         Statement prepare(std::string_view sql);
         bool inTransaction() const;
-        const std::string& path() const { return path_; }
         void close();
 
       private:

@@ -65,6 +65,7 @@ TEST_F(DbUtils, QueryOnEmptyTableReturnsEmptyListAndKeepsNoConnection) {
 
     dbBase reader = row("user");
     reader.getConnection();
+    EXPECT_EQ(reader.connection().execute("SELECT count(*) AS n FROM t")[0]["n"], 0);
     EXPECT_GT(openHandlesTo(dbBase::user_path()), 0);
     reader.closeConnection();
     json rows = reader.query("SELECT * FROM t");
