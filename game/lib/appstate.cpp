@@ -1,0 +1,7 @@
+#include "lib/appstate.hpp"
+
+nlohmann::json appstate = nlohmann::json::object();
+
+void resetAppstate() {
+    appstate = nlohmann::json::object();
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+// Helpers for loosely typed records (server replies, the player and content records, page
+// params): members may be missing, and numbers and ids arrive as numbers or as texts.
+
+// The member under key, or null when the record lacks it or is not a record at all.
+const nlohmann::json& field(const nlohmann::json& record, std::string_view key);
+
+// True when the value counts as given: not null and not false (0 and "" count as given).
+bool isSet(const nlohmann::json& value);
+
+// A number, or a text that reads as a decimal number (blanks around it allowed); else nothing.
+std::optional<double> tonumber(const nlohmann::json& value);
+
+// The value as a number, or fallback when it does not read as one.
+double num(const nlohmann::json& value, double fallback = 0);
+
+// An id as text whether it came as a number (5 and 5.0 give "5") or a text; "" for anything else.
+std::string idText(const nlohmann::json& value);
+
+// True when both are ids with the same text; an absent id equals nothing.
+bool idEq(const nlohmann::json& a, const nlohmann::json& b);
+
+// The value's text form: texts as they are, numbers as number text, "true"/"false", "nil" for
+// null, and an identifying text such as "table: 0x55d0c0" for records and lists.
+std::string textForm(const nlohmann::json& value);

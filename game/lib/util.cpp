@@ -1,0 +1,83 @@
+#include "lib/util.hpp"
+
+#include <cctype>
+#include <cmath>
+
+namespace util {
+
+namespace {
+
+bool isBlank(char c) {
+    return std::isspace(static_cast<unsigned char>(c)) != 0;
+}
+
+std::vector<std::string> split(std::string_view separator, std::string_view text) {
+    std::vector<std::string> pieces;
+    std::size_t start = 0;
+    for (std::size_t at = text.find(separator); at != std::string_view::npos;
+         at = text.find(separator, start)) {
+        pieces.emplace_back(text.substr(start, at - start));
+        start = at + separator.size();
+    }
+    pieces.emplace_back(text.substr(start));
+    return pieces;
+}
+
+}  // namespace
+
+std::optional<std::vector<std::string>> explode(std::string_view separator, std::string_view text) {
+    if (separator.empty()) {
+        return std::nullopt;
+    }
+    return split(separator, text);
+}
+
+std::string wrap(std::string_view text, double limit, std::string_view indent,
+                 std::optional<std::string_view> firstIndent) {
+    std::string_view first = firstIndent.value_or(indent);
+    std::string wrapped(first);
+    // Where the current line starts, in positions of the original text.
+    double lineStart = -static_cast<double>(first.size());
+    std::size_t i = 0;
+    while (i < text.size() && !isBlank(text[i])) {
+        ++i;
+    }
+    wrapped.append(text.substr(0, i));
+    while (i < text.size()) {
+        std::size_t blanks = i;
+        while (i < text.size() && isBlank(text[i])) {
+            ++i;
+        }
+        std::size_t word = i;
+        while (i < text.size() && !isBlank(text[i])) {
+            ++i;
+        }
+        if (word<i&& static_cast<double>(i) - lineStart> limit) {
+            wrapped += '\n';
+            wrapped.append(indent);
+            lineStart = static_cast<double>(word) - static_cast<double>(indent.size());
+        } else {
+            wrapped.append(text.substr(blanks, word - blanks));
+        }
+        wrapped.append(text.substr(word, i - word));
+    }
+    return wrapped;
+}
+
+std::vector<WrappedLine> wrappedLines(std::string_view text, double limit, double size,
+                                      std::string_view indent,
+                                      std::optional<std::string_view> firstIndent) {
+    std::string joined;
+    for (const std::string& piece : split("\n", text)) {
+        joined += '\n';
+        joined += wrap(piece, limit, indent, firstIndent);
+    }
+    std::vector<WrappedLine> lines;
+    for (std::string& line : split("\n", joined)) {
+        double n = static_cast<double>(lines.size() + 1);
+        lines.push_back({std::move(line), std::floor(size * 1.3 * (n - 1))});
+    }
+    return lines;
+}
+
+}  // namespace util

@@ -1,0 +1,7 @@
+#include "model-content.hpp"
+
+namespace GameContent {
+
+nlohmann::json info;
+
+}  // namespace GameContent
