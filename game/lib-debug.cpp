@@ -186,7 +186,7 @@ void loadDeveloperModule(const std::filesystem::path& file) {
     } catch (const nlohmann::json::parse_error& e) {
         ignored("not valid JSON (error at byte " + std::to_string(e.byte) + ")");
         return;
-    } catch (const nlohmann::json::exception& e) {
+    } catch (const nlohmann::json::exception&) {
         ignored("not valid JSON");
         return;
     }

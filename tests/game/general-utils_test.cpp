@@ -1,5 +1,8 @@
 #include "lib/general-utils.hpp"
 
+#include "engine/testing/harness.hpp"
+#include "model-content.hpp"
+
 #include <gtest/gtest.h>
 
 using nlohmann::json;
@@ -160,6 +163,23 @@ TEST(GeneralUtils, PrettyTimeLongDropsSecondsFromThreeMinutesOn) {
     }
     EXPECT_EQ(prettyTimeLong(3661), "1 hour 1 minute ");
     EXPECT_EQ(prettyTimeLong(-30), "Just now!");
+}
+
+TEST(GeneralUtils, AdjustedOsTimeSubtractsTheContentRecordsOffsetOnceKnown) {
+    engine::testing::Harness harness;
+    harness.clock().setOsTime(1'800'000'000);
+    GameContent::info = nullptr;
+    EXPECT_EQ(adjusted_os_time(), 1'800'000'000);
+    GameContent::info = {{"version", 3}};
+    EXPECT_EQ(adjusted_os_time(), 1'800'000'000);
+
+    GameContent::info["time_offset"] = 120;
+    EXPECT_EQ(adjusted_os_time(), 1'800'000'000 - 120);
+    harness.advance(5000);
+    EXPECT_EQ(adjusted_os_time(), 1'800'000'005 - 120);
+    GameContent::info["time_offset"] = -30;
+    EXPECT_EQ(adjusted_os_time(), 1'800'000'005 + 30);
+    GameContent::info = nullptr;
 }
 
 }  // namespace

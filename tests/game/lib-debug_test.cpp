@@ -4,13 +4,25 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
 #include <functional>
-#include <regex>
 
 using nlohmann::json;
 
 namespace {
+
+// The text with every address written as "0x?", so identifying texts compare.
+std::string withoutAddresses(std::string text) {
+    for (std::size_t at = text.find("0x"); at != std::string::npos; at = text.find("0x", at + 3)) {
+        std::size_t end = at + 2;
+        while (end < text.size() && std::isxdigit(static_cast<unsigned char>(text[end]))) {
+            ++end;
+        }
+        text.replace(at + 2, end - at - 2, "?");
+    }
+    return text;
+}
 
 std::string printed(const std::function<void()>& action) {
     testing::internal::CaptureStdout();
@@ -53,12 +65,10 @@ TEST(Dump, ShapesFollowTheConsoleForm) {
 
 TEST(Dump, NestedRecordsShowAsTablesUnlessRdumpDescends) {
     json record = {{"inner", {{"x", 1}, {"y", 2}}}};
-    std::regex flat("inner - table: 0x[0-9a-f]+\n\n");
-    EXPECT_TRUE(std::regex_match(printed([&] { dump(record); }), flat));
+    EXPECT_EQ(withoutAddresses(printed([&] { dump(record); })), "inner - table: 0x?\n\n");
 
     std::string text = rdump(record, std::nullopt, true);
-    std::regex nested("inner - table: 0x[0-9a-f]+\n  x - 1\ny - 2\n");
-    EXPECT_TRUE(std::regex_match(text, nested)) << text;
+    EXPECT_EQ(withoutAddresses(text), "inner - table: 0x?\n  x - 1\ny - 2\n");
 
     EXPECT_EQ(printed([&] { EXPECT_EQ(rdump(record, "R"), ""); }), "**R**\n" + text + "\n____\n");
     EXPECT_EQ(printed([&] { rdump(record, "R", true); }), "");
@@ -96,8 +106,7 @@ TEST(Dump, NeverRaisesOnAnyValue) {
         int n = 0;
     };
     Opaque opaque;
-    EXPECT_TRUE(
-        std::regex_match(rdump(opaque, std::nullopt, true), std::regex("userdata: 0x[0-9a-f]+")));
+    EXPECT_EQ(withoutAddresses(rdump(opaque, std::nullopt, true)), "userdata: 0x?");
 
     auto params = std::make_shared<json>(json{{"api_call", true}});
     EXPECT_EQ(rdump(params, std::nullopt, true), "api_call - true\n");
