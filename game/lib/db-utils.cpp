@@ -8,10 +8,7 @@
 #include <climits>
 #include <cstdint>
 #include <filesystem>
-#include <iostream>
 #include <utility>
-
-bool debug_sql = false;
 
 namespace {
 
@@ -273,8 +270,9 @@ dbBase::Statement dbBase::Connection::prepare(std::string_view sql) {
     if (handle_ == nullptr) {
         throw Error(path_ + ": the database is closed");
     }
+    // Only the statement: its values may hold a player's data.
     if (debug_sql) {
-        std::cout << sql << std::endl;
+        print(sql);
     }
     // A NUL would end the statement early and silently drop what follows it.
     if (sql.find('\0') != std::string_view::npos || sql.size() > INT_MAX) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "lib-debug.hpp"
+
 #include <nlohmann/json.hpp>
 
 #include <optional>
@@ -10,9 +12,6 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
-
-// With it on, every SQL statement is printed before it first runs (never its values).
-extern bool debug_sql;
 
 // The SQLite access layer over the content and user databases. A model describes its table by a
 // row record (`db` "content" or "user", `tablename`, `idname`) and queries through it; each query
