@@ -227,3 +227,10 @@ std::string prettyTimeLong(const nlohmann::json& seconds, bool ago, int maxUnits
     }
     return text;
 }
+
+bool killGroup(const engine::display::ObjectPtr& object) {
+    if (object) {
+        object->removeSelf();
+    }
+    return true;
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/display.hpp"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -54,3 +56,7 @@ std::string prettyTime(const nlohmann::json& seconds);
 
 // The long time text, for instance "2 hours 5 minutes ago"; maxUnits 1 keeps the largest unit.
 std::string prettyTimeLong(const nlohmann::json& seconds, bool ago = false, int maxUnits = 2);
+
+// Destroys a display object or group with everything in it, deepest first; nothing for an
+// object already gone. Every removal of a page, modal, bubble or indicator goes through it.
+bool killGroup(const engine::display::ObjectPtr& object);

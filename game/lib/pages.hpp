@@ -1,0 +1,36 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/display.hpp"
+#include "main.hpp"
+
+// The page router: the only way to show a page.
+namespace GamePages {
+
+// What a page builder returns: the page's display group and what the router reads of it.
+struct PageGroup {
+    std::shared_ptr<engine::display::Group> group;
+    // Fade the page to black and go to home.
+    bool fade_home = false;
+    bool _tutorial_not_allowed = false;
+    // Called once the page is in place (the splash page chains its loading steps through it).
+    std::function<void()> loadingCallback;
+};
+
+using PageBuilder = std::function<PageGroup(const PageParams& params)>;
+
+// Registers the builder of a page under its name; a name without a builder cannot be shown.
+void registerPage(const std::string& name, PageBuilder builder);
+
+// Tears down the page on show, keeps the back stack, builds the named page and shows it. Runs
+// under the guard: a failure ends the change with a report and never reaches the caller.
+void ChangePage(const std::string& name, PageParams params = nullptr);
+
+// Forgets every builder and whatever the router still holds of earlier pages (for start-up and
+// tests, through resetGameGlobals).
+void resetPages();
+
+}  // namespace GamePages

@@ -1,0 +1,123 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/display.hpp"
+#include "engine/timer.hpp"
+#include "engine/transition.hpp"
+
+// The display registry: the app's run-time display state, created at start-up and read and
+// written directly by every module.
+
+// The record given to GamePages::ChangePage and on to the page's builder; the back stack and
+// current_page_params hold the very record the caller passed.
+using PageParams = std::shared_ptr<nlohmann::json>;
+
+struct BacktrackEntry {
+    std::string page_name;
+    PageParams params;
+};
+
+// Handles of one page's timers or transitions by name. A name registered again names the new
+// handle, but the one it replaced is still cancelled with the page: several loops share names.
+template <class Handle>
+class PageHandles {
+  public:
+    void set(const std::string& name, Handle handle) {
+        auto [it, added] = named_.try_emplace(name, handle);
+        if (!added) {
+            std::erase_if(replaced_, [](const Handle& h) { return h.expired(); });
+            if (!it->second.expired()) {
+                replaced_.push_back(it->second);
+            }
+            it->second = std::move(handle);
+        }
+    }
+    Handle get(const std::string& name) const {
+        auto it = named_.find(name);
+        return it == named_.end() ? Handle() : it->second;
+    }
+    bool contains(const std::string& name) const { return named_.contains(name); }
+    std::size_t size() const { return named_.size(); }
+
+    // Cancels every handle registered since the last call, replaced ones included, and forgets
+    // them all.
+    template <class Cancel>
+    void cancelAll(Cancel cancel) {
+        auto named = std::move(named_);
+        auto replaced = std::move(replaced_);
+        named_.clear();
+        replaced_.clear();
+        for (const auto& [name, handle] : named) {
+            cancel(handle);
+        }
+        for (const auto& handle : replaced) {
+            cancel(handle);
+        }
+    }
+
+  private:
+    std::map<std::string, Handle> named_;
+    std::vector<Handle> replaced_;
+};
+
+// Loose members a page or a dialog keeps: plain values and display objects of the page.
+struct PageRecord {
+    nlohmann::json values = nlohmann::json::object();
+    std::map<std::string, engine::display::Handle<>> objects;
+};
+
+struct GlobalRegistry {
+    // The page on show; absent while a change runs and after a failed one.
+    engine::display::Handle<engine::display::Group> current_page;
+    std::string current_page_name;
+    PageParams current_page_params;
+    std::optional<std::string> previous_page_name;
+    PageParams previous_page_params;
+    // Oldest first, at most 5 entries.
+    std::vector<BacktrackEntry> backtrack_registry;
+    PageHandles<engine::timer::TimerHandle> page_timers;
+    PageHandles<engine::transition::TransitionHandle> page_transitions;
+    PageRecord registeredPageVariables;
+    engine::display::Handle<engine::display::Group> current_text_bubble;
+
+    engine::display::Handle<engine::display::Group> modal;
+    bool modal_mode = false;
+    // PendingNotice records, oldest first; they survive page changes.
+    nlohmann::json pendingNotices = nlohmann::json::array();
+    std::optional<PageRecord> form;
+    engine::display::Handle<engine::display::Group> activity_indicator;
+
+    // Text objects on show that timers and replies rewrite in place.
+    std::map<std::string, engine::display::Handle<engine::display::Text>> display_items;
+    // Names of members of the player record fetched for one screen; a name may repeat.
+    std::vector<std::string> tempData;
+    nlohmann::json globalTempData = nlohmann::json::object();
+    std::optional<double> last_table_position;
+    bool scrollTo = false;
+    std::optional<double> arena_last_table_position;
+    bool arena_scrollTo = false;
+    std::string current_registry_subnav;
+    std::map<std::string, bool> active_fetches;
+    bool content_stored = false;
+    bool images_updated = false;
+    engine::display::Handle<engine::display::Group> splash_group;
+    std::optional<std::string> current_orientation;
+    bool orientation_init = false;
+    std::optional<std::string> last_execution_url;
+    engine::display::Handle<engine::display::Text> memoryUsage;
+    engine::display::Handle<engine::display::Text> textureMemoryUsage;
+    nlohmann::json old_global_names = nlohmann::json::object();
+};
+
+extern GlobalRegistry globalRegistry;
+
+// A fresh registry (with the empty first page on the stage of the running engine) and fresh
+// router state, as at start-up; tests call it before each case.
+void resetGameGlobals();

@@ -1,0 +1,7 @@
+#include "model-user.hpp"
+
+namespace user {
+
+nlohmann::json info;
+
+}  // namespace user
