@@ -1,7 +1,10 @@
 #include "main.hpp"
 
 #include "engine/runtime.hpp"
+#include "lib-debug.hpp"
+#include "lib/appstate.hpp"
 #include "lib/pages.hpp"
+#include "model-content.hpp"
 #include "model-user.hpp"
 
 GlobalRegistry globalRegistry;
@@ -13,5 +16,8 @@ void resetGameGlobals() {
         globalRegistry.current_page = engine::display::newGroup();
     }
     GamePages::resetPages();
+    resetDebugSwitches();
+    resetAppstate();
     user::info = nullptr;
+    GameContent::info = nullptr;
 }

@@ -118,6 +118,7 @@ struct GlobalRegistry {
 
 extern GlobalRegistry globalRegistry;
 
-// A fresh registry (with the empty first page on the stage of the running engine) and fresh
-// router state, as at start-up; tests call it before each case.
+// Every game global as at start-up: a fresh registry (with the empty first page on the stage of
+// the running engine), no page builders, debug switches off, no player or content record. Tests
+// call it before each case.
 void resetGameGlobals();

@@ -3,12 +3,15 @@
 #include <map>
 #include <random>
 #include <stdexcept>
+#include <string_view>
 
 #include "engine/guard.hpp"
 #include "engine/timer.hpp"
 #include "engine/transition.hpp"
+#include "lib-debug.hpp"
 #include "lib-game-utils.hpp"
 #include "lib/general-utils.hpp"
+#include "lib/loose-record.hpp"
 
 namespace GamePages {
 namespace {
@@ -40,9 +43,8 @@ Router& router() {
     return state;
 }
 
-bool isTrue(const nlohmann::json& params, const char* key) {
-    auto it = params.find(key);
-    return it != params.end() && !it->is_null() && *it != false;
+bool isTrue(const nlohmann::json& params, std::string_view key) {
+    return isSet(field(params, key));
 }
 
 PageParams takeParams(PageParams params) {
@@ -53,7 +55,7 @@ PageParams takeParams(PageParams params) {
     } else if (!params->is_object()) {
         throw std::invalid_argument("page params must be a record");
     }
-    if (!params->contains("slide") || (*params)["slide"].is_null()) {
+    if (field(*params, "slide").is_null()) {
         (*params)["slide"] = false;
     }
     return params;
@@ -112,9 +114,17 @@ void updateBackStack(const std::string& name, const PageParams& params) {
     }
 }
 
+void printBackStack() {
+    nlohmann::json entries = nlohmann::json::array();
+    for (const auto& entry : globalRegistry.backtrack_registry) {
+        entries.push_back({{"page_name", entry.page_name}, {"params", *entry.params}});
+    }
+    rdump(entries);
+}
+
 void tearDownPageState() {
     if (globalRegistry.modal_mode) {
-        std::puts("****Killing modal***");
+        print("****Killing modal***");
         GameUtils::KillModal();
     }
     globalRegistry.registeredPageVariables = PageRecord{};
@@ -156,11 +166,10 @@ void showFlash(const std::string& name) {
         }
         globalRegistry.page_transitions.set(
             "flash_transition",
-            transition::to(image, {.alpha = 0,
-                                   .time = kFlashFadeMs,
-                                   .onComplete = [](display::Object& o) {
-                                       killGroup(o.shared_from_this());
-                                   }}));
+            transition::to(image,
+                           {.alpha = 0, .time = kFlashFadeMs, .onComplete = [](display::Object& o) {
+                                killGroup(o.shared_from_this());
+                            }}));
     };
     globalRegistry.page_timers.set("flash_timer",
                                    engine::timer::performWithDelay(kFlashHoldMs, fade, 1, image));
@@ -187,18 +196,17 @@ void addFadeHome(const std::shared_ptr<display::Group>& page) {
     cover->setFillColor({0, 0, 0, 255});
     cover->setAlpha(0);
     GroupHandle faded = page;
-    auto fade = transition::to(
-        cover, {.alpha = 1,
-                .time = kFadeHomeMs,
-                .delay = kFadeHomeDelayMs,
-                .onComplete = [faded](display::Object&) {
-                    // A page left while it faded (it may still be sliding out) keeps the player
-                    // where they went.
-                    auto page = faded.lock();
-                    if (page && page == globalRegistry.current_page.lock()) {
-                        ChangePage("home");
-                    }
-                }});
+    auto fade = transition::to(cover, {.alpha = 1,
+                                       .time = kFadeHomeMs,
+                                       .delay = kFadeHomeDelayMs,
+                                       .onComplete = [faded](display::Object&) {
+                                           // A page left while it faded (it may still be sliding
+                                           // out) keeps the player where they went.
+                                           auto page = faded.lock();
+                                           if (page && page == globalRegistry.current_page.lock()) {
+                                               ChangePage("home");
+                                           }
+                                       }});
     cover->addEventListener("tap", [fade](const display::TouchEvent&) {
         transition::cancel(fade);
         return true;
@@ -206,7 +214,8 @@ void addFadeHome(const std::shared_ptr<display::Group>& page) {
 }
 
 // The new page slides in while the old one slides out; the slide-in then destroys the old page.
-void slideIn(const std::shared_ptr<display::Group>& page, const std::shared_ptr<display::Group>& old) {
+void slideIn(const std::shared_ptr<display::Group>& page,
+             const std::shared_ptr<display::Group>& old) {
     double width = display::stage().contentWidth();
     double start = GameUtils::CheckSlideLeft() ? -width : width;
     globalRegistry.page_transitions.set("prevPageSlide",
@@ -214,23 +223,33 @@ void slideIn(const std::shared_ptr<display::Group>& page, const std::shared_ptr<
     GroupHandle replaced = old;
     // A page destroyed before its slide-in ends takes the page it was replacing with it.
     int hook = page->onDestroy([replaced] { killGroup(replaced.lock()); });
-    transition::from(page, {.x = start,
-                            .time = kSlideMs,
-                            .onComplete = [replaced, hook](display::Object& shown) {
-                                shown.removeOnDestroy(hook);
-                                killGroup(replaced.lock());
-                            }});
+    transition::from(
+        page,
+        {.x = start, .time = kSlideMs, .onComplete = [replaced, hook](display::Object& shown) {
+             shown.removeOnDestroy(hook);
+             killGroup(replaced.lock());
+         }});
 }
 
-void change(const std::string& name, PageParams params) {
+// The name is a copy: callers pass the registry's own current_page_name, which changes here.
+void change(std::string name, PageParams params) {
     const unsigned long serial = ++router().changes;
     params = takeParams(std::move(params));
+    if (debug_api_urls || debug_devmode) {
+        print(name);
+    }
     decideSlide(name, *params);
     GroupHandle oldPage = leaveCurrentPage(*params);
     updateBackStack(name, params);
+    if (debug_backtrack) {
+        printBackStack();
+    }
     tearDownPageState();
     globalRegistry.current_page_name = name;
     globalRegistry.current_page_params = params;
+    if (debug_devmode) {
+        print(name);
+    }
 
     PageGroup page = build(name, params);
     if (router().changes != serial) {

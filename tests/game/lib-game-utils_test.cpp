@@ -54,8 +54,8 @@ TEST(PageTable, SlideLeftOnlyTowardsHome) {
         bool left;
     };
     const Case cases[] = {
-        {"splash", "home", true},   {std::nullopt, "home", true}, {"arena", "store", false},
-        {"mainpage", "store", true}, {"home", "arena", false},    {"store", "new_user", false},
+        {"splash", "home", true},    {std::nullopt, "home", true}, {"arena", "store", false},
+        {"mainpage", "store", true}, {"home", "arena", false},     {"store", "new_user", false},
     };
     for (const Case& c : cases) {
         globalRegistry.previous_page_name = c.previous;

@@ -12,6 +12,7 @@
 #include "engine/testing/harness.hpp"
 #include "engine/timer.hpp"
 #include "engine/transition.hpp"
+#include "lib-debug.hpp"
 #include "lib/effect-utils.hpp"
 #include "main.hpp"
 #include "tests/support/paths.hpp"
@@ -35,9 +36,8 @@ std::shared_ptr<display::Group> labelledPage(const std::string& name) {
 }
 
 void registerLabelled(const std::string& name) {
-    GamePages::registerPage(name, [name](const PageParams&) {
-        return PageGroup{.group = labelledPage(name)};
-    });
+    GamePages::registerPage(
+        name, [name](const PageParams&) { return PageGroup{.group = labelledPage(name)}; });
 }
 
 // A flash picture 160 x 100 for the page, in a resource folder of its own.
@@ -92,7 +92,8 @@ class Router : public ::testing::Test {
             stage.child(0)->removeSelf();
         }
         resetGameGlobals();
-        for (const char* name : {"home", "stash", "arena", "store", "mainpage", "opponent_detail"}) {
+        for (const char* name :
+             {"home", "stash", "arena", "store", "mainpage", "opponent_detail"}) {
             registerLabelled(name);
         }
     }
@@ -165,7 +166,8 @@ TEST_F(Router, ReloadWithSlideFalseReplacesTopEntryAndShowsAtOnce) {
 TEST_F(Router, ReloadWithParamsStillHoldingSlideSlidesInFromTheRight) {
     settle("home");
     settle("stash");
-    ChangePage("stash", globalRegistry.current_page_params);
+    // As the orientation handler reloads the page on show.
+    ChangePage(globalRegistry.current_page_name, globalRegistry.current_page_params);
     EXPECT_DOUBLE_EQ(currentX(), 320);
     EXPECT_EQ(h.texts().size(), 2u);
     h.advance(300);
@@ -211,11 +213,11 @@ TEST_F(Router, SlideSideFollowsDepthRank) {
         double startX;
     };
     const Case cases[] = {
-        {nullptr, "home", -320},        // 1 against the default 4
-        {"home", "stash", 320},         // 3 from 1
-        {"arena", "store", 320},        // equal depths
-        {"mainpage", "stash", -320},    // 3 from 15
-        {"stash", "home", -320},        // 1 from 3
+        {nullptr, "home", -320},      // 1 against the default 4
+        {"home", "stash", 320},       // 3 from 1
+        {"arena", "store", 320},      // equal depths
+        {"mainpage", "stash", -320},  // 3 from 15
+        {"stash", "home", -320},      // 1 from 3
         {"stash", "opponent_detail", 320},
     };
     for (const Case& c : cases) {
@@ -280,9 +282,8 @@ TEST_F(Router, PageWithoutBuilderReportsAndTheNextChangeShowsAtOnce) {
 
 TEST_F(Router, BuilderErrorIsReportedAndTheRouterRecovers) {
     settle("home");
-    GamePages::registerPage("store", [](const PageParams&) -> PageGroup {
-        throw std::runtime_error("no offers");
-    });
+    GamePages::registerPage(
+        "store", [](const PageParams&) -> PageGroup { throw std::runtime_error("no offers"); });
     ChangePage("store");
     EXPECT_EQ(errors, std::vector<std::string>{"no offers"});
     ChangePage("stash");
@@ -296,12 +297,33 @@ TEST_F(Router, ChangeClosesTheOpenModalAndKeepsQueuedNotices) {
     display::newRect(modal.get(), 0, 0, 100, 100);
     globalRegistry.modal = modal;
     globalRegistry.modal_mode = true;
-    globalRegistry.pendingNotices.push_back(
-        {{"operation", "ShowError"}, {"message", "Not enough gold"}, {"params", {{"height", 120}}}});
+    globalRegistry.pendingNotices.push_back({{"operation", "ShowError"},
+                                             {"message", "Not enough gold"},
+                                             {"params", {{"height", 120}}}});
+    ::testing::internal::CaptureStdout();
     ChangePage("stash");
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "****Killing modal***\n");
     EXPECT_FALSE(modal->alive());
     EXPECT_FALSE(globalRegistry.modal_mode);
     EXPECT_EQ(globalRegistry.pendingNotices.size(), 1u);
+}
+
+TEST_F(Router, DebugSwitchesPrintTheChange) {
+    ::testing::internal::CaptureStdout();
+    settle("home");
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "") << "silent with the switches off";
+    debug_devmode = true;
+    ::testing::internal::CaptureStdout();
+    settle("stash");
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "stash\nstash\n");
+    debug_devmode = false;
+    debug_backtrack = true;
+    ::testing::internal::CaptureStdout();
+    settle("arena");
+    std::string out = ::testing::internal::GetCapturedStdout();
+    for (const char* page : {"home", "stash", "arena"}) {
+        EXPECT_NE(out.find(page), std::string::npos) << out;
+    }
 }
 
 TEST_F(Router, ChangeClearsPageStateAndCancelsPageTimers) {

@@ -1,0 +1,92 @@
+// 1,000 page changes between two pages of 200 objects each, headless, each followed by the
+// 250 ms its slide needs; against building and destroying the same page by hand over the same
+// frames. The census and the resident memory after the run are compared with those after the
+// first 10 changes.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include "engine/display.hpp"
+#include "engine/testing/harness.hpp"
+#include "lib/pages.hpp"
+#include "main.hpp"
+
+namespace {
+
+namespace display = engine::display;
+
+constexpr int kObjects = 200;
+constexpr int kChanges = 1000;
+constexpr int kEarly = 10;
+constexpr double kSettleMs = 250;
+
+// 20 rows of a group, a panel, a name and seven rectangles (six in the first): 200 objects with
+// the page group.
+std::shared_ptr<display::Group> page(const std::string& name) {
+    auto group = display::newGroup();
+    for (int row = 0; row < kObjects / 10; ++row) {
+        auto r = display::newGroup(group.get());
+        r->setY(row * 22);
+        display::newRect(r.get(), 0, 0, 320, 20);
+        display::newText(r.get(), name + " " + std::to_string(row), 60, 10, display::kSystemFont,
+                         12);
+        for (int i = 0; i < 7 - (row == 0 ? 1 : 0); ++i) {
+            display::newRect(r.get(), 120 + i * 25, 2, 16, 16);
+        }
+    }
+    return group;
+}
+
+long residentKb() {
+    long pages = 0, resident = 0;
+    std::ifstream("/proc/self/statm") >> pages >> resident;
+    return resident * sysconf(_SC_PAGESIZE) / 1024;
+}
+
+void record(benchmark::State& state, int done, long& earlyCensus, long& earlyRss) {
+    if (done == kEarly) {
+        earlyCensus = display::census().total();
+        earlyRss = residentKb();
+    }
+    if (done == kChanges) {
+        state.counters["census_after_10"] = static_cast<double>(earlyCensus);
+        state.counters["census_after_1000"] = static_cast<double>(display::census().total());
+        state.counters["rss_kb_after_10"] = static_cast<double>(earlyRss);
+        state.counters["rss_kb_after_1000"] = static_cast<double>(residentKb());
+    }
+}
+
+void BM_BuildAndDestroyByHand(benchmark::State& state) {
+    engine::testing::Harness h;
+    long earlyCensus = 0, earlyRss = 0;
+    int done = 0;
+    for (auto _ : state) {
+        auto shown = page(done % 2 == 0 ? "stash" : "home");
+        h.advance(kSettleMs);
+        shown->removeSelf();
+        record(state, ++done, earlyCensus, earlyRss);
+    }
+}
+BENCHMARK(BM_BuildAndDestroyByHand)->Iterations(kChanges)->Unit(benchmark::kMicrosecond);
+
+void BM_ChangePage(benchmark::State& state) {
+    engine::testing::Harness h;
+    resetGameGlobals();
+    for (const char* name : {"home", "stash"}) {
+        GamePages::registerPage(
+            name, [name](const PageParams&) { return GamePages::PageGroup{.group = page(name)}; });
+    }
+    long earlyCensus = 0, earlyRss = 0;
+    int done = 0;
+    for (auto _ : state) {
+        GamePages::ChangePage(done % 2 == 0 ? "stash" : "home");
+        h.advance(kSettleMs);
+        record(state, ++done, earlyCensus, earlyRss);
+    }
+}
+BENCHMARK(BM_ChangePage)->Iterations(kChanges)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
