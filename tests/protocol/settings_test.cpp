@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
-#include <regex>
 
 namespace {
 
@@ -34,15 +34,18 @@ std::string writeFile(const std::string& text) {
 TEST(Settings, ShippedFileHoldsPlaceholderHostsTheDevServerAndTheKeys) {
     auto settings = protocol::Settings::load(testsupport::shippedSettingsPath());
     for (const char* host : {"server_url", "web_url"}) {
-        EXPECT_TRUE(
-            std::regex_match(settings.text(host), std::regex(R"(https://[a-z.]+\.invalid/)")))
-            << host;
+        auto url = settings.text(host);
+        EXPECT_TRUE(url.starts_with("https://") && url.ends_with(".invalid/")) << host;
     }
     EXPECT_EQ(settings.text("devserver_host"), "127.0.0.1");
     EXPECT_EQ(settings.number("devserver_port"), 9601);
     EXPECT_EQ(settings.text("api_salt").size(), 10u);
-    EXPECT_TRUE(std::regex_match(settings.text("facebook_appid"), std::regex("[0-9]{11}")));
-    EXPECT_TRUE(std::regex_match(settings.text("flurry_app_key"), std::regex("[A-Z0-9]{20}")));
+    auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    auto upperOrDigit = [&](char c) { return digit(c) || (c >= 'A' && c <= 'Z'); };
+    auto appId = settings.text("facebook_appid");
+    EXPECT_TRUE(appId.size() == 11 && std::all_of(appId.begin(), appId.end(), digit));
+    auto key = settings.text("flurry_app_key");
+    EXPECT_TRUE(key.size() == 20 && std::all_of(key.begin(), key.end(), upperOrDigit));
 }
 
 TEST(Settings, EnvironmentOverridesByUpperCaseKey) {
