@@ -12,6 +12,72 @@ CheckedReply failed(ReplyFault fault) {
     return CheckedReply{fault, nullptr};
 }
 
+// Reads what the check needs from a body without building its payload: whether the body is JSON
+// and an object, and its top-level members payload, ts and sig (a later duplicate wins, as in a
+// full decode). Containers stand as empty ones. The payload is decoded once, from the verified
+// slice.
+class Envelope final : public nlohmann::json_sax<nlohmann::json> {
+  public:
+    bool readable() const { return readable_; }
+    bool isObject() const { return isObject_; }
+    const nlohmann::json* member(const std::string& name) const {
+        auto it = members_.find(name);
+        return it == members_.end() ? nullptr : &*it;
+    }
+
+    bool null() override { return take(nullptr); }
+    bool boolean(bool value) override { return take(value); }
+    bool number_integer(number_integer_t value) override { return take(value); }
+    bool number_unsigned(number_unsigned_t value) override { return take(value); }
+    bool number_float(number_float_t value, const string_t&) override { return take(value); }
+    bool string(string_t& value) override { return take(value); }
+    bool binary(binary_t& value) override { return take(value); }
+    bool start_object(std::size_t) override { return enter(nlohmann::json::value_t::object); }
+    bool start_array(std::size_t) override { return enter(nlohmann::json::value_t::array); }
+    bool end_object() override { return leave(); }
+    bool end_array() override { return leave(); }
+    bool key(string_t& name) override {
+        if (depth_ == 1) {
+            key_ = name;
+        }
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::json::exception&) override {
+        readable_ = false;
+        return false;
+    }
+
+  private:
+    // Values below the members are passed over without being copied.
+    template <class Value>
+    bool take(Value&& value) {
+        if (depth_ == 0) {
+            nlohmann::json body(std::forward<Value>(value));
+            readable_ = !body.is_null();
+            isObject_ = body.is_object();
+        } else if (depth_ == 1 && isObject_ &&
+                   (key_ == "payload" || key_ == "ts" || key_ == "sig")) {
+            members_[key_] = nlohmann::json(std::forward<Value>(value));
+        }
+        return true;
+    }
+    bool enter(nlohmann::json::value_t kind) {
+        take(kind);
+        ++depth_;
+        return true;
+    }
+    bool leave() {
+        --depth_;
+        return true;
+    }
+
+    bool readable_ = false;
+    bool isObject_ = false;
+    int depth_ = 0;
+    std::string key_;
+    nlohmann::json members_ = nlohmann::json::object();
+};
+
 }  // namespace
 
 std::string_view faultText(ReplyFault fault) {
@@ -82,19 +148,20 @@ std::string replyBody(const nlohmann::json& payload, double ts, std::string_view
 }
 
 CheckedReply checkReply(std::string_view body, std::string_view salt) {
-    auto reply = nlohmann::json::parse(body, nullptr, false);
-    if (reply.is_discarded() || reply.is_null()) {
+    Envelope envelope;
+    if (!nlohmann::json::sax_parse(body, &envelope) || !envelope.readable()) {
         return failed(ReplyFault::notJson);
     }
-    if (!reply.is_object() || !reply.contains("payload") || reply["payload"].is_null()) {
+    const auto* payloadMember = envelope.member("payload");
+    if (!envelope.isObject() || payloadMember == nullptr || payloadMember->is_null()) {
         return failed(ReplyFault::noPayload);
     }
-    auto ts = reply.find("ts");
-    if (ts == reply.end() || !ts->is_number() || !(ts->get<double>() > 0)) {
+    const auto* ts = envelope.member("ts");
+    if (ts == nullptr || !ts->is_number() || !(ts->get<double>() > 0)) {
         return failed(ReplyFault::tsJacked);
     }
-    auto sig = reply.find("sig");
-    if (sig == reply.end() || sig->is_null()) {
+    const auto* sig = envelope.member("sig");
+    if (sig == nullptr || sig->is_null()) {
         return failed(ReplyFault::noSig);
     }
     auto payloadText = cutPayload(body);
