@@ -18,4 +18,14 @@ std::string numberText(double value) {
     return std::string(buffer, result.ptr);
 }
 
+std::optional<double> numberFromText(std::string_view text) {
+    double value = 0;
+    const char* end = text.data() + text.size();
+    auto result = std::from_chars(text.data(), end, value);
+    if (text.empty() || result.ec != std::errc() || result.ptr != end) {
+        return std::nullopt;
+    }
+    return value;
+}
+
 }  // namespace protocol

@@ -1,0 +1,184 @@
+#include "protocol/reply.hpp"
+
+#include "protocol/number_text.hpp"
+#include "protocol/sha1.hpp"
+
+namespace protocol {
+namespace {
+
+constexpr std::string_view kPayloadOpening = "{\"payload\":";
+
+CheckedReply failed(ReplyFault fault) {
+    return CheckedReply{fault, nullptr};
+}
+
+// Reads what the check needs from a body without building its payload: whether the body is JSON
+// and an object, and its top-level members payload, ts and sig (a later duplicate wins, as in a
+// full decode). Containers stand as empty ones. The payload is decoded once, from the verified
+// slice.
+class Envelope final : public nlohmann::json_sax<nlohmann::json> {
+  public:
+    bool readable() const { return readable_; }
+    bool isObject() const { return isObject_; }
+    const nlohmann::json* member(const std::string& name) const {
+        auto it = members_.find(name);
+        return it == members_.end() ? nullptr : &*it;
+    }
+
+    bool null() override { return take(nullptr); }
+    bool boolean(bool value) override { return take(value); }
+    bool number_integer(number_integer_t value) override { return take(value); }
+    bool number_unsigned(number_unsigned_t value) override { return take(value); }
+    bool number_float(number_float_t value, const string_t&) override { return take(value); }
+    bool string(string_t& value) override { return take(value); }
+    bool binary(binary_t& value) override { return take(value); }
+    bool start_object(std::size_t) override { return enter(nlohmann::json::value_t::object); }
+    bool start_array(std::size_t) override { return enter(nlohmann::json::value_t::array); }
+    bool end_object() override { return leave(); }
+    bool end_array() override { return leave(); }
+    bool key(string_t& name) override {
+        if (depth_ == 1) {
+            key_ = name;
+        }
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::json::exception&) override {
+        readable_ = false;
+        return false;
+    }
+
+  private:
+    // Values below the members are passed over without being copied.
+    template <class Value>
+    bool take(Value&& value) {
+        if (depth_ == 0) {
+            nlohmann::json body(std::forward<Value>(value));
+            readable_ = !body.is_null();
+            isObject_ = body.is_object();
+        } else if (depth_ == 1 && isObject_ &&
+                   (key_ == "payload" || key_ == "ts" || key_ == "sig")) {
+            members_[key_] = nlohmann::json(std::forward<Value>(value));
+        }
+        return true;
+    }
+    bool enter(nlohmann::json::value_t kind) {
+        take(kind);
+        ++depth_;
+        return true;
+    }
+    bool leave() {
+        --depth_;
+        return true;
+    }
+
+    bool readable_ = false;
+    bool isObject_ = false;
+    int depth_ = 0;
+    std::string key_;
+    nlohmann::json members_ = nlohmann::json::object();
+};
+
+}  // namespace
+
+std::string_view faultText(ReplyFault fault) {
+    switch (fault) {
+        case ReplyFault::none:
+            return "valid reply";
+        case ReplyFault::notJson:
+            return "not JSON";
+        case ReplyFault::noPayload:
+            return "no payload";
+        case ReplyFault::tsJacked:
+            return "ts is jacked";
+        case ReplyFault::noSig:
+            return "no sig";
+        case ReplyFault::payloadNotObject:
+            return "payload is not an object";
+        case ReplyFault::badSignature:
+            return "signature does not match";
+    }
+    return "unknown fault";
+}
+
+bool unanswered(ReplyFault fault) {
+    return fault == ReplyFault::notJson || fault == ReplyFault::noPayload;
+}
+
+std::optional<std::string_view> cutPayload(std::string_view body) {
+    auto opening = body.find(kPayloadOpening);
+    if (opening == std::string_view::npos) {
+        return std::nullopt;
+    }
+    auto start = body.find('{', opening + kPayloadOpening.size());
+    auto lastClose = body.rfind('}');
+    if (start == std::string_view::npos || lastClose == std::string_view::npos ||
+        lastClose < start + 3) {
+        return std::nullopt;
+    }
+    // The payload's "}" needs "," and at least one more character before the body's last "}".
+    for (auto end = lastClose - 3;; --end) {
+        if (body[end] == '}' && body[end + 1] == ',') {
+            return body.substr(start, end - start + 1);
+        }
+        if (end == start) {
+            return std::nullopt;
+        }
+    }
+}
+
+std::string replySignature(double ts, std::string_view payloadText, std::string_view salt) {
+    std::string text = numberText(ts);
+    text += payloadText;
+    text += salt;
+    return sha1Hex(text);
+}
+
+std::string replyBody(const nlohmann::json& payload, double ts, std::string_view salt) {
+    // Text that is not UTF-8 is replaced rather than thrown on: a reply always goes out.
+    std::string payloadText =
+        payload.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    std::string body(kPayloadOpening);
+    body += payloadText;
+    body += ",\"ts\":";
+    body += numberText(ts);
+    body += ",\"sig\":\"";
+    body += replySignature(ts, payloadText, salt);
+    body += "\"}";
+    return body;
+}
+
+CheckedReply checkReply(std::string_view body, std::string_view salt) {
+    Envelope envelope;
+    if (!nlohmann::json::sax_parse(body, &envelope) || !envelope.readable()) {
+        return failed(ReplyFault::notJson);
+    }
+    const auto* payloadMember = envelope.member("payload");
+    if (!envelope.isObject() || payloadMember == nullptr || payloadMember->is_null()) {
+        return failed(ReplyFault::noPayload);
+    }
+    const auto* ts = envelope.member("ts");
+    if (ts == nullptr || !ts->is_number() || !(ts->get<double>() > 0)) {
+        return failed(ReplyFault::tsJacked);
+    }
+    const auto* sig = envelope.member("sig");
+    if (sig == nullptr || sig->is_null()) {
+        return failed(ReplyFault::noSig);
+    }
+    auto payloadText = cutPayload(body);
+    if (!payloadText) {
+        return failed(ReplyFault::payloadNotObject);
+    }
+    if (!sig->is_string() ||
+        replySignature(ts->get<double>(), *payloadText, salt) != sig->get<std::string>()) {
+        return failed(ReplyFault::badSignature);
+    }
+    // Decode the verified slice itself: a body with a second "payload" member must not hand the
+    // caller a text other than the one the signature covers.
+    auto payload = nlohmann::json::parse(*payloadText, nullptr, false);
+    if (payload.is_discarded() || !payload.is_object()) {
+        return failed(ReplyFault::payloadNotObject);
+    }
+    return CheckedReply{ReplyFault::none, std::move(payload)};
+}
+
+}  // namespace protocol

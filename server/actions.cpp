@@ -1,0 +1,30 @@
+#include "server/actions.hpp"
+
+namespace devserver {
+
+std::string Call::param(const std::string& name) const {
+    auto it = params.find(name);
+    return it == params.end() ? std::string() : it->second;
+}
+
+const ActionTable& actions() {
+    static const ActionTable table = [] {
+        ActionTable t;
+        addUserActions(t);
+        addContentActions(t);
+        addReportActions(t);
+        addAdActions(t);
+        return t;
+    }();
+    return table;
+}
+
+nlohmann::json ok(nlohmann::json data) {
+    return {{"success", 1}, {"data", std::move(data)}};
+}
+
+nlohmann::json refusal(const std::string& error) {
+    return {{"success", 0}, {"error", error}};
+}
+
+}  // namespace devserver

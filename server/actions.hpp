@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "protocol/request.hpp"
+#include "server/world.hpp"
+
+namespace devserver {
+
+// One signed request of an action, as its handler sees it.
+struct Call {
+    World& world;
+    const protocol::Params& params;
+    std::int64_t now;  // the server clock, whole seconds
+
+    // The parameter's text; "" when the request does not carry it.
+    std::string param(const std::string& name) const;
+};
+
+// A handler answers with the reply's payload. A change to the world is marked with
+// world.touch(), so that a kept world is saved.
+using Action = std::function<nlohmann::json(Call&)>;
+using ActionTable = std::map<std::string, Action>;
+
+// Every action the server answers, by path ("api/get_user").
+const ActionTable& actions();
+
+// Payloads: the action performed, with its data; or refused, with a text for the player.
+nlohmann::json ok(nlohmann::json data);
+nlohmann::json refusal(const std::string& error);
+
+// The groups of actions, one source file each (actions-<group>.cpp).
+void addUserActions(ActionTable& table);
+void addContentActions(ActionTable& table);
+void addReportActions(ActionTable& table);
+void addAdActions(ActionTable& table);
+
+}  // namespace devserver

@@ -1,0 +1,374 @@
+#include "server/devserver.hpp"
+
+#include "protocol/reply.hpp"
+#include "protocol/settings.hpp"
+#include "server/actions.hpp"
+#include "server/faults.hpp"
+#include "server/pages.hpp"
+
+#include <arpa/inet.h>
+#include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <atomic>
+#include <charconv>
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <thread>
+
+namespace devserver {
+namespace {
+
+bool isLoopback(const std::string& host) {
+    in_addr v4{};
+    if (inet_pton(AF_INET, host.c_str(), &v4) == 1) {
+        return (ntohl(v4.s_addr) >> 24) == 127;
+    }
+    in6_addr v6{};
+    return inet_pton(AF_INET6, host.c_str(), &v6) == 1 && IN6_IS_ADDR_LOOPBACK(&v6);
+}
+
+int portOf(const sockaddr_storage& address) {
+    if (address.ss_family == AF_INET) {
+        return ntohs(reinterpret_cast<const sockaddr_in&>(address).sin_port);
+    }
+    if (address.ss_family == AF_INET6) {
+        return ntohs(reinterpret_cast<const sockaddr_in6&>(address).sin6_port);
+    }
+    return -1;
+}
+
+// httplib keeps a connection's socket to itself; find it by the connection's two ports and shut
+// it, so that the client gets no answer at all.
+void dropConnection(const httplib::Request& req) {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", ec)) {
+        auto name = entry.path().filename().string();
+        int fd = -1;
+        if (std::from_chars(name.data(), name.data() + name.size(), fd).ec != std::errc()) {
+            continue;
+        }
+        sockaddr_storage local{};
+        sockaddr_storage peer{};
+        socklen_t localLength = sizeof local;
+        socklen_t peerLength = sizeof peer;
+        if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localLength) != 0 ||
+            getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerLength) != 0) {
+            continue;
+        }
+        if (portOf(local) == req.local_port && portOf(peer) == req.remote_port) {
+            shutdown(fd, SHUT_RDWR);
+            return;
+        }
+    }
+}
+
+// The query as parameters; nothing when a name comes twice, since either value might be the
+// one that was signed.
+std::optional<protocol::Params> queryParams(const httplib::Request& req) {
+    protocol::Params params;
+    for (const auto& [name, value] : req.params) {
+        if (!params.emplace(name, value).second) {
+            return std::nullopt;
+        }
+    }
+    return params;
+}
+
+// The query for the request list, secrets masked; a name that came twice lists every value.
+nlohmann::json listedParams(const httplib::Request& req) {
+    nlohmann::json listed = nlohmann::json::object();
+    for (const auto& [name, value] : req.params) {
+        auto shown = protocol::printable(name, value);
+        if (!listed.contains(name)) {
+            listed[name] = shown;
+        } else {
+            if (!listed[name].is_array()) {
+                listed[name] = nlohmann::json::array({listed[name]});
+            }
+            listed[name].push_back(shown);
+        }
+    }
+    return listed;
+}
+
+void sendJson(httplib::Response& res, const nlohmann::json& value, int status = 200) {
+    res.status = status;
+    res.set_content(value.dump(2, ' ', false, nlohmann::json::error_handler_t::replace),
+                    "application/json");
+}
+
+}  // namespace
+
+struct DevServer::Impl {
+    explicit Impl(Options o) : options(std::move(o)), world(options.seedDir, options.worldDir) {
+        if (!isLoopback(options.host)) {
+            throw std::runtime_error("the development server listens on loopback only, not " +
+                                     options.host);
+        }
+        routes();
+    }
+
+    void routes();
+    Fault begin(const std::string& path, const httplib::Request& req,
+                std::optional<bool> signatureOk);
+    bool answeredByFault(const Fault& fault, const httplib::Request& req, httplib::Response& res);
+    bool wait(int ms);
+    void answerAction(const httplib::Request& req, httplib::Response& res);
+    nlohmann::json perform(const std::string& path, const protocol::Params& params);
+    void sendSigned(httplib::Response& res, const nlohmann::json& payload, bool spoiled);
+    void answerPage(const httplib::Request& req, httplib::Response& res,
+                    std::string (*build)(World&, const protocol::Params&));
+    void control(const std::string& pattern, httplib::Server::Handler handler);
+    void setFault(const httplib::Request& req, httplib::Response& res);
+
+    Options options;
+    httplib::Server http;
+    int port = -1;
+    std::thread thread;
+    std::atomic<bool> served{false};
+
+    std::mutex mutex;  // guards everything below: handlers run on httplib's threads
+    std::condition_variable woken;
+    bool stopping = false;
+    World world;
+    FaultTable faults;
+    nlohmann::json requests = nlohmann::json::array();
+};
+
+void DevServer::Impl::routes() {
+    // One request per connection: a client would send a request again on a kept-alive connection
+    // that a drop fault closed, and the fault would not be seen.
+    http.set_keep_alive_max_count(1);
+    http.Get(R"(/api/.*)", [this](const auto& req, auto& res) { answerAction(req, res); });
+    http.Get("/chatmobile/",
+             [this](const auto& req, auto& res) { answerPage(req, res, pages::chatRoom); });
+    http.Get("/chatmobile/msg_indicators", [this](const auto& req, auto& res) {
+        answerPage(req, res, pages::messageIndicators);
+    });
+    control("/_control/requests", [this](const auto&, auto& res) {
+        std::lock_guard lock(mutex);
+        sendJson(res, requests);
+    });
+    control("/_control/reset", [this](const auto&, auto& res) {
+        std::lock_guard lock(mutex);
+        requests = nlohmann::json::array();
+        faults.clear();
+        world.reset();
+        sendJson(res, {{"ok", true}});
+    });
+    control("/_control/fault", [this](const auto& req, auto& res) { setFault(req, res); });
+    control("/_control/world", [this](const auto&, auto& res) {
+        std::lock_guard lock(mutex);
+        nlohmann::json shown = world.parts();
+        for (auto& [id, player] : shown["users"].items()) {
+            player.erase("auth");
+        }
+        sendJson(res, shown);
+    });
+}
+
+void DevServer::Impl::control(const std::string& pattern, httplib::Server::Handler handler) {
+    http.Get(pattern, handler);
+    http.Post(pattern, handler);
+}
+
+void DevServer::Impl::setFault(const httplib::Request& req, httplib::Response& res) {
+    protocol::Params params(req.params.begin(), req.params.end());
+    auto path = params.find("action");
+    if (path == params.end() || path->second.empty()) {
+        sendJson(res, {{"error", "action is missing"}}, 400);
+        return;
+    }
+    auto fault = faultFromParams(params);
+    if (auto* problem = std::get_if<std::string>(&fault)) {
+        sendJson(res, {{"error", *problem}}, 400);
+        return;
+    }
+    std::lock_guard lock(mutex);
+    faults.set(path->second, std::get<Fault>(fault));
+    sendJson(res, {{"ok", true}});
+}
+
+Fault DevServer::Impl::begin(const std::string& path, const httplib::Request& req,
+                             std::optional<bool> signatureOk) {
+    std::lock_guard lock(mutex);
+    Fault fault = faults.take(path);
+    nlohmann::json entry = {{"seq", requests.size() + 1},
+                            {"path", path},
+                            {"params", listedParams(req)},
+                            {"fault", kindName(fault.kind)}};
+    if (signatureOk) {
+        entry["signature_ok"] = *signatureOk;
+    }
+    if (options.logRequests) {
+        std::string line = path;
+        if (signatureOk && !*signatureOk) {
+            line += " (bad signature)";
+        }
+        if (fault.kind != Fault::Kind::none) {
+            line += std::string(" fault ") + kindName(fault.kind);
+        }
+        std::printf("%s\n", line.c_str());
+        std::fflush(stdout);
+    }
+    requests.push_back(std::move(entry));
+    return fault;
+}
+
+// False when the server stops before the time is up.
+bool DevServer::Impl::wait(int ms) {
+    std::unique_lock lock(mutex);
+    return !woken.wait_for(lock, std::chrono::milliseconds(ms), [this] { return stopping; });
+}
+
+// Drop and html answer in place of the action; a delay holds back whatever comes after it.
+bool DevServer::Impl::answeredByFault(const Fault& fault, const httplib::Request& req,
+                                      httplib::Response& res) {
+    if (fault.delayMs > 0 && !wait(fault.delayMs)) {
+        dropConnection(req);
+        return true;
+    }
+    switch (fault.kind) {
+        case Fault::Kind::drop:
+            dropConnection(req);
+            return true;
+        case Fault::Kind::html:
+            res.status = fault.status;
+            res.set_content(pages::errorPage(fault.status), "text/html; charset=utf-8");
+            return true;
+        default:
+            return false;
+    }
+}
+
+void DevServer::Impl::answerAction(const httplib::Request& req, httplib::Response& res) {
+    const std::string path = req.path.substr(1);
+    auto params = queryParams(req);
+    bool signatureOk = params && protocol::requestSignatureValid(*params, options.salt);
+    Fault fault = begin(path, req, signatureOk);
+    if (answeredByFault(fault, req, res)) {
+        return;
+    }
+    nlohmann::json payload;
+    if (fault.kind == Fault::Kind::error) {
+        payload = refusal(fault.error);
+    } else if (!params) {
+        payload = refusal("A request parameter came twice");
+    } else if (!signatureOk) {
+        payload = refusal("Bad request signature");
+    } else {
+        payload = perform(path, *params);
+    }
+    sendSigned(res, payload, fault.kind == Fault::Kind::badSignature);
+}
+
+nlohmann::json DevServer::Impl::perform(const std::string& path, const protocol::Params& params) {
+    auto action = actions().find(path);
+    if (action == actions().end()) {
+        return refusal("Unknown action " + path);
+    }
+    std::lock_guard lock(mutex);
+    Call call{world, params, static_cast<std::int64_t>(std::time(nullptr))};
+    nlohmann::json payload;
+    try {
+        payload = action->second(call);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s failed: %s\n", path.c_str(), e.what());
+        payload = refusal("The server failed on " + path);
+    }
+    try {
+        world.saveIfTouched();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "the world was not saved: %s\n", e.what());
+    }
+    return payload;
+}
+
+void DevServer::Impl::sendSigned(httplib::Response& res, const nlohmann::json& payload,
+                                 bool spoiled) {
+    auto body = protocol::replyBody(payload, static_cast<double>(std::time(nullptr)), options.salt);
+    if (spoiled) {
+        // The body ends in the signature's last digit, '"' and '}'.
+        char& digit = body[body.size() - 3];
+        digit = digit == '0' ? '1' : '0';
+    }
+    res.set_content(body, "application/json");
+}
+
+void DevServer::Impl::answerPage(const httplib::Request& req, httplib::Response& res,
+                                 std::string (*build)(World&, const protocol::Params&)) {
+    Fault fault = begin(req.path.substr(1), req, std::nullopt);
+    if (answeredByFault(fault, req, res)) {
+        return;
+    }
+    protocol::Params query(req.params.begin(), req.params.end());
+    std::lock_guard lock(mutex);
+    res.set_content(build(world, query), "text/html; charset=utf-8");
+}
+
+DevServer::DevServer(Options options) : impl_(std::make_unique<Impl>(std::move(options))) {}
+
+DevServer::~DevServer() {
+    stop();
+}
+
+int DevServer::bind() {
+    // A dropped connection makes httplib's next write fail; that must not end the process.
+    std::signal(SIGPIPE, SIG_IGN);
+    auto& impl = *impl_;
+    if (impl.options.port == 0) {
+        impl.port = impl.http.bind_to_any_port(impl.options.host);
+    } else if (impl.http.bind_to_port(impl.options.host, impl.options.port)) {
+        impl.port = impl.options.port;
+    }
+    if (impl.port <= 0) {
+        throw std::runtime_error("cannot listen on " + impl.options.host + ":" +
+                                 std::to_string(impl.options.port));
+    }
+    return impl.port;
+}
+
+void DevServer::serve() {
+    impl_->http.listen_after_bind();
+    impl_->served = true;
+}
+
+int DevServer::start() {
+    int bound = bind();
+    impl_->thread = std::thread([this] { serve(); });
+    return bound;
+}
+
+void DevServer::stop() {
+    auto& impl = *impl_;
+    {
+        std::lock_guard lock(impl.mutex);
+        impl.stopping = true;
+    }
+    impl.woken.notify_all();
+    if (impl.thread.joinable()) {
+        // httplib only stops a server whose loop is running; the thread may not be there yet.
+        while (!impl.http.is_running() && !impl.served) {
+            std::this_thread::yield();
+        }
+    }
+    impl.http.stop();
+    if (impl.thread.joinable()) {
+        impl.thread.join();
+    }
+}
+
+int DevServer::port() const {
+    return impl_->port;
+}
+
+}  // namespace devserver

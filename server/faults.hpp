@@ -1,0 +1,41 @@
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "protocol/request.hpp"
+
+namespace devserver {
+
+// What the server does to the requests of one path instead of answering them plainly.
+struct Fault {
+    enum class Kind { none, drop, delay, badSignature, error, html };
+
+    Kind kind = Kind::none;
+    int delayMs = 0;     // waited before any kind
+    std::string error;   // kind error: the refusal's text
+    int status = 500;    // kind html: the page's HTTP status
+    int remaining = -1;  // requests it still applies to; -1 for all
+};
+
+const char* kindName(Fault::Kind kind);
+
+// A fault as the control endpoint is given it: kind (drop, delay, badsig, error, html, none),
+// ms, error, status, count. A text saying what is wrong when the parameters do not make one.
+std::variant<Fault, std::string> faultFromParams(const protocol::Params& params);
+
+// Faults by path; "*" applies to every path that has none of its own.
+class FaultTable {
+  public:
+    void set(const std::string& path, const Fault& fault);
+    void clear() { faults_.clear(); }
+    // The fault for this request, counted off; a fault of kind none when there is none.
+    Fault take(const std::string& path);
+
+  private:
+    std::map<std::string, Fault> faults_;
+};
+
+}  // namespace devserver

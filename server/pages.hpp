@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+
+#include "protocol/request.hpp"
+#include "server/world.hpp"
+
+namespace devserver::pages {
+
+// The web host's pages, by path; the chat pages show whose they are and link to the fragments
+// "chatexpand" and "chatminimize" that the client reads.
+std::string chatRoom(World& world, const protocol::Params& query);
+std::string messageIndicators(World& world, const protocol::Params& query);
+
+// The kind of page a failing web server answers with.
+std::string errorPage(int status);
+
+}  // namespace devserver::pages

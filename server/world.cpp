@@ -1,0 +1,92 @@
+#include "server/world.hpp"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace devserver {
+namespace {
+
+namespace fs = std::filesystem;
+
+nlohmann::json readPart(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    auto part = nlohmann::json::parse(text.str(), nullptr, false);
+    if (!in || part.is_discarded() || !part.is_object()) {
+        throw std::runtime_error(file.string() + ": not a readable JSON record");
+    }
+    return part;
+}
+
+// Written beside the target and renamed over it, so a failed write never leaves half a file.
+void writePart(const fs::path& file, const nlohmann::json& part) {
+    fs::path temporary = file;
+    temporary += ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out << part.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+        if (!out.flush()) {
+            throw std::runtime_error(temporary.string() + ": cannot write the world");
+        }
+    }
+    fs::rename(temporary, file);
+}
+
+}  // namespace
+
+std::string World::shippedSeedDir() {
+    return DROSSMOOR_SEED_WORLD_DIR;
+}
+
+World::World(std::string seedDir, std::string saveDir)
+    : seedDir_(std::move(seedDir)), saveDir_(std::move(saveDir)) {
+    loadDir(seedDir_);
+    if (!saveDir_.empty() && fs::is_directory(saveDir_)) {
+        loadDir(saveDir_);
+    }
+}
+
+void World::reset() {
+    parts_ = nlohmann::json::object();
+    loadDir(seedDir_);
+    touched_ = true;
+    saveIfTouched();
+}
+
+nlohmann::json& World::part(const std::string& name) {
+    auto& found = parts_[name];
+    if (found.is_null()) {
+        found = nlohmann::json::object();
+    }
+    return found;
+}
+
+void World::saveIfTouched() {
+    if (touched_ && !saveDir_.empty()) {
+        save();
+    }
+    touched_ = false;
+}
+
+void World::loadDir(const std::string& dir) {
+    if (!fs::is_directory(dir)) {
+        throw std::runtime_error(dir + ": no such world directory");
+    }
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        if (entry.is_regular_file() && entry.path().extension() == ".json") {
+            parts_[entry.path().stem().string()] = readPart(entry.path());
+        }
+    }
+}
+
+void World::save() const {
+    fs::create_directories(saveDir_);
+    for (const auto& [name, part] : parts_.items()) {
+        writePart(fs::path(saveDir_) / (name + ".json"), part);
+    }
+}
+
+}  // namespace devserver

@@ -1,0 +1,152 @@
+#include "protocol/reply.hpp"
+
+#include "protocol/sha1.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using protocol::ReplyFault;
+
+constexpr const char* kSalt = "abcdefghij";
+
+// A body with the payload text exactly as given and sig over the given ts text.
+std::string body(const std::string& payloadText, const std::string& ts) {
+    auto sig = protocol::sha1Hex(ts + payloadText + kSalt);
+    return "{\"payload\":" + payloadText + ",\"ts\":" + ts + ",\"sig\":\"" + sig + "\"}";
+}
+
+TEST(ReplySignature, DigestsTsTextPayloadTextAndSalt) {
+    EXPECT_EQ(protocol::replySignature(5, "{\"success\":1,\"data\":{}}", kSalt),
+              "86266b60e6624c956a20f029b187ccd883cf840e");
+    EXPECT_EQ(protocol::replySignature(1.5, "{}", kSalt), protocol::sha1Hex("1.5{}abcdefghij"));
+}
+
+TEST(CheckReply, SignedReplyGivesItsPayload) {
+    auto checked = protocol::checkReply(body("{\"success\":1,\"data\":{}}", "5"), kSalt);
+    ASSERT_TRUE(checked.ok()) << protocol::faultText(checked.fault);
+    EXPECT_EQ(checked.payload,
+              (nlohmann::json{{"success", 1}, {"data", nlohmann::json::object()}}));
+}
+
+TEST(CheckReply, ServerBodyRoundTrips) {
+    nlohmann::json payload = {{"success", 1}, {"data", {{"name", "caf\xc3\xa9 {},"}, {"n", 2.5}}}};
+    for (double ts : {1.0, 1767225600.0, 0.25}) {
+        auto text = protocol::replyBody(payload, ts, kSalt);
+        auto checked = protocol::checkReply(text, kSalt);
+        ASSERT_TRUE(checked.ok()) << text;
+        EXPECT_EQ(checked.payload, payload);
+        EXPECT_EQ(protocol::checkReply(text, "otherssalt").fault, ReplyFault::badSignature);
+    }
+}
+
+TEST(CheckReply, WhiteSpaceAndOrderInsideThePayloadCount) {
+    std::string spaced = "{ \"data\": {}, \"success\": 1 }";
+    ASSERT_TRUE(protocol::checkReply(body(spaced, "5"), kSalt).ok());
+
+    auto sig = protocol::sha1Hex(std::string("5") + spaced + kSalt);
+    auto compact = "{\"payload\":{\"data\":{},\"success\":1},\"ts\":5,\"sig\":\"" + sig + "\"}";
+    EXPECT_EQ(protocol::checkReply(compact, kSalt).fault, ReplyFault::badSignature);
+}
+
+TEST(CheckReply, BadBodiesGiveClearFaultsAndNeverThrow) {
+    const std::string good = body("{\"success\":1,\"data\":{}}", "5");
+    std::string changed = good;
+    changed[changed.find("\"success\":1") + 10] = '0';
+    std::string upper = good;
+    for (auto i = upper.find("\"sig\":\"") + 7; upper[i] != '"'; ++i) {
+        upper[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(upper[i])));
+    }
+    auto sigOf = [](const std::string& ts, const std::string& payload) {
+        return protocol::sha1Hex(ts + payload + kSalt);
+    };
+    struct Case {
+        const char* name;
+        std::string text;
+        ReplyFault fault;
+    };
+    const Case cases[] = {
+        {"empty text", "", ReplyFault::notJson},
+        {"html page", "<html><body><h1>502 Bad Gateway</h1></body></html>", ReplyFault::notJson},
+        {"not json", "{\"payload\":{\"success\":1", ReplyFault::notJson},
+        {"json null", "null", ReplyFault::notJson},
+        {"trailing text", good + "x", ReplyFault::notJson},
+        {"json list", "[1,2]", ReplyFault::noPayload},
+        {"payload only nested", "{\"data\":{\"payload\":{}},\"ts\":5,\"sig\":\"x\"}",
+         ReplyFault::noPayload},
+        {"no payload", "{\"ts\":5,\"sig\":\"" + sigOf("5", "") + "\"}", ReplyFault::noPayload},
+        {"null payload", "{\"payload\":null,\"ts\":5,\"sig\":\"x\"}", ReplyFault::noPayload},
+        {"payload character changed", changed, ReplyFault::badSignature},
+        {"ts 0", body("{\"success\":1}", "0"), ReplyFault::tsJacked},
+        {"ts negative", body("{\"success\":1}", "-5"), ReplyFault::tsJacked},
+        {"ts as text", "{\"payload\":{},\"ts\":\"5\",\"sig\":\"" + sigOf("5", "{}") + "\"}",
+         ReplyFault::tsJacked},
+        {"ts missing", "{\"payload\":{},\"sig\":\"" + sigOf("", "{}") + "\"}",
+         ReplyFault::tsJacked},
+        {"no sig", "{\"payload\":{\"success\":1},\"ts\":5}", ReplyFault::noSig},
+        {"upper-case sig", upper, ReplyFault::badSignature},
+        {"sig a number", "{\"payload\":{\"success\":1},\"ts\":5,\"sig\":12}",
+         ReplyFault::badSignature},
+        {"payload a list", body("[1,2]", "5"), ReplyFault::payloadNotObject},
+        {"payload a list of records", body("[{\"a\":1},{\"b\":2}]", "5"), ReplyFault::badSignature},
+        {"payload a number", body("42", "5"), ReplyFault::payloadNotObject},
+        {"payload a text", body("\"{}\"", "5"), ReplyFault::payloadNotObject},
+    };
+    for (const auto& c : cases) {
+        protocol::CheckedReply checked;
+        EXPECT_NO_THROW(checked = protocol::checkReply(c.text, kSalt)) << c.name;
+        EXPECT_EQ(checked.fault, c.fault) << c.name << ": " << protocol::faultText(checked.fault);
+        EXPECT_TRUE(checked.payload.is_null()) << c.name;
+    }
+}
+
+TEST(CheckReply, NoReadableReplyIsToldApartFromAFailedCheck) {
+    EXPECT_TRUE(protocol::unanswered(ReplyFault::notJson));
+    EXPECT_TRUE(protocol::unanswered(ReplyFault::noPayload));
+    for (auto fault : {ReplyFault::tsJacked, ReplyFault::noSig, ReplyFault::payloadNotObject,
+                       ReplyFault::badSignature}) {
+        EXPECT_FALSE(protocol::unanswered(fault)) << protocol::faultText(fault);
+    }
+}
+
+// Were the whole body decoded, the later "payload" member would reach the caller while the
+// signature covers the first one.
+TEST(CheckReply, SecondPayloadMemberNeverReachesTheCaller) {
+    std::string first = "{\"success\":0,\"error\":\"no\"}";
+    std::string second = ",\"payload\":{\"success\":1,\"data\":{\"gold\":999}}}";
+    std::string signedFirst = body(first, "5");
+    auto twoPayloads = signedFirst.substr(0, signedFirst.size() - 1) + second;
+    auto checked = protocol::checkReply(twoPayloads, kSalt);
+    ASSERT_TRUE(checked.ok()) << protocol::faultText(checked.fault);
+    EXPECT_EQ(checked.payload, nlohmann::json::parse(first));
+
+    // Signed over a slice that spans both members: the slice is no record, so nothing passes.
+    std::string spanning =
+        "{\"success\":1,\"data\":{\"gold\":1}},\"payload\":{\"success\":1,\"data\":{\"gold\":999}}";
+    auto spanned = protocol::checkReply(body(spanning, "5"), kSalt);
+    EXPECT_EQ(spanned.fault, ReplyFault::payloadNotObject);
+    EXPECT_TRUE(spanned.payload.is_null());
+}
+
+TEST(CutPayload, GivesTheExactSliceOfThePayloadMember) {
+    struct Case {
+        std::string text;
+        std::optional<std::string> slice;
+    };
+    const Case cases[] = {
+        {"{\"payload\":{\"a\":{\"b\":1}},\"ts\":5,\"sig\":\"x\"}", "{\"a\":{\"b\":1}}"},
+        {"{\"payload\":{ \"a\" : 1 },\"sig\":\"x\",\"ts\":5}", "{ \"a\" : 1 }"},
+        {"{\"payload\":{},\"ts\":5}", "{}"},
+        {"{\"payload\":{}}", std::nullopt},
+        {"{\"payload\":{},}", std::nullopt},
+        {"{\"payload\":5,\"ts\":5}", std::nullopt},
+        {"{\"ts\":5,\"payload\":{},\"sig\":\"x\"}", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        auto slice = protocol::cutPayload(c.text);
+        EXPECT_EQ(slice ? std::optional<std::string>(*slice) : std::nullopt, c.slice) << c.text;
+    }
+}
+
+}  // namespace
