@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include <curl/curl.h>
+
+#include "engine/network.hpp"
+
+namespace engine::network {
+
+// The HTTP client on one libcurl multi handle, driven by the loop's pump(): http and https only
+// (redirects too), connect and total time-outs, a cap on the reply size, TLS verification on.
+class CurlNetwork : public Network {
+  public:
+    struct Limits {
+        long connectTimeoutMs = 10'000;
+        long totalTimeoutMs = 30'000;
+        std::size_t maxReplyBytes = 32u << 20;
+    };
+
+    CurlNetwork();
+    explicit CurlNetwork(Limits limits);
+    ~CurlNetwork() override;
+    CurlNetwork(const CurlNetwork&) = delete;
+    CurlNetwork& operator=(const CurlNetwork&) = delete;
+
+    // Applies to requests sent afterwards.
+    void setLimits(const Limits& limits) { limits_ = limits; }
+    const Limits& limits() const { return limits_; }
+
+    void send(Request request, Callback done) override;
+    void pump() override;
+    bool busy() const override;
+
+    // Blocks until a transfer has something to do or `maxMs` pass: the loop's idle wait.
+    void wait(int maxMs);
+
+    struct Transfer;  // one request in flight
+
+  private:
+    using Completion = std::pair<Callback, Response>;
+
+    void start(std::unique_ptr<Transfer> transfer);
+    Completion finish(Transfer& transfer, CURLcode result);
+
+    Limits limits_;
+    CURLM* multi_ = nullptr;
+    std::unordered_map<CURL*, std::unique_ptr<Transfer>> transfers_;
+    std::vector<Completion> refused_;
+};
+
+}  // namespace engine::network

@@ -1,0 +1,153 @@
+#include "engine/files.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <system_error>
+
+#include "engine/runtime.hpp"
+
+namespace engine::files {
+
+namespace fs = std::filesystem;
+
+fs::path defaultDataDir() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg != nullptr && xdg[0] == '/') {
+        return fs::path(xdg) / "drossmoor";
+    }
+    const char* home = std::getenv("HOME");
+    if (home == nullptr || home[0] == '\0') {
+        throw std::runtime_error("no data directory: neither XDG_DATA_HOME nor HOME is set");
+    }
+    return fs::path(home) / ".local" / "share" / "drossmoor";
+}
+
+Directories::Directories(fs::path dataDir)
+    : data_(std::move(dataDir)), documents_(data_ / "documents"), temporary_(data_ / "tmp") {
+    makeDir(documents_);
+    makeDir(temporary_);
+}
+
+std::optional<fs::path> Directories::documentsPath(std::string_view name) const {
+    return insideDir(documents_, name);
+}
+
+std::optional<fs::path> Directories::temporaryPath(std::string_view name) const {
+    return insideDir(temporary_, name);
+}
+
+Directories& current() {
+    auto* dirs = runtime().find<Directories>();
+    if (dirs == nullptr) {
+        throw std::logic_error("no data directories installed");
+    }
+    return *dirs;
+}
+
+std::optional<fs::path> insideDir(const fs::path& dir, std::string_view name) {
+    if (name.empty() || name.find('\0') != std::string_view::npos) {
+        return std::nullopt;
+    }
+    const fs::path relative = fs::path(name).lexically_normal();
+    if (relative.is_absolute() || relative.has_root_name() || relative.empty() || relative == ".") {
+        return std::nullopt;
+    }
+    if (*relative.begin() == "..") {
+        return std::nullopt;
+    }
+    return dir / relative;
+}
+
+void makeDir(const fs::path& dir) {
+    std::error_code error;
+    fs::create_directories(dir, error);
+    if (error) {
+        throw std::runtime_error("cannot create " + dir.string() + ": " + error.message());
+    }
+    fs::permissions(dir, fs::perms::owner_all, fs::perm_options::replace, error);
+    if (error) {
+        throw std::runtime_error("cannot restrict " + dir.string() + ": " + error.message());
+    }
+}
+
+std::optional<std::string> readFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        return std::nullopt;
+    }
+    std::ostringstream content;
+    content << in.rdbuf();
+    if (in.bad()) {
+        return std::nullopt;
+    }
+    return std::move(content).str();
+}
+
+bool writeFile(const fs::path& file, std::string_view content, bool ownerOnly) {
+    PendingFile pending(file, ownerOnly);
+    return pending.write(content) && pending.commit();
+}
+
+PendingFile::PendingFile(fs::path target, bool ownerOnly) : target_(std::move(target)) {
+    static std::atomic<unsigned> counter{0};
+    const mode_t mode = ownerOnly ? 0600 : 0666;
+    for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+        temporary_ = target_;
+        temporary_ += ".part-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+        fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd_ < 0 && errno != EEXIST) {
+            break;
+        }
+    }
+}
+
+PendingFile::~PendingFile() {
+    discard();
+}
+
+bool PendingFile::write(std::string_view bytes) {
+    while (fd_ >= 0 && !bytes.empty()) {
+        const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            discard();
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return fd_ >= 0;
+}
+
+bool PendingFile::commit() {
+    if (fd_ < 0) {
+        return false;
+    }
+    const bool synced = ::fsync(fd_) == 0;
+    const bool closed = ::close(fd_) == 0;
+    fd_ = -1;
+    if (!synced || !closed || ::rename(temporary_.c_str(), target_.c_str()) != 0) {
+        ::unlink(temporary_.c_str());
+        return false;
+    }
+    return true;
+}
+
+void PendingFile::discard() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+        ::unlink(temporary_.c_str());
+    }
+}
+
+}  // namespace engine::files

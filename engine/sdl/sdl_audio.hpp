@@ -1,0 +1,51 @@
+#pragma once
+
+#include <array>
+#include <functional>
+#include <vector>
+
+#include "engine/audio.hpp"
+
+namespace engine::audio {
+
+// Audio on SDL_mixer. One may be open at a time; a second one, like a missing device, is disabled.
+class SdlAudio : public Audio {
+  public:
+    static constexpr int kChannels = 32;
+
+    SdlAudio();
+    ~SdlAudio() override;
+    SdlAudio(const SdlAudio&) = delete;
+    SdlAudio& operator=(const SdlAudio&) = delete;
+
+    bool enabled() const override { return open_; }
+    SoundHandle load(const std::filesystem::path& file) override;
+    int play(const SoundHandle& sound, const PlayOptions& options) override;
+    void stop(int channel) override;
+    bool isPlaying(int channel) const override;
+
+    void pump() override;
+    bool busy() const override;
+
+  private:
+    struct Slot {
+        SoundHandle sound;
+        std::function<void(int, bool)> onComplete;
+        bool stopped = false;
+    };
+    struct Completion {
+        std::function<void(int, bool)> onComplete;
+        int channel;
+        bool completed;
+    };
+
+    // Frees the slots of the channels the mixer reports finished; their completions wait for
+    // the next pump.
+    void collectFinished();
+
+    bool open_ = false;
+    std::array<Slot, kChannels> slots_;
+    std::vector<Completion> completions_;
+};
+
+}  // namespace engine::audio
