@@ -44,6 +44,8 @@ const std::vector<DeviceProfile>& profiles() {
          .pixelWidth = 768,
          .pixelHeight = 1280,
          .scale = 2.4,
+         // 320 x 512 content letter-boxed into 768 x 1280 pixels.
+         .screenOriginY = -32.0 / 3.0,
          .displayHeightInches = 4.0},
     };
     return all;

@@ -16,13 +16,13 @@ struct DeviceProfile {
     std::string platformVersion;
     std::string deviceName;
     std::string architecture;  // the hardware identifier, such as "iPhone5,2"
-    std::optional<std::string> vendorId;
-    std::optional<std::string> advertisingId;
+    std::optional<std::string> vendorId = std::nullopt;
+    std::optional<std::string> advertisingId = std::nullopt;
     int pixelWidth = 0;
     int pixelHeight = 0;
     double scale = 1;                           // pixels per content unit
     double screenOriginY = 0;                   // content units; negative when letter-boxed
-    std::optional<double> displayHeightInches;  // reported on Android only
+    std::optional<double> displayHeightInches = std::nullopt;  // reported on Android only
 };
 
 // The profile of that name, or nothing for an unknown name.

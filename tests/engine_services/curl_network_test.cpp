@@ -1,0 +1,305 @@
+#include "engine/curl/curl_network.hpp"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/files.hpp"
+#include "tests/support/paths.hpp"
+
+namespace {
+
+using engine::network::CurlNetwork;
+using engine::network::Response;
+
+// A server on a free loopback port, answering on its own thread until the test ends. Handlers
+// that must not answer yet wait for release().
+class LoopbackServer {
+public:
+    LoopbackServer() {
+        server_.Get("/ok", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("hello", "text/plain");
+        });
+        server_.Get("/fail", [](const httplib::Request&, httplib::Response& res) {
+            res.status = 500;
+            res.set_content("<html>server error</html>", "text/html");
+        });
+        server_.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
+            res.status = 404;
+            res.set_content("not here", "text/plain");
+        });
+        server_.Get("/held", [this](const httplib::Request&, httplib::Response& res) {
+            std::unique_lock lock(mutex_);
+            released_.wait(lock, [this] { return release_; });
+            res.set_content("held", "text/plain");
+        });
+        server_.Get("/big", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(std::string(2'000'000, 'x'), "text/plain");
+        });
+        server_.Get("/big-chunked", [](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider("text/plain", [](size_t offset, httplib::DataSink& sink) {
+                if (offset >= 2'000'000) {
+                    sink.done();
+                    return true;
+                }
+                const std::string block(100'000, 'y');
+                return sink.write(block.data(), block.size());
+            });
+        });
+        server_.Get("/to-file", [](const httplib::Request&, httplib::Response& res) {
+            res.set_redirect("file:///etc/passwd");
+        });
+        server_.Get("/to-ok", [](const httplib::Request&, httplib::Response& res) {
+            res.set_redirect("/ok");
+        });
+        server_.Post("/echo", [](const httplib::Request& req, httplib::Response& res) {
+            res.set_content(req.get_header_value("Content-Type") + "|" + req.body, "text/plain");
+        });
+        server_.Get("/echo", [](const httplib::Request& req, httplib::Response& res) {
+            res.set_content(req.get_param_value("name") + "|" + req.get_header_value("User-Agent"),
+                            "text/plain");
+        });
+        server_.Delete("/echo", [](const httplib::Request& req, httplib::Response& res) {
+            res.set_content("deleted " + req.get_param_value("id"), "text/plain");
+        });
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        if (port_ <= 0) {
+            throw std::runtime_error("no loopback port");
+        }
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+    }
+
+    ~LoopbackServer() {
+        release();
+        server_.stop();
+        thread_.join();
+    }
+
+    std::string url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(port_) + path;
+    }
+
+    void release() {
+        std::lock_guard lock(mutex_);
+        release_ = true;
+        released_.notify_all();
+    }
+
+private:
+    httplib::Server server_;
+    int port_ = 0;
+    std::thread thread_;
+    std::mutex mutex_;
+    std::condition_variable released_;
+    bool release_ = false;
+};
+
+// A loopback address where nothing listens: a port bound and closed again.
+std::string deadUrl() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    const int port = ntohs(address.sin_port);
+    ::close(fd);
+    return "http://127.0.0.1:" + std::to_string(port) + "/nobody";
+}
+
+class CurlNetworkTest : public ::testing::Test {
+protected:
+    // Runs the loop's network step until `count` completions have arrived.
+    void runUntil(std::size_t count) {
+        for (int round = 0; round < 10'000 && responses.size() < count; ++round) {
+            network.wait(100);
+            network.pump();
+        }
+        ASSERT_EQ(responses.size(), count);
+    }
+
+    engine::network::Callback keep() {
+        return [this](const Response& r) { responses.push_back(r); };
+    }
+
+    LoopbackServer server;
+    CurlNetwork network;
+    std::vector<Response> responses;
+};
+
+TEST_F(CurlNetworkTest, RepliesOfAnyStatusArriveAsReplies) {
+    struct Case {
+        std::string path;
+        long status;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"/ok", 200, "hello"},
+        {"/fail", 500, "<html>server error</html>"},
+        {"/missing", 404, "not here"},
+        {"/to-ok", 200, "hello"},
+    };
+    for (const auto& c : cases) {
+        responses.clear();
+        network.get(server.url(c.path), keep());
+        runUntil(1);
+        const Response& r = responses[0];
+        EXPECT_FALSE(r.isError) << c.path << ": " << r.error;
+        EXPECT_EQ(r.status, c.status) << c.path;
+        EXPECT_EQ(r.text, c.text) << c.path;
+        EXPECT_EQ(r.url, server.url(c.path));
+    }
+}
+
+TEST_F(CurlNetworkTest, FailuresArriveAsErrorEventsOnTheLoop) {
+    struct Case {
+        std::string name;
+        std::string url;
+        std::string errorPart;
+    };
+    const Case cases[] = {
+        {"no listener", deadUrl(), ""},
+        {"file address", "file:///etc/passwd", ""},
+        {"redirect to a file address", server.url("/to-file"), ""},
+        {"reply over the cap", server.url("/big"), "larger than"},
+        {"streamed reply over the cap", server.url("/big-chunked"), "larger than"},
+        {"unknown method", "", "unsupported method"},
+    };
+    engine::network::CurlNetwork::Limits limits;
+    limits.maxReplyBytes = 1'000'000;
+    network.setLimits(limits);
+    for (const auto& c : cases) {
+        responses.clear();
+        if (c.name == "unknown method") {
+            network.request("PATCH", server.url("/ok"), {}, keep());
+        } else {
+            network.get(c.url, keep());
+        }
+        EXPECT_TRUE(responses.empty()) << c.name << ": completed inside send";
+        runUntil(1);
+        const Response& r = responses[0];
+        EXPECT_TRUE(r.isError) << c.name;
+        EXPECT_TRUE(r.text.empty()) << c.name;
+        EXPECT_FALSE(r.error.empty()) << c.name;
+        EXPECT_NE(r.error.find(c.errorPart), std::string::npos) << c.name << ": " << r.error;
+    }
+}
+
+TEST_F(CurlNetworkTest, ReplySlowerThanTheTimeOutIsAnError) {
+    network.setLimits({.connectTimeoutMs = 2'000, .totalTimeoutMs = 200, .maxReplyBytes = 1000});
+    network.get(server.url("/held"), keep());
+    runUntil(1);
+    EXPECT_TRUE(responses[0].isError);
+    EXPECT_NE(responses[0].error.find("imed out"), std::string::npos) << responses[0].error;
+}
+
+TEST_F(CurlNetworkTest, CallbacksRunInArrivalOrderAndSurviveAThrowingOne) {
+    std::vector<std::string> order;
+    network.get(server.url("/held"), [&](const Response& r) { order.push_back(r.text); });
+    network.get(server.url("/ok"), [&](const Response& r) {
+        order.push_back(r.text);
+        server.release();
+        throw std::runtime_error("a failing callback");
+    });
+    EXPECT_TRUE(network.busy());
+    for (int round = 0; round < 10'000 && order.size() < 2; ++round) {
+        network.wait(100);
+        network.pump();
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"hello", "held"}));
+    EXPECT_FALSE(network.busy());
+}
+
+TEST_F(CurlNetworkTest, RequestCarriesMethodParametersAndHeaders) {
+    engine::network::Params params = {{"message", "a b&c=d"}, {"name", "Zoë"}};
+    network.request("POST", server.url("/echo"), params, keep());
+    network.request("GET", server.url("/echo"), {{"name", "x y"}}, keep());
+    network.request("DELETE", server.url("/echo"), {{"id", "42"}}, keep());
+    engine::network::Request withAgent;
+    withAgent.url = server.url("/echo?name=z");
+    withAgent.headers = {"User-Agent: Phone/1.0"};
+    network.send(withAgent, keep());
+    runUntil(4);
+    std::vector<std::string> texts;
+    for (const auto& r : responses) {
+        texts.push_back(r.text);
+    }
+    std::sort(texts.begin(), texts.end());
+    EXPECT_EQ(texts, (std::vector<std::string>{
+                         "application/x-www-form-urlencoded|message=a%20b%26c%3Dd&name=Zo%C3%AB",
+                         "deleted 42", "x y|", "z|Phone/1.0"}));
+}
+
+TEST_F(CurlNetworkTest, HeaderWithALineBreakIsRefused) {
+    engine::network::Request request;
+    request.url = server.url("/ok");
+    request.headers = {"X-A: 1\r\nX-B: 2"};
+    network.send(request, keep());
+    runUntil(1);
+    EXPECT_TRUE(responses[0].isError);
+}
+
+class CurlDownloadTest : public CurlNetworkTest {
+protected:
+    std::filesystem::path dir = testsupport::freshDir("download");
+
+    std::vector<std::string> names() const {
+        std::vector<std::string> out;
+        for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+            out.push_back(entry.path().filename().string());
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+};
+
+TEST_F(CurlDownloadTest, CompleteReplyReplacesTheFile) {
+    ASSERT_TRUE(engine::files::writeFile(dir / "ad.png", "old"));
+    network.download(server.url("/ok"), dir, "ad.png", keep());
+    runUntil(1);
+    ASSERT_FALSE(responses[0].isError) << responses[0].error;
+    EXPECT_EQ(responses[0].file, dir / "ad.png");
+    EXPECT_EQ(engine::files::readFile(dir / "ad.png"), "hello");
+    EXPECT_EQ(names(), (std::vector<std::string>{"ad.png"}));
+}
+
+TEST_F(CurlDownloadTest, FailedDownloadKeepsTheOldFileAndLeavesNoPart) {
+    ASSERT_TRUE(engine::files::writeFile(dir / "ad.png", "old"));
+    engine::network::CurlNetwork::Limits limits;
+    limits.maxReplyBytes = 1'000'000;
+    network.setLimits(limits);
+    const std::string urls[] = {server.url("/missing"), server.url("/big-chunked"), deadUrl()};
+    for (const auto& url : urls) {
+        responses.clear();
+        network.download(url, dir, "ad.png", keep());
+        runUntil(1);
+        EXPECT_TRUE(responses[0].isError) << url;
+        EXPECT_EQ(engine::files::readFile(dir / "ad.png"), "old") << url;
+        EXPECT_EQ(names(), (std::vector<std::string>{"ad.png"})) << url;
+    }
+}
+
+TEST_F(CurlDownloadTest, NameLeavingTheDirectoryIsRefused) {
+    for (const std::string name : {"../escape.png", "/tmp/escape.png", ""}) {
+        responses.clear();
+        network.download(server.url("/ok"), dir, name, keep());
+        runUntil(1);
+        EXPECT_TRUE(responses[0].isError) << name;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.parent_path() / "escape.png"));
+    EXPECT_TRUE(names().empty());
+}
+
+}  // namespace
