@@ -3,10 +3,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <memory>
 #include <string>
 
 #include "engine/clock.hpp"
+#include "engine/platform.hpp"
 #include "engine/resources.hpp"
 #include "engine/runtime.hpp"
 #include "engine/sdl/loop.hpp"
@@ -16,10 +18,14 @@ namespace {
 void usage() {
     std::puts(
         "usage: drossmoor [--headless] [--screenshot FILE] [--after MS] [--assets DIR]\n"
+        "                 [--device iphone|ipad|android] [--data-dir DIR]\n"
         "  --headless         run without a window (no display needed)\n"
         "  --screenshot FILE  headless: write a PNG of the screen after --after MS, then quit\n"
         "  --after MS         milliseconds of running before the screenshot (default 0)\n"
-        "  --assets DIR       where images/ and sounds/ are (default: assets beside the binary)");
+        "  --assets DIR       where images/ and sounds/ are (default: assets beside the binary)\n"
+        "  --device NAME      the device the game sees (default iphone)\n"
+        "  --data-dir DIR     documents, temporary files and protected storage\n"
+        "                     (default $XDG_DATA_HOME/drossmoor or ~/.local/share/drossmoor)");
 }
 
 std::string besideBinary(const char* argv0, const std::string& name) {
@@ -33,6 +39,7 @@ std::string besideBinary(const char* argv0, const std::string& name) {
 int main(int argc, char** argv) {
     engine::sdl::LoopOptions loop;
     std::string assets = besideBinary(argv[0], "assets");
+    engine::platform::Options platform;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         auto value = [&]() -> std::string {
@@ -50,6 +57,17 @@ int main(int argc, char** argv) {
             loop.afterMs = std::atof(value().c_str());
         } else if (arg == "--assets") {
             assets = value();
+        } else if (arg == "--device") {
+            auto name = value();
+            auto profile = engine::system::profileNamed(name);
+            if (!profile) {
+                std::fprintf(stderr, "drossmoor: unknown device %s (iphone, ipad or android)\n",
+                             name.c_str());
+                return 2;
+            }
+            platform.device = *profile;
+        } else if (arg == "--data-dir") {
+            platform.dataDir = value();
         } else if (arg == "--help" || arg == "-h") {
             usage();
             return 0;
@@ -65,6 +83,12 @@ int main(int argc, char** argv) {
     engine::resources::setRoot(assets);
     engine::Runtime runtime(std::make_unique<engine::RealClock>());
     engine::setRuntime(&runtime);
+    try {
+        engine::platform::install(runtime, platform);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "drossmoor: %s\n", e.what());
+        return 1;
+    }
     int status = engine::sdl::runLoop(runtime, loop);
     SDL_Quit();
     return status;

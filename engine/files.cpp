@@ -6,12 +6,14 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <system_error>
 
+#include "engine/resources.hpp"
 #include "engine/runtime.hpp"
 
 namespace engine::files {
@@ -31,17 +33,32 @@ fs::path defaultDataDir() {
 }
 
 Directories::Directories(fs::path dataDir)
-    : data_(std::move(dataDir)), documents_(data_ / "documents"), temporary_(data_ / "tmp") {
-    makeDir(documents_);
-    makeDir(temporary_);
+    : data_{dataDir}, documents_{dataDir / "documents"}, temporary_{dataDir / "tmp"} {}
+
+const fs::path& Directories::made(Dir& dir) const {
+    if (!dir.made) {
+        makeDir(dir.path);
+        dir.made = true;
+    }
+    return dir.path;
+}
+
+const fs::path& Directories::data() const {
+    return made(data_);
+}
+const fs::path& Directories::documents() const {
+    return made(documents_);
+}
+const fs::path& Directories::temporary() const {
+    return made(temporary_);
 }
 
 std::optional<fs::path> Directories::documentsPath(std::string_view name) const {
-    return insideDir(documents_, name);
+    return insideDir(documents(), name);
 }
 
 std::optional<fs::path> Directories::temporaryPath(std::string_view name) const {
-    return insideDir(temporary_, name);
+    return insideDir(temporary(), name);
 }
 
 Directories& current() {
@@ -53,17 +70,10 @@ Directories& current() {
 }
 
 std::optional<fs::path> insideDir(const fs::path& dir, std::string_view name) {
-    if (name.empty() || name.find('\0') != std::string_view::npos) {
+    if (!resources::isContained(std::string(name))) {
         return std::nullopt;
     }
-    const fs::path relative = fs::path(name).lexically_normal();
-    if (relative.is_absolute() || relative.has_root_name() || relative.empty() || relative == ".") {
-        return std::nullopt;
-    }
-    if (*relative.begin() == "..") {
-        return std::nullopt;
-    }
-    return dir / relative;
+    return dir / name;
 }
 
 void makeDir(const fs::path& dir) {
@@ -94,6 +104,16 @@ std::optional<std::string> readFile(const fs::path& file) {
 bool writeFile(const fs::path& file, std::string_view content, bool ownerOnly) {
     PendingFile pending(file, ownerOnly);
     return pending.write(content) && pending.commit();
+}
+
+bool writeDataFile(const fs::path& file, std::string_view content, bool ownerOnly) {
+    try {
+        makeDir(file.parent_path());
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return false;
+    }
+    return writeFile(file, content, ownerOnly);
 }
 
 PendingFile::PendingFile(fs::path target, bool ownerOnly) : target_(std::move(target)) {

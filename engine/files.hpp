@@ -10,23 +10,30 @@ namespace engine::files {
 // The data directory when none is given: $XDG_DATA_HOME/drossmoor, else ~/.local/share/drossmoor.
 std::filesystem::path defaultDataDir();
 
-// The app's documents and temporary directories under one data directory (made owner only).
+// The app's documents and temporary directories under one data directory, each made (owner
+// only) when first asked for; throws when it cannot be made.
 class Directories {
   public:
     explicit Directories(std::filesystem::path dataDir);
 
-    const std::filesystem::path& data() const { return data_; }
-    const std::filesystem::path& documents() const { return documents_; }
-    const std::filesystem::path& temporary() const { return temporary_; }
+    const std::filesystem::path& data() const;
+    const std::filesystem::path& documents() const;
+    const std::filesystem::path& temporary() const;
 
     // A file of the documents or temporary directory; nothing when the name would leave it.
     std::optional<std::filesystem::path> documentsPath(std::string_view name) const;
     std::optional<std::filesystem::path> temporaryPath(std::string_view name) const;
 
   private:
-    std::filesystem::path data_;
-    std::filesystem::path documents_;
-    std::filesystem::path temporary_;
+    struct Dir {
+        std::filesystem::path path;
+        bool made = false;
+    };
+    const std::filesystem::path& made(Dir& dir) const;
+
+    mutable Dir data_;
+    mutable Dir documents_;
+    mutable Dir temporary_;
 };
 
 // The directories installed in the current runtime; throws when none are.
@@ -38,6 +45,8 @@ std::optional<std::filesystem::path> insideDir(const std::filesystem::path& dir,
 
 // Creates the directory and its parents, owner only; throws when it cannot.
 void makeDir(const std::filesystem::path& dir);
+// Writes the file of the data directory, making the directory first when it is missing.
+bool writeDataFile(const std::filesystem::path& file, std::string_view content, bool ownerOnly);
 
 std::optional<std::string> readFile(const std::filesystem::path& file);
 // Replaces the file's content whole or not at all (see PendingFile).

@@ -64,6 +64,8 @@ class Runtime {
     // Services by type: installed once, found by the modules that offer them.
     template <class T>
     T& install(std::unique_ptr<T> service) {
+        // A replaced service must leave the pump list too, or the loop would call a dead one.
+        uninstall<T>();
         T& ref = *service;
         if constexpr (std::is_base_of_v<Service, T>) {
             pumped_.push_back(&ref);

@@ -75,7 +75,7 @@ bool Storage::save(const std::map<std::string, std::string, std::less<>>& values
         std::fprintf(stderr, "protected storage: a value is not UTF-8 text; nothing stored\n");
         return false;
     }
-    if (!files::writeFile(file_, text, true)) {
+    if (!files::writeDataFile(file_, text, true)) {
         std::fprintf(stderr, "protected storage %s could not be written\n", file_.c_str());
         return false;
     }

@@ -121,7 +121,7 @@ const std::string& Device::deviceId() {
         return deviceId_;
     }
     deviceId_ = newDeviceId();
-    if (!files::writeFile(idFile_, deviceId_ + "\n")) {
+    if (!files::writeDataFile(idFile_, deviceId_ + "\n", false)) {
         std::fprintf(stderr, "device id could not be kept in %s; it holds for this run only\n",
                      idFile_.c_str());
     }

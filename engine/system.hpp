@@ -20,8 +20,8 @@ struct DeviceProfile {
     std::optional<std::string> advertisingId = std::nullopt;
     int pixelWidth = 0;
     int pixelHeight = 0;
-    double scale = 1;                           // pixels per content unit
-    double screenOriginY = 0;                   // content units; negative when letter-boxed
+    double scale = 1;          // pixels per content unit
+    double screenOriginY = 0;  // content units; negative when letter-boxed
     std::optional<double> displayHeightInches = std::nullopt;  // reported on Android only
 };
 

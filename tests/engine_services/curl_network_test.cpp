@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/files.hpp"
+#include "engine/testing/harness.hpp"
 #include "tests/support/paths.hpp"
 
 namespace {
@@ -26,7 +27,7 @@ using engine::network::Response;
 // A server on a free loopback port, answering on its own thread until the test ends. Handlers
 // that must not answer yet wait for release().
 class LoopbackServer {
-public:
+  public:
     LoopbackServer() {
         server_.Get("/ok", [](const httplib::Request&, httplib::Response& res) {
             res.set_content("hello", "text/plain");
@@ -48,14 +49,15 @@ public:
             res.set_content(std::string(2'000'000, 'x'), "text/plain");
         });
         server_.Get("/big-chunked", [](const httplib::Request&, httplib::Response& res) {
-            res.set_chunked_content_provider("text/plain", [](size_t offset, httplib::DataSink& sink) {
-                if (offset >= 2'000'000) {
-                    sink.done();
-                    return true;
-                }
-                const std::string block(100'000, 'y');
-                return sink.write(block.data(), block.size());
-            });
+            res.set_chunked_content_provider("text/plain",
+                                             [](size_t offset, httplib::DataSink& sink) {
+                                                 if (offset >= 2'000'000) {
+                                                     sink.done();
+                                                     return true;
+                                                 }
+                                                 const std::string block(100'000, 'y');
+                                                 return sink.write(block.data(), block.size());
+                                             });
         });
         server_.Get("/to-file", [](const httplib::Request&, httplib::Response& res) {
             res.set_redirect("file:///etc/passwd");
@@ -78,6 +80,10 @@ public:
             throw std::runtime_error("no loopback port");
         }
         thread_ = std::thread([this] { server_.listen_after_bind(); });
+        // stop() before the accept loop runs would be lost and join() would hang.
+        while (!server_.is_running()) {
+            std::this_thread::yield();
+        }
     }
 
     ~LoopbackServer() {
@@ -96,7 +102,7 @@ public:
         released_.notify_all();
     }
 
-private:
+  private:
     httplib::Server server_;
     int port_ = 0;
     std::thread thread_;
@@ -120,7 +126,7 @@ std::string deadUrl() {
 }
 
 class CurlNetworkTest : public ::testing::Test {
-protected:
+  protected:
     // Runs the loop's network step until `count` completions have arrived.
     void runUntil(std::size_t count) {
         for (int round = 0; round < 10'000 && responses.size() < count; ++round) {
@@ -170,9 +176,9 @@ TEST_F(CurlNetworkTest, FailuresArriveAsErrorEventsOnTheLoop) {
         std::string errorPart;
     };
     const Case cases[] = {
-        {"no listener", deadUrl(), ""},
-        {"file address", "file:///etc/passwd", ""},
-        {"redirect to a file address", server.url("/to-file"), ""},
+        {"no listener", deadUrl(), "connect"},
+        {"file address", "file:///etc/passwd", "\"file\" not supported"},
+        {"redirect to a file address", server.url("/to-file"), "\"file\" not supported"},
         {"reply over the cap", server.url("/big"), "larger than"},
         {"streamed reply over the cap", server.url("/big-chunked"), "larger than"},
         {"unknown method", "", "unsupported method"},
@@ -252,7 +258,7 @@ TEST_F(CurlNetworkTest, HeaderWithALineBreakIsRefused) {
 }
 
 class CurlDownloadTest : public CurlNetworkTest {
-protected:
+  protected:
     std::filesystem::path dir = testsupport::freshDir("download");
 
     std::vector<std::string> names() const {
@@ -300,6 +306,23 @@ TEST_F(CurlDownloadTest, NameLeavingTheDirectoryIsRefused) {
     }
     EXPECT_FALSE(std::filesystem::exists(dir.parent_path() / "escape.png"));
     EXPECT_TRUE(names().empty());
+}
+
+TEST(CurlNetworkInRuntime, CompletionsArriveFromTheLoopStep) {
+    LoopbackServer server;
+    engine::testing::Harness harness;
+    auto& curl =
+        harness.runtime().install<engine::network::Network>(std::make_unique<CurlNetwork>());
+    std::vector<std::string> texts;
+    engine::network::current().get(server.url("/ok"),
+                                   [&](const Response& r) { texts.push_back(r.text); });
+    EXPECT_TRUE(harness.runtime().servicesBusy());
+    for (int round = 0; round < 10'000 && texts.empty(); ++round) {
+        static_cast<CurlNetwork&>(curl).wait(100);
+        harness.runtime().update();
+    }
+    EXPECT_EQ(texts, (std::vector<std::string>{"hello"}));
+    EXPECT_FALSE(harness.runtime().servicesBusy());
 }
 
 }  // namespace

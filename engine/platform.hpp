@@ -1,0 +1,20 @@
+#pragma once
+
+#include <filesystem>
+
+#include "engine/runtime.hpp"
+#include "engine/system.hpp"
+
+namespace engine::platform {
+
+struct Options {
+    std::filesystem::path dataDir;  // empty: files::defaultDataDir()
+    system::DeviceProfile device = system::defaultProfile();
+};
+
+// Installs the app's services into the runtime: the data directories, protected storage, the
+// device, the HTTP client on libcurl and audio on SDL_mixer. Throws when the data directory
+// cannot be made.
+void install(Runtime& runtime, const Options& options);
+
+}  // namespace engine::platform
