@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "engine/resources.hpp"
 #include "engine/runtime.hpp"
 #include "engine/sdl/loop.hpp"
+#include "engine/system.hpp"
 
 namespace {
 
@@ -25,13 +27,28 @@ void usage() {
         "  --assets DIR       where images/ and sounds/ are (default: assets beside the binary)\n"
         "  --device NAME      the device the game sees (default iphone)\n"
         "  --data-dir DIR     documents, temporary files and protected storage\n"
-        "                     (default $XDG_DATA_HOME/drossmoor or ~/.local/share/drossmoor)");
+        "                     (default $XDG_DATA_HOME/drossmoor or ~/.local/share/drossmoor)\n"
+        "In the window the O key turns the device a quarter.");
 }
 
 std::string besideBinary(const char* argv0, const std::string& name) {
     std::string self = argv0;
     auto slash = self.rfind('/');
     return slash == std::string::npos ? name : self.substr(0, slash + 1) + name;
+}
+
+// The window's "O" key turns the device a quarter, as a player turns a phone.
+void turnDevice() {
+    static const char* const kTurns[] = {"portrait", "landscapeRight", "portraitUpsideDown",
+                                         "landscapeLeft"};
+    auto& device = engine::system::current();
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < std::size(kTurns); ++i) {
+        if (device.orientation() == kTurns[i]) {
+            next = (i + 1) % std::size(kTurns);
+        }
+    }
+    device.changeOrientation(kTurns[next]);
 }
 
 }  // namespace
@@ -89,6 +106,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "drossmoor: %s\n", e.what());
         return 1;
     }
+    loop.onKey = [](const std::string& key) {
+        if (key == "O") {
+            turnDevice();
+        }
+    };
     int status = engine::sdl::runLoop(runtime, loop);
     SDL_Quit();
     return status;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/testing/recording_audio.hpp"
 #include "tests/support/paths.hpp"
 
 namespace {
@@ -85,6 +86,28 @@ TEST(SdlAudio, OnlyOneMixerOpenAtATime) {
     SdlAudio second;
     EXPECT_TRUE(first.enabled());
     EXPECT_FALSE(second.enabled());
+}
+
+TEST(RecordingAudio, RecordsPlaysAndEndsChannelsOnThePump) {
+    engine::testing::RecordingAudio audio;
+    auto sound = audio.load(tapSound());
+    ASSERT_TRUE(sound);
+    EXPECT_FALSE(audio.load("/no/such/sound.mp3"));
+    std::vector<std::pair<int, bool>> ended;
+    const int channel = audio.play(sound, {.volume = 0.5, .onComplete = [&](int c, bool done) {
+                                               ended.emplace_back(c, done);
+                                           }});
+    ASSERT_EQ(audio.played().size(), 1u);
+    EXPECT_EQ(audio.played()[0].file, tapSound());
+    EXPECT_EQ(audio.played()[0].volume, 0.5);
+    audio.finish(channel);
+    EXPECT_TRUE(ended.empty());
+    audio.pump();
+    EXPECT_EQ(ended, (std::vector<std::pair<int, bool>>{{channel, true}}));
+
+    audio.setEnabled(false);
+    EXPECT_EQ(audio.play(sound, {}), 0);
+    EXPECT_EQ(audio.played().size(), 1u);
 }
 
 }  // namespace
