@@ -20,8 +20,8 @@ struct Request {
     std::string body;                  // sent with POST
     std::vector<std::string> headers;  // "Name: value"
     // A download: the reply goes to the file `downloadName` in `downloadDir` instead of the text.
-    std::filesystem::path downloadDir{};
-    std::string downloadName{};
+    std::filesystem::path downloadDir;
+    std::string downloadName;
 };
 
 // The completion event. A reply of any HTTP status is a reply; `isError` means no usable reply

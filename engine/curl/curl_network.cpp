@@ -180,7 +180,9 @@ void CurlNetwork::start(std::unique_ptr<Transfer> t) {
 CurlNetwork::Completion CurlNetwork::finish(Transfer& t, CURLcode result) {
     Response response;
     response.url = t.request.url;
-    curl_easy_getinfo(t.easy.get(), CURLINFO_RESPONSE_CODE, &response.status);
+    if (curl_easy_getinfo(t.easy.get(), CURLINFO_RESPONSE_CODE, &response.status) != CURLE_OK) {
+        response.status = 0;
+    }
     if (result == CURLE_OK && t.file) {
         if (!isSuccess(response.status)) {
             response.isError = true;
@@ -223,7 +225,9 @@ void CurlNetwork::pump() {
             continue;
         }
         const CURLcode result = message->data.result;
-        curl_multi_remove_handle(multi_, it->first);
+        if (CURLMcode code = curl_multi_remove_handle(multi_, it->first); code != CURLM_OK) {
+            std::fprintf(stderr, "libcurl: %s\n", curl_multi_strerror(code));
+        }
         ready.push_back(finish(*it->second, result));
         transfers_.erase(it);
     }

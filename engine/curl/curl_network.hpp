@@ -36,7 +36,8 @@ class CurlNetwork : public Network {
     void pump() override;
     bool busy() const override;
 
-    // Blocks until a transfer has something to do or `maxMs` pass: the loop's idle wait.
+    // Blocks until a transfer has something to do or `maxMs` pass, for a caller with nothing
+    // else to wait on.
     void wait(int maxMs);
 
     struct Transfer;  // one request in flight

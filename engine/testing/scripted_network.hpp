@@ -14,7 +14,7 @@ namespace engine::testing {
 class ScriptedNetwork : public network::Network {
   public:
     struct Reply {
-        std::string text{};
+        std::string text;
         long status = 200;
         bool error = false;   // an error event, as when nothing answers
         bool silent = false;  // the request never completes
