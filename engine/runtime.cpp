@@ -1,5 +1,6 @@
 #include "engine/runtime.hpp"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "engine/display.hpp"
@@ -38,8 +39,11 @@ Runtime::~Runtime() {
 }
 
 void Runtime::update() {
+    // A service uninstalled by an earlier one's callback is not pumped.
     for (Service* service : std::vector<Service*>(pumped_)) {
-        service->pump();
+        if (std::find(pumped_.begin(), pumped_.end(), service) != pumped_.end()) {
+            service->pump();
+        }
     }
     double now = clock_->nowMs();
     timers_->update(now);
