@@ -8,19 +8,23 @@
 #include <memory>
 #include <string>
 
+#include "config-trinkle.hpp"
+#include "config.hpp"
 #include "engine/clock.hpp"
 #include "engine/platform.hpp"
 #include "engine/resources.hpp"
 #include "engine/runtime.hpp"
 #include "engine/sdl/loop.hpp"
 #include "engine/system.hpp"
+#include "protocol/settings.hpp"
 
 namespace {
 
 void usage() {
     std::puts(
         "usage: drossmoor [--headless] [--screenshot FILE] [--after MS] [--assets DIR]\n"
-        "                 [--device iphone|ipad|android] [--data-dir DIR]\n"
+        "                 [--device iphone|ipad|android] [--data-dir DIR] [--settings FILE]\n"
+        "                 [--server URL]\n"
         "  --headless         run without a window (no display needed)\n"
         "  --screenshot FILE  headless: write a PNG of the screen after --after MS, then quit\n"
         "  --after MS         milliseconds of running before the screenshot (default 0)\n"
@@ -28,6 +32,9 @@ void usage() {
         "  --device NAME      the device the game sees (default iphone)\n"
         "  --data-dir DIR     documents, temporary files and protected storage\n"
         "                     (default $XDG_DATA_HOME/drossmoor or ~/.local/share/drossmoor)\n"
+        "  --settings FILE    the settings file (default settings/drossmoor.json or\n"
+        "                     $DROSSMOOR_SETTINGS); DROSSMOOR_<KEY> overrides a setting\n"
+        "  --server URL       send the API and web requests to this server (ending in /)\n"
         "In the window the O key turns the device a quarter.");
 }
 
@@ -51,12 +58,38 @@ void turnDevice() {
     device.changeOrientation(kTurns[next]);
 }
 
+// The content size, scale and image variants the device gets, before any game code runs.
+void applyDisplaySettings(engine::Runtime& runtime, engine::sdl::LoopOptions& loop) {
+    const auto& profile = engine::system::current().profile();
+    auto display =
+        config::displaySettingsFor(profile.model, profile.pixelWidth, profile.pixelHeight);
+    runtime.stage().setContentSize(display.contentWidth, display.contentHeight);
+    engine::resources::setImageVariants(display.imageSuffix, profile.scale);
+    loop.pixelsPerUnit = profile.scale;
+}
+
+// The settings file with the environment's overrides; --server points both hosts elsewhere.
+protocol::Settings loadSettings(const std::string& file, const std::string& server) {
+    auto settings = protocol::Settings::load(file);
+    settings.applyEnvironment([&](const std::string& name) -> std::optional<std::string> {
+        bool host = name == protocol::Settings::environmentName("server_url") ||
+                    name == protocol::Settings::environmentName("web_url");
+        if (host && !server.empty()) {
+            return server;
+        }
+        return protocol::Settings::systemEnvironment(name);
+    });
+    return settings;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     engine::sdl::LoopOptions loop;
     std::string assets = besideBinary(argv[0], "assets");
     engine::platform::Options platform;
+    std::string settingsFile = protocol::Settings::defaultPath();
+    std::string server;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         auto value = [&]() -> std::string {
@@ -85,6 +118,10 @@ int main(int argc, char** argv) {
             platform.device = *profile;
         } else if (arg == "--data-dir") {
             platform.dataDir = value();
+        } else if (arg == "--settings") {
+            settingsFile = value();
+        } else if (arg == "--server") {
+            server = value();
         } else if (arg == "--help" || arg == "-h") {
             usage();
             return 0;
@@ -97,11 +134,21 @@ int main(int argc, char** argv) {
     if (!loop.screenshot.empty() && !loop.headless) {
         loop.headless = true;
     }
+    if (loop.headless) {
+        setenv("SDL_AUDIODRIVER", "dummy", 0);  // no sound device is wanted without a window
+    }
     engine::resources::setRoot(assets);
     engine::Runtime runtime(std::make_unique<engine::RealClock>());
     engine::setRuntime(&runtime);
     try {
         engine::platform::install(runtime, platform);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "drossmoor: %s\n", e.what());
+        return 1;
+    }
+    applyDisplaySettings(runtime, loop);
+    try {
+        loadConfig(loadSettings(settingsFile, server));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "drossmoor: %s\n", e.what());
         return 1;

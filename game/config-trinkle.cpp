@@ -24,9 +24,9 @@ namespace {
 
 std::string deviceModel;
 
-const std::array<const char*, 6> kGameSizes = {"nug_width_full",       "nug_height_small",
-                                               "nug_height_full",      "nug_height_full_snug",
-                                               "button_width",         "icon_scale_small"};
+const std::array<const char*, 6> kGameSizes = {"nug_width_full",  "nug_height_small",
+                                               "nug_height_full", "nug_height_full_snug",
+                                               "button_width",    "icon_scale_small"};
 
 nlohmann::json defaultGenConfig() {
     return {{"close_button_size", 15}, {"scroll_offset", 80}};
@@ -105,9 +105,13 @@ double gameWidth() {
     return split ? width / 2 : width;
 }
 
-double gameHeight() { return engine::display::stage().contentHeight(); }
+double gameHeight() {
+    return engine::display::stage().contentHeight();
+}
 
-double orientationMultiplier() { return 1; }
+double orientationMultiplier() {
+    return 1;
+}
 
 void syncConfigOrientation() {
     std::puts("SyncConfigOrientation");
@@ -163,14 +167,14 @@ const ColorTriple manila{250, 230, 145}, forest_green{41, 73, 34}, sunburst_oran
     clear_brown_dark{33, 70, 25, 230}, white{255, 255, 255}, light_brown_gray{163, 140, 100},
     clear_brown_light{33, 70, 25, 120}, saddle_brown{74, 46, 0}, black{0, 0, 0},
     gold{230, 204, 128}, bright_green{30, 255, 0}, dark_green{10, 185, 0}, blue{150, 170, 250},
-    red{255, 66, 8}, medium_grey{150, 150, 150}, kiwi_plus{106, 129, 38},
-    blood_orange{210, 47, 31}, dark_blood{155, 0, 0}, zwayli{237, 148, 23}, musk{98, 86, 36},
-    light_grey{220, 220, 220}, copper_top_dark{124, 47, 30}, duckie{253, 250, 197},
-    dark_grey{100, 100, 100}, marine_blue{9, 110, 165}, manila_blue{210, 230, 255},
-    seal_blue{82, 82, 70}, clear{0, 0, 0, 20}, lightshade{0, 0, 0, 100}, black_peet{46, 35, 34},
-    greeny_blue{0, 202, 255}, yellow{255, 230, 8}, royal_blue{0, 112, 255},
-    purple_sky{163, 53, 238}, orange{255, 128, 4}, lightpink{255, 192, 203},
-    supergold{255, 198, 26}, pink{255, 103, 154}, aquamarine{102, 254, 203};
+    red{255, 66, 8}, medium_grey{150, 150, 150}, kiwi_plus{106, 129, 38}, blood_orange{210, 47, 31},
+    dark_blood{155, 0, 0}, zwayli{237, 148, 23}, musk{98, 86, 36}, light_grey{220, 220, 220},
+    copper_top_dark{124, 47, 30}, duckie{253, 250, 197}, dark_grey{100, 100, 100},
+    marine_blue{9, 110, 165}, manila_blue{210, 230, 255}, seal_blue{82, 82, 70}, clear{0, 0, 0, 20},
+    lightshade{0, 0, 0, 100}, black_peet{46, 35, 34}, greeny_blue{0, 202, 255}, yellow{255, 230, 8},
+    royal_blue{0, 112, 255}, purple_sky{163, 53, 238}, orange{255, 128, 4},
+    lightpink{255, 192, 203}, supergold{255, 198, 26}, pink{255, 103, 154},
+    aquamarine{102, 254, 203};
 }  // namespace palette
 
 // The gradient's bottom: the given channels less 30, as an absolute value.
@@ -223,23 +227,72 @@ const ColorTriple cl_rare_1 = palette::medium_grey, cl_rare_2 = palette::white,
 const ColorTriple* paletteColor(std::string_view role) {
     static const std::map<std::string_view, const ColorTriple*> roles = {
 #define ROLE(name) {#name, &name}
-        ROLE(cl_infotext), ROLE(cl_infotextdark), ROLE(cl_contentBG), ROLE(cl_contentbg),
-        ROLE(cl_contentbgactive), ROLE(cl_rowstroke), ROLE(cl_header), ROLE(cl_headertext),
-        ROLE(cl_headertext_light), ROLE(cl_headertextlight), ROLE(cl_white), ROLE(cl_black),
-        ROLE(cl_gold), ROLE(cl_green), ROLE(cl_dark_green), ROLE(cl_blue), ROLE(cl_red),
-        ROLE(cl_orange), ROLE(cl_grey), ROLE(cl_goodthings), ROLE(cl_goodthingsdark),
-        ROLE(cl_badthings), ROLE(cl_badthingsdark), ROLE(cl_alertheader), ROLE(cl_noticetitle),
-        ROLE(cl_itemtitle), ROLE(cl_itemtext), ROLE(cl_itemdesc), ROLE(cl_passivetext),
-        ROLE(cl_darkpassivetext), ROLE(cl_modalbg), ROLE(cl_bubbletext), ROLE(cl_bubblebg),
-        ROLE(cl_bubbleborder), ROLE(cl_buttonbg), ROLE(cl_buttontext), ROLE(cl_buttonstroke),
-        ROLE(cl_badbuttonbg), ROLE(cl_badbuttontext), ROLE(cl_badbuttonstroke),
-        ROLE(cl_goodbuttonbg), ROLE(cl_goodbuttontext), ROLE(cl_goodbuttonstroke),
-        ROLE(cl_inactivebuttonbg), ROLE(cl_inactivebuttontext), ROLE(cl_inactivebuttonstroke),
-        ROLE(cl_coolbuttonbg), ROLE(cl_coolbuttontext), ROLE(cl_coolbuttonstroke),
-        ROLE(cl_clearbutton), ROLE(cl_shadedbutton), ROLE(cl_lightbuttontext), ROLE(cl_rare_1),
-        ROLE(cl_rare_2), ROLE(cl_rare_3), ROLE(cl_rare_4), ROLE(cl_rare_5), ROLE(cl_rare_6),
-        ROLE(cl_rare_7), ROLE(cl_rare_8), ROLE(cl_rare_9), ROLE(cl_rare_10), ROLE(cl_rare_14),
-        ROLE(cl_rare_15), ROLE(cl_rare_16), ROLE(cl_rare_200),
+        ROLE(cl_infotext),
+        ROLE(cl_infotextdark),
+        ROLE(cl_contentBG),
+        ROLE(cl_contentbg),
+        ROLE(cl_contentbgactive),
+        ROLE(cl_rowstroke),
+        ROLE(cl_header),
+        ROLE(cl_headertext),
+        ROLE(cl_headertext_light),
+        ROLE(cl_headertextlight),
+        ROLE(cl_white),
+        ROLE(cl_black),
+        ROLE(cl_gold),
+        ROLE(cl_green),
+        ROLE(cl_dark_green),
+        ROLE(cl_blue),
+        ROLE(cl_red),
+        ROLE(cl_orange),
+        ROLE(cl_grey),
+        ROLE(cl_goodthings),
+        ROLE(cl_goodthingsdark),
+        ROLE(cl_badthings),
+        ROLE(cl_badthingsdark),
+        ROLE(cl_alertheader),
+        ROLE(cl_noticetitle),
+        ROLE(cl_itemtitle),
+        ROLE(cl_itemtext),
+        ROLE(cl_itemdesc),
+        ROLE(cl_passivetext),
+        ROLE(cl_darkpassivetext),
+        ROLE(cl_modalbg),
+        ROLE(cl_bubbletext),
+        ROLE(cl_bubblebg),
+        ROLE(cl_bubbleborder),
+        ROLE(cl_buttonbg),
+        ROLE(cl_buttontext),
+        ROLE(cl_buttonstroke),
+        ROLE(cl_badbuttonbg),
+        ROLE(cl_badbuttontext),
+        ROLE(cl_badbuttonstroke),
+        ROLE(cl_goodbuttonbg),
+        ROLE(cl_goodbuttontext),
+        ROLE(cl_goodbuttonstroke),
+        ROLE(cl_inactivebuttonbg),
+        ROLE(cl_inactivebuttontext),
+        ROLE(cl_inactivebuttonstroke),
+        ROLE(cl_coolbuttonbg),
+        ROLE(cl_coolbuttontext),
+        ROLE(cl_coolbuttonstroke),
+        ROLE(cl_clearbutton),
+        ROLE(cl_shadedbutton),
+        ROLE(cl_lightbuttontext),
+        ROLE(cl_rare_1),
+        ROLE(cl_rare_2),
+        ROLE(cl_rare_3),
+        ROLE(cl_rare_4),
+        ROLE(cl_rare_5),
+        ROLE(cl_rare_6),
+        ROLE(cl_rare_7),
+        ROLE(cl_rare_8),
+        ROLE(cl_rare_9),
+        ROLE(cl_rare_10),
+        ROLE(cl_rare_14),
+        ROLE(cl_rare_15),
+        ROLE(cl_rare_16),
+        ROLE(cl_rare_200),
 #undef ROLE
     };
     auto it = roles.find(role);

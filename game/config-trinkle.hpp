@@ -54,8 +54,8 @@ extern const ColorTriple cl_buttonbg, cl_buttontext, cl_buttonstroke, cl_badbutt
     cl_badbuttontext, cl_badbuttonstroke, cl_goodbuttonbg, cl_goodbuttontext, cl_goodbuttonstroke,
     cl_inactivebuttonbg, cl_inactivebuttontext, cl_inactivebuttonstroke, cl_coolbuttonbg,
     cl_coolbuttontext, cl_coolbuttonstroke, cl_clearbutton, cl_shadedbutton, cl_lightbuttontext;
-extern const ColorGradient cl_buttonbg_gradient, cl_badbuttonbg_gradient,
-    cl_goodbuttonbg_gradient, cl_coolbuttonbg_gradient;
+extern const ColorGradient cl_buttonbg_gradient, cl_badbuttonbg_gradient, cl_goodbuttonbg_gradient,
+    cl_coolbuttonbg_gradient;
 extern const ColorTriple cl_rare_1, cl_rare_2, cl_rare_3, cl_rare_4, cl_rare_5, cl_rare_6,
     cl_rare_7, cl_rare_8, cl_rare_9, cl_rare_10, cl_rare_14, cl_rare_15, cl_rare_16, cl_rare_200;
 
