@@ -5,6 +5,8 @@
 #include "lib-debug.hpp"
 #include "lib/general-utils.hpp"
 #include "lib/loose-record.hpp"
+#include "lib/pages.hpp"
+#include "main.hpp"
 
 #include <algorithm>
 #include <array>
@@ -190,6 +192,7 @@ bool toggle(std::string_view key) {
     json& setting = requireRecord("toggle")[std::string(key)];
     setting = num(setting, 1) == 1 ? 0 : 1;
     user::storeUserInDB();
+    GamePages::ChangePage(globalRegistry.current_page_name, globalRegistry.current_page_params);
     return true;
 }
 

@@ -37,7 +37,8 @@ void storeUserInDB();
 // Deletes the row and the stored access token.
 bool clearDBUser();
 
-// Each flips one device-only setting of the record (absent counts as on) and stores the row.
+// Each flips one device-only setting of the record (absent counts as on), stores the row and
+// reopens the page on show with its params.
 bool toggleAudio();
 bool toggleChatbar();
 bool toggleChatsplitscreen();

@@ -5,6 +5,8 @@
 #include "engine/testing/harness.hpp"
 #include "lib-debug.hpp"
 #include "lib/db-utils.hpp"
+#include "lib/pages.hpp"
+#include "main.hpp"
 #include "model-content.hpp"
 #include "tests/support/paths.hpp"
 
@@ -45,13 +47,11 @@ class UserModel : public ::testing::Test {
         device = &harness.runtime().install(std::make_unique<engine::system::Device>(
             engine::system::defaultProfile(), fs::path(dir)));
         installStorage();
-        GameContent::info = nullptr;
-        user::reset();
+        resetGameGlobals();
     }
     void TearDown() override {
-        user::reset();
+        resetGameGlobals();
         dbBase::setDocumentsDirectory("");
-        debug_sql = false;
     }
 
     // As at the start of a new run: the storage reads its file again.
@@ -309,7 +309,14 @@ TEST_F(UserModel, StoreFillsDefaultsIntoTheRecord) {
     EXPECT_EQ(row["email"], "");
 }
 
-TEST_F(UserModel, TogglesFlipAndStoreTheSetting) {
+TEST_F(UserModel, TogglesFlipStoreAndReopenThePage) {
+    std::vector<PageParams> builds;
+    GamePages::registerPage("settings", [&builds](const PageParams& params) {
+        builds.push_back(params);
+        return GamePages::PageGroup{.group = engine::display::newGroup()};
+    });
+    const PageParams params = std::make_shared<json>(json{{"from", "more"}});
+    GamePages::ChangePage("settings", params);
     user::overwriteUser(fullUser(5));
     struct Case {
         bool (*toggle)();
@@ -326,6 +333,9 @@ TEST_F(UserModel, TogglesFlipAndStoreTheSetting) {
         EXPECT_TRUE(c.toggle());
         EXPECT_EQ(user::getDBUser()[c.key], 1) << c.key;
     }
+    ASSERT_EQ(builds.size(), 7u) << "opened once, reopened by each of six toggles";
+    EXPECT_EQ(builds.back(), params) << "reopened with its own params";
+    EXPECT_EQ(globalRegistry.current_page_name, "settings");
 }
 
 TEST_F(UserModel, AccessTokenRoundTripsThroughProtectedStorageAndIsNeverShown) {
