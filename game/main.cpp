@@ -18,6 +18,6 @@ void resetGameGlobals() {
     GamePages::resetPages();
     resetDebugSwitches();
     resetAppstate();
-    user::info = nullptr;
+    user::reset();
     GameContent::info = nullptr;
 }

@@ -1,7 +1,346 @@
 #include "model-user.hpp"
 
+#include "engine/secure.hpp"
+#include "engine/system.hpp"
+#include "lib-debug.hpp"
+#include "lib/general-utils.hpp"
+#include "lib/loose-record.hpp"
+#include "lib/pages.hpp"
+#include "main.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+
 namespace user {
 
 nlohmann::json info;
+nlohmann::json stored_user = nlohmann::json::object();
 
 }  // namespace user
+
+namespace {
+
+using nlohmann::json;
+
+// The settings that belong to the device, not to the account: they survive every rebuild.
+constexpr std::array<std::string_view, 6> kDeviceSettings = {
+    "audio_enabled",         "chat_bar_enabled",         "chat_splitscreen_enabled",
+    "facebook_access_token", "facebook_access_token_ts", "tutorials_complete"};
+
+// The members of a FullUserResult and the record keys they replace whole.
+struct Replaced {
+    std::string_view member;
+    std::string_view key;
+};
+constexpr std::array<Replaced, 9> kReplaced = {{{"user_data", "data"},
+                                                {"user_items_equipped", "items_equipped"},
+                                                {"user_items_stashed", "items_stashed"},
+                                                {"unread_messages", "unread_messages"},
+                                                {"user_trades", "trades"},
+                                                {"summary", "summary"},
+                                                {"guild", "guild"},
+                                                {"is_guild_master", "is_guild_master"},
+                                                {"is_guild_officer", "is_guild_officer"}}};
+
+// The protected-storage key of the Facebook access token.
+constexpr std::string_view kTokenKey = "facebook_access_token";
+
+constexpr std::string_view kCreateTable =
+    "CREATE TABLE IF NOT EXISTS user_data (rowid INTEGER PRIMARY KEY, id INTEGER, email TEXT, "
+    "user_name TEXT, items_token INTEGER, audio_enabled INTEGER, facebook_access_token TEXT, "
+    "facebook_access_token_ts INTEGER)";
+
+// Columns that files of earlier versions lack, appended in this order.
+struct Column {
+    std::string_view name;
+    std::string_view type;
+};
+constexpr std::array<Column, 6> kAddedColumns = {
+    {{"audio_enabled", "INTEGER NOT NULL DEFAULT 1"},
+     {"chat_bar_enabled", "INTEGER NOT NULL DEFAULT 1"},
+     {"chat_splitscreen_enabled", "INTEGER NOT NULL DEFAULT 1"},
+     {"facebook_access_token", "TEXT"},
+     {"facebook_access_token_ts", "INTEGER"},
+     {"tutorials_complete", "TEXT DEFAULT ''"}}};
+
+constexpr std::string_view kStoreRow =
+    "REPLACE INTO user_data (rowid, id, email, user_name, items_token, audio_enabled, "
+    "facebook_access_token, facebook_access_token_ts, chat_bar_enabled, chat_splitscreen_enabled, "
+    "tutorials_complete) VALUES (1, ?, ?, ?, ?, ?, '', ?, ?, ?, ?)";
+
+// The player model as a row class of the SQLite layer.
+dbBase userRow() {
+    return dbBase(json{{"db", "user"}, {"idname", "rowid"}, {"tablename", "user_data"}});
+}
+
+void requireWholePlayer(const json& result) {
+    if (!field(result, "user").is_object() || !field(result, "user_data").is_object() ||
+        !field(result, "unread_messages").is_array()) {
+        throw std::invalid_argument(
+            "overwriteUser: the reply lacks the player's user, user_data or unread_messages");
+    }
+}
+
+bool isAnotherAccount(const json& account) {
+    std::string current = idText(field(user::info, "id"));
+    std::string next = idText(field(account, "id"));
+    return !current.empty() && !next.empty() && current != next;
+}
+
+json deviceSettingsOf(const json& record) {
+    json kept = json::object();
+    for (std::string_view key : kDeviceSettings) {
+        const json& value = field(record, key);
+        if (!value.is_null()) {
+            kept[std::string(key)] = value;
+        }
+    }
+    return kept;
+}
+
+int timesCounted(const json& type, const json& filter) {
+    if (filter.is_null()) {
+        return 1;
+    }
+    if (filter.is_array()) {
+        return static_cast<int>(std::count(filter.begin(), filter.end(), type));
+    }
+    return filter == type ? 1 : 0;
+}
+
+json& requireRecord(std::string_view action) {
+    if (!user::info.is_object()) {
+        throw std::logic_error(std::string(action) + ": there is no player record");
+    }
+    return user::info;
+}
+
+// A value SQLite can hold as the row has it, or NULL.
+json scalarOrNull(const json& value) {
+    return value.is_number() || value.is_string() ? value : json();
+}
+
+json textOrEmpty(const json& value) {
+    return value.is_number() || value.is_string() ? value : json("");
+}
+
+json whole(double value) {
+    return static_cast<std::int64_t>(value);
+}
+
+bool hasColumn(std::string_view name) {
+    try {
+        userRow().query("SELECT " + std::string(name) + " FROM user_data LIMIT 1");
+        return true;
+    } catch (const dbBase::Error&) {
+        return false;
+    }
+}
+
+// Earlier versions kept the token in the clear in the database: it moves to protected storage,
+// and the column is emptied once the storage holds it.
+void takeAccessToken(json& row) {
+    engine::secure::Storage& storage = engine::secure::current();
+    const json& inColumn = field(row, "facebook_access_token");
+    if (inColumn.is_string() && !inColumn.get_ref<const std::string&>().empty()) {
+        if (storage.set(kTokenKey, inColumn.get_ref<const std::string&>())) {
+            dbBase::Connection db = dbBase::open("user");
+            // Overwrites the freed bytes too, so the token is gone from the file itself.
+            db.execute("PRAGMA secure_delete = ON");
+            db.execute("UPDATE user_data SET facebook_access_token = '' WHERE rowid = 1");
+            db.close();
+        }
+        return;
+    }
+    if (std::optional<std::string> token = storage.get(kTokenKey)) {
+        row["facebook_access_token"] = *token;
+    }
+}
+
+void keepAccessToken(const json& token) {
+    engine::secure::Storage& storage = engine::secure::current();
+    if (token.is_string() && !token.get_ref<const std::string&>().empty()) {
+        storage.set(kTokenKey, token.get_ref<const std::string&>());
+    } else {
+        storage.remove(kTokenKey);
+    }
+}
+
+void fillDefaults(json& record) {
+    const std::array<std::pair<std::string_view, json>, 5> defaults = {{
+        {"audio_enabled", 1},
+        {"chat_bar_enabled", 1},
+        {"chat_splitscreen_enabled", 1},
+        {"facebook_access_token", ""},
+        {"tutorials_complete", ""},
+    }};
+    for (const auto& [key, value] : defaults) {
+        json& setting = record[std::string(key)];
+        if (setting.is_null()) {
+            setting = value;
+        }
+    }
+}
+
+bool toggle(std::string_view key) {
+    json& setting = requireRecord("toggle")[std::string(key)];
+    setting = num(setting, 1) == 1 ? 0 : 1;
+    user::storeUserInDB();
+    GamePages::ChangePage(globalRegistry.current_page_name, globalRegistry.current_page_params);
+    return true;
+}
+
+}  // namespace
+
+namespace user {
+
+void overwriteUser(const json& result) {
+    requireWholePlayer(result);
+    const json& account = result.at("user");
+    // Another account's lists (trades, opponents, favourites, ...) must not show under this one.
+    if (!info.is_object() || isAnotherAccount(account)) {
+        info = deviceSettingsOf(info);
+    }
+    for (const auto& [key, value] : account.items()) {
+        info[key] = value;
+    }
+    for (const auto& [member, key] : kReplaced) {
+        const json& value = field(result, member);
+        if (value.is_null()) {
+            info.erase(std::string(key));
+        } else {
+            info[std::string(key)] = value;
+        }
+    }
+    info["last_update"] = adjusted_os_time();
+    engine::system::current().setBadge(unreadMessageCount());
+}
+
+int unreadMessageCount(const json& filter) {
+    const json& entries = field(info, "unread_messages");
+    if (!entries.is_array()) {
+        return 0;
+    }
+    int total = 0;
+    for (const json& entry : entries) {
+        total +=
+            static_cast<int>(num(field(entry, "num"))) * timesCounted(field(entry, "type"), filter);
+    }
+    return total;
+}
+
+void overwriteFavorites(const json& data) {
+    const json& favorites = field(data, "favorites");
+    if (!favorites.is_array()) {
+        throw std::invalid_argument("overwriteFavorites: the reply carries no favorites list");
+    }
+    json ids = json::array();
+    for (const json& favorite : favorites) {
+        std::string id = idText(field(field(favorite, "user_data"), "id"));
+        if (!id.empty()) {
+            ids.push_back(id);
+        }
+    }
+    json& record = requireRecord("overwriteFavorites");
+    record["favorites"] = favorites;
+    record["data"]["favs"] = implode(",", ids).value_or("");
+}
+
+void applyStoredSettings(const json& row) {
+    json& record = requireRecord("applyStoredSettings");
+    record["items_token"] = "1";
+    for (std::string_view key : kDeviceSettings) {
+        const json& value = field(row, key);
+        if (value.is_null()) {
+            record.erase(std::string(key));
+        } else {
+            record[std::string(key)] = value;
+        }
+    }
+}
+
+json getDBUser() {
+    UserUtils::InitUsersTable().close();
+    const std::string sql = "SELECT * FROM user_data";
+    print(sql);
+    json row = json::object();
+    for (const json& read : userRow().query(sql)) {
+        if (num(field(read, "rowid")) == 1) {
+            row = read;
+            break;
+        }
+    }
+    if (!row.empty()) {
+        takeAccessToken(row);
+    }
+    dump(row);
+    return row;
+}
+
+void storeUserInDB() {
+    json& record = requireRecord("storeUserInDB");
+    fillDefaults(record);
+    dbBase::Connection db = UserUtils::InitUsersTable();
+    db.execute(kStoreRow, {
+                              scalarOrNull(field(record, "id")),
+                              textOrEmpty(field(record, "email")),
+                              scalarOrNull(field(field(record, "data"), "user_name")),
+                              whole(tonumber(field(record, "items_token")).value_or(1)),
+                              whole(num(record["audio_enabled"], 1)),
+                              adjusted_os_time(),
+                              whole(num(record["chat_bar_enabled"], 1)),
+                              whole(num(record["chat_splitscreen_enabled"], 1)),
+                              textOrEmpty(record["tutorials_complete"]),
+                          });
+    db.close();
+    keepAccessToken(record["facebook_access_token"]);
+}
+
+bool clearDBUser() {
+    dbBase::Connection db = UserUtils::InitUsersTable();
+    db.execute("DELETE FROM user_data");
+    engine::secure::current().remove(kTokenKey);
+    db.close();
+    return true;
+}
+
+bool toggleAudio() {
+    return toggle("audio_enabled");
+}
+
+bool toggleChatbar() {
+    return toggle("chat_bar_enabled");
+}
+
+bool toggleChatsplitscreen() {
+    return toggle("chat_splitscreen_enabled");
+}
+
+void reset() {
+    info = nullptr;
+    stored_user = json::object();
+}
+
+}  // namespace user
+
+namespace UserUtils {
+
+dbBase::Connection InitUsersTable() {
+    dbBase::Connection db = dbBase::open("user");
+    db.execute(kCreateTable);
+    for (const Column& column : kAddedColumns) {
+        if (!hasColumn(column.name)) {
+            db.execute("ALTER TABLE user_data ADD COLUMN " + std::string(column.name) + " " +
+                       std::string(column.type));
+        }
+    }
+    return db;
+}
+
+}  // namespace UserUtils
