@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "lib/general-utils.hpp"
+#include "lib/tableView.hpp"
 #include "main.hpp"
 #include "model-user.hpp"
 
@@ -87,6 +88,11 @@ void dropTempData(const PageDataRow& row) {
     }
 }
 
+// The list view a list group holds first, or null.
+std::shared_ptr<tableView::List> listView(const std::shared_ptr<engine::display::Group>& group) {
+    return group ? std::dynamic_pointer_cast<tableView::List>(group->child(0)) : nullptr;
+}
+
 }  // namespace
 
 PageDataRow GetPageData(const std::optional<std::string>& name) {
@@ -127,6 +133,40 @@ void KillModal() {
     killGroup(globalRegistry.modal.lock());
     globalRegistry.modal.reset();
     globalRegistry.modal_mode = false;
+}
+
+void LockTableScroll() {
+    if (globalRegistry.last_table_position) {
+        globalRegistry.scrollTo = true;
+    }
+}
+
+void CheckDoScroll(const std::shared_ptr<engine::display::Group>& listGroup) {
+    auto list = listView(listGroup);
+    if (list && globalRegistry.last_table_position && globalRegistry.scrollTo) {
+        globalRegistry.scrollTo = false;
+        list->scrollTo(*globalRegistry.last_table_position, 0);
+    }
+}
+
+void ArenaLockTableScroll() {
+    const auto& general = globalRegistry.last_table_position;
+    auto& arena = globalRegistry.arena_last_table_position;
+    // A general position of 0 never replaces a remembered arena position.
+    if (!arena || (general && *general != *arena && *general != 0)) {
+        arena = general;
+    }
+    if (arena) {
+        globalRegistry.arena_scrollTo = true;
+    }
+}
+
+void ArenaCheckDoScroll(const std::shared_ptr<engine::display::Group>& listGroup) {
+    auto list = listView(listGroup);
+    if (list && globalRegistry.arena_last_table_position && globalRegistry.arena_scrollTo) {
+        globalRegistry.arena_scrollTo = false;
+        list->scrollTo(*globalRegistry.arena_last_table_position, 0);
+    }
 }
 
 }  // namespace GameUtils

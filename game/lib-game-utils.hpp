@@ -1,7 +1,10 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
+
+#include "engine/display.hpp"
 
 // The screen kit shared by every screen.
 namespace GameUtils {
@@ -30,5 +33,13 @@ void CleanTempVariables();
 
 // Closes the open modal.
 void KillModal();
+
+// List scroll memory. A lock arms a one-shot restore; the next check on a list group just built
+// (whose first child is the list view) moves that list at once to where the list last scrolled
+// came to rest. The arena keeps a memory of its own.
+void LockTableScroll();
+void CheckDoScroll(const std::shared_ptr<engine::display::Group>& listGroup);
+void ArenaLockTableScroll();
+void ArenaCheckDoScroll(const std::shared_ptr<engine::display::Group>& listGroup);
 
 }  // namespace GameUtils

@@ -4,6 +4,7 @@
 #include "lib-debug.hpp"
 #include "lib/appstate.hpp"
 #include "lib/pages.hpp"
+#include "lib/tableView.hpp"
 #include "model-content.hpp"
 #include "model-user.hpp"
 
@@ -16,6 +17,7 @@ void resetGameGlobals() {
         globalRegistry.current_page = engine::display::newGroup();
     }
     GamePages::resetPages();
+    tableView::reset();
     resetDebugSwitches();
     resetAppstate();
     user::reset();

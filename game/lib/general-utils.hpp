@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/display.hpp"
+#include "lib/tableView.hpp"
 
 #include <cstdint>
 #include <optional>
@@ -60,3 +61,18 @@ std::string prettyTimeLong(const nlohmann::json& seconds, bool ago = false, int 
 // Destroys a display object or group with everything in it, deepest first; nothing for an
 // object already gone. Every removal of a page, modal, bubble or indicator goes through it.
 bool killGroup(const engine::display::ObjectPtr& object);
+
+struct TableListOptions {
+    double padding = 6;
+    bool horizontal_scroll = false;
+    // The row tap; none does nothing.
+    engine::display::Listener onRelease;
+    // Absent: the list view's own defaults.
+    std::optional<double> top, bottom;
+};
+
+// A group whose first child is a scrolling list of the rows: each row's cells side by side in
+// columns as wide as their widest cell, centred on one line, as tall as the tallest cell plus the
+// padding. An armed scroll restore moves the list back at once (GameUtils::CheckDoScroll).
+std::shared_ptr<engine::display::Group> tableList(std::vector<tableView::RowRecord> rows,
+                                                  const TableListOptions& options = {});
