@@ -1,8 +1,8 @@
 // The frame cost of a coasting list of many rows, headless, against the engine moving the same
-// list with a plain transition (the cheapest way the engine moves it); and the cost of a press,
-// against the engine's hit test that every press pays. Every row is a content
-// group with a backing picture and a label, as the screens' item rows are; the list is 34,000
-// units long whatever the row count, so the flick coasts the same distance.
+// list with a plain transition (the cheapest way the engine moves it); what measuring the list
+// costs; and the cost of a press, against the engine's hit test that every press pays. Every row is
+// a content group with a backing picture and a label, as the screens' item rows are; the list is
+// 34,000 units long whatever the row count, so the flick coasts the same distance.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -98,6 +98,16 @@ void BM_TweenFrame(benchmark::State& state) {
         benchmark::Counter(frames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_TweenFrame)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// What measuring the list's bounds costs: once per touch, never per frame.
+void BM_MeasureList(benchmark::State& state) {
+    engine::testing::Harness h;
+    auto list = buildList(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(list->height());
+    }
+}
+BENCHMARK(BM_MeasureList)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 // A press and release on a row: the list measures its bounds once per touch.
 void BM_Press(benchmark::State& state) {
