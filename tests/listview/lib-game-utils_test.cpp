@@ -18,9 +18,7 @@ constexpr double kFrame = 1000.0 / 60.0;
 
 class ScrollMemory : public ::testing::Test {
   protected:
-    void SetUp() override {
-        resetGameGlobals();
-    }
+    void SetUp() override { resetGameGlobals(); }
 
     // A screen's list group: one row of content 1,000 high, top 0, bottom 120.
     std::shared_ptr<display::Group> buildScreen() {
