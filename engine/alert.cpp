@@ -5,6 +5,7 @@
 #include "engine/guard.hpp"
 #include "engine/native_layer.hpp"
 #include "engine/runtime.hpp"
+#include "engine/sdl/media.hpp"
 
 namespace engine::native {
 namespace {
@@ -38,6 +39,10 @@ bool swallow(const display::TouchEvent&) {
 std::shared_ptr<display::Text> addText(display::Group& group, const std::string& text, double top,
                                        const char* font, double size, double wrap,
                                        display::Color color) {
+    // Wrapped only when it needs more than one line, so a short line stays centred.
+    if (sdl::measureText(font, size, text, 0)[0] <= wrap) {
+        wrap = 0;
+    }
     auto t = display::newText(&group, text, 0, 0, font, size, wrap);
     t->setColor(color);
     t->setAnchor(0.5, 0);

@@ -9,6 +9,7 @@
 
 #include "engine/guard.hpp"
 #include "engine/sdl/media.hpp"
+#include "engine/text_fit.hpp"
 
 namespace engine::native {
 namespace {
@@ -16,26 +17,6 @@ namespace {
 constexpr double kPadding = 4;
 constexpr double kCaretWidth = 1.5;
 const char* const kBullet = "\xE2\x80\xA2";
-
-bool isContinuation(unsigned char c) {
-    return (c & 0xC0) == 0x80;
-}
-
-// Byte offsets where the characters of a UTF-8 text start, and its end.
-std::vector<std::size_t> boundaries(const std::string& text) {
-    std::vector<std::size_t> out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (!isContinuation(static_cast<unsigned char>(text[i]))) {
-            out.push_back(i);
-        }
-    }
-    out.push_back(text.size());
-    return out;
-}
-
-int characters(const std::string& text) {
-    return static_cast<int>(boundaries(text).size()) - 1;
-}
 
 // Typed text without control characters (line breaks come from the return key only).
 std::string printable(const std::string& utf8) {
@@ -47,29 +28,6 @@ std::string printable(const std::string& utf8) {
         }
     }
     return out;
-}
-
-// The longest end (tail) or beginning (head) of the text that fits, by halving.
-std::string fitting(const std::string& text, bool tail,
-                    const std::function<bool(const std::string&)>& fits) {
-    if (fits(text)) {
-        return text;
-    }
-    auto cuts = boundaries(text);
-    auto part = [&](std::size_t i) {
-        return tail ? text.substr(cuts[i]) : text.substr(0, cuts[cuts.size() - 1 - i]);
-    };
-    // part(i) drops i characters; find the fewest dropped that fits.
-    std::size_t lo = 1, hi = cuts.size() - 1;
-    while (lo < hi) {
-        std::size_t mid = (lo + hi) / 2;
-        if (fits(part(mid))) {
-            hi = mid;
-        } else {
-            lo = mid + 1;
-        }
-    }
-    return part(lo);
 }
 
 // Where the caret goes after the last character of a text wrapped at wrap (0: one line).
@@ -130,7 +88,7 @@ std::string TextInput::shownText() const {
         return text_;
     }
     std::string bullets;
-    for (int i = characters(text_); i > 0; --i) {
+    for (int i = characterCount(text_); i > 0; --i) {
         bullets += kBullet;
     }
     return bullets;
@@ -193,7 +151,7 @@ void TextInput::refresh() {
         auto size = sdl::measureText(font_, fontSize_, s, multiline_ ? innerWidth : 0);
         return multiline_ ? size[1] <= innerHeight : size[0] <= innerWidth;
     };
-    std::string shown = fitting(shownText(), focused, fits);
+    std::string shown = fittingText(shownText(), focused, fits);
     label_->setText(shown);
     label_->setPosition(kPadding, multiline_ ? kPadding : height() / 2);
     auto end = endOfText(font_, fontSize_, shown, multiline_ ? innerWidth : 0);
@@ -226,7 +184,7 @@ void TextInput::pressKey(Key key) {
         return;
     }
     if (key == Key::Backspace && !text_.empty()) {
-        auto cuts = boundaries(text_);
+        auto cuts = characterStarts(text_);
         edit(text_.substr(0, cuts[cuts.size() - 2]), "", 1);
     } else if (key == Key::Return) {
         if (multiline_) {
@@ -241,7 +199,7 @@ void TextInput::edit(std::string newText, std::string added, int deleted) {
     std::string old = std::move(text_);
     text_ = std::move(newText);
     refresh();
-    int start = characters(old) - deleted;
+    int start = characterCount(old) - deleted;
     notify({"editing", text_, std::move(old), std::move(added), start, deleted});
 }
 
