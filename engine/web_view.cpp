@@ -284,20 +284,34 @@ PageText pageText(std::string_view html) {
 // ---- WebView
 
 void WebView::request(const std::string& url, const std::filesystem::path& baseDir) {
-    baseDir_ = baseDir;
-    go(url, "other");
+    std::weak_ptr<Control> self = weak_from_this();
+    later_.post([self, url, baseDir] {
+        if (auto view = std::static_pointer_cast<WebView>(self.lock())) {
+            view->baseDir_ = baseDir;
+            view->go(url, "other");
+        }
+    });
 }
 
 void WebView::navigate(const std::string& url, const std::string& type) {
-    go(url, type);
+    std::weak_ptr<Control> self = weak_from_this();
+    later_.post([self, url, type] {
+        if (auto view = std::static_pointer_cast<WebView>(self.lock())) {
+            view->go(url, type);
+        }
+    });
 }
 
 void WebView::reload() {
-    if (!url_.empty()) {
-        std::string url = url_;
-        url_.clear();  // so the same address loads again
-        go(url, "reload");
-    }
+    std::weak_ptr<Control> self = weak_from_this();
+    later_.post([self] {
+        auto view = std::static_pointer_cast<WebView>(self.lock());
+        if (view && !view->url_.empty()) {
+            std::string url = view->url_;
+            view->url_.clear();  // so the same address loads again
+            view->go(url, "reload");
+        }
+    });
 }
 
 void WebView::setListener(std::function<void(const UrlRequestEvent&)> listener) {

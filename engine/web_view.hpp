@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/deferred.hpp"
 #include "engine/display.hpp"
 #include "engine/native_layer.hpp"
 
@@ -28,7 +29,8 @@ PageText pageText(std::string_view html);
 
 // A panel that shows a web page's title and text. Pages over http and https come from the
 // engine's HTTP client; a relative address or a file:// one from the base directory, never from
-// outside it. Nothing in a page runs.
+// outside it. Nothing in a page runs. Requests and navigations are taken on the next step of the
+// loop, as a real view loads, so a listener may change the view or its page safely.
 class WebView : public Control {
   public:
     WebView(double width, double height) : Control(width, height) {}
@@ -68,6 +70,7 @@ class WebView : public Control {
     std::function<bool(const UrlRequestEvent&)> gate_;
     std::shared_ptr<display::Rect> back_;
     std::shared_ptr<display::Text> title_, body_;
+    Deferred later_;
 };
 
 // Created inside parent (the stage when null) centred on (x, y).

@@ -115,6 +115,26 @@ TEST(TextInput, FollowsItsParentsPositionAndVisibility) {
     EXPECT_TRUE(view->isVisible());
 }
 
+TEST(TextInput, ControlsAtRestCauseNoRedrawAndTypingDoes) {
+    Harness h;
+    h.enableRendering();
+    auto group = display::newGroup();
+    auto field = native::newTextField(group.get(), 160, 100, 200, 25);
+    native::setKeyboardFocus(field);
+    h.advance(100);
+    long settled = h.framesDrawn();
+    h.advance(1000);
+    EXPECT_EQ(h.framesDrawn(), settled);
+    native::textInput("a");
+    h.step();
+    EXPECT_EQ(h.framesDrawn(), settled + 1);
+    group->setX(20);
+    h.step();
+    h.step();
+    EXPECT_EQ(h.framesDrawn(), settled + 2);  // the field followed in the frame the group moved
+    EXPECT_DOUBLE_EQ(field->view()->x(), 20 + 160 - 100);
+}
+
 TEST(TextInput, BoxTakesNewLinesAndAReadOnlyBoxTakesNoKeyboard) {
     Harness h;
     auto box = native::newTextBox(nullptr, 160, 200, 200, 80);

@@ -55,6 +55,8 @@ TEST_F(WebViewTest, InjectedNavigationReachesTheListener) {
     auto view = native::newWebView(nullptr, 160, 240, 300, 300);
     view->setListener(listener());
     view->request("page.html?123", dir);
+    EXPECT_TRUE(heard.empty());  // taken on the next step, as a real view loads
+    h.step();
     ASSERT_EQ(heard.size(), 1u);
     EXPECT_EQ(heard[0].type, "other");
     EXPECT_EQ(heard[0].url, "file://" + dir + "/page.html?123");
@@ -62,6 +64,7 @@ TEST_F(WebViewTest, InjectedNavigationReachesTheListener) {
     EXPECT_NE(h.findText("Hello from the page"), nullptr);
 
     view->navigate("page.html?123#chatexpand");
+    h.step();
     ASSERT_EQ(heard.size(), 2u);
     EXPECT_EQ(heard[1].type, "link");
     EXPECT_EQ(heard[1].url, "file://" + dir + "/page.html?123#chatexpand");
@@ -69,6 +72,7 @@ TEST_F(WebViewTest, InjectedNavigationReachesTheListener) {
     EXPECT_NE(h.findText("Local Page"), nullptr);  // a new fragment loads nothing
 
     view->navigate("mailto:someone@example.com", "other");
+    h.step();
     EXPECT_EQ(heard.back().url, "mailto:someone@example.com");
     EXPECT_EQ(view->url(), heard[1].url);  // nothing loaded for it
 }
@@ -81,6 +85,7 @@ TEST_F(WebViewTest, FilesOutsideTheBaseDirectoryAreRefused) {
         auto view = native::newWebView(nullptr, 160, 240, 300, 300);
         view->setListener(listener());
         view->request(address, dir);
+        h.step();
         ASSERT_EQ(heard.size(), 2u) << address;
         EXPECT_EQ(heard[1].errorCode, -1) << address;
         EXPECT_EQ(h.findText("secret"), nullptr);
@@ -104,6 +109,7 @@ TEST_F(WebViewTest, LinksOfAnHttpPageResolveAgainstIt) {
     for (const auto& c : cases) {
         view->request("http://127.0.0.1:9601/chatmobile/?user_id=1");
         view->navigate(c.link);
+        h.step();
         EXPECT_EQ(heard.back().url, c.url) << c.link;
         EXPECT_EQ(heard.back().type, "link");
     }
@@ -119,9 +125,11 @@ TEST_F(WebViewTest, PopupListenerDecidesWhatLoadsAndCancelClosesIt) {
         return e.url.starts_with("file://");
     };
     auto popup = native::showWebPopup(0, 100, 320, 250, "page.html?5", options);
+    h.step();
     EXPECT_EQ(native::webPopup(), popup);
     EXPECT_NE(h.findText("Local Page"), nullptr);
     popup->navigate("https://ads.example.com/click");
+    h.step();
     ASSERT_EQ(asked.size(), 2u);
     EXPECT_EQ(asked[1], "https://ads.example.com/click");
     EXPECT_FALSE(popup->isLoading());
@@ -131,6 +139,22 @@ TEST_F(WebViewTest, PopupListenerDecidesWhatLoadsAndCancelClosesIt) {
     EXPECT_FALSE(native::cancelWebPopup());
     EXPECT_EQ(native::webPopup(), nullptr);
     EXPECT_EQ(h.findText("Local Page"), nullptr);
+}
+
+TEST_F(WebViewTest, AListenerThatRemovesTheViewEndsItsNavigation) {
+    auto page = display::newGroup();
+    auto view = native::newWebView(page.get(), 160, 240, 300, 300);
+    view->setListener([&](const native::UrlRequestEvent& e) {
+        heard.push_back(e);
+        page->removeSelf();
+    });
+    view->request("page.html", dir);
+    view->navigate("page.html#more");
+    view.reset();
+    h.step();
+    EXPECT_EQ(heard.size(), 1u);
+    EXPECT_EQ(h.findText("Local Page"), nullptr);
+    EXPECT_EQ(native::controlCount(), 0u);
 }
 
 TEST_F(WebViewTest, WebViewGoesWithItsPageGroup) {
@@ -144,6 +168,7 @@ TEST_F(WebViewTest, WebViewGoesWithItsPageGroup) {
     EXPECT_FALSE(view->alive());
     EXPECT_EQ(h.findText("Local Page"), nullptr);
     view->navigate("page.html");  // safe on a removed view
+    h.step();
 }
 
 }  // namespace
