@@ -136,6 +136,20 @@ bool breaksLine(const std::string& tag) {
                        [&](const char* b) { return tag == b; });
 }
 
+// Where needle (lower case) starts in text from `from` on, in any case; the text's size if nowhere.
+std::size_t findNoCase(std::string_view text, std::string_view needle, std::size_t from) {
+    for (std::size_t i = from; i + needle.size() <= text.size(); ++i) {
+        bool same = true;
+        for (std::size_t j = 0; j < needle.size() && same; ++j) {
+            same = std::tolower(static_cast<unsigned char>(text[i + j])) == needle[j];
+        }
+        if (same) {
+            return i;
+        }
+    }
+    return text.size();
+}
+
 // The end of the tag that starts at text[i] ('<'), quotes respected: the index of its '>'.
 std::size_t tagEnd(std::string_view text, std::size_t i) {
     char quote = 0;
@@ -243,7 +257,10 @@ PageText pageText(std::string_view html) {
     PageText page;
     std::string text;
     for (std::size_t i = 0; i < html.size(); ++i) {
-        if (html[i] != '<') {
+        char next = i + 1 < html.size() ? html[i + 1] : ' ';
+        // "a < b" is text: a tag starts with a name, "/" or "!".
+        if (html[i] != '<' ||
+            (std::isalpha(static_cast<unsigned char>(next)) == 0 && next != '/' && next != '!')) {
             text += html[i];
             continue;
         }
@@ -265,9 +282,7 @@ PageText pageText(std::string_view html) {
         i = end;
         if (!closing && (tag == "script" || tag == "style" || tag == "title")) {
             // Their content is not page text: skip to the closing tag.
-            std::string close = "</" + tag;
-            auto found = lower(html.substr(end + 1)).find(close);
-            auto stop = found == std::string::npos ? html.size() : end + 1 + found;
+            auto stop = findNoCase(html, "</" + tag, end + 1);
             if (tag == "title" && page.title.empty()) {
                 page.title = tidy(decoded(html.substr(end + 1, stop - end - 1)));
             }

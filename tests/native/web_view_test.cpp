@@ -30,6 +30,8 @@ TEST(WebView, PageTextKeepsTheTitleAndTheTextWithoutTagsScriptsOrStyles) {
         {"<div>one</div>\n\n\n\n<div>two</div>", "", "one\n\ntwo"},
         {"no closing <b", "", "no closing"},
         {"<SCRIPT>var a = 1;</SCRIPT>shown", "", "shown"},
+        {"1 < 2 and 3 > 2", "", "1 < 2 and 3 > 2"},
+        {"<script>never closed", "", ""},
     };
     for (const auto& c : cases) {
         auto page = native::pageText(c.html);
