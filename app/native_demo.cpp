@@ -1,10 +1,10 @@
 #include "app/native_demo.hpp"
 
 #include <filesystem>
-#include <fstream>
 
 #include "engine/alert.hpp"
 #include "engine/display.hpp"
+#include "engine/files.hpp"
 #include "engine/text_input.hpp"
 #include "engine/web_view.hpp"
 
@@ -14,13 +14,14 @@ namespace {
 namespace display = engine::display;
 namespace native = engine::native;
 
+// The page goes to the app's temporary directory, as the ad popup's pages do.
 std::filesystem::path writeDemoPage() {
-    auto dir = std::filesystem::temp_directory_path() / "drossmoor-native-demo";
-    std::filesystem::create_directories(dir);
-    std::ofstream(dir / "page.html")
-        << "<html><head><title>Web view panel</title></head><body>"
-           "<p>This panel shows a page's title and its text, with the tags taken out.</p>"
-           "<p>Links followed in it are reported to the app as URL events.</p></body></html>";
+    const auto& dir = engine::files::current().temporary();
+    engine::files::writeFile(
+        dir / "page.html",
+        "<html><head><title>Web view panel</title></head><body>"
+        "<p>This panel shows a page's title and its text, with the tags taken out.</p>"
+        "<p>Links followed in it are reported to the app as URL events.</p></body></html>");
     return dir;
 }
 

@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <random>
-#include <sstream>
 
+#include "engine/files.hpp"
 #include "engine/guard.hpp"
 #include "engine/runtime.hpp"
 
@@ -179,13 +178,11 @@ std::filesystem::path Store::file() const {
 
 void Store::load() {
     auto path = file();
-    std::ifstream in(path);
-    if (path.empty() || !in) {
+    auto text = path.empty() ? std::nullopt : files::readFile(path);
+    if (!text) {
         return;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    auto record = nlohmann::json::parse(text.str(), nullptr, false);
+    auto record = nlohmann::json::parse(*text, nullptr, false);
     if (!record.is_object()) {
         // Kept aside rather than written over, so nothing in it is lost.
         std::fprintf(stderr, "store: %s is unreadable; kept as %s.unreadable\n", path.c_str(),
@@ -194,15 +191,16 @@ void Store::load() {
         std::filesystem::rename(path, path.string() + ".unreadable", ignored);
         return;
     }
-    for (const char* key : {"unfinished", "purchased"}) {
-        auto& list = std::string(key) == "unfinished" ? unfinished_ : purchased_;
+    auto read = [&](const char* key, std::vector<Transaction>& into) {
         auto it = record.find(key);
         if (it != record.end() && it->is_array()) {
             for (const auto& t : *it) {
-                list.push_back(transactionFromJson(t));
+                into.push_back(transactionFromJson(t));
             }
         }
-    }
+    };
+    read("unfinished", unfinished_);
+    read("purchased", purchased_);
 }
 
 void Store::save() const {
@@ -218,21 +216,9 @@ void Store::save() const {
     for (const auto& t : purchased_) {
         record["purchased"].push_back(toJson(t));
     }
-    // Written beside and renamed over, so a reader never sees half a file.
-    auto temporary = path.string() + ".new";
-    std::error_code error;
-    std::filesystem::create_directories(settings_.dataDir, error);
-    {
-        std::ofstream out(temporary, std::ios::trunc);
-        out << record.dump(1);
-        if (!out.flush()) {
-            std::fprintf(stderr, "store: cannot write %s\n", temporary.c_str());
-            return;
-        }
-    }
-    std::filesystem::rename(temporary, path, error);
-    if (error) {
-        std::fprintf(stderr, "store: cannot write %s: %s\n", path.c_str(), error.message().c_str());
+    // Receipts are the player's purchases: the file is the owner's only.
+    if (!files::writeDataFile(path, record.dump(1), true)) {
+        std::fprintf(stderr, "store: cannot write %s\n", path.c_str());
     }
 }
 

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
-#include <sstream>
 
+#include "engine/files.hpp"
 #include "engine/guard.hpp"
+#include "engine/network.hpp"
 #include "engine/resources.hpp"
 #include "engine/runtime.hpp"
 #include "engine/sdl/media.hpp"
@@ -216,25 +216,17 @@ std::optional<std::string> readSmallFile(const std::filesystem::path& file) {
     if (error || size > kMaxFileBytes) {
         return std::nullopt;
     }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        return std::nullopt;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return files::readFile(file);
 }
 
-struct PageReply {
-    std::string text;
-    bool isError = false;
-    std::string error;
-};
-
 // Pages over HTTP come from the engine's HTTP client, which answers on the loop.
-void fetchPage(const std::string& /*url*/, std::function<void(const PageReply&)> done) {
-    timer::performWithDelay(0, [done = std::move(done)](const timer::TimerEvent&) {
-        done({"", true, "no HTTP client is installed"});
+void fetchPage(const std::string& url, network::Callback done) {
+    if (auto* net = runtime().find<network::Network>()) {
+        net->get(url, std::move(done));
+        return;
+    }
+    timer::performWithDelay(0, [url, done = std::move(done)](const timer::TimerEvent&) {
+        done({url, "", 0, true, "no HTTP client is installed", {}});
     });
 }
 
@@ -396,7 +388,7 @@ void WebView::load(const std::string& resolved, const std::string& type) {
         layout();
         std::weak_ptr<Control> self = weak_from_this();
         fetchPage(withoutFragment(resolved),
-                  [self, generation, resolved, type](const PageReply& reply) {
+                  [self, generation, resolved, type](const network::Response& reply) {
                       auto view = std::static_pointer_cast<WebView>(self.lock());
                       if (!view || !view->alive() || view->generation_ != generation) {
                           return;

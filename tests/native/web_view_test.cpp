@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "engine/testing/harness.hpp"
+#include "engine/testing/scripted_network.hpp"
 #include "tests/support/paths.hpp"
 
 namespace {
@@ -77,6 +78,34 @@ TEST_F(WebViewTest, InjectedNavigationReachesTheListener) {
     h.step();
     EXPECT_EQ(heard.back().url, "mailto:someone@example.com");
     EXPECT_EQ(view->url(), heard[1].url);  // nothing loaded for it
+}
+
+TEST_F(WebViewTest, HttpPagesComeThroughTheEnginesHttpClient) {
+    using engine::testing::ScriptedNetwork;
+    auto& net =
+        h.runtime().install<engine::network::Network>(std::make_unique<ScriptedNetwork>(h.clock()));
+    auto& scripted = static_cast<ScriptedNetwork&>(net);
+    scripted.script("http://127.0.0.1:9601/chatmobile/",
+                    {"<title>Chat</title><p>3 players online</p>", 200, false, false, 50});
+    scripted.script("http://127.0.0.1:9601/down", {"", 0, true});
+    auto view = native::newWebView(nullptr, 160, 240, 300, 300);
+    view->setListener(listener());
+    view->request("http://127.0.0.1:9601/chatmobile/?user_id=1#top");
+    h.step();
+    EXPECT_TRUE(view->isLoading());
+    EXPECT_NE(h.findText("Loading\xE2\x80\xA6"), nullptr);
+    h.advance(100);
+    EXPECT_FALSE(view->isLoading());
+    EXPECT_NE(h.findText("3 players online"), nullptr);
+    ASSERT_EQ(scripted.urls().size(), 1u);
+    EXPECT_EQ(scripted.urls()[0], "http://127.0.0.1:9601/chatmobile/?user_id=1");  // no fragment
+
+    view->navigate("/down");
+    h.advance(100);
+    ASSERT_EQ(heard.size(), 3u);
+    EXPECT_EQ(heard[2].url, "http://127.0.0.1:9601/down");
+    EXPECT_NE(heard[2].errorCode, 0);
+    EXPECT_NE(h.findText("The page could not be loaded."), nullptr);
 }
 
 TEST_F(WebViewTest, FilesOutsideTheBaseDirectoryAreRefused) {
