@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
+#include "app/native_demo.hpp"
 #include "config-trinkle.hpp"
 #include "config.hpp"
-#include "app/native_demo.hpp"
 #include "engine/clock.hpp"
 #include "engine/platform.hpp"
 #include "engine/resources.hpp"
