@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "app/native_demo.hpp"
 #include "config-trinkle.hpp"
 #include "config.hpp"
 #include "engine/clock.hpp"
@@ -16,6 +17,7 @@
 #include "engine/runtime.hpp"
 #include "engine/sdl/loop.hpp"
 #include "engine/system.hpp"
+#include "engine/url.hpp"
 #include "protocol/settings.hpp"
 
 namespace {
@@ -24,7 +26,7 @@ void usage() {
     std::puts(
         "usage: drossmoor [--headless] [--screenshot FILE] [--after MS] [--assets DIR]\n"
         "                 [--device iphone|ipad|android] [--data-dir DIR] [--settings FILE]\n"
-        "                 [--server URL]\n"
+        "                 [--server URL] [--demo native]\n"
         "  --headless         run without a window (no display needed)\n"
         "  --screenshot FILE  headless: write a PNG of the screen after --after MS, then quit\n"
         "  --after MS         milliseconds of running before the screenshot (default 0)\n"
@@ -35,6 +37,7 @@ void usage() {
         "  --settings FILE    the settings file (default settings/drossmoor.json or\n"
         "                     $DROSSMOOR_SETTINGS); DROSSMOOR_<KEY> overrides a setting\n"
         "  --server URL       send the API and web requests to this server (ending in /)\n"
+        "  --demo native      show a test page of the native controls\n"
         "In the window the O key turns the device a quarter.");
 }
 
@@ -90,6 +93,7 @@ int main(int argc, char** argv) {
     engine::platform::Options platform;
     std::string settingsFile = protocol::Settings::defaultPath();
     std::string server;
+    std::string demo;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         auto value = [&]() -> std::string {
@@ -122,6 +126,8 @@ int main(int argc, char** argv) {
             settingsFile = value();
         } else if (arg == "--server") {
             server = value();
+        } else if (arg == "--demo") {
+            demo = value();
         } else if (arg == "--help" || arg == "-h") {
             usage();
             return 0;
@@ -158,6 +164,13 @@ int main(int argc, char** argv) {
             turnDevice();
         }
     };
+    engine::native::useDesktopOpener();
+    if (demo == "native") {
+        app::buildNativeDemo();
+    } else if (!demo.empty()) {
+        std::fprintf(stderr, "drossmoor: unknown demo %s\n", demo.c_str());
+        return 2;
+    }
     int status = engine::sdl::runLoop(runtime, loop);
     SDL_Quit();
     return status;

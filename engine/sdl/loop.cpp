@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "engine/input.hpp"
+#include "engine/native_layer.hpp"
 #include "engine/sdl/renderer.hpp"
 
 namespace engine::sdl {
@@ -28,6 +29,18 @@ struct RendererDeleter {
 struct WindowDeleter {
     void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
 };
+
+native::Key nativeKey(SDL_Keycode key) {
+    switch (key) {
+        case SDLK_BACKSPACE:
+            return native::Key::Backspace;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return native::Key::Return;
+        default:
+            return native::Key::Other;
+    }
+}
 
 int pixels(double units, double ppu) {
     return std::max(1, static_cast<int>(std::lround(units * ppu)));
@@ -69,7 +82,14 @@ void handleEvent(const SDL_Event& e, double ppu, bool& running, const LoopOption
                 input::touch(display::Phase::Ended, e.button.x / ppu, e.button.y / ppu);
             }
             break;
+        case SDL_TEXTINPUT:
+            native::textInput(e.text.text);
+            break;
         case SDL_KEYDOWN:
+            // Keys typed into a native control are not debug commands.
+            if (native::keyDown(nativeKey(e.key.keysym.sym))) {
+                break;
+            }
             if (options.onKey) {
                 options.onKey(SDL_GetKeyName(e.key.keysym.sym));
             }

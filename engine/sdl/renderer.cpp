@@ -282,6 +282,11 @@ void Renderer::drawText(const display::Text& text, double alpha) {
         return;
     }
     auto w = text.width(), h = text.height();
+    // A wrapped text measures its full wrap width; its lines are drawn at their own width, not
+    // stretched across it.
+    if (text.wrapWidth() > 0) {
+        w = tw / scale_;
+    }
     auto quad = [&](double dx, double dy, display::Color color, double a) {
         SDL_Color c = vertexColor(color, a);
         SDL_Vertex v[4] = {{toPixels(text, dx, dy), c, {0, 0}},

@@ -1,0 +1,242 @@
+#include "engine/text_input.hpp"
+
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+
+#include "engine/guard.hpp"
+#include "engine/sdl/media.hpp"
+#include "engine/text_fit.hpp"
+
+namespace engine::native {
+namespace {
+
+constexpr double kPadding = 4;
+constexpr double kCaretWidth = 1.5;
+const char* const kBullet = "\xE2\x80\xA2";
+
+// Typed text without control characters (line breaks come from the return key only).
+std::string printable(const std::string& utf8) {
+    std::string out;
+    for (char c : utf8) {
+        auto u = static_cast<unsigned char>(c);
+        if (u >= 0x20 && u != 0x7F) {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// Where the caret goes after the last character of a text wrapped at wrap (0: one line).
+std::array<double, 2> endOfText(const std::string& font, double size, const std::string& text,
+                                double wrap) {
+    int px = static_cast<int>(std::lround(std::max(size, 1.0)));
+    TTF_Font* f = sdl::font(font, px);
+    if (f == nullptr) {
+        return {0, 0};
+    }
+    double scale = size / px;
+    auto lines = sdl::wrapLines(f, text, wrap / scale);
+    double skip = TTF_FontLineSkip(f) * scale;
+    if (!text.empty() && text.back() == '\n') {
+        return {0, skip * static_cast<double>(lines.size())};
+    }
+    int w = 0, h = 0;
+    TTF_SizeUTF8(f, lines.back().c_str(), &w, &h);
+    return {w * scale, skip * static_cast<double>(lines.size() - 1)};
+}
+
+}  // namespace
+
+TextInput::TextInput(double width, double height, bool multiline)
+    : Control(width, height), multiline_(multiline) {}
+
+void TextInput::setText(std::string text) {
+    text_ = std::move(text);
+    refresh();
+}
+
+void TextInput::setFontSize(double size) {
+    fontSize_ = size;
+    refresh();
+}
+
+void TextInput::setFont(std::string font) {
+    font_ = std::move(font);
+    refresh();
+}
+
+void TextInput::setTextColor(display::Color color) {
+    color_ = color;
+    refresh();
+}
+
+void TextInput::setHasBackground(bool background) {
+    background_ = background;
+    refresh();
+}
+
+bool TextInput::isFocused() const {
+    return alive() && keyboardFocus().get() == this;
+}
+
+std::string TextInput::shownText() const {
+    if (!masked()) {
+        return text_;
+    }
+    std::string bullets;
+    for (int i = characterCount(text_); i > 0; --i) {
+        bullets += kBullet;
+    }
+    return bullets;
+}
+
+void TextInput::layout() {
+    auto view = this->view();
+    if (!view) {
+        return;
+    }
+    if (!back_) {
+        back_ = display::newRect(view.get(), 0, 0, width(), height());
+        std::weak_ptr<Control> self = weak_from_this();
+        back_->addEventListener("touch", [self](const display::TouchEvent& e) {
+            auto control = self.lock();
+            if (control && e.phase == display::Phase::Began && control->takesKeyboard()) {
+                setKeyboardFocus(control);
+            }
+            return true;
+        });
+        back_->addEventListener("tap", [](const display::TouchEvent&) { return true; });
+        caret_ = display::newRect(view.get(), 0, 0, kCaretWidth, fontSize_);
+    }
+    // A box wraps at its width, so a new width needs a new text object.
+    double wrap = multiline_ ? width() - 2 * kPadding : 0;
+    if (!label_ || label_->wrapWidth() != wrap) {
+        if (label_) {
+            label_->removeSelf();
+        }
+        label_ = display::newText(nullptr, "", 0, 0, font_, fontSize_, wrap);
+        view->insert(1, label_);
+        label_->setAnchor(0, multiline_ ? 0 : 0.5);
+    }
+    back_->setSize(width(), height());
+    back_->setPosition(width() / 2, height() / 2);
+    refresh();
+}
+
+void TextInput::removed() {
+    back_.reset();
+    caret_.reset();
+    label_.reset();
+}
+
+void TextInput::refresh() {
+    if (!label_ || !alive()) {
+        return;
+    }
+    back_->setFillColor(background_ ? display::Color{255, 255, 255, 255}
+                                    : display::Color{0, 0, 0, 0});
+    back_->setStrokeColor({150, 150, 150, 255});
+    back_->setStrokeWidth(background_ ? 1 : 0);
+    label_->setFont(font_);
+    label_->setSize(fontSize_);
+    label_->setColor(color_);
+    double innerWidth = width() - 2 * kPadding, innerHeight = height() - 2 * kPadding;
+    // What does not fit is cut: the end stays in sight while typing, the start otherwise.
+    bool focused = isFocused();
+    auto fits = [&](const std::string& s) {
+        auto size = sdl::measureText(font_, fontSize_, s, multiline_ ? innerWidth : 0);
+        return multiline_ ? size[1] <= innerHeight : size[0] <= innerWidth;
+    };
+    std::string shown = fittingText(shownText(), focused, fits);
+    label_->setText(shown);
+    label_->setPosition(kPadding, multiline_ ? kPadding : height() / 2);
+    auto end = endOfText(font_, fontSize_, shown, multiline_ ? innerWidth : 0);
+    double caretHeight = fontSize_ * 1.15;
+    caret_->setSize(kCaretWidth, caretHeight);
+    caret_->setFillColor(color_);
+    double caretTop = multiline_ ? kPadding + end[1] : (height() - caretHeight) / 2;
+    caret_->setPosition(kPadding + end[0] + kCaretWidth / 2 + 0.5, caretTop + caretHeight / 2);
+    caret_->setVisible(focused);
+}
+
+void TextInput::focusChanged(bool focused) {
+    // A control being removed tells nothing more, not even at the end of the run.
+    if (!alive()) {
+        return;
+    }
+    refresh();
+    notify({focused ? "began" : "ended", text_, text_, "", 0, 0});
+}
+
+void TextInput::typeText(const std::string& utf8) {
+    std::string added = printable(utf8);
+    if (!added.empty() && editable()) {
+        edit(text_ + added, added, 0);
+    }
+}
+
+void TextInput::pressKey(Key key) {
+    if (!editable()) {
+        return;
+    }
+    if (key == Key::Backspace && !text_.empty()) {
+        auto cuts = characterStarts(text_);
+        edit(text_.substr(0, cuts[cuts.size() - 2]), "", 1);
+    } else if (key == Key::Return) {
+        if (multiline_) {
+            edit(text_ + "\n", "\n", 0);
+        } else {
+            notify({"submitted", text_, text_, "", 0, 0});
+        }
+    }
+}
+
+void TextInput::edit(std::string newText, std::string added, int deleted) {
+    std::string old = std::move(text_);
+    text_ = std::move(newText);
+    refresh();
+    int start = characterCount(old) - deleted;
+    notify({"editing", text_, std::move(old), std::move(added), start, deleted});
+}
+
+void TextInput::notify(const TextInputEvent& event) {
+    if (listener_) {
+        auto listener = listener_;  // the listener may replace itself
+        guarded([&] { listener(event); });
+    }
+}
+
+void TextField::setSecure(bool secure) {
+    secure_ = secure;
+    refresh();
+}
+
+void TextBox::setEditable(bool editable) {
+    editable_ = editable;
+    if (!editable && isFocused()) {
+        releaseKeyboardFocus();
+    }
+    refresh();
+}
+
+std::shared_ptr<TextField> newTextField(display::Group* parent, double x, double y, double width,
+                                        double height) {
+    auto field = std::make_shared<TextField>(width, height);
+    field->setPosition(x, y);
+    attach(field, parent);
+    return field;
+}
+
+std::shared_ptr<TextBox> newTextBox(display::Group* parent, double x, double y, double width,
+                                    double height) {
+    auto box = std::make_shared<TextBox>(width, height);
+    box->setPosition(x, y);
+    attach(box, parent);
+    return box;
+}
+
+}  // namespace engine::native

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/deferred.hpp"
+#include "engine/display.hpp"
+#include "engine/native_layer.hpp"
+
+namespace engine::native {
+
+// An address the view is about to load, or one that failed (errorCode not 0).
+struct UrlRequestEvent {
+    std::string url;   // as loaded: a local file as file:// and its absolute path
+    std::string type;  // "other" (asked by the app), "link", "form", "history", "reload"
+    int errorCode = 0;
+    std::string errorMessage;
+};
+
+// A page's title and its text with the tags, scripts and styles taken out.
+struct PageText {
+    std::string title;
+    std::string text;
+};
+PageText pageText(std::string_view html);
+
+// A panel that shows a web page's title and text. Pages over http and https come from the
+// engine's HTTP client; a relative address or a file:// one from the base directory, never from
+// outside it. Nothing in a page runs. Requests and navigations are taken on the next step of the
+// loop, as a real view loads, so a listener may change the view or its page safely.
+class WebView : public Control {
+  public:
+    WebView(double width, double height) : Control(width, height) {}
+
+    void request(const std::string& url, const std::filesystem::path& baseDir = {});
+    // A navigation from inside the page (a link followed, a form sent): reported, then loaded.
+    void navigate(const std::string& url, const std::string& type = "link");
+    void reload();
+    // Hears every address before it loads; a popup's listener also says whether it may load.
+    void setListener(std::function<void(const UrlRequestEvent&)> listener);
+    void setGate(std::function<bool(const UrlRequestEvent&)> gate) { gate_ = std::move(gate); }
+    void setHasBackground(bool background);
+
+    const std::string& url() const { return url_; }
+    bool isLoading() const { return loading_; }
+    const PageText& page() const { return page_; }
+
+  protected:
+    void layout() override;
+    void removed() override;
+
+  private:
+    void go(const std::string& url, const std::string& type);
+    void load(const std::string& resolved, const std::string& type);
+    void show(const std::string& html);
+    void fail(const std::string& url, const std::string& type, const std::string& why);
+    std::string resolve(const std::string& url) const;
+    void draw(const std::string& title, const std::string& text);
+
+    std::filesystem::path baseDir_;
+    std::string url_;
+    bool loading_ = false;
+    bool background_ = true;
+    unsigned generation_ = 0;
+    PageText page_;
+    std::string status_;
+    std::function<bool(const UrlRequestEvent&)> gate_;
+    std::shared_ptr<display::Rect> back_;
+    std::shared_ptr<display::Text> title_, body_;
+    Deferred later_;
+};
+
+// Created inside parent (the stage when null) centred on (x, y).
+std::shared_ptr<WebView> newWebView(display::Group* parent, double x, double y, double width,
+                                    double height);
+
+// The web popup: one at a time, above the page, until cancelWebPopup or the next popup.
+struct WebPopupOptions {
+    std::filesystem::path baseDir;
+    bool hasBackground = true;
+    // Hears each address before it loads; false keeps it from loading. None loads everything.
+    std::function<bool(const UrlRequestEvent&)> urlRequest;
+};
+std::shared_ptr<WebView> showWebPopup(double left, double top, double width, double height,
+                                      const std::string& url, WebPopupOptions options = {});
+bool cancelWebPopup();
+std::shared_ptr<WebView> webPopup();
+
+}  // namespace engine::native

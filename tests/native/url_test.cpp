@@ -1,0 +1,69 @@
+#include "engine/url.hpp"
+
+#include <gtest/gtest.h>
+
+#include "engine/status_bar.hpp"
+#include "engine/testing/harness.hpp"
+
+namespace {
+
+using engine::testing::Harness;
+namespace native = engine::native;
+
+TEST(Url, OpensOnlyHttpHttpsAndMailto) {
+    struct Case {
+        const char* url;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"http://example.com/", true},
+        {"https://example.com/path?q=1#top", true},
+        {"HTTPS://EXAMPLE.COM", true},
+        {"mailto:help@example.com?subject=Hi", true},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"JavaScript:alert(1)", false},
+        {"data:text/html,<b>x</b>", false},
+        {"gmsg://click?u=x", false},
+        {"http://", false},
+        {"http://example.com/a b", false},
+        {"http://example.com/\n--help", false},
+        {"--help", false},
+        {"", false},
+    };
+    Harness h;
+    for (const auto& c : cases) {
+        EXPECT_EQ(native::openURL(c.url), c.opens) << c.url;
+    }
+    const auto& record = native::urlRecord();
+    EXPECT_EQ(record.opened.size(), 4u);
+    EXPECT_EQ(record.refused.size(), 10u);
+}
+
+TEST(Url, TheOpenerGetsTheAddressAsOneArgumentWithNoShell) {
+    std::string url = "https://example.com/?q=$(id)&r=`uname`;x|y";
+    EXPECT_EQ(native::openCommand(url), (std::vector<std::string>{"xdg-open", url}));
+}
+
+TEST(Url, MailComposerEscapesEveryPart) {
+    Harness h;
+    native::MailMessage message;
+    message.to = {"support+game@example.com", "a&b@example.com"};
+    message.subject = "Help me? 100% & more";
+    message.body = "Line one\nLine two";
+    std::string url = native::mailtoUrl(message);
+    EXPECT_EQ(url,
+              "mailto:support%2Bgame@example.com,a%26b@example.com"
+              "?subject=Help%20me%3F%20100%25%20%26%20more&body=Line%20one%0D%0ALine%20two");
+    EXPECT_TRUE(native::showMailComposer(message));
+    EXPECT_EQ(native::urlRecord().opened.back(), url);
+}
+
+TEST(Url, StatusBarStateIsKept) {
+    Harness h;
+    EXPECT_EQ(native::statusBar(), native::StatusBar::Default);
+    native::setStatusBar(native::StatusBar::Hidden);
+    EXPECT_EQ(native::statusBar(), native::StatusBar::Hidden);
+}
+
+}  // namespace
