@@ -2,7 +2,12 @@
 
 #include <cmath>
 
+#include <unistd.h>
+
+#include <filesystem>
+
 #include "engine/input.hpp"
+#include "engine/system.hpp"
 #include "engine/sdl/renderer.hpp"
 
 namespace engine::testing {
@@ -47,6 +52,10 @@ Harness::Harness(double contentWidth, double contentHeight) : previous_(nullptr)
     runtime_->stage().setContentSize(contentWidth, contentHeight);
     previous_ = hasRuntime() ? &engine::runtime() : nullptr;
     setRuntime(runtime_.get());
+    // The phone simulator, as the app defaults to; tests that need another install their own.
+    auto dataDir = std::filesystem::temp_directory_path() /
+                   ("drossmoor-harness-" + std::to_string(getpid()));
+    runtime_->install(std::make_unique<system::Device>(system::defaultProfile(), dataDir));
 }
 
 Harness::~Harness() {

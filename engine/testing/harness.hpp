@@ -18,8 +18,9 @@ class Renderer;
 
 namespace engine::testing {
 
-// A headless engine on a virtual clock, current for its lifetime. advance() steps frames at
-// 60 Hz, so timers, transitions and frame events run as they would in the app.
+// A headless engine on a virtual clock, current for its lifetime, with the phone simulator's
+// device. advance() steps frames at 60 Hz, so timers, transitions and frame events run as they
+// would in the app.
 class Harness {
   public:
     explicit Harness(double contentWidth = 320, double contentHeight = 480);
