@@ -23,6 +23,7 @@ nlohmann::json overall_config;
 namespace {
 
 std::string deviceModel;
+bool devServer = false;
 
 const std::array<const char*, 6> kGameSizes = {"nug_width_full",  "nug_height_small",
                                                "nug_height_full", "nug_height_full_snug",
@@ -74,10 +75,12 @@ void resetConfig() {
     game_config = defaultGameConfig();
     overall_config = defaultOverallConfig();
     deviceModel.clear();
+    devServer = false;
 }
 
 void loadConfig(const protocol::Settings& settings) {
     resetConfig();
+    devServer = debug_devmode;
     if (debug_devmode) {
         SERVER_URL = WEB_URL = devServerUrl(settings);
     } else {
@@ -89,6 +92,8 @@ void loadConfig(const protocol::Settings& settings) {
     gen_config["api_salt"] = settings.text("api_salt");
     deviceModel = engine::system::current().profile().model;
 }
+
+bool usingDevServer() { return devServer; }
 
 bool canLandscape(bool kill_modal) {
     if (kill_modal && globalRegistry.modal_mode) {

@@ -21,6 +21,8 @@ extern nlohmann::json overall_config;
 
 // Loads the configuration; the addresses follow debug_devmode as it is now.
 void loadConfig(const protocol::Settings& settings);
+// True when the configuration loaded with the development server's addresses.
+bool usingDevServer();
 
 // True only on an iPad; with kill_modal, first closes an open modal on every device.
 bool canLandscape(bool kill_modal = false);
