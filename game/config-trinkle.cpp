@@ -93,7 +93,9 @@ void loadConfig(const protocol::Settings& settings) {
     deviceModel = engine::system::current().profile().model;
 }
 
-bool usingDevServer() { return devServer; }
+bool usingDevServer() {
+    return devServer;
+}
 
 bool canLandscape(bool kill_modal) {
     if (kill_modal && globalRegistry.modal_mode) {

@@ -53,9 +53,10 @@ Census take() {
             census.counted += static_cast<long>(value->size());
         }
     }
-    for (const auto& handle : {engine::display::Handle<>(globalRegistry.current_page.lock()),
-                               engine::display::Handle<>(globalRegistry.modal.lock()),
-                               engine::display::Handle<>(globalRegistry.activity_indicator.lock())}) {
+    for (const auto& handle :
+         {engine::display::Handle<>(globalRegistry.current_page.lock()),
+          engine::display::Handle<>(globalRegistry.modal.lock()),
+          engine::display::Handle<>(globalRegistry.activity_indicator.lock())}) {
         countObject(handle, census);
     }
     for (const auto& [name, text] : globalRegistry.display_items) {
@@ -73,6 +74,8 @@ void print(const Census& census) {
     dump(tally, "CTSSS");
 }
 
-void load() { print(take()); }
+void load() {
+    print(take());
+}
 
 }  // namespace memoryDebug

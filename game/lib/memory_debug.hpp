@@ -10,8 +10,8 @@
 namespace memoryDebug {
 
 struct Census {
-    long counted = 0;                    // members of every record met
-    std::map<std::string, long> tally;   // class name to number of objects
+    long counted = 0;                   // members of every record met
+    std::map<std::string, long> tally;  // class name to number of objects
 };
 
 // Walks the game's globals and the display registry.

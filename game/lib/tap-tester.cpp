@@ -120,6 +120,7 @@ void random_tap() {
     double next = 2000;
     if (target->data().value("_is_tapable", false)) {
         event.name = "tap";
+        event.phase = display::Phase::Ended;
         event.numTaps = 1;
         event.xStart = x;
         event.yStart = y;

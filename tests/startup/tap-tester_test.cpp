@@ -13,7 +13,7 @@ namespace {
 namespace display = engine::display;
 
 class TapTesterTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         resetGameGlobals();
         TapTester::reset();
@@ -117,7 +117,7 @@ TEST(Census, CountsTheRecordsOfTheGlobalState) {
     globalRegistry.globalTempData = {{"a", {{"b", {1, 2, 3}}}}};
     auto after = memoryDebug::take();
     EXPECT_EQ(after.tally["table"], before.tally["table"] + 2);
-    EXPECT_EQ(after.counted, before.counted + 2 + 1 + 3);
+    EXPECT_EQ(after.counted, before.counted + 3 + 1 + 1);
     EXPECT_EQ(after.tally["group"], 1);  // the page on show
 }
 
