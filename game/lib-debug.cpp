@@ -2,6 +2,7 @@
 
 #include "lib/general-utils.hpp"
 #include "lib/loose-record.hpp"
+#include "protocol/settings.hpp"
 
 #include <algorithm>
 #include <array>
@@ -74,20 +75,6 @@ const std::array kSwitches = {
     Switch{"debug_ads", &debug_ads},
     Switch{"debug_text", &debug_text},
 };
-
-// The one list of member names whose values the console never shows.
-constexpr auto kSecretKeys = std::to_array<std::string_view>({
-    "password",
-    "password_confirm",
-    "api_salt",
-    "api_token",
-    "access_token",
-    "facebook_access_token",
-    "notification_token",
-    "_notification_token",
-    "twitter_usertoken",
-    "flurry_app_key",
-});
 
 constexpr std::string_view kMasked = "********";
 
@@ -200,7 +187,7 @@ void loadDeveloperModule(const std::filesystem::path& file) {
 }
 
 bool isSecretKey(std::string_view key) {
-    return std::find(kSecretKeys.begin(), kSecretKeys.end(), key) != kSecretKeys.end();
+    return protocol::isSecretName(key);
 }
 
 void print(std::string_view line) {

@@ -45,7 +45,8 @@ void resetDebugSwitches();
 // changes nothing; a malformed one changes nothing and prints one line saying why.
 void loadDeveloperModule(const std::filesystem::path& file);
 
-// True for the member names whose values never reach the console (passwords, tokens, keys).
+// True for the member names whose values never reach the console (passwords, tokens, keys): the
+// one list of protocol::isSecretName.
 bool isSecretKey(std::string_view key);
 
 // One line on the console.

@@ -3,12 +3,20 @@
 #include "engine/runtime.hpp"
 #include "lib-debug.hpp"
 #include "lib/appstate.hpp"
+#include "lib/exception-handler.hpp"
 #include "lib/pages.hpp"
 #include "lib/tableView.hpp"
 #include "model-content.hpp"
 #include "model-user.hpp"
 
 GlobalRegistry globalRegistry;
+
+std::string device_id;
+std::optional<std::string> notification_token;
+std::optional<std::string> j_mac_address;
+std::optional<std::string> j_udid;
+std::optional<std::string> j_vendor_id;
+std::optional<std::string> j_advertiser_id;
 
 void resetGameGlobals() {
     globalRegistry = GlobalRegistry{};
@@ -22,4 +30,11 @@ void resetGameGlobals() {
     resetAppstate();
     user::reset();
     GameContent::info = nullptr;
+    device_id.clear();
+    notification_token.reset();
+    j_mac_address.reset();
+    j_udid.reset();
+    j_vendor_id.reset();
+    j_advertiser_id.reset();
+    resetExceptionHandler();
 }

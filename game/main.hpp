@@ -118,7 +118,16 @@ struct GlobalRegistry {
 
 extern GlobalRegistry globalRegistry;
 
+// The device's identifiers, kept at start-up and by the native events; the request senders send
+// them with every request. Absent ones are not sent.
+extern std::string device_id;
+extern std::optional<std::string> notification_token;
+extern std::optional<std::string> j_mac_address;
+extern std::optional<std::string> j_udid;
+extern std::optional<std::string> j_vendor_id;
+extern std::optional<std::string> j_advertiser_id;
+
 // Every game global as at start-up: a fresh registry (with the empty first page on the stage of
-// the running engine), no page builders, debug switches off, no player or content record. Tests
-// call it before each case.
+// the running engine), no page builders, debug switches off, no player or content record, no
+// device identifiers, no error report sent yet. Tests call it before each case.
 void resetGameGlobals();

@@ -2,8 +2,10 @@
 
 #include "protocol/number_text.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <span>
 #include <sstream>
 #include <stdexcept>
 
@@ -12,6 +14,16 @@ namespace {
 
 constexpr std::string_view kMask = "********";
 constexpr std::string_view kSecretWords[] = {"salt", "key", "token", "secret", "password"};
+// Secrets whose names the words above do not catch: what the player types and what the store
+// hands over.
+constexpr std::string_view kSecretNames[] = {"password_confirm", "twitter_usertoken",
+                                             "transaction_receipt", "transaction_signature"};
+// Names the words catch that hold no secret: flags of the player record.
+constexpr std::string_view kPlainNames[] = {"items_token", "has_fb_token"};
+
+bool listed(std::string_view name, std::span<const std::string_view> names) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
 
 void checkValues(const nlohmann::json& values, const std::string& origin) {
     if (!values.is_object()) {
@@ -130,6 +142,12 @@ std::optional<std::string> Settings::systemEnvironment(const std::string& name) 
 }
 
 bool isSecretName(std::string_view name) {
+    if (listed(name, kSecretNames)) {
+        return true;
+    }
+    if (listed(name, kPlainNames)) {
+        return false;
+    }
     for (auto word : kSecretWords) {
         if (name == word) {
             return true;

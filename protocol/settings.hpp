@@ -47,8 +47,10 @@ class Settings {
     nlohmann::json values_;
 };
 
-// Names whose values are never printed: those that are or end in "_" and a word of the list
-// salt, key, token, secret, password. Masking by name happens here and nowhere else.
+// Names whose values are never printed, in settings, requests, records and dumps: those that are
+// or end in "_" and a word of the list salt, key, token, secret, password, and the store's
+// receipts, the password's confirmation and the Twitter link; not the player record's flags
+// items_token and has_fb_token. Masking by name happens here and nowhere else.
 bool isSecretName(std::string_view name);
 // The value fit for printing: secrets as "********", everything else unchanged.
 std::string printable(std::string_view name, std::string_view value);

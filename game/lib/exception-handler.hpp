@@ -1,0 +1,46 @@
+#pragma once
+
+#include <exception>
+#include <functional>
+#include <optional>
+#include <type_traits>
+#include <utility>
+
+// The protected call: programming errors never end the app. A caught error is printed with the
+// call stack and reported to the game server ("api/report_error", through the second request
+// sender) at most once every 10 seconds on the engine clock.
+
+// The error handler: prints "Encountered unhandled exception:", the error and the call stack;
+// reports a non-empty error unless debug_devmode is on or the last report is 10 seconds old or
+// less (whole seconds). Returns false. Never throws.
+bool exception_handler(const std::exception_ptr& err);
+
+// Runs fn(args...), catching every exception (std::exception or anything else) and handing it to
+// exception_handler. A function returning nothing gives true when it completed; one returning a
+// value gives that value, several as a tuple. After an error: false, or nothing.
+template <class Fn, class... Args>
+auto fxpcall(Fn&& fn, Args&&... args) {
+    using Result = std::invoke_result_t<Fn, Args...>;
+    try {
+        if constexpr (std::is_void_v<Result>) {
+            std::invoke(std::forward<Fn>(fn), std::forward<Args>(args)...);
+            return true;
+        } else {
+            return std::optional<Result>(
+                std::invoke(std::forward<Fn>(fn), std::forward<Args>(args)...));
+        }
+    } catch (...) {
+        exception_handler(std::current_exception());
+        if constexpr (std::is_void_v<Result>) {
+            return false;
+        } else {
+            return std::optional<Result>();
+        }
+    }
+}
+
+// Makes fxpcall the engine's guard, so every callback the engine runs is protected by it.
+void installExceptionHandler();
+
+// No report sent yet in this run, for tests.
+void resetExceptionHandler();

@@ -1,0 +1,78 @@
+#include "tests/support/game_client.hpp"
+
+#include "config-trinkle.hpp"
+#include "engine/guard.hpp"
+#include "engine/system.hpp"
+#include "main.hpp"
+#include "protocol/reply.hpp"
+#include "tests/support/paths.hpp"
+
+namespace testsupport {
+namespace {
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
+std::string decoded(const std::string& text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 &&
+            hexValue(text[i + 2]) >= 0) {
+            out += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
+            i += 2;
+        } else {
+            out += text[i] == '+' ? ' ' : text[i];
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+GameClient::GameClient(const std::string& serverUrl, const std::string& salt) {
+    auto network = std::make_unique<engine::testing::ScriptedNetwork>(harness_.clock());
+    network_ = network.get();
+    harness_.runtime().install<engine::network::Network>(std::move(network));
+    harness_.runtime().install(std::make_unique<engine::system::Device>(
+        engine::system::defaultProfile(), freshDir("device")));
+    resetGameGlobals();
+    engine::resetGuard();
+    SERVER_URL = serverUrl;
+    gen_config["api_salt"] = salt;
+    overall_config["app_version"] = 2.2;
+}
+
+GameClient::~GameClient() {
+    engine::resetGuard();
+    resetGameGlobals();
+}
+
+std::map<std::string, std::string> queryOf(const std::string& address) {
+    std::map<std::string, std::string> params;
+    auto at = address.find('?');
+    while (at != std::string::npos) {
+        auto end = address.find('&', at + 1);
+        auto pair = address.substr(at + 1, end == std::string::npos ? end : end - at - 1);
+        auto equals = pair.find('=');
+        params[decoded(pair.substr(0, equals))] =
+            equals == std::string::npos ? "" : decoded(pair.substr(equals + 1));
+        at = end;
+    }
+    return params;
+}
+
+std::string signedReply(const nlohmann::json& payload, const std::string& salt, double ts) {
+    return protocol::replyBody(payload, ts, salt);
+}
+
+}  // namespace testsupport

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "engine/testing/harness.hpp"
+#include "engine/testing/scripted_network.hpp"
+
+namespace testsupport {
+
+// The game's side of the server link in a test: a headless engine on the virtual clock with the
+// phone profile's device, the game globals fresh, SERVER_URL and the API salt set, and a scripted
+// network (or whatever network the test installs instead).
+class GameClient {
+  public:
+    static constexpr const char* kServerUrl = "https://api.drossmoor.test/";
+    static constexpr const char* kSalt = "test-salt0";
+
+    explicit GameClient(const std::string& serverUrl = kServerUrl, const std::string& salt = kSalt);
+    ~GameClient();
+
+    engine::testing::Harness& harness() { return harness_; }
+    engine::testing::ScriptedNetwork& network() { return *network_; }
+
+  private:
+    engine::testing::Harness harness_;
+    engine::testing::ScriptedNetwork* network_;
+};
+
+// The query parameters of an address, values decoded; a name given twice keeps the last value.
+std::map<std::string, std::string> queryOf(const std::string& address);
+
+// A reply body as the server writes it, signed with the salt.
+std::string signedReply(const nlohmann::json& payload, const std::string& salt = GameClient::kSalt,
+                        double ts = 1767225600);
+
+}  // namespace testsupport
