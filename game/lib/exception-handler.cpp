@@ -50,19 +50,20 @@ std::string errorText(const std::exception_ptr& err) {
     }
 }
 
-// "function+offset in module" from glibc's "module(function+offset) [address]".
+// "function+offset in module", or "module+offset" for a frame without a symbol, from glibc's
+// "module(function+offset) [address]".
 std::string frameText(std::string_view symbol) {
     auto open = symbol.find('(');
     auto close = symbol.find(')', open);
     if (open == std::string_view::npos || close == std::string_view::npos) {
         return std::string(symbol);
     }
+    auto module = std::string(symbol.substr(0, open));
     auto inside = symbol.substr(open + 1, close - open - 1);
     auto plus = inside.find('+');
     auto name = std::string(inside.substr(0, plus));
-    auto offset = plus == std::string_view::npos ? std::string_view() : inside.substr(plus);
-    return (name.empty() ? std::string("?") : demangled(name)) + std::string(offset) + " in " +
-           std::string(symbol.substr(0, open));
+    auto offset = plus == std::string_view::npos ? std::string() : std::string(inside.substr(plus));
+    return name.empty() ? module + offset : demangled(name) + offset + " in " + module;
 }
 
 // The call stack where the error is handled, innermost frame first, one frame per line.

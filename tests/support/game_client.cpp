@@ -7,6 +7,8 @@
 #include "protocol/reply.hpp"
 #include "tests/support/paths.hpp"
 
+#include <stdexcept>
+
 namespace testsupport {
 namespace {
 
@@ -50,6 +52,21 @@ GameClient::GameClient(const std::string& serverUrl, const std::string& salt) {
     SERVER_URL = serverUrl;
     gen_config["api_salt"] = salt;
     overall_config["app_version"] = 2.2;
+}
+
+engine::testing::ScriptedNetwork& GameClient::network() {
+    if (network_ == nullptr) {
+        throw std::logic_error("the scripted network was replaced by the real one");
+    }
+    return *network_;
+}
+
+engine::network::CurlNetwork& GameClient::useCurl(engine::network::CurlNetwork::Limits limits) {
+    network_ = nullptr;
+    auto curl = std::make_unique<engine::network::CurlNetwork>(limits);
+    auto& installed = *curl;
+    harness_.runtime().install<engine::network::Network>(std::move(curl));
+    return installed;
 }
 
 GameClient::~GameClient() {

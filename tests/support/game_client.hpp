@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/curl/curl_network.hpp"
 #include "engine/testing/harness.hpp"
 #include "engine/testing/scripted_network.hpp"
 
@@ -21,7 +22,11 @@ class GameClient {
     ~GameClient();
 
     engine::testing::Harness& harness() { return harness_; }
-    engine::testing::ScriptedNetwork& network() { return *network_; }
+    // The scripted network; throws once useCurl has replaced it.
+    engine::testing::ScriptedNetwork& network();
+
+    // Replaces the scripted network with the real HTTP client.
+    engine::network::CurlNetwork& useCurl(engine::network::CurlNetwork::Limits limits);
 
   private:
     engine::testing::Harness harness_;
