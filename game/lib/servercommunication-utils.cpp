@@ -112,7 +112,7 @@ void addCommonParams(nlohmann::json& params) {
 std::string signedAddress(const std::string& action, const nlohmann::json& params) {
     checkServerUrl(SERVER_URL);
     const auto& salt = field(gen_config, "api_salt");
-    if (!salt.is_string()) {
+    if (!salt.is_string() || salt.get_ref<const std::string&>().empty()) {
         throw std::runtime_error("no API salt in gen_config: the configuration is not loaded");
     }
     return protocol::requestUrl(SERVER_URL, action, protocol::paramsFromJson(params),

@@ -152,6 +152,13 @@ TEST(ExecuteServerAction, OnlyHttpsOrTheDevelopmentServerOnThisMachine) {
     }
 }
 
+TEST(ExecuteServerAction, WithoutTheSaltNothingIsSent) {
+    GameClient client(GameClient::kServerUrl, "");
+    EXPECT_THROW(ExecuteServerAction("api/get_user", json::object(), [](const Response&) {}),
+                 std::runtime_error);
+    EXPECT_TRUE(client.network().requests().empty());
+}
+
 TEST(ExecuteServerAction, DebugPrintMasksEverySecretByItsDecodedName) {
     GameClient client;
     debug_api_urls = true;

@@ -120,9 +120,10 @@ TEST_F(ParseAsyncResponse, DigestCoversWhiteSpaceAndOrderInsideThePayload) {
 }
 
 TEST_F(ParseAsyncResponse, WithoutTheSaltNoReplyPasses) {
-    gen_config.erase("api_salt");
-    auto [record, printed] = parse(signedReply({{"success", 1}}, ""));
-    EXPECT_EQ(record["error"], kInvalid);
+    for (const json& salt : {json(), json("")}) {
+        gen_config["api_salt"] = salt;
+        EXPECT_EQ(parse(signedReply({{"success", 1}}, "")).first["error"], kInvalid) << salt;
+    }
 }
 
 }  // namespace

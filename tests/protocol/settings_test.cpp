@@ -102,6 +102,22 @@ TEST(Settings, SecretNamesAreTheSaltsKeysTokensSecretsAndPasswords) {
     }
 }
 
+TEST(Settings, SecretNamesCoverWhatRequestsCarryButNotRecordFlags) {
+    struct Case {
+        const char* name;
+        bool secret;
+    };
+    const Case cases[] = {
+        {"password_confirm", true},      {"transaction_receipt", true},
+        {"transaction_signature", true}, {"twitter_usertoken", true},
+        {"facebook_access_token", true}, {"items_token", false},
+        {"has_fb_token", false},         {"transaction_id", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(protocol::isSecretName(c.name), c.secret) << c.name;
+    }
+}
+
 TEST(Settings, ReadingAMissingOrWrongKindOfKeyIsAnError) {
     auto settings = sample();
     EXPECT_THROW(settings.text("nothing"), std::out_of_range);
