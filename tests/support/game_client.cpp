@@ -48,10 +48,10 @@ GameClient::GameClient(const std::string& serverUrl, const std::string& salt) {
     harness_.runtime().install(std::make_unique<engine::system::Device>(
         engine::system::defaultProfile(), freshDir("device")));
     resetGameGlobals();
+    resetConfig();
     engine::resetGuard();
     SERVER_URL = serverUrl;
     gen_config["api_salt"] = salt;
-    overall_config["app_version"] = 2.2;
 }
 
 engine::testing::ScriptedNetwork& GameClient::network() {
@@ -72,6 +72,7 @@ engine::network::CurlNetwork& GameClient::useCurl(engine::network::CurlNetwork::
 GameClient::~GameClient() {
     engine::resetGuard();
     resetGameGlobals();
+    resetConfig();
 }
 
 std::map<std::string, std::string> queryOf(const std::string& address) {

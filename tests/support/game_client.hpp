@@ -11,8 +11,8 @@
 namespace testsupport {
 
 // The game's side of the server link in a test: a headless engine on the virtual clock with the
-// phone profile's device, the game globals fresh, SERVER_URL and the API salt set, and a scripted
-// network (or whatever network the test installs instead).
+// phone profile's device, the game globals and the configuration fresh with SERVER_URL and the
+// API salt set, and a scripted network (or the real one, see useCurl).
 class GameClient {
   public:
     static constexpr const char* kServerUrl = "https://api.drossmoor.test/";
