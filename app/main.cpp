@@ -9,16 +9,18 @@
 #include <string>
 
 #include "app/native_demo.hpp"
-#include "config-trinkle.hpp"
 #include "config.hpp"
 #include "engine/clock.hpp"
+#include "engine/files.hpp"
 #include "engine/platform.hpp"
 #include "engine/resources.hpp"
 #include "engine/runtime.hpp"
 #include "engine/sdl/loop.hpp"
+#include "engine/store.hpp"
 #include "engine/system.hpp"
 #include "engine/url.hpp"
 #include "protocol/settings.hpp"
+#include "startup.hpp"
 
 namespace {
 
@@ -37,6 +39,8 @@ void usage() {
         "  --settings FILE    the settings file (default settings/drossmoor.json or\n"
         "                     $DROSSMOOR_SETTINGS); DROSSMOOR_<KEY> overrides a setting\n"
         "  --server URL       send the API and web requests to this server (ending in /)\n"
+        "  --dev FILE         debug switches to turn on, as JSON (default DEV.json in the\n"
+        "                     documents directory)\n"
         "  --demo native      show a test page of the native controls\n"
         "In the window the O key turns the device a quarter.");
 }
@@ -71,6 +75,15 @@ void applyDisplaySettings(engine::Runtime& runtime, engine::sdl::LoopOptions& lo
     loop.pixelsPerUnit = profile.scale;
 }
 
+// The store stand-in: Apple's on iOS profiles, Google's on Android.
+void installStore(engine::Runtime& runtime) {
+    engine::store::Settings settings;
+    bool android = engine::system::current().profile().platformName == "Android";
+    settings.availableStores = {android ? "google" : "apple"};
+    settings.dataDir = engine::files::current().data();
+    runtime.install(std::make_unique<engine::store::Store>(settings));
+}
+
 // The settings file with the environment's overrides; --server points both hosts elsewhere.
 protocol::Settings loadSettings(const std::string& file, const std::string& server) {
     auto settings = protocol::Settings::load(file);
@@ -93,6 +106,7 @@ int main(int argc, char** argv) {
     engine::platform::Options platform;
     std::string settingsFile = protocol::Settings::defaultPath();
     std::string server;
+    std::string developerFile;
     std::string demo;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
@@ -122,6 +136,8 @@ int main(int argc, char** argv) {
             platform.device = *profile;
         } else if (arg == "--data-dir") {
             platform.dataDir = value();
+        } else if (arg == "--dev") {
+            developerFile = value();
         } else if (arg == "--settings") {
             settingsFile = value();
         } else if (arg == "--server") {
@@ -153,8 +169,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     applyDisplaySettings(runtime, loop);
+    installStore(runtime);
     try {
-        loadConfig(loadSettings(settingsFile, server));
+        startup::start({loadSettings(settingsFile, server),
+                        developerFile.empty() ? engine::files::current().documents() / "DEV.json"
+                                              : std::filesystem::path(developerFile)});
     } catch (const std::exception& e) {
         std::fprintf(stderr, "drossmoor: %s\n", e.what());
         return 1;

@@ -18,12 +18,16 @@ std::optional<std::string> j_udid;
 std::optional<std::string> j_vendor_id;
 std::optional<std::string> j_advertiser_id;
 
-void resetGameGlobals() {
+void createRegistry() {
     globalRegistry = GlobalRegistry{};
     // Before the first page an empty page is on show, so the first change has one to destroy.
     if (engine::hasRuntime()) {
         globalRegistry.current_page = engine::display::newGroup();
     }
+}
+
+void resetGameGlobals() {
+    createRegistry();
     GamePages::resetPages();
     tableView::reset();
     resetDebugSwitches();

@@ -127,6 +127,9 @@ extern std::optional<std::string> j_udid;
 extern std::optional<std::string> j_vendor_id;
 extern std::optional<std::string> j_advertiser_id;
 
+// The registry with its initial fields and the empty first page on the stage.
+void createRegistry();
+
 // Every game global as at start-up: a fresh registry (with the empty first page on the stage of
 // the running engine), no page builders, debug switches off, no player or content record, no
 // device identifiers, no error report sent yet. Tests call it before each case.

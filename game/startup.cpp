@@ -1,0 +1,190 @@
+#include "startup.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "config-trinkle.hpp"
+#include "engine/alert.hpp"
+#include "engine/display.hpp"
+#include "engine/files.hpp"
+#include "engine/runtime.hpp"
+#include "engine/status_bar.hpp"
+#include "engine/store.hpp"
+#include "engine/system.hpp"
+#include "engine/timer.hpp"
+#include "lib-debug.hpp"
+#include "lib/db-utils.hpp"
+#include "lib/exception-handler.hpp"
+#include "lib/loose-record.hpp"
+#include "lib/memory_debug.hpp"
+#include "lib/pages.hpp"
+#include "lib/tableView.hpp"
+#include "lib/tap-tester.hpp"
+#include "main.hpp"
+
+namespace startup {
+
+std::vector<CustomEventRecord> customEventDispatcher;
+
+namespace {
+
+std::vector<int> listeners;
+engine::timer::TimerHandle tickTimer;
+
+void listen(const std::string& name, engine::events::Listener listener) {
+    listeners.push_back(engine::events::addEventListener(name, std::move(listener)));
+}
+
+std::optional<std::string> optionalText(const engine::events::Event& event, const char* key) {
+    const auto& value = field(event, key);
+    return value.is_string() ? std::optional<std::string>(value.get<std::string>()) : std::nullopt;
+}
+
+void onUidInfo(const engine::events::Event& event) {
+    dump(event, "EEE");
+    j_mac_address = optionalText(event, "mac_address");
+    j_udid = optionalText(event, "udid");
+}
+
+void onNotification(const engine::events::Event& event) {
+    fxpcall([&] {
+        if (auto token = optionalText(event, "token")) {
+            notification_token = token;
+        }
+        if (field(event, "type") == "remote") {
+            engine::native::showAlert("Alert", textForm(field(event, "alert")), {"OK"});
+        }
+    });
+}
+
+bool isLandscape(const std::string& o) {
+    return o == "landscapeLeft" || o == "landscapeRight";
+}
+bool isPortrait(const std::string& o) {
+    return o == "portrait" || o == "portraitUpsideDown";
+}
+
+// The platform's store: Apple's when offered, else Google's, which then restores.
+void initStore() {
+    auto* store = engine::store::current();
+    if (store == nullptr) {
+        return;
+    }
+    for (const char* name : {"apple", "google"}) {
+        if (store->isAvailable(name)) {
+            store->init(name, [](const engine::store::Transaction&) {});
+            if (std::string(name) == "google") {
+                store->restore();
+            }
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+void tick() {
+    if (debug_console_mode) {
+        std::fflush(stdout);
+    }
+    std::erase_if(customEventDispatcher,
+                  [](const CustomEventRecord& r) { return r.displayObject == nullptr; });
+    for (const auto& record : std::vector<CustomEventRecord>(customEventDispatcher)) {
+        record.displayObject->dispatch({{"name", record.name}});
+    }
+}
+
+void onOrientation(const engine::events::Event& event) {
+    const std::string type = event.value("type", "");
+    auto& stage = engine::display::stage();
+    print(engine::system::current().orientation());
+    if (type == "faceUp" || type == "faceDown") {
+        print("SKIP ORIENT***************");
+        return;
+    }
+    if (!canLandscape(true)) {
+        print("CANT LANDSCAPE");
+        return;
+    }
+    if (globalRegistry.current_orientation == type) {
+        print("SAME ORIENTATION");
+        return;
+    }
+    const std::string device = engine::system::current().orientation();
+    bool swap = false;
+    if (isLandscape(device) && stage.contentHeight() > stage.contentWidth()) {
+        print("height/width PATCH - landscape");
+        swap = true;
+    } else if (isPortrait(device) && stage.contentHeight() < stage.contentWidth()) {
+        print("height/width PATCH - portrait");
+        swap = true;
+    }
+    if (swap) {
+        print("SWAPPING H/W");
+        stage.setContentSize(stage.contentHeight(), stage.contentWidth());
+    }
+    globalRegistry.current_orientation = type;
+    tableView::init();
+    dump(gameWidth(), "config sync");
+    if (globalRegistry.orientation_init || isLandscape(device)) {
+        syncConfigOrientation();
+    }
+    globalRegistry.orientation_init = true;
+    GamePages::ChangePage(globalRegistry.current_page_name, globalRegistry.current_page_params);
+}
+
+bool main() {
+    GamePages::ChangePage(
+        "splash", std::make_shared<nlohmann::json>(nlohmann::json{{"status", "Loading Trinkle"}}));
+    customEventDispatcher.push_back({"customevents", &engine::runtime().events()});
+    return true;
+}
+
+void start(const Options& options) {
+    // 1-4: status bar, debug switches, configuration (the addresses are fixed now), the
+    // developer file, which may change debug switches only.
+    engine::native::setStatusBar(engine::native::StatusBar::Hidden);
+    resetDebugSwitches();
+    loadConfig(options.settings);
+    loadDeveloperModule(options.developerFile);
+    // 6-8: the list view's screen sizes, the device id, error capture, the databases' home.
+    tableView::init();
+    auto& device = engine::system::current();
+    device_id = device.deviceId();
+    installExceptionHandler();
+    dbBase::setDocumentsDirectory(engine::files::current().documents());
+    // 10-11: the census, the native identifiers, the random generator.
+    memoryDebug::load();
+    listen("uid_info", onUidInfo);
+    j_vendor_id = device.profile().vendorId;
+    j_advertiser_id = device.profile().advertisingId;
+    std::srand(static_cast<unsigned>(engine::runtime().clock().osTime()));
+    if (debug_taptester) {
+        TapTester::init();
+    }
+    // 14-18: push, memory warnings, the registry, the one-second tick, resume and orientation.
+    listen("notification", onNotification);
+    listen("memoryWarning",
+           [](const engine::events::Event&) { print("memory warning received!"); });
+    customEventDispatcher.clear();
+    createRegistry();
+    tickTimer = engine::timer::performWithDelay(
+        1000, [](const auto&) { tick(); }, 0);
+    listen("orientation",
+           [](const engine::events::Event& e) { fxpcall([&] { onOrientation(e); }); });
+    // 20-21: the store, then main().
+    initStore();
+    std::fflush(stdout);
+    fxpcall([] { main(); });
+}
+
+void reset() {
+    for (int id : listeners) {
+        engine::events::removeEventListener(id);
+    }
+    listeners.clear();
+    engine::timer::cancel(tickTimer);
+    customEventDispatcher.clear();
+}
+
+}  // namespace startup
