@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "app/modal_demo.hpp"
 #include "app/native_demo.hpp"
 #include "config-trinkle.hpp"
 #include "config.hpp"
@@ -26,7 +27,7 @@ void usage() {
     std::puts(
         "usage: drossmoor [--headless] [--screenshot FILE] [--after MS] [--assets DIR]\n"
         "                 [--device iphone|ipad|android] [--data-dir DIR] [--settings FILE]\n"
-        "                 [--server URL] [--demo native]\n"
+        "                 [--server URL] [--demo native|modal]\n"
         "  --headless         run without a window (no display needed)\n"
         "  --screenshot FILE  headless: write a PNG of the screen after --after MS, then quit\n"
         "  --after MS         milliseconds of running before the screenshot (default 0)\n"
@@ -37,7 +38,8 @@ void usage() {
         "  --settings FILE    the settings file (default settings/drossmoor.json or\n"
         "                     $DROSSMOOR_SETTINGS); DROSSMOOR_<KEY> overrides a setting\n"
         "  --server URL       send the API and web requests to this server (ending in /)\n"
-        "  --demo native      show a test page of the native controls\n"
+        "  --demo NAME        show a test page: native (the native controls) or modal\n"
+        "                     (an error box)\n"
         "In the window the O key turns the device a quarter.");
 }
 
@@ -167,6 +169,8 @@ int main(int argc, char** argv) {
     engine::native::useDesktopOpener();
     if (demo == "native") {
         app::buildNativeDemo();
+    } else if (demo == "modal") {
+        app::buildModalDemo();
     } else if (!demo.empty()) {
         std::fprintf(stderr, "drossmoor: unknown demo %s\n", demo.c_str());
         return 2;
