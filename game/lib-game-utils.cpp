@@ -197,15 +197,15 @@ void buildErrorBox(const std::string& message, const NoticeParams& params) {
     group->insert(GetOverlayBg({.light = true}));
     double centre = gameWidth() / 2;
     double left = centre - kErrorBoxWidth / 2;
-    auto box = display::newRoundedRect(group.get(), left, kErrorBoxTop, kErrorBoxWidth,
-                                       *params.height, 4);
+    auto box =
+        display::newRoundedRect(group.get(), left, kErrorBoxTop, kErrorBoxWidth, *params.height, 4);
     box->setFillColor({0, 0, 0, 242});
     box->setStrokeColor({60, 50, 40, 100});
     box->setStrokeWidth(2);
     // A tap on the box must not reach the overlay, which would close it.
     box->addEventListener("tap", swallow);
-    auto close = withCloseTap(closeButton(closeButtonSize()), left + kErrorBoxWidth, kErrorBoxTop,
-                              nullptr);
+    auto close =
+        withCloseTap(closeButton(closeButtonSize()), left + kErrorBoxWidth, kErrorBoxTop, nullptr);
     group->insert(close);
 
     std::shared_ptr<display::Text> title;
@@ -299,11 +299,11 @@ void buildNotice(const std::string& message, const NoticeParams& params) {
         group, {.y = 0, .time = kNoticeSlideMs, .onComplete = [notice](display::Object&) {
                     notice->transition_in.reset();
                 }});
-    notice->transition_out = transition::to(
-        group, {.alpha = 0,
-                .time = kNoticeFadeMs,
-                .delay = *params.delay,
-                .onComplete = [notice](display::Object&) { closeNotice(notice); }});
+    notice->transition_out =
+        transition::to(group, {.alpha = 0,
+                               .time = kNoticeFadeMs,
+                               .delay = *params.delay,
+                               .onComplete = [notice](display::Object&) { closeNotice(notice); }});
 }
 
 // The picture scaled to width (its height in proportion), its top left corner at (0, top).
@@ -333,8 +333,7 @@ GroupPtr slicedPanel(double width, double height) {
     double topHeight = top->contentHeight();
     double midHeight = std::max(height - 2 * topHeight, 0.0);
     imageToSize(panel.get(), "images/menu_pages/pop_up_mid.png", width, midHeight, topHeight);
-    imageToWidth(panel.get(), "images/menu_pages/pop_up_bottom.png", width,
-                 topHeight + midHeight);
+    imageToWidth(panel.get(), "images/menu_pages/pop_up_bottom.png", width, topHeight + midHeight);
     return panel;
 }
 
@@ -349,13 +348,13 @@ void buildIndicator() {
     }
     group->insert(GetScreenAprons());
     // The top bar and the menu bar stay live above and below it.
-    auto blocker =
-        display::newRect(group.get(), 0, kBarHeight, width, height - 2 * kBarHeight);
+    auto blocker = display::newRect(group.get(), 0, kBarHeight, width, height - 2 * kBarHeight);
     blocker->setFillColor({0, 0, 0, 0});
     blocker->addEventListener("touch", swallow);
     blocker->addEventListener("tap", swallow);
-    auto spinner = display::newSprite(group.get(), "images/sprites/loading_spinner.png", 200, 200,
-                                      30, {{.name = "spin", .start = 0, .count = 30, .time = 1200}});
+    auto spinner =
+        display::newSprite(group.get(), "images/sprites/loading_spinner.png", 200, 200, 30,
+                           {{.name = "spin", .start = 0, .count = 30, .time = 1200}});
     scaleWidthTo(*spinner, scale320(130));
     spinner->setAnchor(0.5, 0);
     spinner->setPosition(width / 2, height / 2);
@@ -473,13 +472,12 @@ std::shared_ptr<Group> InitModal(double width, double height, ModalOptions opts)
     double centre = (opts.truecenter ? display::stage().contentWidth() : gameWidth()) / 2;
     auto panel = GetModalBg(width, height, opts.scrollable);
     panel->setPosition(centre, top);
-    std::vector<display::ObjectPtr> parts{
-        panel, centerText(opts.title.value_or(""), design(centre), top + 20, 14, true,
-                          cl_itemtitle, 180)};
+    std::vector<display::ObjectPtr> parts{panel, centerText(opts.title.value_or(""), design(centre),
+                                                            top + 20, 14, true, cl_itemtitle, 180)};
     if (opts.close) {
-        parts.push_back(withCloseTap(
-            closeButton(closeButtonSize(), "images/menu_pages/menu_popup_close.png"),
-            centre + width / 2, top, opts.onclose));
+        parts.push_back(
+            withCloseTap(closeButton(closeButtonSize(), "images/menu_pages/menu_popup_close.png"),
+                         centre + width / 2, top, opts.onclose));
     }
     if (opts.scrollable) {
         auto view = display::newScrollView(
@@ -524,8 +522,7 @@ std::shared_ptr<display::Rect> GetOverlayBg(const OverlayOptions& opts) {
 display::ObjectPtr GetModalBg(double width, double height, bool scrollable) {
     display::ObjectPtr panel;
     if (height <= kSinglePanelMax) {
-        panel = display::newImageRect(nullptr, "images/menu_pages/pop_up_blank.png", width,
-                                      height);
+        panel = display::newImageRect(nullptr, "images/menu_pages/pop_up_blank.png", width, height);
     } else {
         panel = slicedPanel(width, height);
     }
@@ -542,7 +539,8 @@ GroupPtr GetNoticeBg(double width, double height, std::function<void()> action) 
     auto bottom = imageToWidth(banner.get(), "images/menu_pages/notice_bottom.png", width, 0);
     double midHeight = std::max(height - bottom->contentHeight(), 0.0);
     bottom->setY(midHeight);
-    banner->insert(0, imageToSize(nullptr, "images/menu_pages/notice_mid.png", width, midHeight, 0));
+    banner->insert(0,
+                   imageToSize(nullptr, "images/menu_pages/notice_mid.png", width, midHeight, 0));
     auto run = [action = std::move(action)](const display::TouchEvent&) {
         if (action) {
             action();
@@ -582,8 +580,7 @@ void SetSplash(bool show, const std::string& text) {
     scaleWidthTo(*picture, gameWidth());
     picture->setAnchor(0, 0);
     picture->setPosition(0, 0);
-    splash->insert(
-        centerText(text, design(gameWidth() / 2), gameHeight() / 2, 15, true, cl_black));
+    splash->insert(centerText(text, design(gameWidth() / 2), gameHeight() / 2, 15, true, cl_black));
     globalRegistry.splash_group = splash;
 }
 

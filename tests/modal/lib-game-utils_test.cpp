@@ -229,7 +229,8 @@ TEST_F(Kit, OverlayTapFollowsCloseCancelAndLock) {
 TEST_F(Kit, CloseButtonRunsOncloseThenCloses) {
     std::vector<std::string> steps;
     auto dialog = GameUtils::InitModal(
-        200, 150, {.onclose = [&] { steps.push_back(globalRegistry.modal_mode ? "open" : "shut"); }});
+        200, 150,
+        {.onclose = [&] { steps.push_back(globalRegistry.modal_mode ? "open" : "shut"); }});
     h.tap(dialog->child(3));
     EXPECT_EQ(steps, std::vector<std::string>{"open"});
     EXPECT_FALSE(dialog->alive());
@@ -339,8 +340,8 @@ TEST_F(Kit, PanelIsOnePictureUpTo300HighAndThreeSlicesAbove) {
 
 TEST_F(Kit, ScrollableModalScrollsItsPanelAndContent) {
     auto extra = display::newRect(nullptr, 40, 500, 240, 300);
-    auto dialog = GameUtils::InitModal(250, 700, {.title = "Rules", .scrollable = true,
-                                                  .content = {extra}});
+    auto dialog =
+        GameUtils::InitModal(250, 700, {.title = "Rules", .scrollable = true, .content = {extra}});
     ASSERT_EQ(dialog->numChildren(), 2u);
     auto view = std::dynamic_pointer_cast<display::ScrollView>(dialog->child(1));
     ASSERT_TRUE(view);
@@ -442,6 +443,17 @@ TEST_F(Kit, IndicatorShownAndTakenDownInTheSameEventNeverAppears) {
     }
 }
 
+TEST_F(Kit, PageChangeTakesTheIndicatorDown) {
+    openCountingPage("home");
+    GameUtils::ToggleActivityIndicator(true);
+    h.advance(20);
+    auto indicator = globalRegistry.activity_indicator.lock();
+    ASSERT_TRUE(indicator);
+    openCountingPage("arena");
+    EXPECT_FALSE(indicator->alive());
+    EXPECT_FALSE(GameUtils::ActivityIndicatorStatus());
+}
+
 TEST_F(Kit, IndicatorBlocksThePageButNotItsBars) {
     struct Case {
         const char* page;
@@ -508,8 +520,8 @@ TEST_F(Kit, ApronsFrameTheGameArea) {
     struct Case {
         double xMin, yMin, xMax, yMax;
     };
-    const Case cases[] = {{0, -100, 320, 0}, {0, 480, 320, 580}, {-200, 0, 0, 480},
-                          {320, 0, 640, 480}};
+    const Case cases[] = {
+        {0, -100, 320, 0}, {0, 480, 320, 580}, {-200, 0, 0, 480}, {320, 0, 640, 480}};
     for (std::size_t i = 0; i < 4; ++i) {
         auto b = aprons->child(i)->contentBounds();
         EXPECT_DOUBLE_EQ(b.xMin, cases[i].xMin);
