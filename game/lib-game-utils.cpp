@@ -295,10 +295,7 @@ void buildNotice(const std::string& message, const NoticeParams& params) {
     takeSlot(group);
 
     group->setY(-bannerHeight);
-    notice->transition_in = transition::to(
-        group, {.y = 0, .time = kNoticeSlideMs, .onComplete = [notice](display::Object&) {
-                    notice->transition_in.reset();
-                }});
+    notice->transition_in = transition::to(group, {.y = 0, .time = kNoticeSlideMs});
     notice->transition_out =
         transition::to(group, {.alpha = 0,
                                .time = kNoticeFadeMs,
