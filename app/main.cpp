@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "app/modal_demo.hpp"
 #include "app/native_demo.hpp"
 #include "config.hpp"
 #include "engine/clock.hpp"
@@ -28,7 +29,7 @@ void usage() {
     std::puts(
         "usage: drossmoor [--headless] [--screenshot FILE] [--after MS] [--assets DIR]\n"
         "                 [--device iphone|ipad|android] [--data-dir DIR] [--settings FILE]\n"
-        "                 [--server URL] [--demo native]\n"
+        "                 [--server URL] [--demo native|modal]\n"
         "  --headless         run without a window (no display needed)\n"
         "  --screenshot FILE  headless: write a PNG of the screen after --after MS, then quit\n"
         "  --after MS         milliseconds of running before the screenshot (default 0)\n"
@@ -41,7 +42,8 @@ void usage() {
         "  --server URL       send the API and web requests to this server (ending in /)\n"
         "  --dev FILE         debug switches to turn on, as JSON (default DEV.json in the\n"
         "                     documents directory)\n"
-        "  --demo native      show a test page of the native controls\n"
+        "  --demo NAME        show a test page: native (the native controls) or modal\n"
+        "                     (an error box)\n"
         "In the window the O key turns the device a quarter.");
 }
 
@@ -186,6 +188,8 @@ int main(int argc, char** argv) {
     engine::native::useDesktopOpener();
     if (demo == "native") {
         app::buildNativeDemo();
+    } else if (demo == "modal") {
+        app::buildModalDemo();
     } else if (!demo.empty()) {
         std::fprintf(stderr, "drossmoor: unknown demo %s\n", demo.c_str());
         return 2;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -73,6 +75,31 @@ struct PageRecord {
     std::map<std::string, engine::display::Handle<>> objects;
 };
 
+// The options of an error box or a notice (GameUtils::ShowError, GameUtils::ShowNotice), as the
+// builder completed them with its defaults.
+struct NoticeParams {
+    std::optional<std::string> title;
+    // Error box: its least height.
+    std::optional<double> height;
+    // Notice: the width of the column its texts are laid out in, and the milliseconds from
+    // showing to the start of its fade-out.
+    std::optional<double> width;
+    std::optional<double> delay;
+    // Notice: shown under the message.
+    engine::display::Handle<engine::display::Group> display_group;
+    // Notice: runs when it closes by its fade-out or a touch.
+    std::function<void()> onClose;
+    // Written by the replay: the entry's place in the queue, counted from 1.
+    std::optional<std::size_t> pending_id;
+};
+
+// An error or notice that waited because a modal was open.
+struct PendingNotice {
+    std::string operation;  // "ShowError" or "ShowNotice"
+    std::string message;
+    NoticeParams params;
+};
+
 struct GlobalRegistry {
     // The page on show; absent while a change runs and after a failed one.
     engine::display::Handle<engine::display::Group> current_page;
@@ -89,8 +116,10 @@ struct GlobalRegistry {
 
     engine::display::Handle<engine::display::Group> modal;
     bool modal_mode = false;
-    // PendingNotice records, oldest first; they survive page changes.
-    nlohmann::json pendingNotices = nlohmann::json::array();
+    // True: a tap on a modal's dimming overlay does nothing.
+    bool lock_close = false;
+    // Oldest first; they survive page changes.
+    std::vector<PendingNotice> pendingNotices;
     std::optional<PageRecord> form;
     engine::display::Handle<engine::display::Group> activity_indicator;
 

@@ -32,6 +32,14 @@ void countObject(const engine::display::Handle<>& handle, Census& census) {
     }
 }
 
+// The notice queue holds the kit's own records: the queue, and each entry with its params.
+void countNotices(Census& census) {
+    auto entries = static_cast<long>(globalRegistry.pendingNotices.size());
+    census.tally["table"] += 1 + 2 * entries;
+    // The queue's members, then each entry's: operation, message and params.
+    census.counted += entries + 3 * entries;
+}
+
 }  // namespace
 
 Census take() {
@@ -43,7 +51,6 @@ Census take() {
         {"overall_config", &overall_config},
         {"appstate", &appstate},
         {"globalTempData", &globalRegistry.globalTempData},
-        {"pendingNotices", &globalRegistry.pendingNotices},
     };
     Census census;
     ++census.tally["table"];  // the global state itself
@@ -53,6 +60,7 @@ Census take() {
             census.counted += static_cast<long>(value->size());
         }
     }
+    countNotices(census);
     for (const auto& handle :
          {engine::display::Handle<>(globalRegistry.current_page.lock()),
           engine::display::Handle<>(globalRegistry.modal.lock()),

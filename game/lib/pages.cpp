@@ -127,6 +127,7 @@ void tearDownPageState() {
         print("****Killing modal***");
         GameUtils::KillModal();
     }
+    GameUtils::ToggleActivityIndicator(false);
     globalRegistry.registeredPageVariables = PageRecord{};
     globalRegistry.form.reset();
     globalRegistry.page_transitions.cancelAll(

@@ -1,5 +1,9 @@
 #include "lib/util.hpp"
 
+#include "lib/general-utils.hpp"
+#include "lib/loose-record.hpp"
+#include "lib/text-constructor.hpp"
+
 #include <cctype>
 #include <cmath>
 
@@ -78,6 +82,23 @@ std::vector<WrappedLine> wrappedLines(std::string_view text, double limit, doubl
         lines.push_back({std::move(line), std::floor(size * 1.3 * (n - 1))});
     }
     return lines;
+}
+
+std::shared_ptr<engine::display::Group> wrappedText(
+    std::string_view text, double limit, std::optional<double> size,
+    std::optional<std::string_view> font, const std::optional<ColorTriple>& colour, double x,
+    std::string_view indent, std::optional<std::string_view> firstIndent, std::string_view align) {
+    double s = scale320(size.value_or(12) * num(field(overall_config, "scale_multiplier"), 1));
+    double anchorX = align == "center" ? 0.5 : align == "right" ? 1 : 0;
+    engine::display::Color color = colour.value_or(ColorTriple{255, 255, 255}).color(255);
+    auto group = engine::display::newGroup();
+    for (const WrappedLine& line : wrappedLines(text, limit, s, indent, firstIndent)) {
+        auto object = appText(group.get(), line.text, x, line.y, font.value_or("Helvetica"), s);
+        object->setColor(color);
+        object->setAnchor(anchorX, 0);
+        object->setPosition(x, line.y);
+    }
+    return group;
 }
 
 }  // namespace util

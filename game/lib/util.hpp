@@ -1,9 +1,13 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "config-trinkle.hpp"
+#include "engine/display.hpp"
 
 // The text utility module: splitting at separators of any length and word wrap.
 namespace util {
@@ -27,5 +31,16 @@ struct WrappedLine {
 std::vector<WrappedLine> wrappedLines(std::string_view text, double limit, double size,
                                       std::string_view indent = "",
                                       std::optional<std::string_view> firstIndent = std::nullopt);
+
+// A group of text objects, one per line of wrappedLines, made on the stage for the caller to
+// place. size (12 when absent) is a design size, scaled by scale_multiplier and the screen; limit,
+// x and the line pitch are not scaled. The font defaults to "Helvetica", the colour to white.
+// align "center" puts each line's top middle on x, "right" its top right corner, else its top
+// left corner.
+std::shared_ptr<engine::display::Group> wrappedText(
+    std::string_view text, double limit, std::optional<double> size,
+    std::optional<std::string_view> font, const std::optional<ColorTriple>& colour, double x,
+    std::string_view indent = "", std::optional<std::string_view> firstIndent = std::nullopt,
+    std::string_view align = "left");
 
 }  // namespace util

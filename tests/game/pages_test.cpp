@@ -297,9 +297,7 @@ TEST_F(Router, ChangeClosesTheOpenModalAndKeepsQueuedNotices) {
     display::newRect(modal.get(), 0, 0, 100, 100);
     globalRegistry.modal = modal;
     globalRegistry.modal_mode = true;
-    globalRegistry.pendingNotices.push_back({{"operation", "ShowError"},
-                                             {"message", "Not enough gold"},
-                                             {"params", {{"height", 120}}}});
+    globalRegistry.pendingNotices.push_back({"ShowError", "Not enough gold", {.height = 120}});
     ::testing::internal::CaptureStdout();
     ChangePage("stash");
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "****Killing modal***\n");

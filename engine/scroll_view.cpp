@@ -1,0 +1,149 @@
+#include "engine/scroll_view.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/events.hpp"
+#include "engine/input.hpp"
+#include "engine/runtime.hpp"
+
+namespace engine::display {
+namespace {
+
+constexpr double kDecayPerMs = 0.995;  // speed kept per millisecond of coasting
+constexpr double kStopSpeed = 0.01;    // units per ms below which coasting ends
+constexpr double kStaleMs = 100;       // a finger held still this long lets go without speed
+constexpr double kSpringMs = 400;
+
+double nowMs() {
+    return runtime().clock().nowMs();
+}
+
+}  // namespace
+
+ScrollView::ScrollView(const ScrollViewOptions& options)
+    : height_(options.height), bottomPadding_(options.bottomPadding) {
+    // A transparent fill is still hit, so the whole view takes the touches its content leaves.
+    auto background = std::make_shared<Rect>(options.width, options.height);
+    background->setFillColor({0, 0, 0, 0});
+    background->setPosition(options.width / 2, options.height / 2);
+    insert(background);
+    content_ = std::make_shared<Group>();
+    insert(content_);
+    addEventListener("touch", [this](const TouchEvent& event) { return touched(event); });
+    onDestroy([this] { stopCoasting(); });
+}
+
+ScrollView::~ScrollView() {
+    if (hasRuntime()) {
+        stopCoasting();
+    }
+}
+
+double ScrollView::lowerBound() const {
+    auto bounds = content_->localBounds();
+    return std::min(0.0, height_ - bounds.yMax - bottomPadding_);
+}
+
+bool ScrollView::touched(const TouchEvent& event) {
+    bool focused = runtime().touches().focus().get() == this;
+    switch (event.phase) {
+        case Phase::Began:
+            input::setFocus(shared_from_this());
+            transition::cancel(spring_);
+            stopCoasting();
+            startY_ = lastY_ = event.y;
+            startContentY_ = content_->y();
+            lastMs_ = nowMs();
+            velocity_ = 0;
+            // Measured once a touch: the content does not change while it is dragged.
+            lower_ = lowerBound();
+            break;
+        case Phase::Moved:
+            if (focused) {
+                double y = startContentY_ + event.y - startY_;
+                // Past either end the content follows the finger at half its pace.
+                if (y > 0) {
+                    y /= 2;
+                } else if (y < lower_) {
+                    y = lower_ + (y - lower_) / 2;
+                }
+                content_->setY(y);
+                double now = nowMs();
+                if (now > lastMs_) {
+                    velocity_ = (event.y - lastY_) / (now - lastMs_);
+                }
+                lastY_ = event.y;
+                lastMs_ = now;
+            }
+            break;
+        case Phase::Ended:
+        case Phase::Cancelled:
+            if (focused) {
+                input::setFocus(nullptr);
+                release();
+            }
+            break;
+    }
+    return true;
+}
+
+void ScrollView::release() {
+    double y = content_->y();
+    if (y > 0 || y < lower_) {
+        springTo(y > 0 ? 0 : lower_);
+        return;
+    }
+    if (nowMs() - lastMs_ > kStaleMs || std::abs(velocity_) < kStopSpeed) {
+        return;
+    }
+    lastMs_ = nowMs();
+    Handle<ScrollView> self(std::static_pointer_cast<ScrollView>(shared_from_this()));
+    coastListener_ = events::addEventListener("enterFrame", [self](const events::Event&) {
+        if (auto view = self.lock()) {
+            view->coastFrame(nowMs());
+        }
+    });
+}
+
+void ScrollView::coastFrame(double now) {
+    double elapsed = now - lastMs_;
+    lastMs_ = now;
+    double y = content_->y() + velocity_ * elapsed;
+    velocity_ *= std::pow(kDecayPerMs, elapsed);
+    if (y > 0 || y < lower_) {
+        content_->setY(std::clamp(y, lower_, 0.0));
+        stopCoasting();
+        return;
+    }
+    content_->setY(y);
+    if (std::abs(velocity_) < kStopSpeed) {
+        stopCoasting();
+    }
+}
+
+void ScrollView::springTo(double y) {
+    transition::Params params;
+    params.y = y;
+    params.time = kSpringMs;
+    params.easing = transition::Easing::OutQuad;
+    spring_ = transition::to(content_, params);
+}
+
+void ScrollView::stopCoasting() {
+    velocity_ = 0;
+    if (coastListener_ != 0) {
+        events::removeEventListener(coastListener_);
+        coastListener_ = 0;
+    }
+}
+
+std::shared_ptr<ScrollView> newScrollView(Group* parent, double left, double top,
+                                          const ScrollViewOptions& options) {
+    auto view = std::make_shared<ScrollView>(options);
+    (parent != nullptr ? *parent : stage()).insert(view);
+    view->setPosition(left, top);
+    return view;
+}
+
+}  // namespace engine::display

@@ -1,0 +1,20 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "tests/support/paths.hpp"
+
+namespace {
+
+TEST(ModalDemo, BinaryDrawsTheErrorBoxPageHeadless) {
+    auto dir = testsupport::freshDir("modal-demo");
+    auto file = dir + "/modal.png";
+    std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=none " +
+                      testsupport::binaryDir() + "/drossmoor --headless --data-dir " + dir +
+                      "/data --demo modal --screenshot " + file + " --after 500";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    EXPECT_GT(std::filesystem::file_size(file), 1000u);
+}
+
+}  // namespace
