@@ -1,7 +1,8 @@
 // Generates the simple art and silent sounds the screens name, from a manifest of lines
-//   image <path> <width> <height> [r g b]
+//   image <path> <width> <height> [r g b [a]]
 //   sound <path> <milliseconds>
-// Images are flat panels with a darker border and the file's name as a caption where it fits.
+// Images are flat panels with a darker border and the file's name as a caption where it fits;
+// an alpha below 255 makes a see-through panel, for art drawn over other objects.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
@@ -22,7 +23,7 @@ namespace {
 const char* const kCaptionFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 struct Rgb {
-    int r, g, b;
+    int r, g, b, a = 255;
 };
 
 // A stable colour from the name, so each picture is told apart at a glance.
@@ -53,10 +54,10 @@ bool writeImage(const fs::path& out, int w, int h, Rgb fill, TTF_Font* font) {
     if (s == nullptr) {
         return false;
     }
-    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, fill.r / 2, fill.g / 2, fill.b / 2, 255));
+    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, fill.r / 2, fill.g / 2, fill.b / 2, fill.a));
     if (w > 2 && h > 2) {
         SDL_Rect inner{1, 1, w - 2, h - 2};
-        SDL_FillRect(s, &inner, SDL_MapRGBA(s->format, fill.r, fill.g, fill.b, 255));
+        SDL_FillRect(s, &inner, SDL_MapRGBA(s->format, fill.r, fill.g, fill.b, fill.a));
     }
     caption(s, out.stem().string(), font);
     bool ok = IMG_SavePNG(s, out.string().c_str()) == 0;
@@ -127,6 +128,9 @@ int main(int argc, char** argv) {
             int r, g, b;
             if (in >> r >> g >> b) {
                 fill = {r, g, b};
+                if (int a = 0; in >> a) {
+                    fill.a = a;
+                }
             }
             ok = w > 0 && h > 0 && writeImage(out, w, h, fill, font);
         } else if (kind == "sound") {

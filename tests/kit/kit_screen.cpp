@@ -1,0 +1,22 @@
+#include "kit_screen.hpp"
+
+#include "config-trinkle.hpp"
+#include "engine/resources.hpp"
+#include "engine/system.hpp"
+#include "main.hpp"
+#include "tests/support/paths.hpp"
+
+namespace kit_test {
+
+KitScreen::KitScreen(double width, double height) : harness(width, height) {
+    resetGameGlobals();
+    resetConfig();
+    engine::resources::setRoot(testsupport::assetsDir());
+    harness.runtime().install(std::make_unique<engine::system::Device>(
+        engine::system::defaultProfile(), testsupport::freshDir("device")));
+    auto recording = std::make_unique<engine::testing::RecordingAudio>();
+    audio = recording.get();
+    harness.runtime().install<engine::audio::Audio>(std::move(recording));
+}
+
+}  // namespace kit_test
