@@ -2,7 +2,6 @@
 
 #include "config-trinkle.hpp"
 #include "engine/resources.hpp"
-#include "engine/system.hpp"
 #include "main.hpp"
 #include "tests/support/paths.hpp"
 
@@ -12,8 +11,6 @@ KitScreen::KitScreen(double width, double height) : harness(width, height) {
     resetGameGlobals();
     resetConfig();
     engine::resources::setRoot(testsupport::assetsDir());
-    harness.runtime().install(std::make_unique<engine::system::Device>(
-        engine::system::defaultProfile(), testsupport::freshDir("device")));
     auto recording = std::make_unique<engine::testing::RecordingAudio>();
     audio = recording.get();
     harness.runtime().install<engine::audio::Audio>(std::move(recording));

@@ -6,7 +6,7 @@
 
 namespace kit_test {
 
-// A headless game area of the given width with the app's configuration and art, fresh game
+// A headless game area of the given size with the app's configuration and art, fresh game
 // globals and a sound device that records what plays.
 struct KitScreen {
     explicit KitScreen(double width = 320, double height = 480);
