@@ -3,15 +3,23 @@
 #include "engine/secure.hpp"
 #include "engine/system.hpp"
 #include "lib-debug.hpp"
+#include "lib-game-utils.hpp"
+#include "lib-servercommunication.hpp"
 #include "lib/general-utils.hpp"
 #include "lib/loose-record.hpp"
 #include "lib/pages.hpp"
 #include "main.hpp"
+#include "model-content.hpp"
+#include "trinkle-gen-utils.hpp"
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <random>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -341,6 +349,545 @@ dbBase::Connection InitUsersTable() {
         }
     }
     return db;
+}
+
+}  // namespace UserUtils
+
+namespace {
+
+constexpr std::string_view kNoEnergy = "you don't have enough energy";
+
+void openPage(const std::string& name, json params) {
+    GamePages::ChangePage(name, std::make_shared<json>(std::move(params)));
+}
+
+// A server text worth showing: a text that is not empty.
+bool hasErrorText(const json& reply) {
+    const json& error = field(reply, "error");
+    return error.is_string() && !error.get_ref<const std::string&>().empty();
+}
+
+void showReplyError(const json& reply) {
+    if (hasErrorText(reply)) {
+        GameUtils::ShowError(reply["error"]);
+    }
+}
+
+const json& pageVariable(std::string_view name) {
+    return field(globalRegistry.registeredPageVariables.values, name);
+}
+
+// The ids of the named selections in order, each once; gaps left by deselection are skipped.
+json selectedIds(std::initializer_list<std::string_view> names) {
+    json ids = json::array();
+    std::set<std::string> seen;
+    auto take = [&](const json& value) {
+        std::string id = idText(value);
+        if (!id.empty() && seen.insert(id).second) {
+            ids.push_back(id);
+        }
+    };
+    for (std::string_view name : names) {
+        const json& list = pageVariable(name);
+        if (list.is_array() || list.is_object()) {
+            for (const json& value : list) {
+                take(value);
+            }
+        } else {
+            take(list);
+        }
+    }
+    return ids;
+}
+
+// An id list as one text, or null (the key is then left out) for an empty list.
+json idList(const json& ids) {
+    std::optional<std::string> joined = implode(",", ids);
+    return joined ? json(*joined) : json();
+}
+
+// One chosen id as the screen keeps it, or the ids of a list joined.
+json idParam(const json& value) {
+    if (value.is_array() || value.is_object()) {
+        json ids = json::array();
+        for (const json& id : value) {
+            if (!idText(id).empty()) {
+                ids.push_back(idText(id));
+            }
+        }
+        return idList(ids);
+    }
+    return value.is_number() || value.is_string() ? value : json();
+}
+
+json& stats(std::string_view action) {
+    json& data = requireRecord(action)["data"];
+    if (!data.is_object()) {
+        data = json::object();
+    }
+    return data;
+}
+
+// The reply's value, or the old one when the reply lacks it.
+void takeIfSent(json& record, const std::string& key, const json& value) {
+    if (!value.is_null()) {
+        record[key] = value;
+    }
+}
+
+// The reply's value as a number; absent (which stops a countdown) when the reply lacks it.
+void takeNumberOrDrop(json& record, const std::string& key, const json& value) {
+    if (std::optional<double> number = tonumber(value)) {
+        record[key] = *number;
+    } else {
+        record.erase(key);
+    }
+}
+
+void dropEquipped(json& record, const json& excluded) {
+    json& equipped = record["items_equipped"];
+    if (!equipped.is_object()) {
+        return;
+    }
+    auto drop = [&](const json& id) { equipped.erase(idText(id)); };
+    if (excluded.is_array() || excluded.is_object()) {
+        for (const json& id : excluded) {
+            drop(id);
+        }
+    } else if (!excluded.is_null()) {
+        drop(excluded);
+    }
+}
+
+void overwriteFrom(const json& reply) {
+    user::overwriteUser(field(reply, "data"));
+}
+
+void resetThenShowError(const json& reply) {
+    user::clientReset();
+    showReplyError(reply);
+}
+
+std::string quip() {
+    static std::mt19937 generator{static_cast<std::mt19937::result_type>(
+        std::chrono::system_clock::now().time_since_epoch().count())};
+    std::uniform_int_distribution<std::size_t> draw(0, user::kResolveQuips.size() - 1);
+    return std::string(user::kResolveQuips[draw(generator)]);
+}
+
+json fightResultParams(json base, const json& data, const char* outcome) {
+    base["mode"] = "fight_result";
+    base["fight_outcome"] = outcome;
+    if (data.contains("fight_history")) {
+        base["fight_history"] = data["fight_history"];
+    }
+    return base;
+}
+
+}  // namespace
+
+namespace user {
+
+const std::array<std::string_view, 16> kResolveQuips = {
+    "Great.",
+    "I hope you feel good about yourself.",
+    "I can't beleive you just did that.",
+    "But why?",
+    "Get some.",
+    "Poor guy.",
+    "Some days you're the statue and some days you're the bird.",
+    "Luck is the residue of design.",
+    "He deserved it.",
+    "So there.",
+    "That fealt good.",
+    "Let's do it again.",
+    "Who's next?",
+    "Didn't even see it coming",
+    "That was easy.",
+    "Survival of the fittest."};
+
+void runAction(const std::string& action, const json& params, ActionSteps steps) {
+    // With quiet mode nothing goes out, so no reply would ever take the indicator down.
+    if (!debug_quiet_mode) {
+        GameUtils::ToggleActivityIndicator(true);
+    }
+    auto done = [steps = std::move(steps)](const engine::network::Response& event) {
+        if (steps.closeModal) {
+            GameUtils::KillModal();
+        }
+        GameUtils::ToggleActivityIndicator(false);
+        json reply = parse_async_response(event);
+        if (num(field(reply, "success")) == 1) {
+            if (steps.onSuccess) {
+                steps.onSuccess(reply);
+            }
+        } else if (steps.onFailure) {
+            steps.onFailure(reply);
+        } else {
+            showReplyError(reply);
+        }
+    };
+    try {
+        ServerCommunication::ExecuteServerAction(action, params, std::move(done));
+    } catch (...) {
+        GameUtils::ToggleActivityIndicator(false);
+        throw;
+    }
+}
+
+void clientReset() {
+    GameUtils::KillModal();
+    openPage("splash", {{"status", "Jumping"}});
+}
+
+bool isBeginnerMode() {
+    return num(field(field(info, "data"), "mode")) == 0;
+}
+
+void dropTrinkle() {
+    json params = {{"usertrinkles", idList(selectedIds({"selected_stash", "selected_equipped"}))}};
+    runAction("api/drop", params,
+              {.onSuccess =
+                   [](const json& reply) {
+                       overwriteFrom(reply);
+                       GamePages::ChangePage("home");
+                   },
+               .closeModal = true});
+}
+
+void swapStash() {
+    json params = {{"stashtrinkles", idList(selectedIds({"selected_stash"}))},
+                   {"usertrinkles", idList(selectedIds({"selected_equipped"}))}};
+    runAction("api/swap_stash", params, {.onSuccess = [](const json& reply) {
+                  overwriteFrom(reply);
+                  GamePages::ChangePage("home");
+              }});
+}
+
+void swapRakkled() {
+    json params = {{"rakkletrinkles", idList(selectedIds({"selected_rakkled"}))},
+                   {"usertrinkles", idList(selectedIds({"selected_equipped"}))}};
+    runAction("api/swap_rakkled", params,
+              {.onSuccess =
+                   [](const json& reply) {
+                       overwriteFrom(reply);
+                       GamePages::ChangePage("home");
+                   },
+               .onFailure = [](const json& reply) {
+                   if (hasErrorText(reply)) {
+                       GameUtils::ShowError(reply["error"]);
+                       return;
+                   }
+                   dump(reply, "swap_rakkled");
+                   GameUtils::ShowError("Unknown error from the server. Try that again");
+               }});
+}
+
+void workbenchCombine(const json& setId) {
+    runAction("api/workbench_combine", {{"trinkleset", idParam(setId)}},
+              {.onSuccess = [](const json& reply) {
+                  overwriteFrom(reply);
+                  GamePages::ChangePage("workbench");
+                  if (isBeginnerMode()) {
+                      GameUtils::ShowNotice(
+                          "Assembled, and ready for use.  Try finding it in your Duffle Bag.",
+                          {.delay = 2900});
+                  } else {
+                      GameUtils::ShowNotice("Assembled, and ready for use.");
+                  }
+              }});
+}
+
+void workbenchInvoke(const json& itemId, const json& targetId) {
+    json params = {{"id", idParam(itemId)}, {"target_id", idParam(targetId)}};
+    runAction("api/workbench_invoke", params, {.onSuccess = [](const json& reply) {
+                  overwriteFrom(reply);
+                  if (globalRegistry.current_page_name == "workbench") {
+                      GamePages::ChangePage("workbench", globalRegistry.current_page_params);
+                      return;
+                  }
+                  GamePages::ChangePage("home");
+                  GameUtils::ShowNotice("Potion Used");
+              }});
+}
+
+void putTrophy(const json& trinkleId) {
+    runAction("api/trophy_put", {{"usertrinkles", idParam(trinkleId)}},
+              {.onSuccess =
+                   [](const json& reply) {
+                       overwriteFrom(reply);
+                       GamePages::ChangePage("home");
+                       if (isBeginnerMode()) {
+                           GameUtils::ShowNotice("Trophy Added", {.delay = 5000});
+                       } else {
+                           GameUtils::ShowNotice("Trophy Added");
+                       }
+                   },
+               .closeModal = true});
+}
+
+void featureTrophyAdd(const json& trinkleId) {
+    runAction("api/featured_trophy_add", {{"usertrinkles", idParam(trinkleId)}},
+              {.onSuccess = [](const json& reply) {
+                  overwriteFrom(reply);
+                  GamePages::ChangePage("trophies_featured");
+                  GameUtils::ShowNotice("Trophy Featrued");
+              }});
+}
+
+void featureTrophyRemove(const json& trinkleId) {
+    runAction("api/featured_trophy_remove", {{"usertrinkles", idParam(trinkleId)}},
+              {.onSuccess = [](const json& reply) {
+                  overwriteFrom(reply);
+                  GamePages::ChangePage("trophies_featured");
+              }});
+}
+
+void buySpecial(const json& buyableId) {
+    runAction("api/buy", {{"id", idParam(buyableId)}}, {.onSuccess = [](const json& reply) {
+                  GameUtils::LockTableScroll();
+                  overwriteFrom(reply);
+                  GamePages::ChangePage("store");
+                  GameUtils::ShowNotice("Purchase Complete");
+              }});
+}
+
+void getBuyables() {
+    runAction("api/get_buyables", json::object(), {.onSuccess = [](const json& reply) {
+                  const json& buyables = field(field(reply, "data"), "buyables");
+                  requireRecord("getBuyables")["buyables"] = buyables;
+                  // Before the content record arrives there is nothing to add the offers to.
+                  if (GameContent::info.is_object()) {
+                      GameContent::info["buyables"] = buyables;
+                  }
+                  if (globalRegistry.current_page_name == "store") {
+                      globalRegistry.tempData.push_back("buyables");
+                      openPage("store", {{"api_call", true}});
+                  }
+              }});
+}
+
+void rakkleTrinkle() {
+    runAction(
+        "api/rakkle", json::object(),
+        {.onSuccess =
+             [](const json& reply) {
+                 const json& data = field(reply, "data");
+                 json& player = stats("rakkleTrinkle");
+                 takeIfSent(player, "money", field(data, "user_gold"));
+                 takeIfSent(player, "energy", field(data, "user_energy"));
+                 takeNumberOrDrop(player, "energy_lastupdate", field(data, "energy_lastupdate"));
+                 takeNumberOrDrop(player, "energy_nexttick", field(data, "energy_nexttick"));
+                 takeIfSent(player, "experience", field(data, "user_xp"));
+                 json& record = info;
+                 if (!field(data, "rakkled").is_null()) {
+                     record["rakkled"] = data["rakkled"];
+                     record["has_trinkletypeids"] = field(data, "has_trinkletypeids");
+                     dropEquipped(record, field(data, "excludeids"));
+                     openPage("rakkle", {{"api_call", true}});
+                 } else if (!field(data, "hostile").is_null()) {
+                     playSound("sounds/whoosh.wav");
+                     json hostile = data["hostile"].is_object() ? data["hostile"] : json::object();
+                     const json& trinkles = field(data, "hostiletrinkles");
+                     hostile["user_items_equipped"] =
+                         trinkles.is_null() ? json::object() : trinkles;
+                     record["hostile"] = std::move(hostile);
+                     takeIfSent(record, "items_equipped",
+                                field(field(data, "user_trinkles"), "user_items_equipped"));
+                     openPage("opponent_detail", {{"type", "hostile"}, {"api_call", true}});
+                 }
+             },
+         .onFailure = [](const json& reply) {
+             if (info.is_object()) {
+                 info["rakkled"] = json::array();
+             }
+             openPage("rakkle", {{"error", "energy"}, {"api_call", true}});
+             if (field(reply, "error") != kNoEnergy) {
+                 showReplyError(reply);
+             }
+         }});
+}
+
+void getRakkleSites() {
+    runAction("api/rakkle_sites", json::object(),
+              {.onSuccess =
+                   [](const json& reply) {
+                       const json& data = field(reply, "data");
+                       openPage("rakkle", {{"sites", field(data, "sites")},
+                                           {"unlocked", field(data, "unlocked")},
+                                           {"trinkletypehash", field(data, "trinkletypehash")},
+                                           {"no_rakkle", true}});
+                   },
+               .onFailure = resetThenShowError});
+}
+
+void rakkleFly(const json& siteId) {
+    runAction("api/rakkle_fly", {{"siteid", idParam(siteId)}},
+              {.onSuccess = [](const json& reply) {
+                  overwriteFrom(reply);
+                  GamePages::ChangePage("rakkle");
+              }});
+}
+
+void getOpponents() {
+    runAction("api/get_opponents", json::object(),
+              {.onSuccess =
+                   [](const json& reply) {
+                       requireRecord("getOpponents")["opponents"] =
+                           field(field(reply, "data"), "opponents");
+                       if (globalRegistry.current_page_name == "arena") {
+                           globalRegistry.tempData.push_back("opponents");
+                           openPage("arena", {{"api_call", true}});
+                       }
+                   },
+               .onFailure = resetThenShowError});
+}
+
+void getOpponent(const json& playerId, bool keep) {
+    runAction("api/get_opponent", {{"opponentid", idParam(playerId)}},
+              {.onSuccess =
+                   [keep](const json& reply) {
+                       const json& opponent = field(reply, "data");
+                       PageParams params = globalRegistry.current_page_params;
+                       if (!keep || !params || !params->is_object()) {
+                           openPage("opponent_detail",
+                                    {{"mode", "scouting"}, {"opponent", opponent}});
+                           return;
+                       }
+                       // The page's own record, as the back stack holds it: its mode stays.
+                       (*params)["opponent"] = opponent;
+                       GamePages::ChangePage("opponent_detail", params);
+                   },
+               .onFailure = resetThenShowError});
+}
+
+void fight(const json& opponent) {
+    json params = {{"id", idParam(field(field(opponent, "user_data"), "id"))}};
+    runAction("api/fight", params, {.onSuccess = [opponent](const json& reply) {
+                  const json& data = field(reply, "data");
+                  const json& outcome = field(data, "outcome");
+                  if (outcome != "win" && outcome != "loss") {
+                      return;
+                  }
+                  json& player = stats("fight");
+                  takeIfSent(player, "money", field(data, "user_gold"));
+                  takeIfSent(player, "energy", field(data, "user_energy"));
+                  takeIfSent(player, "experience", field(data, "user_xp"));
+                  json base = {{"opponent", opponent}};
+                  if (outcome == "loss") {
+                      takeIfSent(player, "energy_nexttick", field(data, "energy_nexttick"));
+                      openPage("opponent_detail", fightResultParams(base, data, "loss"));
+                      return;
+                  }
+                  takeNumberOrDrop(player, "energy_nexttick", field(data, "energy_nexttick"));
+                  takeIfSent(info, "items_equipped", field(data, "usertrinkles"));
+                  openPage("opponent_detail", fightResultParams(base, data, "win"));
+              }});
+}
+
+void fightHostile() {
+    runAction("api/hostile_fight", json::object(),
+              {.onSuccess =
+                   [](const json& reply) {
+                       const json& data = field(reply, "data");
+                       json& player = stats("fightHostile");
+                       takeIfSent(player, "money", field(data, "user_gold"));
+                       takeIfSent(player, "energy", field(data, "user_energy"));
+                       takeIfSent(player, "energy_nexttick", field(data, "energy_nexttick"));
+                       takeIfSent(player, "experience", field(data, "user_xp"));
+                       const json& outcome = field(data, "outcome");
+                       json params = {{"type", "hostile"}, {"mode", "fight_result"}};
+                       if (outcome == "loss") {
+                           params["fight_outcome"] = "loss";
+                           openPage("opponent_detail", params);
+                       } else if (outcome == "win") {
+                           takeIfSent(info, "items_equipped", field(data, "usertrinkles"));
+                           params["fight_outcome"] = "win";
+                           openPage("opponent_detail", params);
+                       }
+                   },
+               .onFailure = [](const json& reply) {
+                   openPage("rakkle", {{"no_rakkle", true}});
+                   showReplyError(reply);
+               }});
+}
+
+void fightResolve(bool trash, const std::string& kind) {
+    const json taken = idParam(pageVariable("selected_opponent"));
+    const json& given = pageVariable("selected_equipped");
+    const bool giving = !trash && isSet(given) && num(given, -1) != 0;
+    const json usertrinkles = giving ? idParam(given) : json();
+    json params;
+    std::string action;
+    if (kind == "hostile") {
+        action = "api/hostile_resolve";
+        params = {{"hostiletrinkles", taken}, {"usertrinkles", usertrinkles}};
+    } else {
+        action = "api/fight_resolve";
+        params = {{"targettrinkles", taken},
+                  {"trash", trash ? json(1) : json()},
+                  {"usertrinkles", usertrinkles}};
+    }
+    const bool tookOne = isSet(taken);
+    runAction(action, params, {.onSuccess = [trash, tookOne](const json& reply) {
+                  overwriteFrom(reply);
+                  GamePages::ChangePage("home");
+                  if (trash) {
+                      GameUtils::ShowNotice("Item trashed. " + quip());
+                  } else if (tookOne) {
+                      GameUtils::ShowNotice("Item taken. " + quip());
+                  } else {
+                      GameUtils::ShowNotice("Completed");
+                  }
+              }});
+}
+
+void getFightHistory(bool quiet) {
+    runAction("api/fight_history", json::object(),
+              {.onSuccess =
+                   [quiet](const json& reply) {
+                       const json& data = field(reply, "data");
+                       globalRegistry.tempData.push_back("fight_history");
+                       requireRecord("getFightHistory")["fight_history"] = {
+                           {"opponents", field(data, "opponents")},
+                           {"fights", field(data, "fights")}};
+                       if (!quiet) {
+                           openPage("fight_history", {{"api_call", true}});
+                       }
+                   },
+               .onFailure = resetThenShowError});
+}
+
+FightSums getFightStats() {
+    json equipped = json::object();
+    const json& items = field(info, "items_equipped");
+    if (items.is_object()) {
+        for (const auto& [id, trinkle] : items.items()) {
+            if (field(trinkle, "location") == "equipped") {
+                equipped[id] = trinkle;
+            }
+        }
+    }
+    return UserUtils::GetFightStats(equipped);
+}
+
+}  // namespace user
+
+namespace UserUtils {
+
+user::FightSums GetFightStats(const json& trinkles) {
+    user::FightSums sums;
+    if (!trinkles.is_object() && !trinkles.is_array()) {
+        return sums;
+    }
+    for (const json& trinkle : trinkles) {
+        if (trinkle.is_null() || trinkle.empty()) {
+            continue;
+        }
+        sums.attack += num(field(trinkle, "attack"));
+        sums.defense += num(field(trinkle, "defense"));
+    }
+    return sums;
 }
 
 }  // namespace UserUtils

@@ -4,6 +4,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <array>
+#include <functional>
+#include <string>
+#include <string_view>
+
 // The player model: the player record as the server last sent it, and the one local row that
 // the device keeps about its player (server id, e-mail, name and the device-only settings).
 namespace user {
@@ -43,6 +48,61 @@ bool toggleAudio();
 bool toggleChatbar();
 bool toggleChatsplitscreen();
 
+// The request pattern every player action follows. runAction shows the activity indicator and
+// sends the action; when the reply arrives it hides the indicator, parses the reply and hands a
+// success (1) to onSuccess, anything else to onFailure, which by default shows the reply's error
+// text in the error box (nothing without a text). A success opens its result page before it
+// shows its message. With closeModal the open modal (a confirmation) closes first of all.
+struct ActionSteps {
+    std::function<void(const nlohmann::json& reply)> onSuccess;
+    std::function<void(const nlohmann::json& reply)> onFailure;
+    bool closeModal = false;
+};
+void runAction(const std::string& action, const nlohmann::json& params, ActionSteps steps);
+
+// Closes the open modal and opens `splash` with the status "Jumping", which goes on to `home`.
+void clientReset();
+
+// True while the player has not yet left beginner mode (`mode` absent or 0).
+bool isBeginnerMode();
+
+// Trinkle actions; the selections are read from the page variables `selected_stash`,
+// `selected_equipped` and `selected_rakkled`, each id sent once.
+void dropTrinkle();
+void swapStash();
+void swapRakkled();
+void workbenchCombine(const nlohmann::json& setId);
+void workbenchInvoke(const nlohmann::json& itemId, const nlohmann::json& targetId = nullptr);
+void putTrophy(const nlohmann::json& trinkleId);
+void featureTrophyAdd(const nlohmann::json& trinkleId);
+void featureTrophyRemove(const nlohmann::json& trinkleId);
+void buySpecial(const nlohmann::json& buyableId);
+void getBuyables();
+
+// Rakkle, travel and fights. A rakkle and a fight patch the stats the reply carries; the rest
+// rebuild the record or fill a screen cache.
+void rakkleTrinkle();
+void getRakkleSites();
+void rakkleFly(const nlohmann::json& siteId);
+void getOpponents();
+void getOpponent(const nlohmann::json& playerId, bool keep = false);
+void fight(const nlohmann::json& opponent);
+void fightHostile();
+// Settles a won fight from the page variables `selected_opponent` and `selected_equipped`; kind
+// "hostile" settles a fight against the hostile met while rakkling.
+void fightResolve(bool trash = false, const std::string& kind = "");
+void getFightHistory(bool quiet = false);
+
+// The quips that follow "Item taken. " and "Item trashed. ".
+extern const std::array<std::string_view, 16> kResolveQuips;
+
+struct FightSums {
+    double attack = 0;
+    double defense = 0;
+};
+// Attack and defense of the equipped trinkles whose location is "equipped".
+FightSums getFightStats();
+
 // Drops the record and the stored row, as at start.
 void reset();
 
@@ -53,5 +113,9 @@ namespace UserUtils {
 // Opens the user database, creating `user_data` and adding the columns an older file lacks; the
 // caller closes the connection.
 dbBase::Connection InitUsersTable();
+
+// Attack and defense summed over a map of trinkles, numbers sent as text counted; empty records
+// are skipped.
+user::FightSums GetFightStats(const nlohmann::json& trinkles);
 
 }  // namespace UserUtils

@@ -14,6 +14,9 @@ const ActionTable& actions() {
         addContentActions(t);
         addReportActions(t);
         addAdActions(t);
+        addTrinkleActions(t);
+        addRakkleActions(t);
+        addFightActions(t);
         return t;
     }();
     return table;

@@ -39,5 +39,8 @@ void addUserActions(ActionTable& table);
 void addContentActions(ActionTable& table);
 void addReportActions(ActionTable& table);
 void addAdActions(ActionTable& table);
+void addTrinkleActions(ActionTable& table);
+void addRakkleActions(ActionTable& table);
+void addFightActions(ActionTable& table);
 
 }  // namespace devserver

@@ -1,0 +1,292 @@
+// The player's own trinkles: drop, swaps, keeping finds, the workbench, the trophy case and the
+// store.
+#include "server/actions.hpp"
+#include "server/moor.hpp"
+#include "server/players.hpp"
+
+#include <algorithm>
+#include <functional>
+#include <string>
+
+namespace devserver {
+namespace {
+
+using nlohmann::json;
+
+// Runs a change on the signed-in player; a refusal it returns leaves the player as it was.
+json changePlayer(Call& call, const std::function<std::string(json& player)>& change) {
+    json* player = moor::caller(call);
+    if (player == nullptr) {
+        return moor::notSignedIn();
+    }
+    json changed = *player;
+    if (auto problem = change(changed); !problem.empty()) {
+        return refusal(problem);
+    }
+    *player = std::move(changed);
+    call.world.touch();
+    return ok(players::fullUserResult(*player));
+}
+
+const json& contentTypes(World& world) {
+    static const json none = json::array();
+    const auto& content = world.part("content");
+    return content.contains("trinkle_types") ? content["trinkle_types"] : none;
+}
+
+std::string drop(Call& call, json& player) {
+    auto ids = moor::idList(call.param("usertrinkles"));
+    if (ids.empty()) {
+        return "Choose the trinkles to drop";
+    }
+    for (const auto& id : ids) {
+        if (moor::equipped(player).erase(id) == 0 && moor::stashed(player).erase(id) == 0) {
+            return "You don't have that trinkle";
+        }
+    }
+    return "";
+}
+
+std::string swapStash(Call& call, json& player) {
+    json& slots = moor::equipped(player);
+    json& bag = moor::stashed(player);
+    for (const auto& id : moor::idList(call.param("usertrinkles"))) {
+        if (!moor::move(slots, bag, id, "stash")) {
+            return "You don't have that trinkle";
+        }
+    }
+    for (const auto& id : moor::idList(call.param("stashtrinkles"))) {
+        if (!moor::move(bag, slots, id, "equipped")) {
+            return "You don't have that trinkle";
+        }
+    }
+    return moor::roomProblem(player);
+}
+
+// Kept finds take the slots the given-up trinkles leave, which go to the duffle bag; the finds
+// not kept go back to the mud.
+std::string swapRakkled(Call& call, json& player) {
+    json finds = player.value("rakkled", json::object());
+    json& slots = moor::equipped(player);
+    json& bag = moor::stashed(player);
+    for (const auto& id : moor::idList(call.param("usertrinkles"))) {
+        if (!moor::move(slots, bag, id, "stash")) {
+            return "You don't have that trinkle";
+        }
+    }
+    for (const auto& id : moor::idList(call.param("rakkletrinkles"))) {
+        if (!moor::move(finds, slots, id, "equipped")) {
+            return "That find is gone. Rakkle again";
+        }
+    }
+    player.erase("rakkled");
+    return moor::roomProblem(player);
+}
+
+// One trinkle of each component type of the set, equipped or stashed, becomes the set.
+std::string workbenchCombine(Call& call, json& player) {
+    const json* set = nullptr;
+    for (const auto& candidate :
+         call.world.part("content").value("trinkle_sets", json::array())) {
+        if (std::to_string(candidate.value("id", 0)) == call.param("trinkleset")) {
+            set = &candidate;
+        }
+    }
+    if (set == nullptr) {
+        return "No such trinkle set";
+    }
+    json parts = json::object();
+    for (const auto& typeId : moor::idList(set->value("components", ""))) {
+        bool found = false;
+        for (json* map : {&moor::equipped(player), &moor::stashed(player)}) {
+            for (auto it = map->begin(); !found && it != map->end(); ++it) {
+                if (std::to_string((*it).value("trinkletypeid", 0)) == typeId &&
+                    !parts.contains(it.key())) {
+                    parts[it.key()] = *it;
+                    map->erase(it);
+                    found = true;
+                    break;
+                }
+            }
+        }
+        if (!found) {
+            return "You don't have every part of that set";
+        }
+    }
+    json made = {{"trinkletypeid", 0},     {"name", set->value("name", "")},
+                 {"type", "Set"},          {"attack", moor::attackOf(parts)},
+                 {"defense", moor::defenseOf(parts)}, {"rarity", 5},
+                 {"quality", 5}};
+    json trinkle =
+        moor::newTrinkle(call.world, made, player["user"].value("id", 0), "stash");
+    trinkle["trinklesetid"] = set->value("id", 0);
+    moor::stashed(player)[std::to_string(trinkle.value("id", 0))] = trinkle;
+    return moor::roomProblem(player);
+}
+
+json* ownTrinkle(json& player, const std::string& id) {
+    for (json* map : {&moor::equipped(player), &moor::stashed(player)}) {
+        if (auto it = map->find(id); it != map->end()) {
+            return &*it;
+        }
+    }
+    return nullptr;
+}
+
+void eraseOwn(json& player, const std::string& id) {
+    moor::equipped(player).erase(id);
+    moor::stashed(player).erase(id);
+}
+
+// Energy tonics fill the energy; research and repair kits work on a trinkle.
+std::string workbenchInvoke(Call& call, json& player) {
+    const auto& kits = call.world.part("moor").value("kits", json::object());
+    json* item = ownTrinkle(player, call.param("id"));
+    if (item == nullptr) {
+        return "You don't have that item";
+    }
+    auto typeId = item->value("trinkletypeid", 0);
+    auto& data = player["user_data"];
+    if (typeId == kits.value("energy", -1)) {
+        data["energy"] = data.value("energy_max", 10);
+        moor::refreshEnergy(call.world, player, call.now);
+    } else if (typeId == kits.value("research", -1) || typeId == kits.value("repair", -1)) {
+        if (call.param("target_id") == call.param("id")) {
+            return "Choose a trinkle for that kit";
+        }
+        json* target = ownTrinkle(player, call.param("target_id"));
+        if (target == nullptr) {
+            return "Choose a trinkle for that kit";
+        }
+        if (typeId == kits.value("research", -1)) {
+            int per = call.world.part("moor").value("research_per_kit", 50);
+            (*target)["research"] = std::min(100, target->value("research", 0) + per);
+        } else {
+            int perQuality = call.world.part("content").value("life_per_quality", 10);
+            (*target)["life"] = target->value("quality", 1) * perQuality;
+        }
+    } else {
+        return "That can't be used";
+    }
+    eraseOwn(player, call.param("id"));
+    return "";
+}
+
+void countTrophy(json& player, const json& trinkle) {
+    auto& summary = player["summary"];
+    summary["num_total"] = summary.value("num_total", 0) + 1;
+    auto rarity = std::to_string(trinkle.value("rarity", 1));
+    summary["num_rarity"][rarity] = summary["num_rarity"].value(rarity, 0) + 1;
+    if (trinkle.contains("trinklesetid")) {
+        summary["num_sets"] = summary.value("num_sets", 0) + 1;
+    }
+}
+
+std::string trophyPut(Call& call, json& player) {
+    auto id = call.param("usertrinkles");
+    json* trinkle = ownTrinkle(player, id);
+    if (trinkle == nullptr) {
+        return "You don't have that trinkle";
+    }
+    json trophy = *trinkle;
+    trophy["location"] = "trophy";
+    eraseOwn(player, id);
+    countTrophy(player, trophy);
+    player["trophy_case"][id] = std::move(trophy);
+    return "";
+}
+
+constexpr std::size_t kFeaturedMost = 3;
+
+std::string featuredAdd(Call& call, json& player) {
+    auto id = call.param("usertrinkles");
+    if (!player.value("trophy_case", json::object()).contains(id)) {
+        return "That trinkle is not in your trophy case";
+    }
+    auto& featured = player["user_data"]["featured_trophy_ids"];
+    if (!featured.is_array()) {
+        featured = json::array();
+    }
+    if (std::find(featured.begin(), featured.end(), id) != featured.end()) {
+        return "";
+    }
+    if (featured.size() >= kFeaturedMost) {
+        return "You can feature 3 trophies at most";
+    }
+    featured.push_back(id);
+    return "";
+}
+
+std::string featuredRemove(Call& call, json& player) {
+    auto& featured = player["user_data"]["featured_trophy_ids"];
+    auto id = call.param("usertrinkles");
+    if (!featured.is_array() || std::find(featured.begin(), featured.end(), id) == featured.end()) {
+        return "That trophy is not featured";
+    }
+    featured.erase(std::find(featured.begin(), featured.end(), id));
+    return "";
+}
+
+const json* findBuyable(World& world, const std::string& id) {
+    const auto& offers = world.part("content")["buyables"];
+    for (const auto& offer : offers) {
+        if (std::to_string(offer.value("id", 0)) == id) {
+            return &offer;
+        }
+    }
+    return nullptr;
+}
+
+std::string buy(Call& call, json& player) {
+    const json* offer = findBuyable(call.world, call.param("id"));
+    if (offer == nullptr) {
+        return "That offer is gone";
+    }
+    auto& data = player["user_data"];
+    int gold = offer->value("cost", 0);
+    int premium = offer->value("cost_premium", 0);
+    if (data.value("money", 0) < gold || data.value("money_premium", 0) < premium) {
+        return "You can't afford that";
+    }
+    data["money"] = data.value("money", 0) - gold;
+    data["money_premium"] = data.value("money_premium", 0) - premium;
+    json from = *offer;
+    for (const auto& type : contentTypes(call.world)) {
+        if (type.value("id", 0) == offer->value("id", -1)) {
+            from = type;
+        }
+    }
+    json trinkle = moor::newTrinkle(call.world, from, player["user"].value("id", 0), "stash");
+    moor::stashed(player)[std::to_string(trinkle.value("id", 0))] = trinkle;
+    return moor::roomProblem(player);
+}
+
+json getBuyables(Call& call) {
+    if (moor::caller(call) == nullptr) {
+        return moor::notSignedIn();
+    }
+    return ok({{"buyables", call.world.part("content").value("buyables", json::array())}});
+}
+
+Action changing(std::string (*change)(Call&, json&)) {
+    return [change](Call& call) {
+        return changePlayer(call, [&](json& player) { return change(call, player); });
+    };
+}
+
+}  // namespace
+
+void addTrinkleActions(ActionTable& table) {
+    table["api/drop"] = changing(drop);
+    table["api/swap_stash"] = changing(swapStash);
+    table["api/swap_rakkled"] = changing(swapRakkled);
+    table["api/workbench_combine"] = changing(workbenchCombine);
+    table["api/workbench_invoke"] = changing(workbenchInvoke);
+    table["api/trophy_put"] = changing(trophyPut);
+    table["api/featured_trophy_add"] = changing(featuredAdd);
+    table["api/featured_trophy_remove"] = changing(featuredRemove);
+    table["api/buy"] = changing(buy);
+    table["api/get_buyables"] = getBuyables;
+}
+
+}  // namespace devserver
