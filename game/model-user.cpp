@@ -573,14 +573,15 @@ void swapRakkled() {
                        overwriteFrom(reply);
                        GamePages::ChangePage("home");
                    },
-               .onFailure = [](const json& reply) {
-                   if (hasErrorText(reply)) {
-                       GameUtils::ShowError(reply["error"]);
-                       return;
-                   }
-                   dump(reply, "swap_rakkled");
-                   GameUtils::ShowError("Unknown error from the server. Try that again");
-               }});
+               .onFailure =
+                   [](const json& reply) {
+                       if (hasErrorText(reply)) {
+                           GameUtils::ShowError(reply["error"]);
+                           return;
+                       }
+                       dump(reply, "swap_rakkled");
+                       GameUtils::ShowError("Unknown error from the server. Try that again");
+                   }});
 }
 
 void workbenchCombine(const json& setId) {
@@ -697,15 +698,16 @@ void rakkleTrinkle() {
                      openPage("opponent_detail", {{"type", "hostile"}, {"api_call", true}});
                  }
              },
-         .onFailure = [](const json& reply) {
-             if (info.is_object()) {
-                 info["rakkled"] = json::array();
-             }
-             openPage("rakkle", {{"error", "energy"}, {"api_call", true}});
-             if (field(reply, "error") != kNoEnergy) {
-                 showReplyError(reply);
-             }
-         }});
+         .onFailure =
+             [](const json& reply) {
+                 if (info.is_object()) {
+                     info["rakkled"] = json::array();
+                 }
+                 openPage("rakkle", {{"error", "energy"}, {"api_call", true}});
+                 if (field(reply, "error") != kNoEnergy) {
+                     showReplyError(reply);
+                 }
+             }});
 }
 
 void getRakkleSites() {
@@ -722,8 +724,7 @@ void getRakkleSites() {
 }
 
 void rakkleFly(const json& siteId) {
-    runAction("api/rakkle_fly", {{"siteid", idParam(siteId)}},
-              {.onSuccess = [](const json& reply) {
+    runAction("api/rakkle_fly", {{"siteid", idParam(siteId)}}, {.onSuccess = [](const json& reply) {
                   overwriteFrom(reply);
                   GamePages::ChangePage("rakkle");
               }});
@@ -744,21 +745,21 @@ void getOpponents() {
 }
 
 void getOpponent(const json& playerId, bool keep) {
-    runAction("api/get_opponent", {{"opponentid", idParam(playerId)}},
-              {.onSuccess =
-                   [keep](const json& reply) {
-                       const json& opponent = field(reply, "data");
-                       PageParams params = globalRegistry.current_page_params;
-                       if (!keep || !params || !params->is_object()) {
-                           openPage("opponent_detail",
-                                    {{"mode", "scouting"}, {"opponent", opponent}});
-                           return;
-                       }
-                       // The page's own record, as the back stack holds it: its mode stays.
-                       (*params)["opponent"] = opponent;
-                       GamePages::ChangePage("opponent_detail", params);
-                   },
-               .onFailure = resetThenShowError});
+    runAction(
+        "api/get_opponent", {{"opponentid", idParam(playerId)}},
+        {.onSuccess =
+             [keep](const json& reply) {
+                 const json& opponent = field(reply, "data");
+                 PageParams params = globalRegistry.current_page_params;
+                 if (!keep || !params || !params->is_object()) {
+                     openPage("opponent_detail", {{"mode", "scouting"}, {"opponent", opponent}});
+                     return;
+                 }
+                 // The page's own record, as the back stack holds it: its mode stays.
+                 (*params)["opponent"] = opponent;
+                 GamePages::ChangePage("opponent_detail", params);
+             },
+         .onFailure = resetThenShowError});
 }
 
 void fight(const json& opponent) {
@@ -806,10 +807,11 @@ void fightHostile() {
                            openPage("opponent_detail", params);
                        }
                    },
-               .onFailure = [](const json& reply) {
-                   openPage("rakkle", {{"no_rakkle", true}});
-                   showReplyError(reply);
-               }});
+               .onFailure =
+                   [](const json& reply) {
+                       openPage("rakkle", {{"no_rakkle", true}});
+                       showReplyError(reply);
+                   }});
 }
 
 void fightResolve(bool trash, const std::string& kind) {

@@ -24,21 +24,20 @@ bool attackerWins(const json& attackerTrinkles, const json& defenderTrinkles) {
 }
 
 json rounds(const json& attackerTrinkles, const json& defenderTrinkles, bool won) {
-    return json::array(
-        {{{"note", "strikes"},
-          {"attacker", 1},
-          {"kill", won ? 1 : 0},
-          {"extra", ""},
-          {"points", moor::attackOf(attackerTrinkles)},
-          {"bonus", 0},
-          {"broken", 0}},
-         {{"note", "strikes back"},
-          {"attacker", 0},
-          {"kill", won ? 0 : 1},
-          {"extra", ""},
-          {"points", moor::attackOf(defenderTrinkles)},
-          {"bonus", 0},
-          {"broken", 0}}});
+    return json::array({{{"note", "strikes"},
+                         {"attacker", 1},
+                         {"kill", won ? 1 : 0},
+                         {"extra", ""},
+                         {"points", moor::attackOf(attackerTrinkles)},
+                         {"bonus", 0},
+                         {"broken", 0}},
+                        {{"note", "strikes back"},
+                         {"attacker", 0},
+                         {"kill", won ? 0 : 1},
+                         {"extra", ""},
+                         {"points", moor::attackOf(defenderTrinkles)},
+                         {"bonus", 0},
+                         {"broken", 0}}});
 }
 
 void addStats(json& result, const json& data) {
@@ -108,13 +107,13 @@ json fight(Call& call) {
     } else {
         addTo(data, "experience", 1);
     }
-    json record = {{"created", call.now},
-                   {"attacker_id", idOf(*player)},
-                   {"defender_id", idOf(*defender)},
-                   {"winner_id", won ? idOf(*player) : idOf(*defender)},
-                   {"note",
-                    {{"end_result", won ? "Victory" : "Defeat"},
-                     {"rounds", rounds(mine, theirs, won)}}}};
+    json record = {
+        {"created", call.now},
+        {"attacker_id", idOf(*player)},
+        {"defender_id", idOf(*defender)},
+        {"winner_id", won ? idOf(*player) : idOf(*defender)},
+        {"note",
+         {{"end_result", won ? "Victory" : "Defeat"}, {"rounds", rounds(mine, theirs, won)}}}};
     auto& fights = call.world.part("fights")["list"];
     if (!fights.is_array()) {
         fights = json::array();
@@ -144,8 +143,7 @@ std::string takeTrinkle(json& winner, json& loserTrinkles, const std::string& ta
     if (takenId.empty() || takenId == "0") {
         return "";
     }
-    bool full = slots.size() >=
-                static_cast<std::size_t>(winner["user_data"].value("numslots", 3));
+    bool full = slots.size() >= static_cast<std::size_t>(winner["user_data"].value("numslots", 3));
     if (!moor::move(loserTrinkles, full ? moor::stashed(winner) : slots, takenId,
                     full ? "stash" : "equipped")) {
         return "That trinkle is not there to take";
@@ -166,8 +164,8 @@ json fightResolve(Call& call) {
     if (!player->contains("pending_fight")) {
         return refusal("There is no fight to settle");
     }
-    json* loser = players::find(call.world,
-                                std::to_string((*player)["pending_fight"].value("opponent", 0)));
+    json* loser =
+        players::find(call.world, std::to_string((*player)["pending_fight"].value("opponent", 0)));
     if (loser == nullptr) {
         player->erase("pending_fight");
         call.world.touch();
@@ -180,8 +178,8 @@ json fightResolve(Call& call) {
     if (call.param("trash") == "1") {
         moor::equipped(beaten).erase(taken);
     } else {
-        problem = takeTrinkle(winner, moor::equipped(beaten), taken, call.param("usertrinkles"),
-                              &beaten);
+        problem =
+            takeTrinkle(winner, moor::equipped(beaten), taken, call.param("usertrinkles"), &beaten);
     }
     if (!problem.empty()) {
         return refusal(problem);
@@ -206,8 +204,7 @@ json hostileFight(Call& call) {
     if (!moor::spendEnergy(call.world, *player, cost, call.now)) {
         return refusal("you don't have enough energy");
     }
-    const auto& hostile =
-        call.world.part("moor")["hostiles"].at(encounter->value("hostile", ""));
+    const auto& hostile = call.world.part("moor")["hostiles"].at(encounter->value("hostile", ""));
     json& mine = moor::equipped(*player);
     bool won = attackerWins(mine, (*encounter)["trinkles"]);
     auto& data = (*player)["user_data"];

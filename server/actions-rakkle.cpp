@@ -65,12 +65,14 @@ json meetHostile(Call& call, json& player, const json& site, int counter) {
     json trinkles = json::object();
     for (const auto& from : hostile.value("trinkles", json::array())) {
         json trinkle = moor::newTrinkle(call.world, from, 0, "equipped");
-        trinkles[std::to_string(trinkle.value("id", 0))] = std::move(trinkle);
+        auto id = std::to_string(trinkle.value("id", 0));
+        trinkles[id] = std::move(trinkle);
     }
     player["encounter"] = {{"hostile", name}, {"trinkles", trinkles}};
-    return {{"hostile", {{"name", hostile.value("name", "")}, {"quote", hostile.value("quote", "")}}},
-            {"hostiletrinkles", trinkles},
-            {"user_trinkles", {{"user_items_equipped", moor::equipped(player)}}}};
+    return {
+        {"hostile", {{"name", hostile.value("name", "")}, {"quote", hostile.value("quote", "")}}},
+        {"hostiletrinkles", trinkles},
+        {"user_trinkles", {{"user_items_equipped", moor::equipped(player)}}}};
 }
 
 json findTrinkles(Call& call, json& player, const json& site, int counter) {

@@ -86,8 +86,8 @@ std::string swapRakkled(Call& call, json& player) {
 // One trinkle of each component type of the set, equipped or stashed, becomes the set.
 std::string workbenchCombine(Call& call, json& player) {
     const json* set = nullptr;
-    for (const auto& candidate :
-         call.world.part("content").value("trinkle_sets", json::array())) {
+    const auto& sets = call.world.part("content")["trinkle_sets"];
+    for (const auto& candidate : sets) {
         if (std::to_string(candidate.value("id", 0)) == call.param("trinkleset")) {
             set = &candidate;
         }
@@ -113,12 +113,14 @@ std::string workbenchCombine(Call& call, json& player) {
             return "You don't have every part of that set";
         }
     }
-    json made = {{"trinkletypeid", 0},     {"name", set->value("name", "")},
-                 {"type", "Set"},          {"attack", moor::attackOf(parts)},
-                 {"defense", moor::defenseOf(parts)}, {"rarity", 5},
+    json made = {{"trinkletypeid", 0},
+                 {"name", set->value("name", "")},
+                 {"type", "Set"},
+                 {"attack", moor::attackOf(parts)},
+                 {"defense", moor::defenseOf(parts)},
+                 {"rarity", 5},
                  {"quality", 5}};
-    json trinkle =
-        moor::newTrinkle(call.world, made, player["user"].value("id", 0), "stash");
+    json trinkle = moor::newTrinkle(call.world, made, player["user"].value("id", 0), "stash");
     trinkle["trinklesetid"] = set->value("id", 0);
     moor::stashed(player)[std::to_string(trinkle.value("id", 0))] = trinkle;
     return moor::roomProblem(player);

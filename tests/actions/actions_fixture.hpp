@@ -20,8 +20,8 @@ namespace actiontest {
 using nlohmann::json;
 
 // The pages an action may open, each a stub that records its name and params.
-inline const char* const kPages[] = {"home",     "rakkle", "opponent_detail", "workbench",
-                                     "store",    "arena",  "trophies_featured", "splash",
+inline const char* const kPages[] = {"home",         "rakkle", "opponent_detail",   "workbench",
+                                     "store",        "arena",  "trophies_featured", "splash",
                                      "fight_history"};
 
 struct Opened {

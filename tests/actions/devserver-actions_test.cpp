@@ -1,0 +1,170 @@
+// The development server's answers to the trinkle, travel and arena actions, one player's
+// session in order: each step's refusal or the state it leaves.
+#include "server/devserver.hpp"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <functional>
+#include <string>
+
+#include "protocol/reply.hpp"
+#include "protocol/request.hpp"
+#include "tests/support/devserver_run.hpp"
+
+namespace {
+
+using nlohmann::json;
+
+struct Step {
+    const char* action;
+    protocol::Params params;
+    const char* refusal;  // "" when the step succeeds
+    std::function<void(const json& data)> check;
+};
+
+const auto none = [](const json&) {};
+
+const Step session[] = {
+    {"api/get_buyables",
+     {},
+     "",
+     [](const json& data) { EXPECT_EQ(data["buyables"][0]["id"], 30001); }},
+    {"api/buy",
+     {{"id", "30001"}},
+     "",
+     [](const json& data) {
+         EXPECT_EQ(data["user_data"]["money_premium"], 10);
+         EXPECT_EQ(data["user_items_stashed"]["5000"]["trinkletypeid"], 30001);
+     }},
+    {"api/buy", {{"id", "77"}}, "That offer is gone", none},
+    {"api/workbench_invoke",
+     {{"id", "5000"}},
+     "",
+     [](const json& data) {
+         EXPECT_EQ(data["user_data"]["energy"], data["user_data"]["energy_max"]);
+         EXPECT_FALSE(data["user_data"].contains("energy_nexttick"));
+         EXPECT_FALSE(data["user_items_stashed"].contains("5000"));
+     }},
+    {"api/workbench_invoke", {{"id", "103"}}, "That can't be used", none},
+    {"api/swap_stash",
+     {{"stashtrinkles", "103"}},
+     "",
+     [](const json& data) {
+         EXPECT_EQ(data["user_items_equipped"]["103"]["location"], "equipped");
+     }},
+    {"api/swap_stash",
+     {{"usertrinkles", "103,103"}},
+     "",
+     [](const json& data) { EXPECT_TRUE(data["user_items_stashed"].contains("103")); }},
+    {"api/workbench_combine",
+     {{"trinkleset", "1"}},
+     "",
+     [](const json& data) {
+         EXPECT_TRUE(data["user_items_equipped"].empty());
+         EXPECT_EQ(data["user_items_stashed"]["5001"]["name"], "Wanderer's Kit");
+     }},
+    {"api/workbench_combine", {{"trinkleset", "1"}}, "You don't have every part of that set", none},
+    {"api/trophy_put",
+     {{"usertrinkles", "103"}},
+     "",
+     [](const json& data) { EXPECT_EQ(data["summary"]["num_total"], 1); }},
+    {"api/featured_trophy_add",
+     {{"usertrinkles", "103"}},
+     "",
+     [](const json& data) { EXPECT_EQ(data["user_data"]["featured_trophy_ids"], json({"103"})); }},
+    {"api/featured_trophy_add",
+     {{"usertrinkles", "5001"}},
+     "That trinkle is not in your trophy case",
+     none},
+    {"api/featured_trophy_remove",
+     {{"usertrinkles", "103"}},
+     "",
+     [](const json& data) { EXPECT_TRUE(data["user_data"]["featured_trophy_ids"].empty()); }},
+    {"api/drop", {{"usertrinkles", "999"}}, "You don't have that trinkle", none},
+    {"api/drop",
+     {{"usertrinkles", "5001"}},
+     "",
+     [](const json& data) { EXPECT_TRUE(data["user_items_stashed"].empty()); }},
+    {"api/swap_rakkled", {{"rakkletrinkles", "5"}}, "That find is gone. Rakkle again", none},
+    {"api/rakkle_sites",
+     {},
+     "",
+     [](const json& data) {
+         EXPECT_EQ(data["sites"].size(), 3u);
+         EXPECT_EQ(data["unlocked"], (json{{"1", 1}, {"2", 1}}));
+         EXPECT_EQ(data["trinkletypehash"]["1001"]["name"], "Rusty Compass");
+     }},
+    {"api/rakkle_fly", {{"siteid", "3"}}, "You need to be level 5 to travel there", none},
+    {"api/rakkle_fly",
+     {{"siteid", "2"}},
+     "",
+     [](const json& data) {
+         EXPECT_EQ(data["user_data"]["siteid"], 2);
+         EXPECT_EQ(data["user_data"]["money"], 1200);
+     }},
+    {"api/get_opponents",
+     {},
+     "",
+     [](const json& data) {
+         ASSERT_EQ(data["opponents"].size(), 3u);
+         for (const auto& opponent : data["opponents"]) {
+             EXPECT_NE(opponent["user_data"]["id"], 1);
+             EXPECT_FALSE(opponent.contains("auth"));
+         }
+     }},
+    {"api/get_opponent", {{"opponentid", "99"}}, "No such player", none},
+    {"api/fight", {{"id", "1"}}, "You can't fight yourself", none},
+    {"api/fight",
+     {{"id", "4"}},
+     "",
+     [](const json& data) {
+         EXPECT_EQ(data["outcome"], "loss");
+         EXPECT_FALSE(data.contains("usertrinkles"));
+         EXPECT_EQ(data["fight_history"]["winner_id"], 4);
+     }},
+    {"api/fight_resolve", {{"targettrinkles", "401"}}, "There is no fight to settle", none},
+    {"api/hostile_fight", {}, "There is nothing to fight here", none},
+};
+
+class DevServerActions : public ::testing::Test {
+  protected:
+    json payload(const std::string& action, protocol::Params params) {
+        params.emplace("ts", "1767225600");
+        params.emplace("device_id", "drossmoor-dev-device");
+        params.emplace("user_id", "1");
+        auto result = client.Get("/" + action + protocol::signedQuery(params, run.salt()));
+        if (!result) {
+            ADD_FAILURE() << action << ": no answer";
+            return nullptr;
+        }
+        return protocol::checkReply(result->body, run.salt()).payload;
+    }
+
+    testsupport::DevServerRun run;
+    httplib::Client client{"127.0.0.1", run.port()};
+};
+
+TEST_F(DevServerActions, SessionStepsRefuseOrLeaveTheirState) {
+    for (const Step& step : session) {
+        SCOPED_TRACE(step.action);
+        json reply = payload(step.action, step.params);
+        if (std::string(step.refusal).empty()) {
+            ASSERT_EQ(reply["success"], 1) << reply.dump();
+            step.check(reply["data"]);
+        } else {
+            EXPECT_EQ(reply["success"], 0);
+            EXPECT_EQ(reply["error"], step.refusal);
+        }
+    }
+}
+
+TEST_F(DevServerActions, AnotherDevicesRequestIsRefused) {
+    for (const char* action : {"api/drop", "api/rakkle", "api/fight", "api/get_opponents"}) {
+        json reply = payload(action, {{"device_id", "someone-else"}, {"usertrinkles", "101"}});
+        EXPECT_EQ(reply["success"], 0) << action;
+        EXPECT_EQ(reply["error"], "This device is not signed in to that account") << action;
+    }
+}
+
+}  // namespace
