@@ -30,6 +30,21 @@ const Step session[] = {
      {},
      "",
      [](const json& data) { EXPECT_EQ(data["buyables"][0]["id"], 30001); }},
+    {"api/fight", {{"id", "1"}}, "You can't fight yourself", none},
+    {"api/fight",
+     {{"id", "2"}},
+     "",
+     [](const json& data) {
+         EXPECT_EQ(data["outcome"], "win");
+         EXPECT_EQ(data["fight_history"]["winner_id"], 1);
+         EXPECT_TRUE(data.contains("usertrinkles"));
+     }},
+    {"api/fight_resolve", {{"targettrinkles", "999"}}, "That trinkle is not there to take", none},
+    {"api/fight_resolve",
+     {{"targettrinkles", "201"}},
+     "",
+     [](const json& data) { EXPECT_EQ(data["user_items_equipped"]["201"]["ownerid"], 1); }},
+    {"api/fight_resolve", {{"targettrinkles", "201"}}, "There is no fight to settle", none},
     {"api/buy",
      {{"id", "30001"}},
      "",
@@ -61,7 +76,7 @@ const Step session[] = {
      {{"trinkleset", "1"}},
      "",
      [](const json& data) {
-         EXPECT_TRUE(data["user_items_equipped"].empty());
+         EXPECT_EQ(data["user_items_equipped"].size(), 1u);
          EXPECT_EQ(data["user_items_stashed"]["5001"]["name"], "Wanderer's Kit");
      }},
     {"api/workbench_combine", {{"trinkleset", "1"}}, "You don't have every part of that set", none},
@@ -101,29 +116,19 @@ const Step session[] = {
      "",
      [](const json& data) {
          EXPECT_EQ(data["user_data"]["siteid"], 2);
-         EXPECT_EQ(data["user_data"]["money"], 1200);
+         EXPECT_EQ(data["user_data"]["money"], 1230);  // 30 taken from tomas, 50 for the flight
      }},
     {"api/get_opponents",
      {},
      "",
      [](const json& data) {
-         ASSERT_EQ(data["opponents"].size(), 3u);
+         ASSERT_EQ(data["opponents"].size(), 1u);
          for (const auto& opponent : data["opponents"]) {
              EXPECT_NE(opponent["user_data"]["id"], 1);
              EXPECT_FALSE(opponent.contains("auth"));
          }
      }},
     {"api/get_opponent", {{"opponentid", "99"}}, "No such player", none},
-    {"api/fight", {{"id", "1"}}, "You can't fight yourself", none},
-    {"api/fight",
-     {{"id", "4"}},
-     "",
-     [](const json& data) {
-         EXPECT_EQ(data["outcome"], "loss");
-         EXPECT_FALSE(data.contains("usertrinkles"));
-         EXPECT_EQ(data["fight_history"]["winner_id"], 4);
-     }},
-    {"api/fight_resolve", {{"targettrinkles", "401"}}, "There is no fight to settle", none},
     {"api/hostile_fight", {}, "There is nothing to fight here", none},
 };
 

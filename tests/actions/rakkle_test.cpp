@@ -339,14 +339,14 @@ TEST_F(RakkleRoad, OutOfEnergyReopensTheViewWithoutAnErrorBox) {
 
 TEST_F(RakkleRoad, FightAPlayerAndTrashTheLosersTrinkle) {
     user::overwriteUser(fetchPlayer()["data"]);
-    user::getOpponent(3);
+    user::getOpponent(2);
     untilOpened();
     ASSERT_EQ(opened.back().params["mode"], "scouting");
-    json orla = opened.back().params["opponent"];
-    user::fight(orla);
+    json tomas = opened.back().params["opponent"];
+    user::fight(tomas);
     untilOpened();
     ASSERT_EQ(opened.back().params["fight_outcome"], "win");
-    globalRegistry.registeredPageVariables.values["selected_opponent"] = 301;
+    globalRegistry.registeredPageVariables.values["selected_opponent"] = 201;
     user::fightResolve(true);
     untilOpened();
     EXPECT_EQ(opened.back().name, "home");
@@ -357,7 +357,7 @@ TEST_F(RakkleRoad, FightAPlayerAndTrashTheLosersTrinkle) {
         client.harness().step();
     }
     ASSERT_EQ(user::info["fight_history"]["fights"].size(), 1u);
-    EXPECT_TRUE(user::info["fight_history"]["opponents"].contains("3"));
+    EXPECT_TRUE(user::info["fight_history"]["opponents"].contains("2"));
 }
 
 }  // namespace
