@@ -6,7 +6,6 @@
 #include "lib/pages.hpp"
 #include "lib/util.hpp"
 #include "main.hpp"
-#include "model-user.hpp"
 
 #include <utility>
 
@@ -24,21 +23,6 @@ const TextOptions kMisoBold{.font = "Miso-Bold"};
 std::shared_ptr<display::Text> put(display::Group& row, std::shared_ptr<display::Text> text) {
     row.insert(text);
     return text;
-}
-
-FightSums fightSums(const json& trinkles) {
-    FightSums sums;
-    if (!trinkles.is_object() && !trinkles.is_array()) {
-        return sums;
-    }
-    for (const json& trinkle : trinkles) {
-        if (trinkle.is_null() || trinkle.empty()) {
-            continue;
-        }
-        sums.attack += num(field(trinkle, "attack"));
-        sums.defense += num(field(trinkle, "defense"));
-    }
-    return sums;
 }
 
 std::shared_ptr<display::Image> forwardArrow(display::Group& row, double right, double middle) {
@@ -89,7 +73,7 @@ std::shared_ptr<display::Rect> GetTapArea(display::Group& parent, double left, d
     return area;
 }
 
-std::string GetDifficultyIcon(const FightSums& opponent, const FightSums& player) {
+std::string GetDifficultyIcon(const user::FightSums& opponent, const user::FightSums& player) {
     const double o = opponent.defense + 0.75 * opponent.attack;
     const double p = player.attack + 0.75 * player.defense;
     const char* colour = "grey";
@@ -119,8 +103,8 @@ std::string GetUserRowName(const json& opponent) {
 std::shared_ptr<display::Group> GetUserRow(const json& opponent, const UserRowOptions& options) {
     auto row = display::newGroup();
     const json& equipped = field(opponent, "user_items_equipped");
-    const FightSums theirs = fightSums(equipped);
-    const FightSums mine = fightSums(field(user::info, "items_equipped"));
+    const user::FightSums theirs = UserUtils::GetFightStats(equipped);
+    const user::FightSums mine = UserUtils::GetFightStats(field(user::info, "items_equipped"));
 
     const double artLeft = scale320(25);
     auto art = scaleWidthTo(display::newImage(row.get(), "images/menu_pages/listbox_empty.png"),

@@ -2,6 +2,7 @@
 
 #include "config-trinkle.hpp"
 #include "engine/display.hpp"
+#include "model-user.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -23,13 +24,8 @@ std::shared_ptr<engine::display::Rect> GetRowFrame(engine::display::Group& row, 
 std::shared_ptr<engine::display::Rect> GetTapArea(engine::display::Group& parent, double left,
                                                   double top, double width, double height);
 
-struct FightSums {
-    double attack = 0;
-    double defense = 0;
-};
-
 // The arena's difficulty icon of an opponent for the player.
-std::string GetDifficultyIcon(const FightSums& opponent, const FightSums& player);
+std::string GetDifficultyIcon(const user::FightSums& opponent, const user::FightSums& player);
 
 // The name a player row shows: the user name, or a neutral placeholder (never an e-mail
 // address), after "[tag] " when the player is in a guild.
