@@ -34,15 +34,14 @@ void growPanel(display::Group& modal, double width, double height) {
 
 std::shared_ptr<display::Group> ShowConfirmationModal(const std::string& title,
                                                       const std::string& text,
-                                                      const std::string& label,
-                                                      TapAction confirm,
+                                                      const std::string& label, TapAction confirm,
                                                       ConfirmationOptions options) {
     double width = gameWidth() / 1.3;
     double height = gameHeight() / 2.8;
     double centre = gameWidth() / 2;
     ModalOptions frame{.title = title, .close = options.close};
-    auto body = util::wrappedText(text, kTextWrap, kTextSize, std::nullopt, cl_itemdesc, centre,
-                                  "", std::nullopt, "center");
+    auto body = util::wrappedText(text, kTextWrap, kTextSize, std::nullopt, cl_itemdesc, centre, "",
+                                  std::nullopt, "center");
     bool grows = body->contentHeight() > kGrowFrom;
     if (grows) {
         frame.modal_y = scale320(100, true);

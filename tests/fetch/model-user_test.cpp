@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "config-trinkle.hpp"
 #include "lib-game-utils.hpp"
 #include "lib/general-utils.hpp"
 #include "lib/pages.hpp"
@@ -146,7 +147,8 @@ TEST_F(FetchOnDevServer, QuietFetchWithoutReplyShowsNothingAndOnlyRestartsTheRec
     control("/_control/fault?action=api/get_user&count=1&kind=drop");
 
     int called = 0;
-    user::getUser(device_id, [&] { ++called; }, false);
+    user::getUser(
+        device_id, [&] { ++called; }, false);
     awaitFetch();
 
     EXPECT_EQ(called, 0);
@@ -184,9 +186,8 @@ class FetchOnScript : public ::testing::Test {
     void TearDown() override { fetchtest::releaseDevice(); }
 
     void scriptReply(const json& payload, double delayMs = 0) {
-        client.network().script(
-            GameClient::kServerUrl + std::string("api/get_user"),
-            {.text = testsupport::signedReply(payload), .delayMs = delayMs});
+        client.network().script(GameClient::kServerUrl + std::string("api/get_user"),
+                                {.text = testsupport::signedReply(payload), .delayMs = delayMs});
     }
     void scriptNoReply(double delayMs) {
         client.network().script(GameClient::kServerUrl + std::string("api/get_user"),
@@ -211,7 +212,8 @@ TEST_F(FetchOnScript, CallsDuringARunningFetchStartNoSecondOneAndAllCallbacksRun
     user::getUser(device_id, [&] { order.push_back("splash"); });
     client.harness().advance(100);
     user::getUser(device_id, [&] { order.push_back("resume"); });
-    user::getUser(device_id, [&] { order.push_back("refresh"); }, false);
+    user::getUser(
+        device_id, [&] { order.push_back("refresh"); }, false);
     EXPECT_EQ(fetchesSent(), 1);
     EXPECT_TRUE(order.empty());
 
@@ -280,6 +282,14 @@ TEST_F(FetchOnScript, AnExceptionWhileHandlingTheReplyLeavesNoFetchFlagAndNoIndi
         client.harness().advance(20);
         EXPECT_EQ(user::info["user_name"], "wren");
     }
+}
+
+TEST_F(FetchOnScript, AFetchThatCannotBeSentLeavesNoFlagAndNoIndicator) {
+    SERVER_URL = "http://api.drossmoor.test/";  // refused: not https
+    EXPECT_THROW(user::getUser(device_id), std::runtime_error);
+    client.harness().advance(20);
+    EXPECT_FALSE(fetchFlagSet());
+    EXPECT_FALSE(GameUtils::ActivityIndicatorStatus());
 }
 
 TEST_F(FetchOnScript, OneFailingCallbackDoesNotKeepTheOthersWaiting) {

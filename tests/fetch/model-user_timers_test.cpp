@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <memory>
 #include <string>
 
+#include "config-trinkle.hpp"
 #include "engine/timer.hpp"
 #include "lib-game-utils.hpp"
 #include "lib/general-utils.hpp"
@@ -148,6 +151,30 @@ TEST_F(PlayerTimer, AnOpenModalIsBroughtBackInFrontOfWhatWasAddedAfterIt) {
     EXPECT_EQ(parent->children().back(), std::static_pointer_cast<engine::display::Object>(cover));
     tick();
     EXPECT_EQ(parent->children().back(), std::static_pointer_cast<engine::display::Object>(modal));
+}
+
+TEST_F(PlayerTimer, UpdateStatsRewritesTheReadoutsAndMarksFullEnergy) {
+    struct Case {
+        int energy;
+        const char* status;
+    };
+    const Case cases[] = {{10, "[max]"}, {4, "drawn"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.energy);
+        auto page = globalRegistry.current_page.lock();
+        std::map<std::string, std::shared_ptr<engine::display::Text>> items;
+        for (const char* name : {"energy", "energytime_text", "energy_home_status"}) {
+            items[name] = leftText("drawn", 10, 10, 12);
+            page->insert(items[name]);
+            globalRegistry.display_items[name] = items[name];
+        }
+        user::info["data"] = {{"energy", c.energy}, {"energy_max", 10}, {"energy_nexttick", 42}};
+        user::updateStats();
+        EXPECT_EQ(items["energy"]->text(), std::to_string(c.energy));
+        EXPECT_EQ(items["energytime_text"]->text(), "(42)");
+        EXPECT_EQ(items["energy_home_status"]->text(), c.status);
+        EXPECT_EQ(items["energy_home_status"]->color() == cl_infotext.color(), c.energy == 10);
+    }
 }
 
 }  // namespace
