@@ -1,10 +1,13 @@
 #include "model-user.hpp"
 
+#include "config-trinkle.hpp"
 #include "engine/secure.hpp"
 #include "engine/system.hpp"
 #include "lib-debug.hpp"
 #include "lib-game-utils.hpp"
+#include "lib-game-utils/dialogs.hpp"
 #include "lib-servercommunication.hpp"
+#include "lib/exception-handler.hpp"
 #include "lib/general-utils.hpp"
 #include "lib/loose-record.hpp"
 #include "lib/pages.hpp"
@@ -24,6 +27,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace user {
 
@@ -204,6 +208,171 @@ bool toggle(std::string_view key) {
     return true;
 }
 
+constexpr const char* kFetchFlag = "get_user";
+
+// The player fetch under way: its shared options and every caller's callback, in call order.
+struct RunningFetch {
+    std::shared_ptr<UserUtils::GetUserInfoOptions> options;
+    std::vector<user::FetchCallback> callbacks;
+};
+std::optional<RunningFetch> running;
+
+bool fetchRuns() {
+    auto it = globalRegistry.active_fetches.find(kFetchFlag);
+    return it != globalRegistry.active_fetches.end() && it->second;
+}
+
+// Clears the flag and hands back the callbacks that waited for the fetch.
+std::vector<user::FetchCallback> endFetch() {
+    globalRegistry.active_fetches.erase(kFetchFlag);
+    std::vector<user::FetchCallback> callbacks;
+    if (running) {
+        callbacks = std::move(running->callbacks);
+    }
+    running.reset();
+    return callbacks;
+}
+
+// Ends the fetch these options belong to when the reply's handling leaves without ending it (an
+// exception): otherwise no player fetch could ever start again.
+class FetchEnd {
+  public:
+    explicit FetchEnd(const UserUtils::GetUserInfoOptions* options) : options_(options) {}
+    FetchEnd(const FetchEnd&) = delete;
+    FetchEnd& operator=(const FetchEnd&) = delete;
+    ~FetchEnd() {
+        if (running && running->options.get() == options_) {
+            endFetch();
+        }
+    }
+
+  private:
+    const UserUtils::GetUserInfoOptions* options_;
+};
+
+void joinRunningFetch(user::FetchCallback callback, bool show_indicator) {
+    if (!running) {
+        return;
+    }
+    if (callback) {
+        running->callbacks.push_back(std::move(callback));
+    }
+    // A caller who waits in sight (the splash chain) must see the prompt if no reply comes.
+    if (show_indicator && !running->options->show_indicator) {
+        running->options->show_indicator = true;
+        GameUtils::ToggleActivityIndicator(true);
+    }
+}
+
+void completeFetch(const json& reply) {
+    user::overwriteUser(field(reply, "data"));
+    user::applyStoredSettings(user::stored_user);
+    for (const user::FetchCallback& callback : endFetch()) {
+        // One failing caller must not keep the others waiting.
+        fxpcall(callback);
+    }
+}
+
+void printServerTime(const json& reply) {
+    if (!debug_time) {
+        return;
+    }
+    std::int64_t device = engine::runtime().clock().osTime();
+    const json& serverTime = field(reply, "server_time");
+    dump(serverTime, "SERVER TIME");
+    dump(device, "OS TIME");
+    dump(adjusted_os_time(), "ADJUSTED OS TIME");
+    dump(device - num(serverTime), "TIME DELTA");
+}
+
+void showConnectionTroubles(const std::string& deviceId) {
+    GameUtils::ShowConfirmationModal(
+        "Connection Troubles", "Please connect to the internet, or try again in a few moments",
+        "Retry",
+        [deviceId](const engine::display::TouchEvent&) {
+            GameUtils::KillModal();
+            user::getUser(deviceId, user::refreshPage, true);
+        },
+        {.close = false});
+}
+
+void handleNoReply(const std::string& deviceId, bool shown) {
+    endFetch();
+    if (shown) {
+        showConnectionTroubles(deviceId);
+    } else if (user::info.is_object()) {
+        // The next timed refresh then waits a full interval.
+        user::info["last_update"] = adjusted_os_time();
+    }
+}
+
+void signOut() {
+    user::clearDBUser();
+    user::info = nullptr;
+    endFetch();
+    GamePages::ChangePage("new_user");
+}
+
+void quietFetch() {
+    if (!fetchRuns()) {
+        user::getUser(device_id, user::updateStats, false);
+    }
+}
+
+std::shared_ptr<engine::display::Text> displayItem(const std::string& name) {
+    auto it = globalRegistry.display_items.find(name);
+    return it == globalRegistry.display_items.end() ? nullptr : it->second.lock();
+}
+
+void rewrite(const std::string& name, const std::string& text) {
+    if (auto item = displayItem(name)) {
+        changeText(*item, text, "CenterLeft");
+    }
+}
+
+std::string inParentheses(const json& value) {
+    return "(" + textForm(value) + ")";
+}
+
+void countDownEnergy() {
+    if (!user::info.is_object()) {
+        return;
+    }
+    auto data = user::info.find("data");
+    if (data == user::info.end() || !data->is_object()) {
+        return;
+    }
+    std::optional<double> tick = tonumber(field(*data, "energy_nexttick"));
+    if (!tick) {
+        return;
+    }
+    double left = *tick - 1;
+    (*data)["energy_nexttick"] = left;
+    rewrite("energytime_text", inParentheses(left));
+    if (left <= 0) {
+        // Until a fetch brings the next one.
+        data->erase("energy_nexttick");
+        quietFetch();
+    }
+}
+
+void refreshWhenOld(std::int64_t now) {
+    std::optional<double> updated = tonumber(field(user::info, "last_update"));
+    double interval = num(field(overall_config, "user_refresh_interval"), 900);
+    if (updated && static_cast<double>(now) - *updated > interval) {
+        quietFetch();
+    }
+}
+
+void keepModalInFront() {
+    if (!globalRegistry.modal_mode) {
+        return;
+    }
+    if (auto modal = globalRegistry.modal.lock()) {
+        modal->toFront();
+    }
+}
+
 }  // namespace
 
 namespace user {
@@ -330,9 +499,67 @@ bool toggleChatsplitscreen() {
     return toggle("chat_splitscreen_enabled");
 }
 
+void getUser(const std::string& deviceId, FetchCallback callback, bool show_indicator) {
+    if (fetchRuns()) {
+        joinRunningFetch(std::move(callback), show_indicator);
+        return;
+    }
+    globalRegistry.active_fetches[kFetchFlag] = true;
+    auto options = std::make_shared<UserUtils::GetUserInfoOptions>(
+        UserUtils::GetUserInfoOptions{completeFetch, show_indicator});
+    running = RunningFetch{options, {}};
+    if (callback) {
+        running->callbacks.push_back(std::move(callback));
+    }
+    try {
+        stored_user = getDBUser();
+        UserUtils::GetUserInfo(deviceId, field(stored_user, "id"), options);
+    } catch (...) {
+        // A fetch that never left must not keep every later one from starting.
+        endFetch();
+        GameUtils::ToggleActivityIndicator(false);
+        throw;
+    }
+}
+
+void refreshPage() {
+    PageParams params = globalRegistry.current_page_params;
+    if (!params) {
+        params = std::make_shared<json>(json::object());
+    }
+    (*params)["slide"] = false;
+    GamePages::ChangePage(globalRegistry.current_page_name, params);
+}
+
+void updateStats() {
+    if (!info.is_object()) {
+        return;
+    }
+    const json& data = field(info, "data");
+    rewrite("energy", textForm(field(data, "energy")));
+    const json& tick = field(data, "energy_nexttick");
+    rewrite("energytime_text", tick.is_null() ? "" : inParentheses(tick));
+    std::optional<double> energy = tonumber(field(data, "energy"));
+    if (energy && energy == tonumber(field(data, "energy_max"))) {
+        if (auto status = displayItem("energy_home_status")) {
+            changeText(*status, "[max]", "CenterLeft");
+            status->setColor(cl_infotext.color());
+        }
+    }
+}
+
+void updateTimers() {
+    std::int64_t now = adjusted_os_time();
+    countDownEnergy();
+    refreshWhenOld(now);
+    GameUtils::ShowPendingNotices();
+    keepModalInFront();
+}
+
 void reset() {
     info = nullptr;
     stored_user = json::object();
+    running.reset();
 }
 
 }  // namespace user
@@ -349,6 +576,31 @@ dbBase::Connection InitUsersTable() {
         }
     }
     return db;
+}
+
+void GetUserInfo(const std::string& deviceId, const json& userId,
+                 std::shared_ptr<GetUserInfoOptions> options) {
+    if (options->show_indicator) {
+        GameUtils::ToggleActivityIndicator(true);
+    }
+    json params = {{"device_id", deviceId}, {"password", ""}};
+    if (isSet(userId)) {
+        params["user_id"] = userId;
+    }
+    ServerCommunication::ExecuteServerAction(
+        "api/get_user", params, [deviceId, options](const engine::network::Response& event) {
+            FetchEnd end(options.get());
+            GameUtils::ToggleActivityIndicator(false);
+            json reply = parse_async_response(event);
+            printServerTime(reply);
+            if (field(reply, "was_nil") == true) {
+                handleNoReply(deviceId, options->show_indicator);
+            } else if (num(field(reply, "success")) == 0) {
+                signOut();
+            } else {
+                options->callback(reply);
+            }
+        });
 }
 
 }  // namespace UserUtils

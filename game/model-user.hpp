@@ -6,6 +6,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -103,7 +104,26 @@ struct FightSums {
 // Attack and defense of the equipped trinkles whose location is "equipped".
 FightSums getFightStats();
 
-// Drops the record and the stored row, as at start.
+// The player fetch. One runs at a time (the flag `get_user` of globalRegistry.active_fetches):
+// a call while one runs starts no request, and its callback runs when the running fetch
+// succeeds; a shown call makes a quiet running fetch shown. A fetch without a usable reply shows
+// the "Connection Troubles" prompt, or, quiet, only restarts the record's age; a refusal signs
+// the device out and opens "new_user". On success the record is rebuilt, the local row's
+// device-only settings go back into it, and the callbacks run.
+using FetchCallback = std::function<void()>;
+void getUser(const std::string& deviceId, FetchCallback callback = {}, bool show_indicator = true);
+
+// Reopens the page on show with its own params, set not to slide.
+void refreshPage();
+
+// Redraws the energy read-outs of the stat group from the stats.
+void updateStats();
+
+// The one-second tick: the energy countdown, the quiet refreshes, the waiting notices and the
+// open modal kept in front.
+void updateTimers();
+
+// Drops the record and the stored row, and forgets a running fetch, as at start.
 void reset();
 
 }  // namespace user
@@ -117,5 +137,18 @@ dbBase::Connection InitUsersTable();
 // Attack and defense summed over a map of trinkles, numbers sent as text counted; empty records
 // are skipped.
 user::FightSums GetFightStats(const nlohmann::json& trinkles);
+
+// The options of one player fetch, shared with its starter: a shown caller who joins a quiet
+// fetch turns it shown before the reply comes.
+struct GetUserInfoOptions {
+    // Runs with the reply of a successful fetch.
+    std::function<void(const nlohmann::json& reply)> callback;
+    bool show_indicator = true;
+};
+
+// Sends "api/get_user" with the stored server id (null: none) and handles its outcomes: no usable
+// reply, a refusal, or success (the options' callback).
+void GetUserInfo(const std::string& deviceId, const nlohmann::json& userId,
+                 std::shared_ptr<GetUserInfoOptions> options);
 
 }  // namespace UserUtils

@@ -21,6 +21,7 @@
 #include "lib/tableView.hpp"
 #include "lib/tap-tester.hpp"
 #include "main.hpp"
+#include "model-user.hpp"
 
 namespace startup {
 
@@ -44,6 +45,15 @@ void onUidInfo(const engine::events::Event& event) {
     dump(event, "EEE");
     j_mac_address = optionalText(event, "mac_address");
     j_udid = optionalText(event, "udid");
+}
+
+void onSystem(const engine::events::Event& event) {
+    fxpcall([&] {
+        if (field(event, "type") == "applicationResume" &&
+            !globalRegistry.active_fetches.contains("get_user")) {
+            user::getUser(device_id, user::updateStats, true);
+        }
+    });
 }
 
 void onNotification(const engine::events::Event& event) {
@@ -137,6 +147,7 @@ bool main() {
     GamePages::ChangePage(
         "splash", std::make_shared<nlohmann::json>(nlohmann::json{{"status", "Loading Trinkle"}}));
     customEventDispatcher.push_back({"customevents", &engine::runtime().events()});
+    listen("customevents", [](const engine::events::Event&) { fxpcall(user::updateTimers); });
     return true;
 }
 
@@ -170,6 +181,7 @@ void start(const Options& options) {
     createRegistry();
     tickTimer = engine::timer::performWithDelay(
         1000, [](const auto&) { tick(); }, 0);
+    listen("system", onSystem);
     listen("orientation",
            [](const engine::events::Event& e) { fxpcall([&] { onOrientation(e); }); });
     // 20-21: the store, then main().

@@ -12,6 +12,7 @@
 #include "lib-debug.hpp"
 #include "lib/pages.hpp"
 #include "main.hpp"
+#include "model-user.hpp"
 #include "tests/support/paths.hpp"
 
 namespace {
@@ -151,6 +152,32 @@ TEST_F(StartupTest, FirstIpadPortraitEventDoesNotReLayOutTheConfiguration) {
     engine::system::current().changeOrientation("landscapeRight");
     harness_.advance(300);
     EXPECT_TRUE(game_config.contains("orientation_stash"));
+}
+
+TEST_F(StartupTest, TheTickRunsThePlayerTimer) {
+    start();
+    user::info = {{"data", {{"energy_nexttick", 5}}}};
+    harness_.advance(3000);
+    EXPECT_EQ(user::info["data"]["energy_nexttick"], 2);
+}
+
+TEST_F(StartupTest, ResumeRefetchesThePlayerUnlessAFetchRuns) {
+    start();
+    auto fetches = [&] {
+        int n = 0;
+        for (const auto& url : network_->urls()) {
+            n += url.find("/api/get_user?") != std::string::npos ? 1 : 0;
+        }
+        return n;
+    };
+    const nlohmann::json resume = {{"name", "system"}, {"type", "applicationResume"}};
+    engine::events::dispatchEvent(resume);
+    engine::events::dispatchEvent(resume);
+    EXPECT_EQ(fetches(), 1);
+    // Nothing answers here: the shown fetch asks to retry.
+    harness_.advance(100);
+    EXPECT_NE(harness_.findText("Connection Troubles"), nullptr);
+    EXPECT_FALSE(globalRegistry.active_fetches.contains("get_user"));
 }
 
 }  // namespace
