@@ -94,7 +94,9 @@ void loadConfig(const protocol::Settings& settings) {
 }
 
 bool usingDevServer() {
-    return devServer;
+    // The development server is on this machine, chosen by debug_devmode or pointed at directly.
+    return devServer || SERVER_URL.starts_with("http://127.0.0.1:") ||
+           SERVER_URL.starts_with("http://localhost:");
 }
 
 bool canLandscape(bool kill_modal) {
