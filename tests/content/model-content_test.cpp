@@ -1,0 +1,148 @@
+#include "model-content.hpp"
+
+#include "lib-content.hpp"
+#include "lib/db-utils.hpp"
+#include "lib/general-utils.hpp"
+#include "lib/pages.hpp"
+#include "main.hpp"
+#include "model-monstertype.hpp"
+#include "model-trinkle.hpp"
+#include "model-trinkleset.hpp"
+#include "model-trinkletype.hpp"
+#include "model-user.hpp"
+#include "tests/content/catalogue.hpp"
+#include "tests/support/devserver_run.hpp"
+#include "tests/support/game_client.hpp"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace {
+
+using nlohmann::json;
+using testsupport::GameClient;
+using testsupport::signedReply;
+
+constexpr std::int64_t kDeviceTime = 1767225600;
+
+class ContentFetch : public contenttest::ContentDatabase {
+  protected:
+    void SetUp() override {
+        ContentDatabase::SetUp();
+        client = std::make_unique<GameClient>();
+        client->harness().clock().setOsTime(kDeviceTime);
+    }
+    void TearDown() override {
+        client.reset();
+        ContentDatabase::TearDown();
+    }
+
+    // Fetches with the scripted reply and answers how often the callback ran.
+    int fetch(const engine::testing::ScriptedNetwork::Reply& reply) {
+        client->network().script(std::string(GameClient::kServerUrl) + "api/get_content", reply);
+        int calls = 0;
+        GameContent::GetContent(user::info, false, [&] { ++calls; });
+        client->harness().advance(50);
+        return calls;
+    }
+
+    std::unique_ptr<GameClient> client;
+};
+
+TEST_F(ContentFetch, TheRecordIsKeptWithTheOffsetOfTheDeviceClock) {
+    struct Case {
+        json serverTime;
+        json offset;
+    };
+    const Case cases[] = {
+        {kDeviceTime - 120, 120},
+        {kDeviceTime + 30, -30},
+        {std::to_string(kDeviceTime - 5), 5},
+    };
+    for (const auto& c : cases) {
+        TearDown();
+        SetUp();
+        json data = contenttest::catalogue();
+        data["server_time"] = c.serverTime;
+        EXPECT_EQ(fetch({.text = signedReply({{"success", 1}, {"data", data}})}), 1);
+        ASSERT_TRUE(GameContent::info.is_object());
+        EXPECT_EQ(GameContent::info["time_offset"], c.offset);
+        EXPECT_EQ(GameContent::info["trinkle_types"], data["trinkle_types"]);
+        EXPECT_EQ(adjusted_os_time(), kDeviceTime - c.offset.get<std::int64_t>());
+    }
+}
+
+TEST_F(ContentFetch, AFailedFetchLeavesTheRecordAbsentAndStillCallsBack) {
+    struct Case {
+        const char* what;
+        engine::testing::ScriptedNetwork::Reply reply;
+    };
+    const Case cases[] = {
+        {"refused", {.text = signedReply({{"success", 0}, {"error", "down"}})}},
+        {"no reply", {.error = true}},
+        {"bad signature", {.text = signedReply({{"success", 1}, {"data", {{"a", 1}}}}, "other")}},
+        {"an HTML page", {.text = "<html>502</html>", .status = 502}},
+    };
+    for (const auto& c : cases) {
+        TearDown();
+        SetUp();
+        EXPECT_EQ(fetch(c.reply), 1) << c.what;
+        EXPECT_TRUE(GameContent::info.is_null()) << c.what;
+    }
+}
+
+TEST_F(ContentFetch, ARecordWithoutServerTimeIsKeptWithoutAnOffset) {
+    EXPECT_EQ(
+        fetch({.text = signedReply({{"success", 1}, {"data", {{"tutorial", json::array()}}}})}), 1);
+    EXPECT_TRUE(GameContent::info.is_object());
+    EXPECT_FALSE(GameContent::info.contains("time_offset"));
+    EXPECT_EQ(adjusted_os_time(), kDeviceTime);
+}
+
+TEST(GameContentImages, TheImageStepCallsBackAtOnce) {
+    int calls = 0;
+    EXPECT_TRUE(GameContent::UpdateImages([&] { ++calls; }));
+    EXPECT_EQ(calls, 1);
+}
+
+// The loading steps against the development server: fetch, copy, then the catalogue models and
+// a type the database lacks fetched from the server.
+using ContentWithDevServer = contenttest::ContentDatabase;
+
+TEST_F(ContentWithDevServer, FetchedCatalogueIsStoredAndAMissingTypeIsFetched) {
+    testsupport::DevServerRun server;
+    GameClient client{server.url(), server.salt()};
+    auto& curl = client.useCurl({.connectTimeoutMs = 1500, .totalTimeoutMs = 1500});
+    auto runUntil = [&](const std::function<bool()>& done) {
+        for (int round = 0; round < 400 && !done(); ++round) {
+            curl.wait(25);
+            client.harness().step();
+        }
+        return done();
+    };
+
+    bool fetched = false;
+    GameContent::GetContent(user::info, false, [&] { fetched = true; });
+    ASSERT_TRUE(runUntil([&] { return fetched; }));
+    ASSERT_TRUE(GameContent::info.is_object());
+    ContentUtils::StoreContentFetch(nullptr);
+
+    EXPECT_EQ((*GameTrinkletype::GetById(1003))["quote"], "Nobody's, now.");
+    EXPECT_EQ(GameTrinkleset::AllHash()["1"]["components"], "1001,1002");
+    EXPECT_EQ((*GameMonstertype::GetById(1))["summon"], (json{{"peeps", 3}, {"1001", 2}}));
+    EXPECT_TRUE(GameTrinkle::isSpecial("30001"));
+
+    dbBase(json{{"db", "content"}}).query("DELETE FROM trinkle_types WHERE id = 1004");
+    GamePages::registerPage("trinkle_detail", [](const PageParams&) {
+        return GamePages::PageGroup{.group = engine::display::newGroup()};
+    });
+    GameTrinkle::FetchTrinkletype(1004, std::make_shared<json>(json::object()));
+    ASSERT_TRUE(runUntil([] { return globalRegistry.current_page_name == "trinkle_detail"; }));
+    EXPECT_EQ((*GameTrinkletype::GetById(1004))["name"], "Bog Iron Key");
+}
+
+}  // namespace
