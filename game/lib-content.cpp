@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <set>
@@ -21,6 +20,8 @@ namespace {
 using nlohmann::json;
 
 constexpr std::string_view kNoRows = "WARNING CONTENT TABLE VARIABLE NIL WHEN LOADING DB TABLES - ";
+
+const json kAbsent;
 
 // The integer columns take their values as numbers, every other column as text.
 enum class Binding { number, text };
@@ -87,6 +88,8 @@ std::optional<Table> checkedTable(const std::string& name, const json& columns) 
             table.columns.push_back(std::move(*checked));
         }
     }
+    std::sort(table.columns.begin(), table.columns.end(),
+              [](const Column& a, const Column& b) { return a.name < b.name; });
     if (table.columns.empty()) {
         print("Content table " + name + " skipped: it has no column to store");
         return std::nullopt;
@@ -146,19 +149,15 @@ bool prepareTable(dbBase::Connection& db, Table& table) {
     return !table.columns.empty();
 }
 
-json numberValue(const json& value) {
-    if (value.is_number_integer() || value.is_boolean()) {
-        return value.is_boolean() ? json(1) : value;
+json numberBinding(const json& value) {
+    if (value.is_number_integer()) {
+        return value;
+    }
+    if (value.is_boolean()) {
+        return 1;
     }
     std::optional<double> number = tonumber(value);
-    if (!number) {
-        return nullptr;
-    }
-    double whole = std::trunc(*number);
-    if (whole == *number && std::abs(whole) < 9.2e18) {
-        return static_cast<std::int64_t>(whole);
-    }
-    return *number;
+    return number ? numberValue(*number) : json();
 }
 
 json textValue(const json& value) {
@@ -178,12 +177,16 @@ json textValue(const json& value) {
     }
 }
 
-// A row's value for a column; a missing value (or false) leaves the column empty.
-json boundValue(const json& value, Binding binding) {
+// Sets a row's value for a column into its slot; a missing value (or false) leaves the column
+// empty. A text slot keeps its buffer for the next row's text.
+void setValue(json& slot, const json& value, Binding binding) {
     if (value.is_null() || (value.is_boolean() && !value.get<bool>())) {
-        return nullptr;
+        slot = nullptr;
+    } else if (binding == Binding::text && value.is_string() && slot.is_string()) {
+        slot.get_ref<std::string&>() = value.get_ref<const std::string&>();
+    } else {
+        slot = binding == Binding::number ? numberBinding(value) : textValue(value);
     }
-    return binding == Binding::number ? numberValue(value) : textValue(value);
 }
 
 std::string replaceStatement(const Table& table) {
@@ -204,8 +207,15 @@ void writeRows(dbBase::Connection& db, const Table& table, const json& rows) {
             print("Content row of " + table.name + " skipped: it is not a record");
             continue;
         }
+        // Columns and members both run in key order: one walk over the row finds every value.
+        auto member = row.begin();
         for (std::size_t i = 0; i < table.columns.size(); ++i) {
-            values[i] = boundValue(field(row, table.columns[i].name), table.columns[i].binding);
+            const Column& column = table.columns[i];
+            while (member != row.end() && member.key() < column.name) {
+                ++member;
+            }
+            bool given = member != row.end() && member.key() == column.name;
+            setValue(values[i], given ? *member : kAbsent, column.binding);
         }
         try {
             replace.run(values);

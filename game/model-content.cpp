@@ -6,8 +6,6 @@
 #include "lib/loose-record.hpp"
 #include "trinkle-gen-utils.hpp"
 
-#include <cmath>
-#include <cstdint>
 #include <optional>
 #include <utility>
 
@@ -20,13 +18,6 @@ nlohmann::json info;
 namespace {
 
 using nlohmann::json;
-
-json wholeIfWhole(double value) {
-    if (std::trunc(value) == value && std::abs(value) < 9.2e18) {
-        return static_cast<std::int64_t>(value);
-    }
-    return value;
-}
 
 void keepContent(const json& reply) {
     const json& data = field(reply, "data");
@@ -42,7 +33,7 @@ void keepContent(const json& reply) {
         return;
     }
     double device = static_cast<double>(engine::runtime().clock().osTime());
-    GameContent::info["time_offset"] = wholeIfWhole(device - *serverTime);
+    GameContent::info["time_offset"] = numberValue(device - *serverTime);
 }
 
 }  // namespace

@@ -4,8 +4,6 @@
 #include "lib/loose-record.hpp"
 #include "protocol/number_text.hpp"
 
-#include <cmath>
-#include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -21,13 +19,6 @@ constexpr std::string_view kMembers = "peeps";
 constexpr std::string_view kStoreRow =
     "REPLACE INTO monster_types (id, name, type, description, summon, goal, duration, payout, "
     "disable) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)";
-
-json wholeIfWhole(double value) {
-    if (std::trunc(value) == value && std::abs(value) < 9.2e18) {
-        return static_cast<std::int64_t>(value);
-    }
-    return value;
-}
 
 std::string encodeRequirements(const json& requirements, std::string_view name) {
     // An empty map may arrive as an empty list.
@@ -60,7 +51,7 @@ json decodeRequirements(const json& stored) {
         if (!count || (pair[0] != kMembers && !key)) {
             continue;
         }
-        requirements[key ? protocol::numberText(*key) : pair[0]] = wholeIfWhole(*count);
+        requirements[key ? protocol::numberText(*key) : pair[0]] = numberValue(*count);
     }
     return requirements;
 }
