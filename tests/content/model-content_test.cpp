@@ -111,38 +111,93 @@ TEST(GameContentImages, TheImageStepCallsBackAtOnce) {
 
 // The loading steps against the development server: fetch, copy, then the catalogue models and
 // a type the database lacks fetched from the server.
-using ContentWithDevServer = contenttest::ContentDatabase;
+// The loading steps and the catalogue fetches against the development server.
+class ContentWithDevServer : public contenttest::ContentDatabase {
+  protected:
+    void SetUp() override {
+        ContentDatabase::SetUp();
+        client = std::make_unique<GameClient>(server.url(), server.salt());
+        curl = &client->useCurl({.connectTimeoutMs = 1500, .totalTimeoutMs = 1500});
+        for (const char* page : {"home", "trinkle_detail", "workbench", "trinkle_history"}) {
+            GamePages::registerPage(page, [this, page](const PageParams&) {
+                opened = page;
+                return GamePages::PageGroup{.group = engine::display::newGroup()};
+            });
+        }
+    }
+    void TearDown() override {
+        client.reset();
+        ContentDatabase::TearDown();
+    }
 
-TEST_F(ContentWithDevServer, FetchedCatalogueIsStoredAndAMissingTypeIsFetched) {
-    testsupport::DevServerRun server;
-    GameClient client{server.url(), server.salt()};
-    auto& curl = client.useCurl({.connectTimeoutMs = 1500, .totalTimeoutMs = 1500});
-    auto runUntil = [&](const std::function<bool()>& done) {
+    bool runUntil(const std::function<bool()>& done) {
         for (int round = 0; round < 400 && !done(); ++round) {
-            curl.wait(25);
-            client.harness().step();
+            curl->wait(25);
+            client->harness().step();
         }
         return done();
-    };
+    }
+    bool landsOn(const std::string& page) {
+        opened.clear();
+        return runUntil([&] { return !opened.empty(); }) && opened == page;
+    }
+    void loadContent() {
+        bool fetched = false;
+        GameContent::GetContent(user::info, false, [&] { fetched = true; });
+        ASSERT_TRUE(runUntil([&] { return fetched; }));
+        ASSERT_TRUE(GameContent::info.is_object());
+        ContentUtils::StoreContentFetch(nullptr);
+    }
+    static void forget(const std::string& ids) {
+        dbBase(json{{"db", "content"}})
+            .query("DELETE FROM trinkle_types WHERE id IN (" + ids + ")");
+    }
 
-    bool fetched = false;
-    GameContent::GetContent(user::info, false, [&] { fetched = true; });
-    ASSERT_TRUE(runUntil([&] { return fetched; }));
-    ASSERT_TRUE(GameContent::info.is_object());
-    ContentUtils::StoreContentFetch(nullptr);
+    testsupport::DevServerRun server;
+    std::unique_ptr<GameClient> client;
+    engine::network::CurlNetwork* curl = nullptr;
+    std::string opened;
+};
 
+TEST_F(ContentWithDevServer, TheFetchedCatalogueReadsBackThroughTheModels) {
+    loadContent();
     EXPECT_EQ((*GameTrinkletype::GetById(1003))["quote"], "Nobody's, now.");
     EXPECT_EQ(GameTrinkleset::AllHash()["1"]["components"], "1001,1002");
     EXPECT_EQ((*GameMonstertype::GetById(1))["summon"], (json{{"peeps", 3}, {"1001", 2}}));
     EXPECT_TRUE(GameTrinkle::isSpecial("30001"));
+}
 
-    dbBase(json{{"db", "content"}}).query("DELETE FROM trinkle_types WHERE id = 1004");
-    GamePages::registerPage("trinkle_detail", [](const PageParams&) {
-        return GamePages::PageGroup{.group = engine::display::newGroup()};
-    });
+TEST_F(ContentWithDevServer, TypesTheDatabaseLacksAreFetchedFromTheServer) {
+    loadContent();
+    forget("1001, 1002, 1004");
     GameTrinkle::FetchTrinkletype(1004, std::make_shared<json>(json::object()));
-    ASSERT_TRUE(runUntil([] { return globalRegistry.current_page_name == "trinkle_detail"; }));
+    EXPECT_TRUE(landsOn("trinkle_detail"));
     EXPECT_EQ((*GameTrinkletype::GetById(1004))["name"], "Bog Iron Key");
+
+    GameTrinkle::FetchTrinkletypeList({1001, 1002});
+    EXPECT_TRUE(landsOn("workbench"));
+    EXPECT_EQ(GameTrinkletype::GetByIdlistHash({1001, 1002}).size(), 2u);
+
+    GameTrinkle::FetchTrinkletype(424242, std::make_shared<json>(json::object()));
+    EXPECT_TRUE(landsOn("home"));
+}
+
+TEST_F(ContentWithDevServer, ATrinklesHistoryComesFromTheServer) {
+    user::info = {{"id", 1}};
+    struct Case {
+        int trinkle;
+        const char* page;
+        std::size_t entries;
+    };
+    const Case cases[] = {
+        {101, "trinkle_history", 2}, {103, "trinkle_history", 0}, {999, "home", 0}};
+    for (const auto& c : cases) {
+        user::info.erase("trinkle_history");
+        GameTrinkle::FetchTrinkleHistory(c.trinkle);
+        EXPECT_TRUE(landsOn(c.page)) << c.trinkle;
+        EXPECT_EQ(user::info.value("trinkle_history", json::array()).size(), c.entries)
+            << c.trinkle;
+    }
 }
 
 }  // namespace
