@@ -2,6 +2,7 @@
 
 #include "engine/runtime.hpp"
 #include "lib-debug.hpp"
+#include "lib-game-utils.hpp"
 #include "lib-servercommunication.hpp"
 #include "lib/loose-record.hpp"
 #include "trinkle-gen-utils.hpp"
@@ -41,6 +42,8 @@ void keepContent(const json& reply) {
 namespace GameContent {
 
 void GetContent(const json& /*user_info*/, bool /*flag*/, std::function<void()> callback) {
+    // The splash screen's next page change takes it down.
+    GameUtils::ToggleActivityIndicator(true);
     ServerCommunication::ExecuteServerAction(
         "api/get_content", json::object(),
         [callback = std::move(callback)](const engine::network::Response& event) {

@@ -1,20 +1,18 @@
 #include "model-trinkle.hpp"
 
 #include "lib-debug.hpp"
-#include "lib-servercommunication.hpp"
+#include "lib-game-utils.hpp"
 #include "lib/general-utils.hpp"
 #include "lib/loose-record.hpp"
 #include "lib/pages.hpp"
 #include "model-content.hpp"
 #include "model-trinkletype.hpp"
 #include "model-user.hpp"
-#include "trinkle-gen-utils.hpp"
 
 #include <algorithm>
 #include <array>
 #include <functional>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -34,20 +32,22 @@ json textOrEmpty(const json& value) {
     return value.is_null() ? json("") : value;
 }
 
-// Sends the action with the indicator up; the handler gets the reply's data when it succeeded
-// and answers whether it could use it. Otherwise "home" opens, then the fixed error text.
-void fetch(const std::string& action, const json& params, std::string failure,
+// A player action whose reply data the handler takes when the reply succeeded, answering
+// whether it could use it; otherwise "home" opens, then the fixed error text (not the reply's).
+void fetch(const std::string& action, const json& params, const std::string& failure,
            std::function<bool(const json& data)> handle) {
-    ServerCommunication::ExecuteServerAction(
-        action, params,
-        [failure = std::move(failure),
-         handle = std::move(handle)](const engine::network::Response& event) {
-            json reply = parse_async_response(event);
-            if (num(field(reply, "success")) == 1 && handle(field(reply, "data"))) {
-                return;
-            }
-            GamePages::ChangePage("home");
-        });
+    auto landHome = [failure](const json&) {
+        GamePages::ChangePage("home");
+        GameUtils::ShowError(failure);
+    };
+    user::runAction(action, params,
+                    {.onSuccess =
+                         [handle = std::move(handle), landHome](const json& reply) {
+                             if (!handle(field(reply, "data"))) {
+                                 landHome(reply);
+                             }
+                         },
+                     .onFailure = landHome});
 }
 
 // A record SQLite refuses fails the fetch like a refused reply.

@@ -1,6 +1,8 @@
 #include "model-content.hpp"
 
+#include "engine/resources.hpp"
 #include "lib-content.hpp"
+#include "lib-game-utils.hpp"
 #include "lib/db-utils.hpp"
 #include "lib/general-utils.hpp"
 #include "lib/pages.hpp"
@@ -13,6 +15,7 @@
 #include "tests/content/catalogue.hpp"
 #include "tests/support/devserver_run.hpp"
 #include "tests/support/game_client.hpp"
+#include "tests/support/paths.hpp"
 
 #include <gtest/gtest.h>
 
@@ -33,6 +36,7 @@ class ContentFetch : public contenttest::ContentDatabase {
   protected:
     void SetUp() override {
         ContentDatabase::SetUp();
+        engine::resources::setRoot(testsupport::assetsDir());
         client = std::make_unique<GameClient>();
         client->harness().clock().setOsTime(kDeviceTime);
     }
@@ -47,6 +51,7 @@ class ContentFetch : public contenttest::ContentDatabase {
         int calls = 0;
         GameContent::GetContent(user::info, false, [&] { ++calls; });
         client->harness().advance(50);
+        EXPECT_TRUE(GameUtils::ActivityIndicatorStatus());
         return calls;
     }
 

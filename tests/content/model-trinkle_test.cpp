@@ -1,12 +1,16 @@
 #include "model-trinkle.hpp"
 
+#include "engine/resources.hpp"
+#include "lib-game-utils.hpp"
 #include "lib/pages.hpp"
 #include "main.hpp"
 #include "model-content.hpp"
 #include "model-trinkletype.hpp"
 #include "model-user.hpp"
+#include "tests/actions/actions_fixture.hpp"
 #include "tests/content/catalogue.hpp"
 #include "tests/support/game_client.hpp"
+#include "tests/support/paths.hpp"
 
 #include <gtest/gtest.h>
 
@@ -58,6 +62,7 @@ class TrinkleFetch : public contenttest::ContentDatabase {
   protected:
     void SetUp() override {
         ContentDatabase::SetUp();
+        engine::resources::setRoot(testsupport::assetsDir());
         client = std::make_unique<GameClient>();
         for (const char* page : {"home", "trinkle_detail", "workbench", "trinkle_history"}) {
             GamePages::registerPage(page, [this, page](const PageParams& params) {
@@ -81,6 +86,14 @@ class TrinkleFetch : public contenttest::ContentDatabase {
     }
     void deliver() { client->harness().advance(50); }
     std::string page() const { return globalRegistry.current_page_name; }
+    // True when the text is on show, also when the error box wrapped it over several lines.
+    bool showing(const std::string& text) const {
+        std::string onShow;
+        for (const auto& shown : client->harness().texts()) {
+            onShow += shown->text() + " ";
+        }
+        return actiontest::words(onShow).find(actiontest::words(text)) != std::string::npos;
+    }
     std::size_t sent(const std::string& action) const {
         std::size_t count = 0;
         for (const auto& request : client->network().requests()) {
@@ -105,6 +118,7 @@ TEST_F(TrinkleFetch, AFetchedTypeIsStoredAndTheDetailReopensWithTheSameParams) {
     deliver();
 
     EXPECT_EQ(page(), "trinkle_detail");
+    EXPECT_FALSE(GameUtils::ActivityIndicatorStatus());
     EXPECT_EQ(opened["trinkle_detail"], params);
     EXPECT_EQ((*params)["api_call"], true);
     auto lamp = GameTrinkletype::GetById(1005);
@@ -137,6 +151,9 @@ TEST_F(TrinkleFetch, AFailedOrUnusableTypeReplyLandsOnHomeAndAsksOnce) {
         GameTrinkle::FetchTrinkletype(1005, std::make_shared<json>(json::object()));
         deliver();
         EXPECT_EQ(page(), "home") << c.what;
+        EXPECT_TRUE(showing("Trinkle item not found")) << c.what;
+        EXPECT_FALSE(showing("Unknown trinkle type")) << c.what;
+        EXPECT_FALSE(GameUtils::ActivityIndicatorStatus()) << c.what;
         EXPECT_FALSE(GameTrinkletype::GetById(1005)) << c.what;
         EXPECT_EQ(sent("api/get_trinkletype"), 1u) << c.what;
     }
@@ -165,6 +182,7 @@ TEST_F(TrinkleFetch, AListIsStoredInOrderAndOpensTheWorkbenchOnlyWhenEveryTypeIs
     GameTrinkle::FetchTrinkletypeList({1005, 1006});
     deliver();
     EXPECT_EQ(page(), "home");
+    EXPECT_TRUE(showing("Error getting trinkles! Contact the developer"));
     EXPECT_TRUE(GameTrinkletype::GetById(1005));
 }
 
@@ -197,6 +215,7 @@ TEST_F(TrinkleFetch, AHistoryFetchWithoutAHistoryLandsOnHome) {
         GameTrinkle::FetchTrinkleHistory(101);
         deliver();
         EXPECT_EQ(page(), "home") << payload;
+        EXPECT_TRUE(showing("Trinkle history not found")) << payload;
         EXPECT_FALSE(user::info.contains("trinkle_history")) << payload;
     }
 }
