@@ -1,7 +1,64 @@
 #include "model-content.hpp"
 
+#include "engine/runtime.hpp"
+#include "lib-debug.hpp"
+#include "lib-game-utils.hpp"
+#include "lib-servercommunication.hpp"
+#include "lib/loose-record.hpp"
+#include "trinkle-gen-utils.hpp"
+
+#include <optional>
+#include <utility>
+
 namespace GameContent {
 
 nlohmann::json info;
+
+}  // namespace GameContent
+
+namespace {
+
+using nlohmann::json;
+
+void keepContent(const json& reply) {
+    const json& data = field(reply, "data");
+    if (num(field(reply, "success")) != 1 || !data.is_object()) {
+        return;
+    }
+    GameContent::info = data;
+    std::optional<double> serverTime = tonumber(field(data, "server_time"));
+    // Without it there is no offset to measure, and the device clock stands for the server's.
+    if (!serverTime) {
+        print(
+            "The content record carries no server_time; the device clock stands for the server's");
+        return;
+    }
+    double device = static_cast<double>(engine::runtime().clock().osTime());
+    GameContent::info["time_offset"] = numberValue(device - *serverTime);
+}
+
+}  // namespace
+
+namespace GameContent {
+
+void GetContent(const json& /*user_info*/, bool /*flag*/, std::function<void()> callback) {
+    // The splash screen's next page change takes it down.
+    GameUtils::ToggleActivityIndicator(true);
+    ServerCommunication::ExecuteServerAction(
+        "api/get_content", json::object(),
+        [callback = std::move(callback)](const engine::network::Response& event) {
+            keepContent(parse_async_response(event));
+            if (callback) {
+                callback();
+            }
+        });
+}
+
+bool UpdateImages(const std::function<void()>& callback) {
+    if (callback) {
+        callback();
+    }
+    return true;
+}
 
 }  // namespace GameContent

@@ -1,10 +1,22 @@
 #pragma once
 
+#include <functional>
+
 #include <nlohmann/json.hpp>
 
+// The content record: the game's catalogue and rules, fetched once per run.
 namespace GameContent {
 
 // The content record fetched at start; null until the content reply has arrived.
 extern nlohmann::json info;
+
+// Fetches the content record ("api/get_content"). A successful reply's data becomes the record,
+// with `time_offset` set to the device clock minus its `server_time`; a failed one leaves the
+// record as it was. The callback runs once the reply is handled, in both cases. The player record
+// and the flag are not used.
+void GetContent(const nlohmann::json& user_info, bool flag, std::function<void()> callback);
+
+// The image step of the loading chain: calls the callback at once and answers true.
+bool UpdateImages(const std::function<void()>& callback);
 
 }  // namespace GameContent

@@ -5,6 +5,8 @@
 
 #include <cctype>
 #include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <sstream>
 
 namespace {
@@ -57,6 +59,15 @@ std::optional<double> tonumber(const nlohmann::json& value) {
 
 double num(const nlohmann::json& value, double fallback) {
     return tonumber(value).value_or(fallback);
+}
+
+nlohmann::json numberValue(double value) {
+    // Beyond this an integer no longer holds every whole double.
+    constexpr double kLargestWhole = 9.2e18;
+    if (std::trunc(value) == value && std::abs(value) < kLargestWhole) {
+        return static_cast<std::int64_t>(value);
+    }
+    return value;
 }
 
 std::string idText(const nlohmann::json& value) {

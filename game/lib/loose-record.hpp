@@ -21,6 +21,9 @@ std::optional<double> tonumber(const nlohmann::json& value);
 // The value as a number, or fallback when it does not read as one.
 double num(const nlohmann::json& value, double fallback = 0);
 
+// The number as a record value: a whole number as an integer, so it reads and prints as one.
+nlohmann::json numberValue(double value);
+
 // An id as text whether it came as a number (5 and 5.0 give "5") or a text; "" for anything else.
 std::string idText(const nlohmann::json& value);
 

@@ -61,6 +61,22 @@ TEST(LooseRecord, TonumberReadsNumbersAndDecimalTexts) {
     EXPECT_EQ(num("12", -1), 12);
 }
 
+TEST(LooseRecord, NumberValueKeepsWholeNumbersIntegers) {
+    struct Case {
+        double number;
+        nlohmann::json value;
+        const char* printed;
+    };
+    const Case cases[] = {
+        {120.0, 120, "120"}, {-30.0, -30, "-30"}, {1.5, 1.5, "1.5"}, {1e300, 1e300, "1e+300"}};
+    for (const auto& c : cases) {
+        nlohmann::json value = numberValue(c.number);
+        EXPECT_EQ(value, c.value) << c.number;
+        EXPECT_EQ(value.is_number_integer(), c.value.is_number_integer()) << c.number;
+        EXPECT_EQ(value.dump(), c.printed);
+    }
+}
+
 TEST(LooseRecord, IdsCompareAsTextWhetherNumberOrText) {
     EXPECT_EQ(idText(5), "5");
     EXPECT_EQ(idText(5.0), "5");
