@@ -91,8 +91,8 @@ void addStats(display::Group& row, const nlohmann::json& item, bool hidden) {
     const TextOptions font{.font = "Miso-Bold"};
     addText(row, centerText(shown(field(item, "attack"), hidden), 232, 11, 16, false, cl_infotext,
                             30, font));
-    addText(row, centerText(shown(field(item, "defense"), hidden), 258, 11, 16, false,
-                            cl_infotext, 30, font));
+    addText(row, centerText(shown(field(item, "defense"), hidden), 258, 11, 16, false, cl_infotext,
+                            30, font));
 }
 
 void darken(display::Group& row, display::Image& listBox) {
@@ -314,8 +314,8 @@ std::shared_ptr<display::Group> GetItemHistoryRow(const nlohmann::json& entry) {
     const TextOptions font{.font = "Miso"};
     row->insert(leftText("Q" + shown(field(entry, "quality"), false), 2, 11, 10, false,
                          cl_infotextdark, {}, font));
-    row->insert(leftText(shown(field(entry, "note"), false), 18, 9, 15, false, cl_infotext, 340,
-                         font));
+    row->insert(
+        leftText(shown(field(entry, "note"), false), 18, 9, 15, false, cl_infotext, 340, font));
     double age = static_cast<double>(adjusted_os_time()) - num(field(entry, "created"));
     row->insert(leftText(prettyTimeLong(age, true), 18, 22, 10, false, cl_infotext, 170, font));
     if (!isSpecialType(entry)) {

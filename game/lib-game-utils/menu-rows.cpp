@@ -46,8 +46,8 @@ std::shared_ptr<display::Group> GetActionNug(const nlohmann::json& title,
     bool hasIcon = !options.icon.empty();
     row->insert(leftText(text(title), 10, 13, 18, false, cl_infotext, 455, kMisoBold));
     if (!text(subtitle).empty()) {
-        row->insert(leftText(text(subtitle), 10, 31, 14, false, cl_infotext, hasIcon ? 390 : 420,
-                             kMiso));
+        row->insert(
+            leftText(text(subtitle), 10, 31, 14, false, cl_infotext, hasIcon ? 390 : 420, kMiso));
     }
     if (!options.right_subtag.empty()) {
         row->insert(rightText(options.right_subtag, hasIcon ? 220 : 260, 40, 12, false,

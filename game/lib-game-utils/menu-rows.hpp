@@ -33,9 +33,9 @@ struct ActionNugSmallOptions {
     bool complete_achievement = false;
 };
 
-std::shared_ptr<engine::display::Group> GetActionNugSmall(const nlohmann::json& title,
-                                                          const nlohmann::json& subtitle = "",
-                                                          const ActionNugSmallOptions& options = {});
+std::shared_ptr<engine::display::Group> GetActionNugSmall(
+    const nlohmann::json& title, const nlohmann::json& subtitle = "",
+    const ActionNugSmallOptions& options = {});
 
 // The trinkle with this id (number or text) among the trades' items, else the equipped, else
 // the stashed items of the player record; none when no list has it.

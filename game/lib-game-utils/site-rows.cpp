@@ -25,8 +25,8 @@ bool isCurrentSite(const nlohmann::json& site) {
 }
 
 void addHereTag(display::Group& row, const display::Image& background) {
-    auto tag = scaleWidthTo(
-        display::newImage(&row, "images/menu_pages/rakkle_travel_HereTag.png"), scale320(70));
+    auto tag = scaleWidthTo(display::newImage(&row, "images/menu_pages/rakkle_travel_HereTag.png"),
+                            scale320(70));
     tag->setAnchor(1, 0);
     tag->setPosition(background.contentWidth(), 0);
 }
@@ -53,10 +53,10 @@ auto showKey(const nlohmann::json& trinkle) {
     auto position = tonumber(field(trinkle, "_position"));
     bool positioned = position && std::isfinite(*position);
     const auto& id = field(trinkle, "id");
-    return std::make_tuple(!positioned, positioned ? *position : 0.0,
-                           orderNumber(field(trinkle, "attack")) +
-                               orderNumber(field(trinkle, "defense")),
-                           orderNumber(id), idText(id));
+    return std::make_tuple(
+        !positioned, positioned ? *position : 0.0,
+        orderNumber(field(trinkle, "attack")) + orderNumber(field(trinkle, "defense")),
+        orderNumber(id), idText(id));
 }
 
 }  // namespace
@@ -70,18 +70,17 @@ std::shared_ptr<display::Group> GetSiteNug(const nlohmann::json& site, const nlo
     double right = scale320(background->contentWidth(), true);
     row->insert(leftText(field(site, "name").is_null() ? "" : textForm(field(site, "name")), 10, 13,
                          16, false, cl_infotext, {}, kMiso));
-    row->insert(leftText(
-        field(site, "description").is_null() ? "" : textForm(field(site, "description")), 10, 30,
-        13, false, cl_infotext, {}, kMiso));
+    row->insert(
+        leftText(field(site, "description").is_null() ? "" : textForm(field(site, "description")),
+                 10, 30, 13, false, cl_infotext, {}, kMiso));
     row->insert(rightText("Level " + textForm(field(site, "level")) + "+", right - 8,
                           background->contentHeight() - 8, 12, false, cl_orange, {}, kMiso));
     if (isCurrentSite(site)) {
         addHereTag(*row, *background);
         background->data()["tint"] = {250, 100, 0};
         background->addEventListener("tap", [](const display::TouchEvent&) {
-            GamePages::ChangePage("rakkle",
-                                  std::make_shared<nlohmann::json>(
-                                      nlohmann::json{{"no_rakkle", false}}));
+            GamePages::ChangePage(
+                "rakkle", std::make_shared<nlohmann::json>(nlohmann::json{{"no_rakkle", false}}));
             return true;
         });
     } else {
@@ -90,15 +89,14 @@ std::shared_ptr<display::Group> GetSiteNug(const nlohmann::json& site, const nlo
     return row;
 }
 
-std::shared_ptr<display::Group> GetMiniMenuHeader(const nlohmann::json& title, double x,
-                                                  double y) {
+std::shared_ptr<display::Group> GetMiniMenuHeader(const nlohmann::json& title, double x, double y) {
     auto header = display::newGroup();
     auto tab = scaleWidthTo(display::newImage(header.get(), "images/menu_pages/menu_tab.png"),
                             scale320(100));
     tab->setAnchor(0, 0);
     tab->setPosition(0, 0);
-    header->insert(centerText(title, 50, tab->contentHeight() / 2, 16, false, cl_infotextdark,
-                              100, TextOptions{.font = "Miso-Bold"}));
+    header->insert(centerText(title, 50, tab->contentHeight() / 2, 16, false, cl_infotextdark, 100,
+                              TextOptions{.font = "Miso-Bold"}));
     header->setAnchor(0, 0);
     header->setPosition(scale320(x), y);
     return header;

@@ -17,9 +17,15 @@ using GameUtils::ItemRowOptions;
 using rows_test::RowsScreen;
 
 nlohmann::json trinkle(int id, std::string location = "equipped") {
-    return {{"id", id},         {"trinkletypeid", 300 + id}, {"name", "Rusty Key"},
-            {"type", "Tool"},   {"location", location},      {"quality", 7},
-            {"rarity", 3},      {"attack", 12},              {"defense", "8"}};
+    return {{"id", id},
+            {"trinkletypeid", 300 + id},
+            {"name", "Rusty Key"},
+            {"type", "Tool"},
+            {"location", location},
+            {"quality", 7},
+            {"rarity", 3},
+            {"attack", 12},
+            {"defense", "8"}};
 }
 
 TEST(ItemRow, AnAbsentItemShowsOnlyTheArtAndNothing) {
@@ -41,8 +47,8 @@ TEST(ItemRow, ResearchIsGreyAtItsEndsRedBetweenAndAbsentForPermanentAndStoreItem
         const ColorTriple* colour;
     };
     const Case cases[] = {
-        {0, "Tool", false, "0%", &cl_grey},       {100, "Tool", false, "100%", &cl_grey},
-        {"55", "Tool", false, "55%", &cl_red},    {1, "Tool", false, "1%", &cl_red},
+        {0, "Tool", false, "0%", &cl_grey},         {100, "Tool", false, "100%", &cl_grey},
+        {"55", "Tool", false, "55%", &cl_red},      {1, "Tool", false, "1%", &cl_red},
         {40, "Permanent", false, nullptr, nullptr}, {40, "Tool", true, nullptr, nullptr},
         {nullptr, "Tool", false, nullptr, nullptr},
     };
@@ -138,9 +144,7 @@ struct SwapScreen : RowsScreen {
         made->setPosition(0, y);
         return made;
     }
-    void tapRow(const std::shared_ptr<display::Group>& made) {
-        harness.tapAt(100, made->y() + 10);
-    }
+    void tapRow(const std::shared_ptr<display::Group>& made) { harness.tapAt(100, made->y() + 10); }
     const nlohmann::json& list(const char* name) {
         return globalRegistry.registeredPageVariables.values[name];
     }
@@ -191,12 +195,13 @@ TEST(ItemRow, OnRakkleTheLeftArrowFollowsEquippedAndTheRightArrowTheFoundTrinkle
 TEST(ItemRow, TheDetailButtonAndTheRowTapAreApart) {
     RowsScreen screen;
     std::vector<std::string> ran;
-    auto row = GetItemRow(trinkle(1),
-                          {.tap = [&](const display::TouchEvent&) { ran.push_back("detail"); },
-                           .row_tap = [&](const display::TouchEvent&) {
-                               ran.push_back("row");
-                               return true;
-                           }});
+    auto row =
+        GetItemRow(trinkle(1), {.tap = [&](const display::TouchEvent&) { ran.push_back("detail"); },
+                                .row_tap =
+                                    [&](const display::TouchEvent&) {
+                                        ran.push_back("row");
+                                        return true;
+                                    }});
     auto detail = rows_test::findImage(*row, "images/buttons/list_detail_UP.png");
     ASSERT_NE(detail, nullptr);
     screen.harness.tap(detail);
@@ -227,8 +232,8 @@ TEST(ItemRow, AMissingWorkbenchComponentIsDarkenedAndAsksForItOnTheWall) {
         message = m;
         post = p;
     };
-    nlohmann::json type = {{"name", "Brass Gear"}, {"type", " Gear "}, {"rarity", 3},
-                           {"attack", 4},          {"defense", 6}};
+    nlohmann::json type = {
+        {"name", "Brass Gear"}, {"type", " Gear "}, {"rarity", 3}, {"attack", 4}, {"defense", 6}};
     auto row = GetItemRow(type, {.trinkletype = true, .hide_button = true, .type = "workbench"});
     EXPECT_NE(screen.harness.findText("Brass Gear"), nullptr);
     EXPECT_NE(screen.harness.findText("4"), nullptr);
@@ -271,8 +276,11 @@ TEST(ItemHistoryRow, AStoreItemShowsNoAttackOrDefenseLines) {
     for (bool special : {false, true}) {
         RowsScreen screen;
         GameUtils::rowLinks().isSpecial = [&](const nlohmann::json&) { return special; };
-        GameUtils::GetItemHistoryRow({{"quality", 6}, {"note", "Found at the docks"},
-                                      {"created", 0}, {"attack", 3}, {"defense", 4},
+        GameUtils::GetItemHistoryRow({{"quality", 6},
+                                      {"note", "Found at the docks"},
+                                      {"created", 0},
+                                      {"attack", 3},
+                                      {"defense", 4},
                                       {"trinkletypeid", 20000}});
         EXPECT_NE(screen.harness.findText("Q6"), nullptr);
         EXPECT_NE(screen.harness.findText("Found at the docks"), nullptr);

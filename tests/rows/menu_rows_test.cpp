@@ -59,8 +59,8 @@ TEST(ActionNug, ATapAnywhereOnTheRowRunsTapAndARowWithoutTapIgnoresIt) {
 TEST(FindTradeItem, FindsTheIdAsTextAndPrefersTheTradesOwnCopy) {
     RowsScreen screen;
     user::info = {{"trades", {{"trinklehash", {{"17", {{"id", 17}, {"name", "Theirs"}}}}}}},
-                  {"items_equipped", {{"17", {{"id", 17}, {"name", "Mine"}}},
-                                      {"4", {{"id", 4}, {"name", "Worn"}}}}},
+                  {"items_equipped",
+                   {{"17", {{"id", 17}, {"name", "Mine"}}}, {"4", {{"id", 4}, {"name", "Worn"}}}}},
                   {"items_stashed", {{"9", {{"id", 9}, {"name", "Bagged"}}}}}};
     struct Case {
         nlohmann::json id;
