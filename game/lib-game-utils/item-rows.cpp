@@ -1,7 +1,7 @@
 #include "lib-game-utils/item-rows.hpp"
 
 #include "config-trinkle.hpp"
-#include "lib-debug.hpp"
+#include "lib-game-utils/player-rows.hpp"
 #include "lib-game-utils/rarity.hpp"
 #include "lib/loose-record.hpp"
 #include "main.hpp"
@@ -34,15 +34,6 @@ std::shared_ptr<display::Image> art(display::Group& row, const std::string& path
 // The engine's images take no tint yet; the tint stays on the image for the renderer.
 void tint(display::Object& image, const ColorTriple& colour) {
     image.data()["tint"] = {colour.r, colour.g, colour.b};
-}
-
-// An invisible hit area, red under debug_taplisteners.
-std::shared_ptr<display::Rect> hitArea(display::Group& row, double left, double width,
-                                       double height) {
-    auto area = display::newRect(&row, left, 0, width, height);
-    area->setFillColor(debug_taplisteners ? display::Color{200, 0, 0, 100}
-                                          : display::Color{0, 0, 0, 0});
-    return area;
 }
 
 std::string shown(const nlohmann::json& value, bool hidden) {
@@ -279,7 +270,7 @@ std::shared_ptr<display::Group> GetItemRow(const nlohmann::json& item,
     double height = listBox->contentHeight();
     if (options.mode == "swappable") {
         std::weak_ptr<ItemRow> weak = row;
-        hitArea(*row, left, areaWidth, height)
+        GetTapArea(*row, left, 0, areaWidth, height)
             ->addEventListener("tap", [weak, item](const display::TouchEvent&) {
                 if (auto self = weak.lock()) {
                     toggleSwap(*self, item);
@@ -288,7 +279,7 @@ std::shared_ptr<display::Group> GetItemRow(const nlohmann::json& item,
             });
     }
     if (options.row_tap) {
-        hitArea(*row, left, areaWidth, height)->addEventListener("tap", options.row_tap);
+        GetTapArea(*row, left, 0, areaWidth, height)->addEventListener("tap", options.row_tap);
     }
     row->data()["_is_tapable"] = true;
     return row;

@@ -1,6 +1,6 @@
 #include "lib-game-utils/menu-rows.hpp"
 
-#include "lib-debug.hpp"
+#include "lib-game-utils/player-rows.hpp"
 #include "lib/loose-record.hpp"
 #include "model-user.hpp"
 
@@ -20,9 +20,7 @@ std::shared_ptr<display::Image> listBox(display::Group& row, const std::string& 
 
 // Laid over the whole list-box art, so a tap on its texts and icon counts too.
 void addTapArea(display::Group& row, const display::Image& art, TapAction tap) {
-    auto area = display::newRect(&row, 0, 0, art.contentWidth(), art.contentHeight());
-    area->setFillColor(debug_taplisteners ? display::Color{200, 0, 0, 100}
-                                          : display::Color{0, 0, 0, 0});
+    auto area = GetTapArea(row, 0, 0, art.contentWidth(), art.contentHeight());
     area->addEventListener("tap", [tap = std::move(tap)](const display::TouchEvent& event) {
         tap(event);
         return true;
