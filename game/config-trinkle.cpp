@@ -90,6 +90,13 @@ void loadConfig(const protocol::Settings& settings) {
     gen_config["facebook_appid"] = settings.text("facebook_appid");
     gen_config["flurry_app_key"] = settings.text("flurry_app_key");
     gen_config["api_salt"] = settings.text("api_salt");
+    // Addresses the social wall posts name; the production ones even in development mode.
+    gen_config["production_web_url"] = settings.text("web_url");
+    for (const char* key : {"app_store_url", "facebook_page_url"}) {
+        if (settings.has(key)) {
+            gen_config[key] = settings.text(key);
+        }
+    }
     deviceModel = engine::system::current().profile().model;
 }
 

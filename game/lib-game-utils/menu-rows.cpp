@@ -1,0 +1,112 @@
+#include "lib-game-utils/menu-rows.hpp"
+
+#include "lib-game-utils/player-rows.hpp"
+#include "lib/loose-record.hpp"
+#include "model-user.hpp"
+
+#include <utility>
+
+namespace GameUtils {
+namespace display = engine::display;
+namespace {
+
+std::shared_ptr<display::Image> listBox(display::Group& row, const std::string& path) {
+    auto image = display::newImage(&row, path);
+    image->setAnchor(0, 0);
+    image->setPosition(0, 0);
+    scaleWidthTo(*image, num(field(game_config, "nug_width_full")));
+    return image;
+}
+
+// Laid over the whole list-box art, so a tap on its texts and icon counts too.
+void addTapArea(display::Group& row, const display::Image& art, TapAction tap) {
+    auto area = GetTapArea(row, 0, 0, art.contentWidth(), art.contentHeight());
+    area->addEventListener("tap", [tap = std::move(tap)](const display::TouchEvent& event) {
+        tap(event);
+        return true;
+    });
+}
+
+std::string text(const nlohmann::json& value) {
+    return value.is_null() ? "" : textForm(value);
+}
+
+const TextOptions kMiso{.font = "Miso"};
+const TextOptions kMisoBold{.font = "Miso-Bold"};
+
+}  // namespace
+
+std::shared_ptr<display::Group> GetActionNug(const nlohmann::json& title,
+                                             const nlohmann::json& subtitle,
+                                             const ActionNugOptions& options) {
+    auto row = display::newGroup();
+    auto art = listBox(*row, "images/menu_pages/listbox_empty_large.png");
+    bool hasIcon = !options.icon.empty();
+    row->insert(leftText(text(title), 10, 13, 18, false, cl_infotext, 455, kMisoBold));
+    if (!text(subtitle).empty()) {
+        row->insert(
+            leftText(text(subtitle), 10, 31, 14, false, cl_infotext, hasIcon ? 390 : 420, kMiso));
+    }
+    if (!options.right_subtag.empty()) {
+        row->insert(rightText(options.right_subtag, hasIcon ? 220 : 260, 40, 12, false,
+                              options.subtag_color, {}, kMiso));
+    }
+    if (hasIcon) {
+        auto icon = scaleWidthTo(display::newImage(row.get(), options.icon), scale320(40));
+        icon->setAnchor(1, 0.5);
+        icon->setPosition(art->contentWidth() - scale320(10), art->contentHeight() / 2);
+        if (options.icon_color) {
+            icon->data()["tint"] = {options.icon_color->r, options.icon_color->g,
+                                    options.icon_color->b};
+        }
+    }
+    if (options.unread) {
+        auto mark = display::newImage(row.get(), "images/icons/unread.png");
+        mark->setAnchor(0.5, 0.5);
+        mark->setPosition(scale320(250), 35);
+    }
+    if (options.tap) {
+        addTapArea(*row, *art, options.tap);
+    }
+    return row;
+}
+
+std::shared_ptr<display::Group> GetActionNugSmall(const nlohmann::json& title,
+                                                  const nlohmann::json& subtitle,
+                                                  const ActionNugSmallOptions& options) {
+    auto row = display::newGroup();
+    auto art = listBox(*row, "images/menu_pages/listbox_empty.png");
+    if (options.bg_color) {
+        art->data()["tint"] = {options.bg_color->r, options.bg_color->g, options.bg_color->b};
+    }
+    bool titleOnly = text(subtitle).empty();
+    row->insert(leftText(text(title), 10, titleOnly ? 15 : 10, titleOnly ? 20 : 15, false,
+                         cl_infotext, {}, kMisoBold));
+    row->insert(leftText(text(subtitle), 10, 23, 12, false, cl_infotext, {}, kMiso));
+    if (options.tap) {
+        addTapArea(*row, *art, options.tap);
+    }
+    if (options.complete_achievement) {
+        auto mark =
+            scaleHeightTo(display::newImage(row.get(), "images/icons/achievements_icon.png"), 20);
+        mark->setAnchor(1, 0.5);
+        mark->setPosition(art->contentWidth() - scale320(12), art->contentHeight() / 2);
+    }
+    return row;
+}
+
+std::optional<nlohmann::json> FindTradeItem(const nlohmann::json& itemId) {
+    const std::string key = idText(itemId);
+    const nlohmann::json* lists[] = {&field(field(user::info, "trades"), "trinklehash"),
+                                     &field(user::info, "items_equipped"),
+                                     &field(user::info, "items_stashed")};
+    for (const nlohmann::json* list : lists) {
+        const auto& item = field(*list, key);
+        if (!item.is_null()) {
+            return item;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace GameUtils

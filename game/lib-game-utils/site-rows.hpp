@@ -1,0 +1,29 @@
+#pragma once
+
+#include "engine/display.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// Small builders the screens share: a rakkle site's row, the More menu's section header, and the
+// order every trinkle list is shown in.
+namespace GameUtils {
+
+// The row of one rakkle site. options (the site screen's unlock and type maps) are not read:
+// every site is offered for travel.
+std::shared_ptr<engine::display::Group> GetSiteNug(const nlohmann::json& site,
+                                                   const nlohmann::json& options = {});
+
+// A tab-shaped section header with its top left corner at (x, y).
+std::shared_ptr<engine::display::Group> GetMiniMenuHeader(const nlohmann::json& title, double x,
+                                                          double y);
+
+// The records of a map from trinkle id to trinkle in display order: by `_position` when both
+// records have one (those with one before those without), then weakest (attack plus defense)
+// first, then by id; the map is unchanged.
+std::vector<nlohmann::json> TrinkleForShow(const nlohmann::json& trinkles);
+
+}  // namespace GameUtils
