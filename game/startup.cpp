@@ -13,6 +13,7 @@
 #include "engine/system.hpp"
 #include "engine/timer.hpp"
 #include "lib-debug.hpp"
+#include "lib-game-utils/item-rows.hpp"
 #include "lib/db-utils.hpp"
 #include "lib/exception-handler.hpp"
 #include "lib/loose-record.hpp"
@@ -21,6 +22,7 @@
 #include "lib/tableView.hpp"
 #include "lib/tap-tester.hpp"
 #include "main.hpp"
+#include "model-trinkle.hpp"
 #include "model-user.hpp"
 
 namespace startup {
@@ -164,6 +166,9 @@ void start(const Options& options) {
     device_id = device.deviceId();
     installExceptionHandler();
     dbBase::setDocumentsDirectory(engine::files::current().documents());
+    // The kit's rows call up into the models.
+    GameUtils::rowLinks().isSpecial = GameTrinkle::isSpecial;
+    GameUtils::rowLinks().rakkleFly = user::rakkleFly;
     // 10-11: the census, the native identifiers, the random generator.
     memoryDebug::load();
     listen("uid_info", onUidInfo);
