@@ -522,6 +522,11 @@ Image::Image(std::string path, std::string file, double width, double height)
       width_(width),
       height_(height) {}
 
+void Image::setTint(Color tint) {
+    tint_ = tint;
+    changed();
+}
+
 // ---- Text
 
 Text::Text(std::string text, std::string font, double size, double wrapWidth)

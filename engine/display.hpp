@@ -290,10 +290,14 @@ class Image : public Object {
     bool loadFailed() const { return file_.empty(); }
     double width() const override { return width_; }
     double height() const override { return height_; }
+    // Multiplies the picture's colours (white: as drawn).
+    void setTint(Color tint);
+    Color tint() const { return tint_; }
 
   private:
     std::string path_, file_;
     double width_, height_;
+    Color tint_{255, 255, 255, 255};
 };
 
 class Text : public Object {

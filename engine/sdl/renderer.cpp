@@ -230,7 +230,11 @@ void Renderer::drawImage(const display::Object& object, const std::string& file,
         source = {0, 0, static_cast<float>(tw), static_cast<float>(th)};
     }
     auto w = object.width(), h = object.height();
-    SDL_Color c = vertexColor({255, 255, 255, 255}, alpha);
+    display::Color tint{255, 255, 255, 255};
+    if (object.kind() == display::Kind::Image) {
+        tint = static_cast<const display::Image&>(object).tint();
+    }
+    SDL_Color c = vertexColor(tint, alpha);
     float u0 = source.x / tw, v0 = source.y / th;
     float u1 = (source.x + source.w) / tw, v1 = (source.y + source.h) / th;
     SDL_Vertex v[4] = {{toPixels(object, 0, 0), c, {u0, v0}},

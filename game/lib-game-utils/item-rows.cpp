@@ -31,9 +31,8 @@ std::shared_ptr<display::Image> art(display::Group& row, const std::string& path
     return image;
 }
 
-// The engine's images take no tint yet; the tint stays on the image for the renderer.
-void tint(display::Object& image, const ColorTriple& colour) {
-    image.data()["tint"] = {colour.r, colour.g, colour.b};
+void tint(display::Image& image, const ColorTriple& colour) {
+    image.setTint(colour.color(255));
 }
 
 std::string shown(const nlohmann::json& value, bool hidden) {

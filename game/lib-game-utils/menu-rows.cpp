@@ -56,8 +56,7 @@ std::shared_ptr<display::Group> GetActionNug(const nlohmann::json& title,
         icon->setAnchor(1, 0.5);
         icon->setPosition(art->contentWidth() - scale320(10), art->contentHeight() / 2);
         if (options.icon_color) {
-            icon->data()["tint"] = {options.icon_color->r, options.icon_color->g,
-                                    options.icon_color->b};
+            icon->setTint(options.icon_color->color(255));
         }
     }
     if (options.unread) {
@@ -77,7 +76,7 @@ std::shared_ptr<display::Group> GetActionNugSmall(const nlohmann::json& title,
     auto row = display::newGroup();
     auto art = listBox(*row, "images/menu_pages/listbox_empty.png");
     if (options.bg_color) {
-        art->data()["tint"] = {options.bg_color->r, options.bg_color->g, options.bg_color->b};
+        art->setTint(options.bg_color->color(255));
     }
     bool titleOnly = text(subtitle).empty();
     row->insert(leftText(text(title), 10, titleOnly ? 15 : 10, titleOnly ? 20 : 15, false,

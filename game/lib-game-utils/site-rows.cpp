@@ -77,7 +77,7 @@ std::shared_ptr<display::Group> GetSiteNug(const nlohmann::json& site, const nlo
                           background->contentHeight() - 8, 12, false, cl_orange, {}, kMiso));
     if (isCurrentSite(site)) {
         addHereTag(*row, *background);
-        background->data()["tint"] = {250, 100, 0};
+        background->setTint({250, 100, 0, 255});
         background->addEventListener("tap", [](const display::TouchEvent&) {
             GamePages::ChangePage(
                 "rakkle", std::make_shared<nlohmann::json>(nlohmann::json{{"no_rakkle", false}}));

@@ -141,6 +141,9 @@ TEST(Display, ImagesReportSizeVariantsAndFailures) {
     EXPECT_FALSE(display::imageExists("../outside.png"));
     auto sized = display::newImageRect(nullptr, "images/round_notification_bg.png", 17, 17);
     EXPECT_DOUBLE_EQ(sized->contentWidth(), 17);
+    EXPECT_EQ(sized->tint(), (display::Color{255, 255, 255, 255}));
+    sized->setTint({250, 100, 0, 255});
+    EXPECT_EQ(sized->tint(), (display::Color{250, 100, 0, 255}));
 }
 
 TEST(Display, TextIsMeasuredAndChangesWithItsContent) {
