@@ -1,6 +1,8 @@
 #include "lib-game-utils/panels.hpp"
 
+#include "config-trinkle.hpp"
 #include "lib-game-utils/buttons.hpp"
+#include "lib-game-utils/menu-rows.hpp"
 #include "lib-game-utils/player-rows.hpp"
 #include "lib-game-utils/rarity.hpp"
 #include "lib/general-utils.hpp"
@@ -87,6 +89,32 @@ bool IsAchievementComplete(const json& id, const json& completedIds) {
     }
     return std::any_of(completedIds.begin(), completedIds.end(),
                        [&wanted](const json& done) { return idText(done) == wanted; });
+}
+
+std::shared_ptr<display::Group> GetGuildAchievements(const json& completedIds) {
+    auto group = display::newGroup();
+    put(*group, leftText("Achievements", 0, 0, 18, false, cl_infotext, {},
+                         TextOptions{.font = "Miso-Bold"}));
+    const json& achievements = field(GameContent::info, "achievements_guild");
+    const double rowHeight = num(game_config["nug_height_small"]);
+    const double count = achievements.is_array() ? static_cast<double>(achievements.size()) : 0;
+    auto box = display::newRect(group.get(), 0, 15, scale320(300), rowHeight * count + 15);
+    box->setFillColor({0, 0, 0, 0});
+    box->setStrokeColor(cl_rowstroke.color());
+    box->setStrokeWidth(1);
+    double y = 15 + 5;
+    for (const json& entry : achievements.is_array() ? achievements : json::array()) {
+        ActionNugSmallOptions options;
+        if (IsAchievementComplete(field(entry, "id"), completedIds)) {
+            options.bg_color = cl_green;
+            options.complete_achievement = true;
+        }
+        auto row = GetActionNugSmall(field(entry, "name"), field(entry, "quote"), options);
+        row->setPosition(0, y);
+        group->insert(row);
+        y += rowHeight;
+    }
+    return group;
 }
 
 std::shared_ptr<display::Group> GetEmptyRow(const TextRowOptions& options) {

@@ -37,6 +37,9 @@ std::shared_ptr<engine::display::Group> GetTrophySummary(const nlohmann::json& s
 // True when the achievement's id as text is among the completed ids.
 bool IsAchievementComplete(const nlohmann::json& id, const nlohmann::json& completedIds);
 
+// The guild's achievements of the content record, one small menu row each, completed ones green.
+std::shared_ptr<engine::display::Group> GetGuildAchievements(const nlohmann::json& completedIds);
+
 struct TextRowOptions {
     bool stroke = false;
     double height = 10;

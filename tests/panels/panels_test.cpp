@@ -170,3 +170,47 @@ TEST(GetEmptyRow, ShowsTheEmptySlotText) {
 }
 
 }  // namespace
+
+namespace {
+
+void collectImages(const engine::display::Object& object,
+                   std::vector<std::shared_ptr<engine::display::Image>>& out) {
+    if (const auto* group = dynamic_cast<const engine::display::Group*>(&object)) {
+        for (const auto& child : group->children()) {
+            if (auto image = std::dynamic_pointer_cast<engine::display::Image>(child)) {
+                out.push_back(image);
+            }
+            collectImages(*child, out);
+        }
+    }
+}
+
+TEST(GetGuildAchievements, OneRowPerAchievementAndTheCompletedOnesGreen) {
+    panels_test::PanelsScreen screen;
+    GameContent::info = {{"achievements_guild",
+                          {{{"id", 7}, {"name", "Founders"}, {"quote", "Start a guild"}},
+                           {{"id", 8}, {"name", "Hoarders"}, {"quote", "Fill the warehouse"}},
+                           {{"id", "9"}, {"name", "Hunters"}, {"quote", "Beat a job"}}}}};
+    auto panel = GameUtils::GetGuildAchievements({"7", 9});
+    std::vector<std::shared_ptr<engine::display::Text>> texts;
+    panels_test::collectTexts(*panel, texts);
+    std::vector<std::string> shown;
+    for (const auto& t : texts) {
+        shown.push_back(t->text());
+    }
+    for (const char* name : {"Achievements", "Founders", "Hoarders", "Hunters", "Beat a job"}) {
+        EXPECT_NE(std::find(shown.begin(), shown.end(), name), shown.end()) << name;
+    }
+    std::vector<std::shared_ptr<engine::display::Image>> images;
+    collectImages(*panel, images);
+    int green = 0;
+    for (const auto& image : images) {
+        green += image->tint() == cl_green.color(255) ? 1 : 0;
+    }
+    EXPECT_EQ(green, 2);
+    auto box = std::dynamic_pointer_cast<engine::display::Rect>(panel->child(1));
+    ASSERT_NE(box, nullptr);
+    EXPECT_DOUBLE_EQ(box->height(), 34 * 3 + 15);
+}
+
+}  // namespace
