@@ -85,7 +85,10 @@ void addHolder(display::Group& strip, const HillHolder& holder, const nlohmann::
     auto label = leftText(holder.label, holder.x, kLine, 15, false, cl_infotext, std::nullopt,
                           TextOptions{.font = "Miso"});
     group->insert(label);
-    double nameX = holder.x + scale320(label->contentWidth(), true) + 3;
+    // The name follows the label's estimated width, as text fitting estimates it.
+    double labelWidth = static_cast<double>(std::string_view(holder.label).size()) * 15 *
+                        num(field(overall_config, "character_width_multiple"), 0.6);
+    double nameX = holder.x + labelWidth + 3;
     group->insert(leftText(field(king, "user_name"), nameX, kLine, 15, false, *holder.colour, 100,
                            TextOptions{.font = "Miso-Bold"}));
     group->addEventListener("tap", [id = field(king, "id")](const display::TouchEvent&) {
