@@ -10,8 +10,8 @@
 #include <string>
 
 // The page frame: background, top bar with its stat strip, panels, the empty state and dividers
-// (the aprons around the game area are GetScreenAprons of lib-game-utils). Each builder returns a new group (or object) that the caller
-// inserts into its page.
+// (the aprons around the game area are GetScreenAprons of lib-game-utils). Each builder returns a
+// new group (or object) that the caller inserts into its page.
 namespace GameUtils {
 
 // The background picture for a page name; rakkle pages use the player's site picture.
