@@ -1,6 +1,7 @@
 #include "lib-game-utils/frame.hpp"
 
 #include "config-trinkle.hpp"
+#include "engine/system.hpp"
 #include "lib-debug.hpp"
 #include "lib-game-utils.hpp"
 #include "lib-game-utils/buttons.hpp"
@@ -123,6 +124,15 @@ void addBackButton(display::Group& bar) {
                  [target = *target](const display::TouchEvent&) { goBack(target); });
 }
 
+// A second tap while the player is being fetched would only queue another reload.
+void refresh() {
+    auto running = globalRegistry.active_fetches.find("get_user");
+    if (running != globalRegistry.active_fetches.end() && running->second) {
+        return;
+    }
+    user::getUser(engine::system::current().deviceId(), user::refreshPage, true);
+}
+
 void addRefreshButton(display::Group& bar, bool allowRefresh) {
     if (!allowRefresh) {
         auto blank = inertHeaderButton(bar, "images/buttons/header_button_blank.png");
@@ -130,7 +140,7 @@ void addRefreshButton(display::Group& bar, bool allowRefresh) {
         blank->setPosition(gameWidth(), 0);
         return;
     }
-    auto button = headerButton(bar, "refresh", {});
+    auto button = headerButton(bar, "refresh", [](const display::TouchEvent&) { refresh(); });
     button->setAnchor(1, 0);
     button->setPosition(gameWidth(), 0);
 }

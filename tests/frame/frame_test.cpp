@@ -1,14 +1,20 @@
 #include "lib-game-utils/frame.hpp"
 #include "config-trinkle.hpp"
+#include "engine/secure.hpp"
+#include "engine/testing/scripted_network.hpp"
 #include "frame_screen.hpp"
 #include "lib-debug.hpp"
 #include "lib-game-utils.hpp"
+#include "lib/db-utils.hpp"
 #include "lib/loose-record.hpp"
 #include "lib/pages.hpp"
 #include "model-user.hpp"
+#include "protocol/settings.hpp"
+#include "tests/support/paths.hpp"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -130,6 +136,39 @@ TEST(TopBar, RefreshButtonOnlyWhereThePageAllowsIt) {
         EXPECT_DOUBLE_EQ(bounds.xMax, 320);
         EXPECT_DOUBLE_EQ(bounds.xMax - bounds.xMin, 48);
     }
+}
+
+TEST(TopBar, RefreshFetchesThePlayerOnceWhileAFetchRuns) {
+    FrameScreen screen;
+    auto network = std::make_unique<engine::testing::ScriptedNetwork>(screen.harness.clock());
+    auto* requests = network.get();
+    requests->script("", {.silent = true});
+    screen.harness.runtime().install<engine::network::Network>(std::move(network));
+    std::string dir = testsupport::freshDir("frame-refresh");
+    dbBase::setDocumentsDirectory(dir);
+    loadConfig(protocol::Settings::fromJson({{"server_url", "https://api.example.invalid/"},
+                                             {"web_url", "https://www.example.invalid/"},
+                                             {"api_salt", "0123456789"},
+                                             {"facebook_appid", "1"},
+                                             {"flurry_app_key", "K"}}));
+    screen.harness.runtime().install(std::make_unique<engine::secure::Storage>(
+        std::filesystem::path(dir) / engine::secure::Storage::kFileName));
+    framePages(screen, {"home"});
+    screen.open("home");
+
+    auto refresh = screen.image("images/buttons/header_refresh_UP.png");
+    ASSERT_NE(refresh, nullptr);
+    screen.harness.tap(refresh);
+    screen.harness.tap(refresh);
+    screen.harness.advance(100);
+
+    int fetches = 0;
+    for (const auto& url : requests->urls()) {
+        fetches += url.find("api/get_user") != std::string::npos ? 1 : 0;
+    }
+    EXPECT_EQ(fetches, 1);
+    EXPECT_TRUE(globalRegistry.active_fetches["get_user"]);
+    dbBase::setDocumentsDirectory("");
 }
 
 TEST(Background, PictureFollowsThePageAndTheSite) {
