@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "app/frame_demo.hpp"
 #include "app/modal_demo.hpp"
 #include "app/native_demo.hpp"
 #include "config.hpp"
@@ -29,7 +30,7 @@ void usage() {
     std::puts(
         "usage: drossmoor [--headless] [--screenshot FILE] [--after MS] [--assets DIR]\n"
         "                 [--device iphone|ipad|android] [--data-dir DIR] [--settings FILE]\n"
-        "                 [--server URL] [--demo native|modal]\n"
+        "                 [--server URL] [--demo native|modal|frame]\n"
         "  --headless         run without a window (no display needed)\n"
         "  --screenshot FILE  headless: write a PNG of the screen after --after MS, then quit\n"
         "  --after MS         milliseconds of running before the screenshot (default 0)\n"
@@ -42,8 +43,9 @@ void usage() {
         "  --server URL       send the API and web requests to this server (ending in /)\n"
         "  --dev FILE         debug switches to turn on, as JSON (default DEV.json in the\n"
         "                     documents directory)\n"
-        "  --demo NAME        show a test page: native (the native controls) or modal\n"
-        "                     (an error box)\n"
+        "  --demo NAME        show a test page: native (the native controls), modal\n"
+        "                     (an error box) or frame (a page framed with the top\n"
+        "                     bar and the menu bar)\n"
         "In the window the O key turns the device a quarter.");
 }
 
@@ -190,6 +192,8 @@ int main(int argc, char** argv) {
         app::buildNativeDemo();
     } else if (demo == "modal") {
         app::buildModalDemo();
+    } else if (demo == "frame") {
+        app::buildFrameDemo();
     } else if (!demo.empty()) {
         std::fprintf(stderr, "drossmoor: unknown demo %s\n", demo.c_str());
         return 2;

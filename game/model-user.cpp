@@ -6,6 +6,7 @@
 #include "lib-debug.hpp"
 #include "lib-game-utils.hpp"
 #include "lib-game-utils/dialogs.hpp"
+#include "lib-game-utils/subnav.hpp"
 #include "lib-servercommunication.hpp"
 #include "lib/exception-handler.hpp"
 #include "lib/general-utils.hpp"
@@ -1142,6 +1143,170 @@ user::FightSums GetFightStats(const json& trinkles) {
         sums.defense += num(field(trinkle, "defense"));
     }
     return sums;
+}
+
+}  // namespace UserUtils
+
+namespace {
+
+const json& playerStats() {
+    return field(user::info, "data");
+}
+
+// The id of the first trinkle of the list whose type is the kit's, or null.
+json kitIn(const json& items, const json& kitType) {
+    if (!items.is_object() && !items.is_array()) {
+        return nullptr;
+    }
+    for (const auto& item : items) {
+        auto type = tonumber(field(item, "trinkletypeid"));
+        if (type && type == tonumber(kitType)) {
+            return field(item, "id");
+        }
+    }
+    return nullptr;
+}
+
+json kitId(std::string_view kitKey) {
+    const json& kitType = field(game_config, kitKey);
+    json id = kitIn(field(user::info, "items_equipped"), kitType);
+    return id.is_null() ? kitIn(field(user::info, "items_stashed"), kitType) : id;
+}
+
+// Role flags come as booleans or as 1 and 0; absent is neither true nor false.
+bool flagIs(const json& flag, bool value) {
+    if (flag.is_boolean()) {
+        return flag.get<bool>() == value;
+    }
+    return flag.is_number() && (flag.get<double>() != 0) == value;
+}
+
+bool pageIs(std::string_view page) {
+    return globalRegistry.current_page_name == page;
+}
+
+std::string currentMode() {
+    const auto& params = globalRegistry.current_page_params;
+    return params ? textForm(field(*params, "mode")) : std::string();
+}
+
+GameUtils::SubnavEntry entry(std::string label, std::string page, json params, bool active) {
+    auto open = [page = std::move(page), params = std::move(params)] {
+        GamePages::ChangePage(page, std::make_shared<json>(params));
+    };
+    return {.label = std::move(label), .has_button = true, .onPress = open, .active = active};
+}
+
+std::string guildLogLabel(const std::string& notetype, bool plainMember) {
+    if (plainMember) {
+        if (notetype == "moneyin") {
+            return "guildbank_viewdeposit";
+        }
+        if (notetype == "moneyout") {
+            return "guildbank_viewwithdrw";
+        }
+    }
+    static const std::pair<std::string_view, std::string_view> labels[] = {
+        {"salechange", "guildlog_sale"},
+        {"warehouseadd", "guildlog_add"},
+        {"warehouseremove", "guildlog_remove"},
+        {"moneyin", "guildlog_cashin"},
+        {"moneyout", "guildlog_cashout"}};
+    for (const auto& [type, label] : labels) {
+        if (notetype == type) {
+            return std::string(label);
+        }
+    }
+    return notetype;
+}
+
+std::vector<std::string> guildNoteTypes(bool masterOrOfficer) {
+    if (!masterOrOfficer) {
+        return {"moneyin", "moneyout"};
+    }
+    std::vector<std::string> types;
+    const json& listed = field(GameContent::info, "register_notetypes");
+    if (listed.is_array()) {
+        for (const auto& type : listed) {
+            types.push_back(textForm(type));
+        }
+    }
+    return types;
+}
+
+}  // namespace
+
+namespace user {
+
+bool isFullMode() {
+    const json& mode = field(playerStats(), "mode");
+    return !mode.is_null() && num(mode) > 0;
+}
+
+bool isReadyToLeaveBeginnerMode() {
+    const json& summary = field(info, "summary");
+    if (!isBeginnerMode() || summary.is_null()) {
+        return false;
+    }
+    return num(field(summary, "num_total")) >=
+               num(field(GameContent::info, "beginner_mode_trophies")) &&
+           num(field(summary, "num_sets")) >= num(field(GameContent::info, "beginner_mode_sets"));
+}
+
+json researchPotionId() {
+    return kitId("research_kit_id");
+}
+
+json repairPotionId() {
+    return kitId("repair_kit_id");
+}
+
+}  // namespace user
+
+namespace UserUtils {
+
+std::vector<GameUtils::SubnavEntry> LeaderboardSubnavEntries() {
+    bool guilds = pageIs("leaderboard") && currentMode() == "guilds";
+    std::vector<GameUtils::SubnavEntry> entries = {
+        entry("leaderbrd_strength", "leaderboard_strength", json::object(),
+              pageIs("leaderboard_strength")),
+        entry("leaderbrd_trophies", "leaderboard", json::object(),
+              pageIs("leaderboard") && !guilds)};
+    if (user::isFullMode()) {
+        entries.push_back(entry("leaderbrd_guild", "leaderboard", {{"mode", "guilds"}}, guilds));
+    }
+    return entries;
+}
+
+std::vector<GameUtils::SubnavEntry> GuildRegistrySubnavEntries() {
+    const json& master = field(user::info, "is_guild_master");
+    const json& officer = field(user::info, "is_guild_officer");
+    bool plainMember = flagIs(master, false) && flagIs(officer, false);
+    std::vector<GameUtils::SubnavEntry> entries;
+    for (const std::string& type : guildNoteTypes(flagIs(master, true) || flagIs(officer, true))) {
+        entries.push_back(entry(guildLogLabel(type, plainMember), "guild_registry",
+                                {{"notetype", type}},
+                                type == globalRegistry.current_registry_subnav));
+    }
+    return entries;
+}
+
+std::vector<GameUtils::SubnavEntry> ArenaSubnavEntries() {
+    return {entry("arena_arena", "arena", json::object(), pageIs("arena")),
+            entry("arena_favorite", "favorites", json::object(), pageIs("favorites")),
+            entry("arena_history", "fight_history", json::object(), pageIs("fight_history"))};
+}
+
+std::shared_ptr<engine::display::Group> GetLeaderboardSubnav(bool framed) {
+    return GameUtils::SetSubnav(LeaderboardSubnavEntries(), framed);
+}
+
+std::shared_ptr<engine::display::Group> GetGuildRegistrySubnav(bool framed) {
+    return GameUtils::SetSubnav(GuildRegistrySubnavEntries(), framed);
+}
+
+std::shared_ptr<engine::display::Group> GetArenaSubnav(bool framed) {
+    return GameUtils::SetSubnav(ArenaSubnavEntries(), framed);
 }
 
 }  // namespace UserUtils

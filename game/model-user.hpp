@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/display.hpp"
 #include "lib/db-utils.hpp"
 
 #include <nlohmann/json.hpp>
@@ -9,6 +10,11 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
+
+namespace GameUtils {
+struct SubnavEntry;
+}
 
 // The player model: the player record as the server last sent it, and the one local row that
 // the device keeps about its player (server id, e-mail, name and the device-only settings).
@@ -126,6 +132,15 @@ void updateTimers();
 // Drops the record and the stored row, and forgets a running fetch, as at start.
 void reset();
 
+// Full mode: `mode` of the stats above 0. A mode below 0 is neither beginner nor full mode.
+bool isFullMode();
+// A beginner whose trophy case holds the trophies and sets the content record asks for.
+bool isReadyToLeaveBeginnerMode();
+
+// The id of a research (repair) kit the player holds, equipped ones first; null when none.
+nlohmann::json researchPotionId();
+nlohmann::json repairPotionId();
+
 }  // namespace user
 
 namespace UserUtils {
@@ -150,5 +165,15 @@ struct GetUserInfoOptions {
 // reply, a refusal, or success (the options' callback).
 void GetUserInfo(const std::string& deviceId, const nlohmann::json& userId,
                  std::shared_ptr<GetUserInfoOptions> options);
+
+// The entries of the leaderboard, guild log and arena strips for the page on show.
+std::vector<GameUtils::SubnavEntry> LeaderboardSubnavEntries();
+std::vector<GameUtils::SubnavEntry> GuildRegistrySubnavEntries();
+std::vector<GameUtils::SubnavEntry> ArenaSubnavEntries();
+
+// The strips themselves (GameUtils::SetSubnav with the framed flag).
+std::shared_ptr<engine::display::Group> GetLeaderboardSubnav(bool framed = false);
+std::shared_ptr<engine::display::Group> GetGuildRegistrySubnav(bool framed = false);
+std::shared_ptr<engine::display::Group> GetArenaSubnav(bool framed = false);
 
 }  // namespace UserUtils

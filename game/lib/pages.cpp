@@ -214,9 +214,16 @@ void addFadeHome(const std::shared_ptr<display::Group>& page) {
     });
 }
 
+// The aprons wait in the page, hidden, and come up in front once the page is in place.
+void showAprons(const std::shared_ptr<display::Group>& aprons) {
+    aprons->toFront();
+    aprons->setVisible(true);
+}
+
 // The new page slides in while the old one slides out; the slide-in then destroys the old page.
 void slideIn(const std::shared_ptr<display::Group>& page,
-             const std::shared_ptr<display::Group>& old) {
+             const std::shared_ptr<display::Group>& old,
+             const std::shared_ptr<display::Group>& aprons) {
     double width = display::stage().contentWidth();
     double start = GameUtils::CheckSlideLeft() ? -width : width;
     globalRegistry.page_transitions.set("prevPageSlide",
@@ -225,11 +232,16 @@ void slideIn(const std::shared_ptr<display::Group>& page,
     // A page destroyed before its slide-in ends takes the page it was replacing with it.
     int hook = page->onDestroy([replaced] { killGroup(replaced.lock()); });
     transition::from(
-        page,
-        {.x = start, .time = kSlideMs, .onComplete = [replaced, hook](display::Object& shown) {
-             shown.removeOnDestroy(hook);
-             killGroup(replaced.lock());
-         }});
+        page, {.x = start,
+               .time = kSlideMs,
+               .onComplete = [replaced, hook, held = display::Handle<display::Group>(aprons)](
+                                 display::Object& shown) {
+                   shown.removeOnDestroy(hook);
+                   if (auto aprons = held.lock()) {
+                       showAprons(aprons);
+                   }
+                   killGroup(replaced.lock());
+               }});
 }
 
 // The name is a copy: callers pass the registry's own current_page_name, which changes here.
@@ -265,6 +277,9 @@ void change(std::string name, PageParams params) {
         showFlash(name);
     }
     addBackdrop(*page.group);
+    auto aprons = GameUtils::GetScreenAprons();
+    aprons->setVisible(false);
+    page.group->insert(aprons);
     if (page.fade_home) {
         addFadeHome(page.group);
     }
@@ -273,7 +288,9 @@ void change(std::string name, PageParams params) {
 
     router().heldPage.reset();
     if (auto old = oldPage.lock()) {
-        slideIn(page.group, old);
+        slideIn(page.group, old, aprons);
+    } else {
+        showAprons(aprons);
     }
     if (page.loadingCallback) {
         page.loadingCallback();

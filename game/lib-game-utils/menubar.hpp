@@ -1,0 +1,27 @@
+#pragma once
+
+#include "engine/display.hpp"
+#include "main.hpp"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// The bottom menu bar: image tabs to the game's main areas, rebuilt with every page.
+namespace GameUtils {
+
+// The tabs shown, left to right: home, rakkle, arena (full mode), chat, guild (full mode), more.
+std::vector<std::string> GetButtonBarTabs();
+
+// The page a tap on the tab opens from the page on show, with its params; an empty name when
+// the tab's page is already on show.
+struct TabTarget {
+    std::string page_name;
+    PageParams params;
+};
+TabTarget GetButtonBarTarget(const std::string& tab);
+
+// The bar, its bottom left corner at (0, gameHeight()); callers insert it last.
+std::shared_ptr<engine::display::Group> GetButtonBar();
+
+}  // namespace GameUtils
