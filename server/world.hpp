@@ -7,17 +7,17 @@
 namespace devserver {
 
 // The server's small world: named parts (users, content, adconfig, ...), each a JSON record.
-// It starts from the seed files <part>.json of a seed directory; with a save directory, the
-// parts saved there replace the seeds, and every change is written back there.
+// It starts from the starting files <part>.json of a world directory; with a save directory, the
+// parts saved there replace the starting ones, and every change is written back there.
 class World {
   public:
-    // The seed files shipped with the server.
+    // The starting files shipped with the server.
     static std::string shippedSeedDir();
 
-    // Throws std::runtime_error, naming the file, when a seed or saved part is unreadable.
+    // Throws std::runtime_error, naming the file, when a starting or saved part is unreadable.
     World(std::string seedDir, std::string saveDir);
 
-    // Back to the seeds; with a save directory, the saved parts are replaced too.
+    // Back to the starting files; with a save directory, the saved parts are replaced too.
     void reset();
 
     // The part of that name; an empty record when there is none yet.

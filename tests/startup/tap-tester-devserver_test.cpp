@@ -42,7 +42,7 @@ TEST(TapTesterOnTheDevServer, TapsForSixtySecondsWithoutAnUncaughtError) {
     }
     GamePages::ChangePage("home");
     debug_taptester = true;
-    TapTester::random().seed(11);
+    TapTester::random() = std::mt19937(11);
     ASSERT_TRUE(TapTester::init());
     for (int step = 0; step < 600; ++step) {  // 60 s of virtual time, replies in between
         client.harness().advance(100);

@@ -17,7 +17,7 @@ class TapTesterTest : public ::testing::Test {
     void SetUp() override {
         resetGameGlobals();
         TapTester::reset();
-        TapTester::random().seed(7);
+        TapTester::random() = std::mt19937(7);
         debug_taptester = true;
         debug_devmode = true;
         loadConfig(protocol::Settings::fromJson({{"server_url", "https://api.example.invalid/"},

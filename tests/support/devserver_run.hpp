@@ -11,7 +11,7 @@ std::string shippedSettingsPath();
 std::string shippedSalt();
 
 // A development server in this process on a free loopback port, signing with the shipped salt.
-// The world starts from the shipped seeds and stays in memory unless a directory is given.
+// The world starts from the shipped starting files and stays in memory unless a directory is given.
 class DevServerRun {
   public:
     explicit DevServerRun(const std::string& worldDir = "");
