@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/display.hpp"
+#include "engine/text_input.hpp"
 #include "engine/timer.hpp"
 #include "engine/transition.hpp"
 
@@ -75,6 +76,14 @@ struct PageRecord {
     std::map<std::string, engine::display::Handle<>> objects;
 };
 
+// The dialog form: the open dialog's inputs, the text lines its model writes into and plain
+// values, each under its key. Inputs die with their dialog, so the form holds them weakly.
+struct DialogForm {
+    std::map<std::string, std::weak_ptr<engine::native::TextInput>> inputs;
+    std::map<std::string, engine::display::Handle<engine::display::Text>> labels;
+    nlohmann::json values = nlohmann::json::object();
+};
+
 // The options of an error box or a notice (GameUtils::ShowError, GameUtils::ShowNotice), as the
 // builder completed them with its defaults.
 struct NoticeParams {
@@ -120,7 +129,7 @@ struct GlobalRegistry {
     bool lock_close = false;
     // Oldest first; they survive page changes.
     std::vector<PendingNotice> pendingNotices;
-    std::optional<PageRecord> form;
+    std::optional<DialogForm> form;
     engine::display::Handle<engine::display::Group> activity_indicator;
 
     // Text objects on show that timers and replies rewrite in place.

@@ -30,7 +30,53 @@ void growPanel(display::Group& modal, double width, double height) {
     modal.insert(1, panel);
 }
 
+std::shared_ptr<display::Text> formLabel(const std::string& key) {
+    if (!globalRegistry.form) {
+        return nullptr;
+    }
+    auto found = globalRegistry.form->labels.find(key);
+    return found == globalRegistry.form->labels.end() ? nullptr : found->second.lock();
+}
+
 }  // namespace
+
+DialogForm& NewDialogForm() {
+    return globalRegistry.form.emplace();
+}
+
+std::shared_ptr<engine::native::TextInput> FormInput(const std::string& key) {
+    if (!globalRegistry.form) {
+        return nullptr;
+    }
+    auto found = globalRegistry.form->inputs.find(key);
+    if (found == globalRegistry.form->inputs.end()) {
+        return nullptr;
+    }
+    auto input = found->second.lock();
+    return input && input->alive() ? input : nullptr;
+}
+
+std::optional<std::string> FormText(const std::string& key) {
+    if (auto input = FormInput(key)) {
+        return input->text();
+    }
+    if (auto label = formLabel(key)) {
+        return label->text();
+    }
+    return std::nullopt;
+}
+
+bool SetFormText(const std::string& key, const std::string& text) {
+    if (auto label = formLabel(key)) {
+        label->setText(text);
+        return true;
+    }
+    if (auto input = FormInput(key)) {
+        input->setText(text);
+        return true;
+    }
+    return false;
+}
 
 std::shared_ptr<display::Group> ShowConfirmationModal(const std::string& title,
                                                       const std::string& text,

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "lib/general-utils.hpp"
+#include "main.hpp"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/display.hpp"
@@ -10,6 +12,15 @@
 // The task dialogs: modals on the common frame in which the player confirms an action or types
 // its input. None sends a request itself.
 namespace GameUtils {
+
+// The dialog form of globalRegistry. NewDialogForm replaces it with an empty one; the readers
+// answer nothing when there is no form, no such key or the input is gone.
+DialogForm& NewDialogForm();
+std::shared_ptr<engine::native::TextInput> FormInput(const std::string& key);
+// The text of the input or text line under key.
+std::optional<std::string> FormText(const std::string& key);
+// Writes into the text line (or input) under key; false when there is none.
+bool SetFormText(const std::string& key, const std::string& text);
 
 struct ConfirmationOptions {
     // False: no close button; the player leaves by the button or an overlay tap.

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
+#include "engine/display.hpp"
 #include "engine/resources.hpp"
 #include "engine/testing/harness.hpp"
+#include "engine/text_input.hpp"
 #include "lib-game-utils.hpp"
 #include "main.hpp"
 #include "tests/fetch/support.hpp"
@@ -67,3 +70,29 @@ TEST_F(ConfirmationDialog, ALongTextGrowsThePanel) {
 }
 
 }  // namespace
+
+TEST(DialogForm, ReadsAndWritesByKeyAndAnswersNothingForWhatIsGone) {
+    engine::testing::Harness harness;
+    resetGameGlobals();
+    EXPECT_EQ(GameUtils::FormText("money"), std::nullopt);
+    EXPECT_FALSE(GameUtils::SetFormText("error", "x"));
+
+    auto& form = GameUtils::NewDialogForm();
+    auto field = engine::native::newTextField(nullptr, 10, 10, 100, 20);
+    field->setText("12");
+    form.inputs["money"] = field;
+    auto line = engine::display::newText(nullptr, "", 0, 0, engine::display::kSystemFont, 13);
+    form.labels["error"] = line;
+
+    EXPECT_EQ(GameUtils::FormText("money"), "12");
+    EXPECT_TRUE(GameUtils::SetFormText("error", "Not enough gold"));
+    EXPECT_EQ(line->text(), "Not enough gold");
+    EXPECT_EQ(GameUtils::FormText("error"), "Not enough gold");
+
+    field->removeSelf();
+    line->removeSelf();
+    EXPECT_EQ(GameUtils::FormText("money"), std::nullopt);
+    EXPECT_FALSE(GameUtils::SetFormText("error", "x"));
+    EXPECT_EQ(GameUtils::NewDialogForm().inputs.size(), 0u);
+    resetGameGlobals();
+}

@@ -330,7 +330,7 @@ TEST_F(Router, ChangeClearsPageStateAndCancelsPageTimers) {
     globalRegistry.registeredPageVariables.values["selected_equipped"] = {1, 2};
     globalRegistry.registeredPageVariables.objects["swap_group"] =
         display::ObjectPtr(display::newGroup());
-    globalRegistry.form = PageRecord{};
+    globalRegistry.form = DialogForm{};
     globalRegistry.page_timers.set(
         "msgTap", engine::timer::performWithDelay(100, [&](const auto&) { ++fired; }));
     // Registered again under the same name: the first timer must not outlive the page either.
