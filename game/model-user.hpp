@@ -67,6 +67,11 @@ struct ActionSteps {
 };
 void runAction(const std::string& action, const nlohmann::json& params, ActionSteps steps);
 
+// The options of an action a dialog or screen starts: what runs after its success.
+struct ActionOptions {
+    std::function<void()> onComplete;
+};
+
 // Closes the open modal and opens `splash` with the status "Jumping", which goes on to `home`.
 void clientReset();
 
