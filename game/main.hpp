@@ -82,6 +82,8 @@ struct DialogForm {
     std::map<std::string, std::weak_ptr<engine::native::TextInput>> inputs;
     std::map<std::string, engine::display::Handle<engine::display::Text>> labels;
     nlohmann::json values = nlohmann::json::object();
+    // Requests sent from this form and not yet answered.
+    std::shared_ptr<int> pending = std::make_shared<int>(0);
 };
 
 // The options of an error box or a notice (GameUtils::ShowError, GameUtils::ShowNotice), as the

@@ -764,7 +764,10 @@ void runAction(const std::string& action, const json& params, ActionSteps steps)
     if (!debug_quiet_mode) {
         GameUtils::ToggleActivityIndicator(true);
     }
-    auto done = [steps = std::move(steps)](const engine::network::Response& event) {
+    auto done = [steps = std::move(steps),
+                 hold = std::shared_ptr<GameUtils::FormHold>(GameUtils::HoldForm())](
+                    const engine::network::Response& event) mutable {
+        hold.reset();
         if (steps.closeModal) {
             GameUtils::KillModal();
         }

@@ -78,6 +78,25 @@ bool SetFormText(const std::string& key, const std::string& text) {
     return false;
 }
 
+FormHold::FormHold(std::shared_ptr<int> counter) : counter_(std::move(counter)) {
+    ++*counter_;
+}
+
+FormHold::~FormHold() {
+    --*counter_;
+}
+
+std::unique_ptr<FormHold> HoldForm() {
+    if (!globalRegistry.form) {
+        return nullptr;
+    }
+    return std::make_unique<FormHold>(globalRegistry.form->pending);
+}
+
+bool FormHeld() {
+    return globalRegistry.form && *globalRegistry.form->pending > 0;
+}
+
 std::shared_ptr<display::Group> ShowConfirmationModal(const std::string& title,
                                                       const std::string& text,
                                                       const std::string& label, TapAction confirm,

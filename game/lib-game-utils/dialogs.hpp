@@ -22,6 +22,21 @@ std::optional<std::string> FormText(const std::string& key);
 // Writes into the text line (or input) under key; false when there is none.
 bool SetFormText(const std::string& key, const std::string& text);
 
+// A request sent from the form holds it until its reply is handled (the hold is dropped); a
+// dialog's submit does nothing while its form is held, so a double tap sends one request.
+struct FormHold {
+    explicit FormHold(std::shared_ptr<int> counter);
+    ~FormHold();
+    FormHold(const FormHold&) = delete;
+    FormHold& operator=(const FormHold&) = delete;
+
+  private:
+    std::shared_ptr<int> counter_;
+};
+// Nothing when there is no form.
+std::unique_ptr<FormHold> HoldForm();
+bool FormHeld();
+
 struct ConfirmationOptions {
     // False: no close button; the player leaves by the button or an overlay tap.
     bool close = true;
