@@ -2,6 +2,7 @@
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
+#include <openssl/rand.h>
 
 #include <algorithm>
 #include <vector>
@@ -34,6 +35,16 @@ std::vector<unsigned char> fromHex(const std::string& hex) {
         bytes.push_back(static_cast<unsigned char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
     }
     return bytes;
+}
+
+std::string toHex(const std::vector<unsigned char>& bytes) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string hex;
+    for (unsigned char byte : bytes) {
+        hex += kDigits[byte >> 4];
+        hex += kDigits[byte & 0x0f];
+    }
+    return hex;
 }
 
 std::vector<unsigned char> passwordHash(std::string_view password,
@@ -148,6 +159,26 @@ bool passwordMatches(const nlohmann::json& player, std::string_view password) {
         passwordHash(password, salt, auth->value("password_iterations", 0), expected.size());
     return !expected.empty() && actual.size() == expected.size() &&
            CRYPTO_memcmp(actual.data(), expected.data(), expected.size()) == 0;
+}
+
+bool setPassword(nlohmann::json& player, std::string_view password) {
+    constexpr int kIterations = 20000;
+    constexpr std::size_t kSaltBytes = 16;
+    constexpr std::size_t kHashBytes = 32;
+    std::vector<unsigned char> salt(kSaltBytes);
+    if (RAND_bytes(salt.data(), static_cast<int>(salt.size())) != 1) {
+        return false;
+    }
+    auto hash = passwordHash(password, salt, kIterations, kHashBytes);
+    if (hash.empty()) {
+        return false;
+    }
+    auto& auth = player["auth"];
+    auth["password_salt"] = toHex(salt);
+    auth["password_hash"] = toHex(hash);
+    auth["password_iterations"] = kIterations;
+    player["user"]["password_set"] = 1;
+    return true;
 }
 
 nlohmann::json fullUserResult(const nlohmann::json& player) {

@@ -30,6 +30,9 @@ std::string nameProblem(std::string_view name);
 nlohmann::json& create(World& world, const std::string& name, const std::string& deviceId);
 
 bool passwordMatches(const nlohmann::json& player, std::string_view password);
+// Keeps a new salted hash of the password (a fresh random salt); false, changing nothing, when no
+// hash could be made.
+bool setPassword(nlohmann::json& player, std::string_view password);
 
 // The reply data that carries the whole player.
 nlohmann::json fullUserResult(const nlohmann::json& player);

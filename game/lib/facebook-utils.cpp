@@ -1,0 +1,168 @@
+#include "lib/facebook-utils.hpp"
+
+#include "config-trinkle.hpp"
+#include "lib-debug.hpp"
+#include "lib-game-utils.hpp"
+#include "lib/loose-record.hpp"
+#include "model-user.hpp"
+#include "model-user/profile.hpp"
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using nlohmann::json;
+namespace facebook = engine::facebook;
+
+// A player who keeps refusing the log-in would otherwise be asked again for ever.
+constexpr int kMostLogins = 3;
+constexpr int kInvalidToken = 190;
+
+// The one sequence under way: the caller's path, the request in flight and the options.
+struct Request {
+    std::string target;
+    std::string current;
+    FacebookUtils::ActionOptions options;
+    int relogins = 0;
+};
+std::optional<Request> request;
+
+std::string appId() {
+    const json& id = field(gen_config, "facebook_appid");
+    return id.is_null() ? std::string() : textForm(id);
+}
+
+std::string textOf(const json& value) {
+    return value.is_null() ? std::string() : textForm(value);
+}
+
+json& record() {
+    if (!user::info.is_object()) {
+        user::info = json::object();
+    }
+    return user::info;
+}
+
+// The token lives in protected storage with the local row: written at once, so that the next
+// player fetch does not put an old token back into the record.
+void keepToken(const std::string& token) {
+    json& player = record();
+    player["facebook_access_token"] = token;
+    if (isSet(field(player, "id"))) {
+        user::storeUserInDB();
+    }
+}
+
+void stop() {
+    GameUtils::ToggleActivityIndicator(false);
+    request.reset();
+}
+
+void logInAgain(std::vector<std::string> permissions) {
+    facebook::Facebook* fb = facebook::current();
+    if (fb == nullptr) {
+        stop();
+        return;
+    }
+    if (request->relogins >= kMostLogins) {
+        print("Facebook: no log-in after " + std::to_string(kMostLogins) + " more tries");
+        stop();
+        return;
+    }
+    ++request->relogins;
+    fb->logout();
+    fb->login(appId(), FacebookUtils::callback, std::move(permissions));
+}
+
+void sendCurrent() {
+    facebook::Facebook* fb = facebook::current();
+    if (fb == nullptr) {
+        stop();
+        return;
+    }
+    const json& data = request->options.data;
+    fb->request(request->current, request->options.method,
+                data.is_object() ? data : json::object());
+}
+
+void loggedIn(const facebook::Event& event) {
+    if (!event.token.empty() && event.token != textOf(field(record(), "facebook_access_token"))) {
+        keepToken(event.token);
+    }
+    request->current = textOf(field(record(), "facebook_id")).empty() ? "me" : request->target;
+    sendCurrent();
+}
+
+void answered(const json& answer) {
+    const std::string current = request->current;
+    if (current == "me") {
+        user::setFacebookInfo(field(answer, "id"), textOf(field(answer, "name")),
+                              textOf(field(answer, "email")),
+                              {.onComplete = request->options.callback});
+    } else if (current == "me/feed") {
+        GameUtils::ShowNotice("Message Posted");
+    }
+    if (current != request->target) {
+        request->current = request->target;
+        sendCurrent();
+    } else {
+        request.reset();
+    }
+}
+
+void graphAnswer(const facebook::Event& event) {
+    GameUtils::ToggleActivityIndicator(false);
+    json answer = json::parse(event.response, nullptr, false);
+    // A profile or a post id comes as a record; anything else is no answer to act on.
+    const bool decoded = answer.is_object();
+    const json error = decoded ? field(answer, "error") : json();
+    if (decoded && error.is_null() && !event.isError) {
+        answered(answer);
+        return;
+    }
+    if (event.isError || (decoded && num(field(error, "code")) == kInvalidToken)) {
+        record()["facebook_id"] = "";
+        keepToken("");
+        logInAgain({"email", "publish_stream"});
+    }
+}
+
+}  // namespace
+
+namespace FacebookUtils {
+
+void Action(const std::string& path, ActionOptions options) {
+    if (options.method.empty()) {
+        options.method = "GET";
+    }
+    request = Request{path, path, std::move(options)};
+    GameUtils::ToggleActivityIndicator(true);
+    record()["facebook_id"] = "";
+    facebook::Facebook* fb = facebook::current();
+    if (fb == nullptr) {
+        print("Facebook: not available on this device");
+        stop();
+        return;
+    }
+    fb->login(appId(), callback);
+}
+
+void callback(const facebook::Event& event) {
+    if (!request) {
+        return;
+    }
+    if (event.type == "session") {
+        if (event.phase == "login") {
+            loggedIn(event);
+        } else if (event.phase == "loginCancelled" || event.phase == "loginFailed") {
+            logInAgain({"email", "publish_actions"});
+        }
+    } else if (event.type == "request") {
+        graphAnswer(event);
+    }
+}
+
+}  // namespace FacebookUtils

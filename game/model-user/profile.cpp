@@ -1,0 +1,217 @@
+#include "model-user/profile.hpp"
+
+#include "engine/base64.hpp"
+#include "engine/display.hpp"
+#include "lib-game-utils.hpp"
+#include "lib-game-utils/dialogs.hpp"
+#include "lib-servercommunication.hpp"
+#include "lib/general-utils.hpp"
+#include "lib/loose-record.hpp"
+#include "lib/pages.hpp"
+#include "main.hpp"
+#include "trinkle-gen-utils.hpp"
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using nlohmann::json;
+
+constexpr std::size_t kShortestPassword = 3;
+
+void openPage(const std::string& name, json params) {
+    GamePages::ChangePage(name, std::make_shared<json>(std::move(params)));
+}
+
+void overwriteFrom(const json& reply) {
+    user::overwriteUser(field(reply, "data"));
+}
+
+std::string formText(const std::string& key) {
+    return GameUtils::FormText(key).value_or("");
+}
+
+// A refusal belongs in the dialog's error line; once the dialog is gone it must still be seen.
+void showInForm(const json& reply) {
+    const json& error = field(reply, "error");
+    if (!error.is_string() || !GameUtils::SetFormText("error", error.get<std::string>())) {
+        if (error.is_string() && !error.get_ref<const std::string&>().empty()) {
+            GameUtils::ShowError(error);
+        }
+    }
+}
+
+// The password dialog's error line, centred on the middle of the screen width.
+void showCentredFormError(const std::string& text) {
+    GameUtils::SetFormText("error", text);
+    if (!globalRegistry.form) {
+        return;
+    }
+    auto found = globalRegistry.form->labels.find("error");
+    auto label = found == globalRegistry.form->labels.end() ? nullptr : found->second.lock();
+    if (!label || !label->parent()) {
+        return;
+    }
+    label->setAnchor(0.5, label->anchorY());
+    auto onScreen = label->parent()->localToContent(label->x(), label->y());
+    auto local =
+        label->parent()->contentToLocal(engine::display::stage().contentWidth() / 2, onScreen[1]);
+    label->setX(local[0]);
+}
+
+// The profile dialogs: the field's text goes out under the server's name; a refusal stays in the
+// dialog.
+void sendField(const std::string& action, const std::string& formKey, const std::string& param,
+               user::ActionOptions options) {
+    user::runAction(action, {{param, formText(formKey)}},
+                    {.onSuccess =
+                         [options = std::move(options)](const json& reply) {
+                             overwriteFrom(reply);
+                             if (options.onComplete) {
+                                 options.onComplete();
+                             }
+                         },
+                     .onFailure = showInForm});
+}
+
+// A member's text; an absent one reads as the empty text.
+std::string textOf(const json& value) {
+    return value.is_null() ? std::string() : textForm(value);
+}
+
+bool hasFacebookToken() {
+    const json& flag = field(user::info, "has_fb_token");
+    return isSet(flag) && num(flag, 1) != 0;
+}
+
+bool samePair(const json& entry, const std::string& type, const std::string& method) {
+    std::vector<std::string> parts = explode('_', textForm(entry));
+    return parts.size() >= 2 && parts[0] == type && parts[1] == method;
+}
+
+json& workingList() {
+    json& list = globalRegistry.globalTempData["notification_options"];
+    if (!list.is_array()) {
+        list = json::array();
+    }
+    return list;
+}
+
+}  // namespace
+
+namespace user {
+
+void setCellNumber(ActionOptions options) {
+    sendField("api/set_cell_number", "cell_number", "cell_number", std::move(options));
+}
+
+void setEmail(ActionOptions options) {
+    sendField("api/set_email", "email_address", "email", std::move(options));
+}
+
+void setOptions(const json& options) {
+    json params = json::object();
+    for (const char* key : {"preferred_trinkle_sort", "chat_color"}) {
+        if (const json& value = field(options, key); !value.is_null()) {
+            params[key] = value;
+        }
+    }
+    runAction("api/set_options", params, {.onSuccess = [](const json& reply) {
+                  overwriteFrom(reply);
+                  GamePages::ChangePage("settings");
+              }});
+}
+
+void setPassword() {
+    const std::string password = formText("password");
+    if (password != formText("password_confirm")) {
+        showCentredFormError("The passwords dont match.");
+        return;
+    }
+    if (password.size() < kShortestPassword) {
+        showCentredFormError("That password is too short");
+        return;
+    }
+    GameUtils::KillModal();
+    runAction("api/set_password", {{"password", engine::base64::encodeUrlSafe(password)}},
+              {.onSuccess = [](const json& reply) {
+                  overwriteFrom(reply);
+                  GamePages::ChangePage("mainpage");
+                  GameUtils::ShowNotice("Password Changed");
+              }});
+}
+
+void getFacebookFriends() {
+    if (!hasFacebookToken()) {
+        return;
+    }
+    runAction("api/get_facebook_friends", json::object(), {.onSuccess = [](const json& reply) {
+                  json players = json::array();
+                  const json& friends = field(field(reply, "data"), "fb_friends");
+                  if (friends.is_array()) {
+                      for (const json& entry : friends) {
+                          if (!field(entry, "user").is_null()) {
+                              players.push_back(entry);
+                          }
+                      }
+                  }
+                  openPage("user_list", {{"users", std::move(players)},
+                                         {"mode", "facebook"},
+                                         {"type", "Facebook Friends"}});
+              }});
+}
+
+void setFacebookInfo(const json& id, const std::string& name, const std::string& email,
+                     ActionOptions options) {
+    if (idText(id) == idText(field(info, "facebook_id")) &&
+        name == textOf(field(info, "facebook_name")) &&
+        email == textOf(field(info, "facebook_email"))) {
+        return;
+    }
+    const json& token = field(info, "facebook_access_token");
+    json params = {{"facebook_id", idText(id)},
+                   {"facebook_name", name},
+                   {"facebook_email", email},
+                   {"facebook_access_token", token.is_string() ? token : json("")}};
+    runAction("api/set_facebook", params,
+              {.onSuccess = [options = std::move(options)](const json& reply) {
+                  overwriteFrom(reply);
+                  if (options.onComplete) {
+                      options.onComplete();
+                  }
+              }});
+}
+
+void updateNotifications(const std::string& method, const std::string& type, bool off) {
+    json& list = workingList();
+    bool listed = false;
+    json kept = json::array();
+    for (const json& entry : list) {
+        bool match = samePair(entry, type, method);
+        listed = listed || match;
+        if (!(off && match)) {
+            kept.push_back(entry);
+        }
+    }
+    if (!off && !listed) {
+        kept.push_back(type + "_" + method);
+    }
+    list = kept;
+    json params = json::object();
+    if (auto joined = implode(",", kept)) {
+        params["options"] = *joined;
+    }
+    // Several switches may flip before the first reply: no indicator, and a refusal is silent.
+    ServerCommunication::ExecuteServerAction("api/set_notifications", params,
+                                             [](const engine::network::Response& event) {
+                                                 json reply = parse_async_response(event);
+                                                 if (num(field(reply, "success")) == 1) {
+                                                     overwriteFrom(reply);
+                                                 }
+                                             });
+}
+
+}  // namespace user

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "model-user.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+
+// The player's profile on the server: cell number, e-mail address, list order and chat colour,
+// password, the Facebook link and the notification switches.
+namespace user {
+
+// Send the text of the dialog form's `cell_number` (`email_address`). Success rebuilds the record
+// and runs onComplete; a refusal goes into the form's `error` line and the dialog stays open.
+void setCellNumber(ActionOptions options = {});
+void setEmail(ActionOptions options = {});
+
+// Sends `preferred_trinkle_sort` and `chat_color`, each only when given; success opens
+// `settings`.
+void setOptions(const nlohmann::json& options);
+
+// Checks the password dialog's two fields (match first, then at least 3 bytes), writing the
+// problem into its `error` line; otherwise closes the dialog and sends the password, URL-safe
+// base64, in this one request. Success opens `mainpage` with the notice "Password Changed".
+void setPassword();
+
+// With a Facebook token on the server (`has_fb_token`): opens `user_list` with the friends who
+// play.
+void getFacebookFriends();
+
+// Sends the Facebook profile and the record's access token unless the record already holds
+// this id, name and e-mail; success rebuilds the record and runs onComplete.
+void setFacebookInfo(const nlohmann::json& id, const std::string& name, const std::string& email,
+                     ActionOptions options = {});
+
+// Switches one pair (message type, method) of the working list in the registry's global
+// temporary data on or off and sends the whole list; no indicator, and a refusal is silent.
+void updateNotifications(const std::string& method, const std::string& type, bool off);
+
+}  // namespace user
