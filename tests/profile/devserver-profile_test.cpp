@@ -177,6 +177,11 @@ TEST_F(DevServerProfile, FriendsAreTheOtherLinkedPlayersAndOneFacebookAccountLin
     EXPECT_EQ(friends[0]["user"]["user_data"]["user_name"], "tomas");
     EXPECT_FALSE(friends[0]["user"].contains("auth"));
 
+    for (const char* control : {"/_control/requests", "/_control/world"}) {
+        auto shown = client.Get(control);
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(shown->body.find("tok-m"), std::string::npos) << control;
+    }
     EXPECT_EQ(payload("api/set_email", {{"email", "x@y.invalid"}}, "1", "someone-else")["error"],
               "This device is not signed in to that account");
 }
