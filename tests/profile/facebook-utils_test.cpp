@@ -192,14 +192,22 @@ TEST_F(FacebookLink, ARefusedLogInIsTriedAgainAtMostThreeTimes) {
     }
 }
 
-TEST_F(FacebookLink, AnInvalidTokenEveryTimeEndsAfterThreeMoreLogIns) {
-    fb->scriptGraph("me", {kInvalidToken});
-    FacebookUtils::Action("me");
-    client.harness().advance(1000);
-    EXPECT_EQ(callsOf("login").size(), 4u);
-    EXPECT_EQ(callsOf("request").size(), 4u);
-    EXPECT_TRUE(client.network().requests().empty());
-    EXPECT_FALSE(GameUtils::ActivityIndicatorStatus());
+TEST_F(FacebookLink, AnInvalidTokenOrAFailedRequestEveryTimeEndsAfterThreeMoreLogIns) {
+    const facebook::GraphAnswer answers[] = {{kInvalidToken}, {kProfile, true}};
+    for (const auto& graph : answers) {
+        SCOPED_TRACE(graph.isError);
+        auto& stand = client.harness().runtime().install(
+            std::make_unique<facebook::Facebook>(facebook::Settings{"tok-fresh", {{"me", graph}}}));
+        fb = &stand;
+        FacebookUtils::Action("me");
+        client.harness().advance(1000);
+        auto logins = callsOf("login");
+        ASSERT_EQ(logins.size(), 4u);
+        EXPECT_EQ(logins.back().permissions, (Permissions{"email", "publish_stream"}));
+        EXPECT_EQ(callsOf("request").size(), 4u);
+        EXPECT_TRUE(client.network().requests().empty());
+        EXPECT_FALSE(GameUtils::ActivityIndicatorStatus());
+    }
 }
 
 TEST_F(FacebookLink, OtherGraphErrorsAndAnswersThatAreNoRecordEndTheHandlingQuietly) {
