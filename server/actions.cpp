@@ -17,6 +17,7 @@ const ActionTable& actions() {
         addTrinkleActions(t);
         addRakkleActions(t);
         addFightActions(t);
+        addGuildsActions(t);
         return t;
     }();
     return table;

@@ -42,5 +42,6 @@ void addAdActions(ActionTable& table);
 void addTrinkleActions(ActionTable& table);
 void addRakkleActions(ActionTable& table);
 void addFightActions(ActionTable& table);
+void addGuildsActions(ActionTable& table);
 
 }  // namespace devserver
