@@ -101,17 +101,14 @@ json guildRow(const json& guild) {
     return row;
 }
 
-// Runs a change on the signed-in player and the world; a refusal it returns changes nothing.
+// Runs a change on the signed-in player and the world; every change makes its refusals before
+// it changes anything.
 json changeWorld(Call& call, const std::function<std::string(json& player)>& change) {
     json* player = moor::caller(call);
     if (player == nullptr) {
         return moor::notSignedIn();
     }
-    json before = call.world.parts();
     if (auto problem = change(*player); !problem.empty()) {
-        for (const auto& [name, part] : before.items()) {
-            call.world.part(name) = part;
-        }
         return refusal(problem);
     }
     call.world.touch();
