@@ -24,7 +24,11 @@ void openPage(const std::string& name, json params) {
     GamePages::ChangePage(name, std::make_shared<json>(std::move(params)));
 }
 
+// Before the first page there is nothing to reopen.
 void reopenCurrentPage() {
+    if (globalRegistry.current_page_name.empty()) {
+        return;
+    }
     GamePages::ChangePage(globalRegistry.current_page_name, globalRegistry.current_page_params);
 }
 
