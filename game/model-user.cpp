@@ -761,7 +761,8 @@ const std::array<std::string_view, 16> kResolveQuips = {
 
 void runAction(const std::string& action, const json& params, ActionSteps steps) {
     // With quiet mode nothing goes out, so no reply would ever take the indicator down.
-    if (!debug_quiet_mode) {
+    const bool indicator = steps.indicator;
+    if (indicator && !debug_quiet_mode) {
         GameUtils::ToggleActivityIndicator(true);
     }
     auto done = [steps = std::move(steps),
@@ -771,7 +772,9 @@ void runAction(const std::string& action, const json& params, ActionSteps steps)
         if (steps.closeModal) {
             GameUtils::KillModal();
         }
-        GameUtils::ToggleActivityIndicator(false);
+        if (steps.indicator) {
+            GameUtils::ToggleActivityIndicator(false);
+        }
         json reply = parse_async_response(event);
         if (num(field(reply, "success")) == 1) {
             if (steps.onSuccess) {
@@ -786,7 +789,9 @@ void runAction(const std::string& action, const json& params, ActionSteps steps)
     try {
         ServerCommunication::ExecuteServerAction(action, params, std::move(done));
     } catch (...) {
-        GameUtils::ToggleActivityIndicator(false);
+        if (indicator) {
+            GameUtils::ToggleActivityIndicator(false);
+        }
         throw;
     }
 }

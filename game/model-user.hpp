@@ -60,10 +60,12 @@ bool toggleChatsplitscreen();
 // success (1) to onSuccess, anything else to onFailure, which by default shows the reply's error
 // text in the error box (nothing without a text). A success opens its result page before it
 // shows its message. With closeModal the open modal (a confirmation) closes first of all.
+// Without the indicator the action neither shows nor hides it, so the player goes on meanwhile.
 struct ActionSteps {
     std::function<void(const nlohmann::json& reply)> onSuccess;
     std::function<void(const nlohmann::json& reply)> onFailure;
     bool closeModal = false;
+    bool indicator = true;
 };
 void runAction(const std::string& action, const nlohmann::json& params, ActionSteps steps);
 

@@ -18,6 +18,7 @@ const ActionTable& actions() {
         addRakkleActions(t);
         addFightActions(t);
         addProfileActions(t);
+        addGuildsActions(t);
         return t;
     }();
     return table;

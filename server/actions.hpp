@@ -43,5 +43,6 @@ void addTrinkleActions(ActionTable& table);
 void addRakkleActions(ActionTable& table);
 void addFightActions(ActionTable& table);
 void addProfileActions(ActionTable& table);
+void addGuildsActions(ActionTable& table);
 
 }  // namespace devserver
