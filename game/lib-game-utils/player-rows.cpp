@@ -6,7 +6,9 @@
 #include "lib/pages.hpp"
 #include "lib/util.hpp"
 #include "main.hpp"
+#include "model-user/guild.hpp"
 
+#include <string_view>
 #include <utility>
 
 namespace GameUtils {
@@ -157,16 +159,16 @@ std::shared_ptr<display::Group> GetGuildHeaderRow(const RowOptions& options) {
     struct Column {
         const char* label;
         double x;
-        const char* orderby;
+        std::string_view orderby;
     };
-    const Column columns[] = {{"tag", 20, "shortname asc"},
-                              {"name", 70, "name asc"},
-                              {"size", 225, "num_members desc"},
-                              {"achvmnts", 265, "num_achievements desc"}};
+    const Column columns[] = {{"tag", 20, user::kGuildOrders[0]},
+                              {"name", 70, user::kGuildOrders[1]},
+                              {"size", 225, user::kGuildOrders[2]},
+                              {"achvmnts", 265, user::kGuildOrders[3]}};
     for (const Column& column : columns) {
         auto label = put(
             *row, leftText(column.label, column.x, options.height / 2, 12, true, cl_headertext));
-        const std::string orderby = column.orderby;
+        const std::string orderby(column.orderby);
         label->addEventListener("tap", [orderby](const display::TouchEvent&) {
             GamePages::ChangePage("guild_list", std::make_shared<json>(json{{"orderby", orderby}}));
             return true;
