@@ -279,4 +279,14 @@ TEST_F(Account, ACreditFinishesTheTransactionOnlyOnceTheServerAnswered) {
     }
 }
 
+TEST_F(Account, APurchaseWithNoAccountToCreditStaysWithTheStore) {
+    user::info = nullptr;  // and no local row
+    auto& platform = installStore({kPack});
+    platform.init("apple", user::transactionCallback);
+    platform.purchase(kPack.productIdentifier);
+    settle();
+    EXPECT_EQ(requestsTo("api/inapp_purchase"), 0);
+    EXPECT_EQ(platform.unfinished().size(), 1u);
+}
+
 }  // namespace
