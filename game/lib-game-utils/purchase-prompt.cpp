@@ -31,7 +31,8 @@ constexpr std::array<BuiltInPack, 3> kBuiltInPacks = {{{"10 Drossmoor Cash", "$0
                                                        {"70 Drossmoor Cash", "$4.99"},
                                                        {"350 Drossmoor Cash", "$19.99"}}};
 
-constexpr double kRowsTop = 45;  // below the panel's top, under the title
+constexpr double kPromptTop = 100;  // the panel's top, design units
+constexpr double kRowsTop = 45;     // below the panel's top, under the title
 constexpr double kRowGap = 40;
 constexpr double kSideRoom = 15;
 constexpr double kTitleSize = 11;
@@ -108,7 +109,7 @@ void fillPrompt(display::Group& modal, const std::vector<store::Product>& produc
     double centre = gameWidth() / 2;
     double left = centre - width / 2 + kSideRoom;
     double right = centre + width / 2 - kSideRoom;
-    double y = scale320(100) + kRowsTop;
+    double y = scale320(kPromptTop) + kRowsTop;
     for (const std::string& id : packIds()) {
         auto product = std::find_if(products.begin(), products.end(),
                                     [&](const auto& p) { return p.productIdentifier == id; });
@@ -144,7 +145,8 @@ std::vector<store::Product> GetBuiltInPurchasePacks() {
 }
 
 void ShowPurchasesPrompt() {
-    auto modal = InitModal(gameWidth() / 1.2, gameHeight() / 2.2, {.title = "Get More Cash"});
+    auto modal = InitModal(gameWidth() / 1.2, gameHeight() / 2.2,
+                           {.title = "Get More Cash", .modal_y = kPromptTop});
     auto* platformStore = store::current();
     if (debug_store || platformStore == nullptr || !platformStore->canLoadProducts()) {
         fillPrompt(*modal, GetBuiltInPurchasePacks());
