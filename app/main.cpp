@@ -79,12 +79,28 @@ void applyDisplaySettings(engine::Runtime& runtime, engine::sdl::LoopOptions& lo
     loop.pixelsPerUnit = profile.scale;
 }
 
-// The store stand-in: Apple's on iOS profiles, Google's on Android.
-void installStore(engine::Runtime& runtime) {
+// The store stand-in: Apple's on iOS profiles, Google's on Android. It sells the three cash packs
+// under the product ids of the settings, as the store's own catalogue would.
+void installStore(engine::Runtime& runtime, const protocol::Settings& appSettings) {
+    struct Pack {
+        const char* setting;
+        const char* title;
+        const char* price;
+    };
+    static const Pack packs[] = {{"store_product_10", "10 Drossmoor Cash", "$0.99"},
+                                 {"store_product_70", "70 Drossmoor Cash", "$4.99"},
+                                 {"store_product_350", "350 Drossmoor Cash", "$19.99"}};
     engine::store::Settings settings;
     bool android = engine::system::current().profile().platformName == "Android";
     settings.availableStores = {android ? "google" : "apple"};
     settings.dataDir = engine::files::current().data();
+    for (const Pack& pack : packs) {
+        if (appSettings.has(pack.setting)) {
+            settings.products.push_back({.productIdentifier = appSettings.text(pack.setting),
+                                         .title = pack.title,
+                                         .localizedPrice = pack.price});
+        }
+    }
     runtime.install(std::make_unique<engine::store::Store>(settings));
 }
 
@@ -173,11 +189,12 @@ int main(int argc, char** argv) {
         return 1;
     }
     applyDisplaySettings(runtime, loop);
-    installStore(runtime);
     try {
-        startup::start({loadSettings(settingsFile, server),
-                        developerFile.empty() ? engine::files::current().documents() / "DEV.json"
-                                              : std::filesystem::path(developerFile)});
+        auto settings = loadSettings(settingsFile, server);
+        installStore(runtime, settings);
+        startup::start({settings, developerFile.empty()
+                                      ? engine::files::current().documents() / "DEV.json"
+                                      : std::filesystem::path(developerFile)});
     } catch (const std::exception& e) {
         std::fprintf(stderr, "drossmoor: %s\n", e.what());
         return 1;

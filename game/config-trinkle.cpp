@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <utility>
 
 #include "engine/system.hpp"
 #include "lib-debug.hpp"
@@ -29,8 +30,18 @@ const std::array<const char*, 6> kGameSizes = {"nug_width_full",  "nug_height_sm
                                                "nug_height_full", "nug_height_full_snug",
                                                "button_width",    "icon_scale_small"};
 
+// The store product ids of the three cash packs, smallest first; each can be set.
+constexpr std::array<std::pair<const char*, const char*>, 3> kStoreProducts = {
+    {{"store_product_10", "com.drossmoor.cash10"},
+     {"store_product_70", "com.drossmoor.cash70"},
+     {"store_product_350", "com.drossmoor.cash350"}}};
+
 nlohmann::json defaultGenConfig() {
-    return {{"close_button_size", 15}, {"scroll_offset", 80}};
+    nlohmann::json products = nlohmann::json::array();
+    for (const auto& [key, id] : kStoreProducts) {
+        products.push_back(id);
+    }
+    return {{"close_button_size", 15}, {"scroll_offset", 80}, {"store_products", products}};
 }
 
 nlohmann::json defaultGameConfig() {
@@ -95,6 +106,11 @@ void loadConfig(const protocol::Settings& settings) {
     for (const char* key : {"app_store_url", "facebook_page_url"}) {
         if (settings.has(key)) {
             gen_config[key] = settings.text(key);
+        }
+    }
+    for (std::size_t i = 0; i < kStoreProducts.size(); ++i) {
+        if (settings.has(kStoreProducts[i].first)) {
+            gen_config["store_products"][i] = settings.text(kStoreProducts[i].first);
         }
     }
     deviceModel = engine::system::current().profile().model;

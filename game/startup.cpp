@@ -24,6 +24,7 @@
 #include "main.hpp"
 #include "model-trinkle.hpp"
 #include "model-user.hpp"
+#include "model-user/account.hpp"
 
 namespace startup {
 
@@ -84,7 +85,7 @@ void initStore() {
     }
     for (const char* name : {"apple", "google"}) {
         if (store->isAvailable(name)) {
-            store->init(name, [](const engine::store::Transaction&) {});
+            store->init(name, user::transactionCallback);
             if (std::string(name) == "google") {
                 store->restore();
             }

@@ -1,7 +1,11 @@
-// Sign-up, log-in and the player fetch.
+// Sign-up, log-in, the player fetch and the credit of store purchases.
 #include "server/actions.hpp"
 #include "server/encoding.hpp"
+#include "server/moor.hpp"
 #include "server/players.hpp"
+
+#include <optional>
+#include <string>
 
 namespace devserver {
 namespace {
@@ -55,12 +59,70 @@ nlohmann::json login(Call& call) {
     return ok(players::fullUserResult(*player));
 }
 
+// A purchase refusal: the client shows the `message` texts, not `error`.
+nlohmann::json purchaseRefusal(const std::string& text) {
+    auto payload = refusal(text);
+    payload["message"] = nlohmann::json::array({text});
+    return payload;
+}
+
+// The store's receipt names the product and the transaction it was given for.
+bool receiptMatches(const std::string& encoded, const std::string& productId,
+                    const std::string& transactionId) {
+    std::optional<std::string> text = decodeBase64Url(encoded);
+    if (!text) {
+        return false;
+    }
+    auto receipt = nlohmann::json::parse(*text, nullptr, false);
+    return receipt.is_object() && receipt.value("productId", "") == productId &&
+           receipt.value("transactionId", "") == transactionId;
+}
+
+// Each transaction id is credited once; a transaction sent again (its first reply was lost)
+// gets the player as now, and nothing more.
+nlohmann::json inappPurchase(Call& call) {
+    nlohmann::json* player = moor::caller(call);
+    if (player == nullptr) {
+        return purchaseRefusal("This device is not signed in to that account");
+    }
+    auto productId = call.param("product_id");
+    auto transactionId = call.param("transaction_id");
+    const auto& products = call.world.part("rules").value("store_products", nlohmann::json{});
+    if (!products.contains(productId)) {
+        return purchaseRefusal("That product is not sold here");
+    }
+    if (transactionId.empty() ||
+        !receiptMatches(call.param("transaction_receipt"), productId, transactionId)) {
+        return purchaseRefusal("The purchase could not be checked");
+    }
+    auto& credited = call.world.part("purchases")["credited"];
+    if (credited.contains(transactionId)) {
+        auto payload = ok(players::fullUserResult(*player));
+        payload["message"] = nlohmann::json::array({"That purchase was already credited"});
+        return payload;
+    }
+    int amount = products[productId].get<int>();
+    auto& data = (*player)["user_data"];
+    data["money_premium"] = data.value("money_premium", 0) + amount;
+    credited[transactionId] = {{"user_id", (*player)["user"].value("id", 0)},
+                               {"product_id", productId},
+                               {"amount", amount},
+                               {"platform", call.param("platform")},
+                               {"time", call.now}};
+    call.world.touch();
+    auto payload = ok(players::fullUserResult(*player));
+    payload["message"] =
+        nlohmann::json::array({"You got " + std::to_string(amount) + " Drossmoor Cash"});
+    return payload;
+}
+
 }  // namespace
 
 void addUserActions(ActionTable& table) {
     table["api/get_user"] = getUser;
     table["api/create_user"] = createUser;
     table["api/login"] = login;
+    table["api/inapp_purchase"] = inappPurchase;
 }
 
 }  // namespace devserver

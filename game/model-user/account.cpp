@@ -1,0 +1,250 @@
+#include "model-user/account.hpp"
+
+#include "engine/base64.hpp"
+#include "lib-debug.hpp"
+#include "lib-game-utils.hpp"
+#include "lib-game-utils/dialogs.hpp"
+#include "lib-game-utils/purchase-prompt.hpp"
+#include "lib/general-utils.hpp"
+#include "lib/loose-record.hpp"
+#include "lib/pages.hpp"
+#include "main.hpp"
+#include "model-user.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+using nlohmann::json;
+namespace store = engine::store;
+
+constexpr std::size_t kShortestName = 3;
+constexpr std::size_t kLongestName = 20;
+constexpr std::size_t kShortestPassword = 3;
+
+std::optional<std::string> nameProblem(std::string_view name) {
+    if (name.size() < kShortestName) {
+        return "That name is too short. Try that again";
+    }
+    if (name.size() > kLongestName) {
+        return "That name is too long. Try that again";
+    }
+    auto allowed = [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+               c == '_';
+    };
+    if (!std::all_of(name.begin(), name.end(), allowed)) {
+        return "Names can only contain letters or numbers";
+    }
+    return std::nullopt;
+}
+
+std::string formText(const std::string& key) {
+    return GameUtils::FormText(key).value_or("");
+}
+
+// A check that failed: its message into the form, and nothing sent.
+bool refuseInForm(const std::string& key, const std::string& message) {
+    GameUtils::SetFormText(key, message);
+    GameUtils::ToggleActivityIndicator(false);
+    return false;
+}
+
+const std::string* textIn(const json& record, std::string_view key) {
+    const json& value = field(record, key);
+    return value.is_string() && !value.get_ref<const std::string&>().empty()
+               ? &value.get_ref<const std::string&>()
+               : nullptr;
+}
+
+void errorIntoForm(const std::string& key, const json& reply) {
+    if (const std::string* error = textIn(reply, "error")) {
+        GameUtils::SetFormText(key, *error);
+    }
+}
+
+// The device now belongs to the reply's account. Handing its id to the offer wall waits for the
+// offer-wall launcher.
+void signedIn(const json& reply) {
+    user::overwriteUser(field(reply, "data"));
+    user::storeUserInDB();
+}
+
+void openSplash() {
+    GamePages::ChangePage("splash", std::make_shared<json>(json{{"status", "Loading Trinkle"}}));
+}
+
+void showLoginMessage(const json& reply) {
+    if (const std::string* message = textIn(field(reply, "data"), "login_message")) {
+        GameUtils::ShowNotice(*message);
+    }
+}
+
+void finish(const store::Transaction& transaction) {
+    if (auto* platformStore = store::current()) {
+        platformStore->finishTransaction(transaction);
+    }
+}
+
+// Receipts and signatures are masked by their names when printed.
+json printable(const store::Transaction& t) {
+    return {{"state", t.state},
+            {"product_id", t.productIdentifier},
+            {"transaction_id", t.identifier},
+            {"original_transaction_id", t.originalIdentifier},
+            {"transaction_receipt", t.receipt},
+            {"transaction_signature", t.signature}};
+}
+
+std::string encodedOrEmpty(const std::string& bytes) {
+    return bytes.empty() ? std::string() : engine::base64::encodeUrlSafe(bytes);
+}
+
+std::vector<std::string> messagesOf(const json& reply) {
+    std::vector<std::string> texts;
+    const json& messages = field(reply, "message");
+    if (messages.is_array()) {
+        for (const json& message : messages) {
+            texts.push_back(textForm(message));
+        }
+    } else if (messages.is_string()) {
+        texts.push_back(messages.get<std::string>());
+    }
+    return texts;
+}
+
+std::string purchasePlatform() {
+    return isAndroid() ? "android" : "ios";
+}
+
+}  // namespace
+
+namespace user {
+
+bool signup() {
+    if (GameUtils::FormHeld()) {
+        return false;
+    }
+    GameUtils::ToggleActivityIndicator(true);
+    std::string name = formText("username");
+    if (auto problem = nameProblem(name)) {
+        return refuseInForm("response", *problem);
+    }
+    // The device description goes with the common parameters.
+    runAction("api/create_user", {{"user_name", name}, {"device_id", device_id}},
+              {.onSuccess =
+                   [](const json& reply) {
+                       signedIn(reply);
+                       if (auto input = GameUtils::FormInput("username")) {
+                           input->removeSelf();
+                       }
+                       openSplash();
+                   },
+               .onFailure = [](const json& reply) { errorIntoForm("response", reply); }});
+    return false;
+}
+
+bool login() {
+    // One request per double tap: the form is held until the reply is handled.
+    if (GameUtils::FormHeld()) {
+        return false;
+    }
+    GameUtils::ToggleActivityIndicator(true);
+    std::string name = formText("username_login");
+    if (name.size() < kShortestName) {
+        return refuseInForm("error", "Username is required");
+    }
+    std::string password = formText("password");
+    if (password.size() < kShortestPassword) {
+        return refuseInForm("error", "Enter a password");
+    }
+    runAction("api/login",
+              {{"user_name", name}, {"password", engine::base64::encodeUrlSafe(password)}},
+              {.onSuccess =
+                   [](const json& reply) {
+                       showLoginMessage(reply);
+                       GameUtils::KillModal();
+                       signedIn(reply);
+                       openSplash();
+                   },
+               .onFailure =
+                   [](const json& reply) {
+                       showLoginMessage(reply);
+                       errorIntoForm("error", reply);
+                   }});
+    return false;
+}
+
+void transactionCallback(const store::Transaction& transaction) {
+    GameUtils::EndPurchaseWait();
+    GameUtils::ToggleActivityIndicator(false);
+    const std::string& state = transaction.state;
+    if (state == "purchased") {
+        // Finished once the server has answered the credit, so a purchase is never lost.
+        addPremium(transaction, purchasePlatform());
+        return;
+    }
+    if (state == "restored") {
+        dump(printable(transaction), "restored transaction");
+    } else if (state == "cancelled") {
+        print("User cancelled transaction");
+    } else if (state == "failed") {
+        print("Transaction failed, type: " + transaction.errorType + " " + transaction.errorString);
+    } else {
+        print("unknown event");
+    }
+    finish(transaction);
+}
+
+void addPremium(const store::Transaction& transaction, const std::string& platform) {
+    json params = {{"product_id", transaction.productIdentifier},
+                   {"transaction_id", transaction.identifier},
+                   {"transaction_receipt", encodedOrEmpty(transaction.receipt)},
+                   {"transaction_signature", encodedOrEmpty(transaction.signature)},
+                   {"platform", platform}};
+    // A purchase the store delivers again at start-up comes before the player fetch: the
+    // stored account is the one to credit.
+    if (!isSet(field(info, "id"))) {
+        json stored = getDBUser();
+        json storedId = field(stored, "id");
+        if (!isSet(storedId)) {
+            print("No account to credit the purchase to; the store keeps it");
+            return;
+        }
+        params["user_id"] = storedId;
+    }
+    runAction("api/inapp_purchase", params,
+              {.onSuccess =
+                   [transaction](const json& reply) {
+                       finish(transaction);
+                       overwriteUser(field(reply, "data"));
+                       GameUtils::LockTableScroll();
+                       // While the app loads, the loading chain keeps its page.
+                       if (globalRegistry.current_page_name != "splash") {
+                           GamePages::ChangePage("store");
+                       }
+                       for (const std::string& message : messagesOf(reply)) {
+                           GameUtils::ShowNotice(message);
+                       }
+                   },
+               .onFailure =
+                   [transaction](const json& reply) {
+                       if (field(reply, "was_nil") == true) {
+                           print("The purchase's credit got no reply; the store delivers it again");
+                           return;
+                       }
+                       finish(transaction);
+                       for (const std::string& message : messagesOf(reply)) {
+                           GameUtils::ShowError(message);
+                       }
+                   }});
+}
+
+}  // namespace user
