@@ -6,6 +6,7 @@
 #include "server/players.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -27,12 +28,15 @@ std::string nameOf(const json& player) {
     return player.at("user").value("user_name", "");
 }
 
-// An id parameter as a number: "7" and "7.0" both give 7; anything else gives nothing.
+// An id parameter as a number: "7" and "7.0" both give 7; anything else (hex, "inf") gives nothing.
 std::optional<std::int64_t> idNumber(const std::string& text) {
+    if (text.empty() || text.find_first_not_of("0123456789.-") != std::string::npos) {
+        return std::nullopt;
+    }
     try {
         std::size_t used = 0;
         double value = std::stod(text, &used);
-        if (used != text.size() || value != static_cast<double>(static_cast<std::int64_t>(value))) {
+        if (used != text.size() || std::abs(value) > 1e15 || value != std::floor(value)) {
             return std::nullopt;
         }
         return static_cast<std::int64_t>(value);
@@ -121,7 +125,8 @@ json trinklesOf(World& world, const json& trade, const char* owner, const char* 
 void mirror(World& world, json& player) {
     json& part = social(world);
     int id = idOf(player);
-    json trades = {{"inbox", json::array()}, {"outbox", json::array()}, {"trinklehash", {}}};
+    json trades = {
+        {"inbox", json::array()}, {"outbox", json::array()}, {"trinklehash", json::object()}};
     for (const auto& trade : part["trades"]) {
         bool proposed = trade.value("sourceid", 0) == id;
         if (!proposed && trade.value("targetid", 0) != id) {

@@ -33,6 +33,7 @@ const Step session[] = {
      "You can't trade with yourself",
      none},
     {1, "api/trade_propose", {{"target_id", "9"}, {"user_money", "5"}}, "No such player", none},
+    {1, "api/trade_propose", {{"target_id", "0x2"}, {"user_money", "5"}}, "No such player", none},
     {1, "api/trade_propose", {{"target_id", "2"}}, "No trinkle or gold selected", none},
     {1,
      "api/trade_propose",
