@@ -14,6 +14,7 @@
 #include "lib/pages.hpp"
 #include "main.hpp"
 #include "model-content.hpp"
+#include "model-user/social.hpp"
 #include "trinkle-gen-utils.hpp"
 
 #include <algorithm>
@@ -560,6 +561,7 @@ void updateTimers() {
 void reset() {
     info = nullptr;
     stored_user = json::object();
+    user_blocks = nullptr;
     running.reset();
 }
 

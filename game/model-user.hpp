@@ -136,7 +136,7 @@ void updateStats();
 // open modal kept in front.
 void updateTimers();
 
-// Drops the record and the stored row, and forgets a running fetch, as at start.
+// Drops the record, the stored row and the block list, and forgets a running fetch, as at start.
 void reset();
 
 // Full mode: `mode` of the stats above 0. A mode below 0 is neither beginner nor full mode.

@@ -19,6 +19,7 @@ const ActionTable& actions() {
         addFightActions(t);
         addProfileActions(t);
         addGuildsActions(t);
+        addSocialActions(t);
         return t;
     }();
     return table;

@@ -44,5 +44,6 @@ void addRakkleActions(ActionTable& table);
 void addFightActions(ActionTable& table);
 void addProfileActions(ActionTable& table);
 void addGuildsActions(ActionTable& table);
+void addSocialActions(ActionTable& table);
 
 }  // namespace devserver

@@ -1,0 +1,335 @@
+#include "model-user/social.hpp"
+
+#include "config-trinkle.hpp"
+#include "lib-game-utils.hpp"
+#include "lib-game-utils/dialogs.hpp"
+#include "lib-game-utils/frame.hpp"
+#include "lib/general-utils.hpp"
+#include "lib/loose-record.hpp"
+#include "lib/pages.hpp"
+#include "lib/util.hpp"
+#include "main.hpp"
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+
+namespace user {
+
+nlohmann::json user_blocks;
+
+}  // namespace user
+
+namespace {
+
+using nlohmann::json;
+
+const json& pageVariable(const char* name) {
+    return field(globalRegistry.registeredPageVariables.values, name);
+}
+
+// One id as the caller holds it, or a list's ids joined by ","; null (the key is left out) for
+// an empty list or anything that is no id.
+json idsParam(const json& value) {
+    if (!value.is_array() && !value.is_object()) {
+        return value.is_number() || value.is_string() ? value : json();
+    }
+    json ids = json::array();
+    for (const json& id : value) {
+        if (!idText(id).empty()) {
+            ids.push_back(idText(id));
+        }
+    }
+    std::optional<std::string> joined = implode(",", ids);
+    return joined ? json(*joined) : json();
+}
+
+void overwriteFrom(const json& reply) {
+    user::overwriteUser(field(reply, "data"));
+}
+
+void showReplyError(const json& reply) {
+    const json& error = field(reply, "error");
+    if (error.is_string() && !error.get_ref<const std::string&>().empty()) {
+        GameUtils::ShowError(error);
+    }
+}
+
+// The current page's params as a fresh record the caller may change.
+json currentParams() {
+    const PageParams& params = globalRegistry.current_page_params;
+    return params && params->is_object() ? *params : json::object();
+}
+
+void openPage(const std::string& name, json params) {
+    GamePages::ChangePage(name, std::make_shared<json>(std::move(params)));
+}
+
+void reopenCurrentPage() {
+    GamePages::ChangePage(globalRegistry.current_page_name, globalRegistry.current_page_params);
+}
+
+const json& outbox() {
+    return field(field(user::info, "trades"), "outbox");
+}
+
+json& blockList() {
+    if (!user::user_blocks.is_array()) {
+        user::user_blocks = json::array();
+    }
+    return user::user_blocks;
+}
+
+// The sent text under the message it answers: a bubble headed "You replied with".
+void appendReply(engine::display::Group& group, const std::string& text) {
+    auto wrapped = util::wrappedText(text, 50, 11, std::nullopt, cl_infotext, scale320(25));
+    auto bubble = GameUtils::GetBubbleBG(wrapped->contentHeight() + 40);
+    bubble->setY(0);
+    group.insert(bubble);
+    auto label = leftText("You replied with", 25, 20, 13, true, cl_headertextlight);
+    group.insert(label);
+    wrapped->setY(label->y() + 10);
+    group.insert(wrapped);
+}
+
+void tradeDecision(const char* action, const json& tradeId, const char* notice) {
+    user::runAction(action, {{"id", idsParam(tradeId)}}, {.onSuccess = [notice](const json& reply) {
+                        overwriteFrom(reply);
+                        GamePages::ChangePage("home");
+                        GameUtils::ShowNotice(notice);
+                    }});
+}
+
+void changeFavorite(const char* action, const char* key, const json& playerId) {
+    user::runAction(action, {{key, idsParam(playerId)}}, {.onSuccess = [](const json& reply) {
+                        user::overwriteFavorites(field(reply, "data"));
+                        reopenCurrentPage();
+                    }});
+}
+
+}  // namespace
+
+namespace user {
+
+void proposeTrade(const json& playerId) {
+    const json offered = idsParam(pageVariable("selected_equipped"));
+    const json asked = idsParam(pageVariable("selected_opponent"));
+    const double requestedGold = num(pageVariable("requested_gold"));
+    const double offeredGold = num(pageVariable("offered_gold"));
+    if (offered.is_null() && asked.is_null() && requestedGold == 0 && offeredGold == 0) {
+        GameUtils::ShowError("No trinkle or gold selected");
+        return;
+    }
+    json params = {{"targettrinkle_ids", asked},
+                   {"usertrinkle_ids", offered},
+                   {"target_money", numberValue(requestedGold)},
+                   {"user_money", numberValue(offeredGold)},
+                   {"target_id", idsParam(playerId)}};
+    runAction("api/trade_propose", params, {.onSuccess = [](const json& reply) {
+                  overwriteFrom(reply);
+                  json params = currentParams();
+                  params["mode"] = "mingling";
+                  openPage("opponent_detail", std::move(params));
+                  GameUtils::ShowNotice("Trade Proposed");
+              }});
+}
+
+void cancelTrade(const json& playerId) {
+    const json trade = getProposedTradeByOpponent(playerId);
+    if (trade.is_null()) {
+        GameUtils::ShowError("Trade not found");
+        return;
+    }
+    runAction("api/trade_cancel", {{"id", idsParam(field(trade, "id"))}},
+              {.onSuccess = [](const json& reply) {
+                  overwriteFrom(reply);
+                  GamePages::ChangePage("trade_messaging");
+                  GameUtils::ShowNotice("Trade Canceled");
+              }});
+}
+
+void acceptTrade(const json& tradeId) {
+    tradeDecision("api/trade_accept", tradeId, "Trade Accepted");
+}
+
+void rejectTrade(const json& tradeId) {
+    tradeDecision("api/trade_reject", tradeId, "Trade Rejected");
+}
+
+bool isTradingWith(const json& playerId) {
+    return !getProposedTradeByOpponent(playerId).is_null();
+}
+
+json getProposedTradeByOpponent(const json& playerId) {
+    const json& trades = outbox();
+    if (!trades.is_array()) {
+        return nullptr;
+    }
+    auto found = std::find_if(trades.begin(), trades.end(), [&](const json& trade) {
+        return idEq(field(trade, "targetid"), playerId);
+    });
+    return found == trades.end() ? json() : *found;
+}
+
+void getMessages(const json& types, const json& unread, const std::string& page) {
+    json params = {{"types", types.is_string() ? types : json()},
+                   {"unread_only", unread.is_number() ? unread : json()}};
+    runAction("api/get_messages", params, {.onSuccess = [page](const json& reply) {
+                  globalRegistry.tempData.push_back("fetched_messages");
+                  if (info.is_object()) {
+                      info["fetched_messages"] = field(field(reply, "data"), "messages");
+                  }
+                  json params = currentParams();
+                  params["api_call"] = true;
+                  params.erase("slide");
+                  openPage(page, std::move(params));
+              }});
+}
+
+void markReadMessages(const json& ids, bool refresh) {
+    runAction("api/mark_as_read", {{"msg_id", idsParam(ids)}},
+              {.onSuccess =
+                   [refresh](const json& reply) {
+                       overwriteFrom(reply);
+                       if (refresh) {
+                           json params = currentParams();
+                           params.erase("api_call");
+                           openPage(globalRegistry.current_page_name, std::move(params));
+                       }
+                   },
+               .indicator = refresh});
+}
+
+void markTypeRead(const std::string& type, bool refresh) {
+    runAction("api/mark_type_as_read", {{"type", type}},
+              {.onSuccess =
+                   [refresh](const json& reply) {
+                       overwriteFrom(reply);
+                       if (refresh) {
+                           json params = currentParams();
+                           params.erase("api_call");
+                           openPage(globalRegistry.current_page_name, std::move(params));
+                       }
+                   },
+               .onFailure = [](const json&) {},
+               .indicator = refresh});
+}
+
+void sendMessage(const json& playerId, MessageOptions options) {
+    const std::string text = GameUtils::FormText("message_content").value_or("");
+    closeTextField();
+    runAction("api/send_message", {{"msg", text}, {"target_id", idsParam(playerId)}},
+              {.onSuccess =
+                   [text, options = std::move(options)](const json& reply) {
+                       GameUtils::KillModal();
+                       overwriteFrom(reply);
+                       if (auto group = options.append_group.lock()) {
+                           appendReply(*group, text);
+                       }
+                       if (auto group = options.hide_group.lock()) {
+                           group->setVisible(false);
+                       }
+                       if (options.onComplete) {
+                           options.onComplete();
+                       }
+                   },
+               .onFailure =
+                   [](const json& reply) {
+                       const json& error = field(reply, "error");
+                       GameUtils::SetFormText(
+                           "error", error.is_string() ? error.get<std::string>() : std::string());
+                   }});
+}
+
+void blockUser(const json& playerId, bool unblock, ActionOptions options) {
+    const bool wasBlocking = isBlocking(playerId);
+    runAction(unblock ? "api/unblock" : "api/block", {{"block_id", idsParam(playerId)}},
+              {.onSuccess =
+                   [options = std::move(options)](const json& reply) {
+                       overwriteFrom(reply);
+                       reopenCurrentPage();
+                       if (options.onComplete) {
+                           options.onComplete();
+                       }
+                   },
+               // The screens offer Block or Unblock from the list: it must say what the server
+               // holds, not what was asked.
+               .onFailure =
+                   [playerId, wasBlocking](const json& reply) {
+                       if (wasBlocking) {
+                           addTempBlock(playerId);
+                       } else {
+                           clearBlock(playerId);
+                       }
+                       showReplyError(reply);
+                   }});
+    if (unblock) {
+        clearBlock(playerId);
+    } else {
+        addTempBlock(playerId);
+    }
+}
+
+void getBlocks(bool show) {
+    runAction("api/get_blocks", json::object(),
+              {.onSuccess =
+                   [show](const json& reply) {
+                       user_blocks = field(field(reply, "data"), "blocks");
+                       if (show) {
+                           json params = currentParams();
+                           params["api_call"] = true;
+                           openPage(globalRegistry.current_page_name, std::move(params));
+                       }
+                   },
+               .indicator = show});
+}
+
+bool isBlocking(const json& playerId) {
+    if (!user_blocks.is_array()) {
+        return false;
+    }
+    return std::any_of(user_blocks.begin(), user_blocks.end(),
+                       [&](const json& entry) { return idEq(field(entry, "blockid"), playerId); });
+}
+
+void addTempBlock(const json& playerId) {
+    json& blocks = blockList();
+    if (isBlocking(playerId)) {
+        return;
+    }
+    blocks.push_back({{"blockid", playerId}});
+}
+
+void clearBlock(const json& playerId) {
+    json& blocks = blockList();
+    blocks.erase(
+        std::remove_if(blocks.begin(), blocks.end(),
+                       [&](const json& entry) { return idEq(field(entry, "blockid"), playerId); }),
+        blocks.end());
+}
+
+void addFavorite(const json& playerId) {
+    changeFavorite("api/favorites_add", "add_id", playerId);
+}
+
+void removeFavorite(const json& playerId) {
+    changeFavorite("api/favorites_remove", "remove_id", playerId);
+}
+
+void getFavorites() {
+    runAction("api/favorites_get", json::object(),
+              {.onSuccess =
+                   [](const json& reply) {
+                       overwriteFavorites(field(reply, "data"));
+                       openPage("favorites", {{"api_call", true}});
+                   },
+               .onFailure =
+                   [](const json& reply) {
+                       clientReset();
+                       showReplyError(reply);
+                   }});
+}
+
+}  // namespace user
