@@ -6,6 +6,7 @@
 #include "lib-debug.hpp"
 #include "lib-game-utils.hpp"
 #include "lib-game-utils/dialogs.hpp"
+#include "lib-game-utils/fight-details.hpp"
 #include "lib-game-utils/subnav.hpp"
 #include "lib-servercommunication.hpp"
 #include "lib/exception-handler.hpp"
@@ -882,7 +883,11 @@ void putTrophy(const json& trinkleId) {
                        overwriteFrom(reply);
                        GamePages::ChangePage("home");
                        if (isBeginnerMode()) {
-                           GameUtils::ShowNotice("Trophy Added", {.delay = 5000});
+                           GameUtils::ShowNotice(
+                               "Trophy Added",
+                               {.delay = 5000,
+                                .display_group = GameUtils::ShowBeginnerModeProgress(
+                                    {.title_color = cl_black, .text_color = cl_black})});
                        } else {
                            GameUtils::ShowNotice("Trophy Added");
                        }

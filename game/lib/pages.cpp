@@ -10,8 +10,10 @@
 #include "engine/transition.hpp"
 #include "lib-debug.hpp"
 #include "lib-game-utils.hpp"
+#include "lib-tutorial.hpp"
 #include "lib/general-utils.hpp"
 #include "lib/loose-record.hpp"
+#include "model-user.hpp"
 
 namespace GamePages {
 namespace {
@@ -190,6 +192,17 @@ void addBackdrop(display::Group& page) {
     backdrop->toBack();
 }
 
+// The next tutorial step, when one is due on this page and nothing is loading.
+void addTutorial(const PageGroup& page) {
+    if (GameUtils::ActivityIndicatorStatus() || user::info.is_null() ||
+        page._tutorial_not_allowed) {
+        return;
+    }
+    if (auto bubble = TutorialUtils::GetTutorial(page.group)) {
+        page.group->insert(bubble);
+    }
+}
+
 // After half a second the page fades to black and home opens; a tap stops the fade.
 void addFadeHome(const std::shared_ptr<display::Group>& page) {
     auto& stage = display::stage();
@@ -280,6 +293,7 @@ void change(std::string name, PageParams params) {
     auto aprons = GameUtils::GetScreenAprons();
     aprons->setVisible(false);
     page.group->insert(aprons);
+    addTutorial(page);
     if (page.fade_home) {
         addFadeHome(page.group);
     }
