@@ -64,6 +64,16 @@ TEST_F(FightDetails, RoundsShowTheirLinesInTheAttackersColour) {
     EXPECT_EQ(text("Round 2:")->color(), cl_infotextdark.color(255));
 }
 
+TEST_F(FightDetails, AFightWithoutRoundsStillOffersTheButtons) {
+    for (const json& fight : {json::object(), json{{"note", "no rounds"}}, fightOf("junk")}) {
+        GameUtils::ShowFightDetails(fight, kOpponent);
+        EXPECT_NE(text("Scout"), nullptr) << fight.dump();
+        EXPECT_NE(text("Attack"), nullptr) << fight.dump();
+        EXPECT_EQ(text("Round 1:"), nullptr) << fight.dump();
+        GameUtils::KillModal();
+    }
+}
+
 TEST_F(FightDetails, LongNotesWrapAtFiftyCharacters) {
     GameUtils::ShowFightDetails(
         fightOf({round({{"note",
