@@ -12,6 +12,7 @@
 #include "main.hpp"
 #include "model-content.hpp"
 #include "model-user.hpp"
+#include "model-user/guild.hpp"
 
 namespace TutorialUtils {
 namespace {
@@ -114,6 +115,7 @@ bool NeedsTutorial() {
     }
     auto shown = stepsShown();
     if (shown && *shown >= static_cast<double>(list.size())) {
+        user::setTutorial(true);
         return false;
     }
     return true;

@@ -24,6 +24,8 @@ void openPage(const std::string& name, json params) {
     GamePages::ChangePage(name, std::make_shared<json>(std::move(params)));
 }
 
+constexpr const char* kTutorialFlag = "set_tutorial";
+
 // Before the first page there is nothing to reopen.
 void reopenCurrentPage() {
     if (globalRegistry.current_page_name.empty()) {
@@ -327,15 +329,30 @@ void getFeaturedTrophies(const json& playerId) {
 }
 
 void setTutorial(const json& value) {
-    const bool done = value.is_boolean() ? value.get<bool>() : num(value) != 0;
-    runAction("api/set_tutorial", {{"value", done ? 1 : 0}},
-              {.onSuccess =
-                   [](const json& reply) {
-                       overwriteFrom(reply);
-                       reopenCurrentPage();
-                   },
-               .onFailure = [](const json&) {},
-               .indicator = false});
+    // Every page change asks again until the flag is set: one request at a time is enough.
+    if (globalRegistry.active_fetches[kTutorialFlag]) {
+        return;
+    }
+    globalRegistry.active_fetches[kTutorialFlag] = true;
+    auto done = [] { globalRegistry.active_fetches.erase(kTutorialFlag); };
+    const bool finished = value.is_boolean() ? value.get<bool>() : num(value) != 0;
+    try {
+        runAction("api/set_tutorial", {{"value", finished ? 1 : 0}},
+                  {.onSuccess =
+                       [done](const json& reply) {
+                           done();
+                           overwriteFrom(reply);
+                           // Reopening closes the open modal, and a dialog would lose its input.
+                           if (!globalRegistry.modal_mode) {
+                               reopenCurrentPage();
+                           }
+                       },
+                   .onFailure = [done](const json&) { done(); },
+                   .indicator = false});
+    } catch (...) {
+        done();
+        throw;
+    }
 }
 
 }  // namespace user

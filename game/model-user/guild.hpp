@@ -49,7 +49,8 @@ void getTrophies(const nlohmann::json& rarity = nullptr);
 void getFeaturedTrophies(const nlohmann::json& playerId = nullptr);
 
 // Records that the tutorial is done (true or 1) or not (false, 0, absent), without the
-// indicator; a refusal changes nothing.
+// indicator; a refusal changes nothing. A call while one is under way sends nothing. A success
+// merges the reply and reopens the page on show, unless a modal is open.
 void setTutorial(const nlohmann::json& value = nullptr);
 
 }  // namespace user

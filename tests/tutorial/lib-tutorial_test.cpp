@@ -243,3 +243,63 @@ TEST_F(Tutorial, EmptyOrMissingStepListShowsNothing) {
 }
 
 }  // namespace
+
+class TutorialFlag : public Tutorial {
+  protected:
+    TutorialFlag() {
+        steps({step("Only one.")});
+        user::info["tutorials_complete"] = 1;
+    }
+    void answerFlag(bool success, double delayMs) {
+        json data = player();
+        data["user"]["tutorial"] = 1;
+        json payload = success ? json{{"success", 1}, {"data", data}}
+                               : json{{"success", 0}, {"error", "Later"}};
+        client.network().script(
+            std::string(testsupport::GameClient::kServerUrl) + "api/set_tutorial?",
+            {.text = testsupport::signedReply(payload), .delayMs = delayMs});
+    }
+};
+
+TEST_F(TutorialFlag, SentOnceWhileUnderWayAndNeverAfterTheServerAgreed) {
+    answerFlag(true, 1000);
+    open("home");
+    open("rakkle");
+    open("home");
+    EXPECT_EQ(sent("api/set_tutorial"), 1) << "page changes while the request runs";
+    EXPECT_EQ(testsupport::queryOf(client.network().urls()[0])["value"], "1");
+    EXPECT_EQ(bubble(), nullptr);
+    harness().advance(400);
+    EXPECT_EQ(user::info["tutorial"], 1);
+    open("rakkle");
+    open("home");
+    EXPECT_EQ(sent("api/set_tutorial"), 1);
+}
+
+TEST_F(TutorialFlag, RefusalAsksAgainOnTheNextPage) {
+    answerFlag(false, 0);
+    open("home");
+    open("rakkle");
+    EXPECT_EQ(sent("api/set_tutorial"), 2);
+    EXPECT_FALSE(user::info.contains("tutorial"));
+}
+
+TEST_F(TutorialFlag, ReplyWhileADialogIsOpenMergesWithoutReopening) {
+    answerFlag(true, 500);
+    GamePages::ChangePage("home");
+    ASSERT_EQ(sent("api/set_tutorial"), 1);
+    auto dialog = GameUtils::InitModal(200, 150, {.title = "Send Message"});
+    const auto openedBefore = opened.size();
+    harness().advance(600);
+    EXPECT_EQ(user::info["tutorial"], 1);
+    EXPECT_TRUE(dialog->alive()) << "the dialog keeps what was typed";
+    EXPECT_TRUE(globalRegistry.modal_mode);
+    EXPECT_EQ(opened.size(), openedBefore);
+
+    GameUtils::KillModal();
+    user::info.erase("tutorial");
+    answerFlag(true, 0);
+    open("home");
+    harness().advance(100);
+    EXPECT_EQ(opened.size(), openedBefore + 2) << "without a modal the page reopens";
+}
