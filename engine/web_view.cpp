@@ -375,8 +375,8 @@ std::string WebView::resolve(const std::string& url) const {
 }
 
 void WebView::load(const std::string& resolved, const std::string& type) {
-    // A new fragment of the page on show is no new page.
-    if (!url_.empty() && withoutFragment(resolved) == withoutFragment(url_)) {
+    // A new fragment of the page on show is no new page; the app's own request loads it again.
+    if (type != "other" && !url_.empty() && withoutFragment(resolved) == withoutFragment(url_)) {
         url_ = resolved;
         return;
     }
