@@ -23,6 +23,7 @@
 #include "main.hpp"
 #include "model-user.hpp"
 #include "startup.hpp"
+#include "tests/support/devserver_run.hpp"
 #include "tests/support/game_client.hpp"
 #include "tests/support/paths.hpp"
 
@@ -475,6 +476,35 @@ TEST_F(ChatTest, TheQuietRefreshRedrawsHomeOnlyWhenTheRoomDoesNotCoverIt) {
     user::updateStats();
     EXPECT_EQ(builds, 1);
     EXPECT_TRUE(Chat::is_displaying_chatroom());
+}
+
+// The development server's chat pages, reached over the real HTTP client with escaped values.
+TEST(ChatOnDevServer, TheRoomShowsThePlayerAndTheLayoutItWasAskedFor) {
+    testsupport::DevServerRun server;
+    testsupport::GameClient client{server.url(), server.salt()};
+    auto& curl = client.useCurl({.connectTimeoutMs = 1500, .totalTimeoutMs = 1500});
+    WEB_URL = server.url();
+    device_id = "drossmoor-dev-device";
+    user::info = player();
+    user::info["data"]["id"] = 1;
+    Chat::init();
+    Chat::show();
+    auto room = globalRegistry.webview_chat.lock();
+    ASSERT_NE(room, nullptr);
+    client.harness().step();
+    for (int round = 0; round < 200 && room->isLoading(); ++round) {
+        curl.wait(25);
+        client.harness().step();
+    }
+    const std::string& text = room->page().text;
+    EXPECT_NE(text.find("Signed in as mira"), std::string::npos) << text;
+    EXPECT_NE(text.find("Room width 320, app version 2.2"), std::string::npos) << text;
+
+    Chat::switch_to_chat();
+    room->navigate("#chatminimize");  // the page's own link
+    client.harness().step();
+    EXPECT_FALSE(Chat::is_displaying_chatroom());
+    EXPECT_TRUE(Chat::is_indicator_visible());
 }
 
 }  // namespace
