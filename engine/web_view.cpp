@@ -469,7 +469,8 @@ void WebView::draw(const std::string& title, const std::string& text) {
         title_->setPosition(kPadding, top);
         top += title_->height() + 4;
     }
-    double room = height() - top - kPadding;
+    // A strip lower than its title has no room for text at all.
+    double room = std::max(height() - top - kPadding, 0.0);
     // A page longer than the panel shows its beginning; the estimate keeps the measuring short.
     auto capacity = static_cast<std::size_t>(wrap / (kTextSize * 0.3) * room / kTextSize) + 16;
     auto starts = characterStarts(text);

@@ -114,6 +114,19 @@ TEST_F(WebViewTest, HttpPagesComeThroughTheEnginesHttpClient) {
     EXPECT_NE(h.findText("The page could not be loaded."), nullptr);
 }
 
+TEST_F(WebViewTest, APanelLowerThanItsTitleShowsWhatFits) {
+    std::ofstream(dir + "/strip.html") << "<title>Messages</title><p>3 unread</p>";
+    std::ofstream(dir + "/empty.html") << "<title>Messages</title>";
+    for (const char* page : {"strip.html", "empty.html"}) {
+        auto view = native::newWebView(nullptr, 160, 5, 216, 10);
+        view->request(page, dir);
+        h.step();
+        EXPECT_EQ(view->page().title, "Messages") << page;
+        EXPECT_EQ(h.findText("3 unread"), nullptr) << page;
+        view->removeSelf();
+    }
+}
+
 TEST_F(WebViewTest, FilesOutsideTheBaseDirectoryAreRefused) {
     std::ofstream(dir + "/../outside.html") << "<p>secret</p>";
     const char* addresses[] = {"../outside.html", "file:///etc/passwd", "sub/../../outside.html"};
