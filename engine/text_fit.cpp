@@ -23,6 +23,9 @@ std::string fittingText(const std::string& text, bool keepEnd,
         return text;
     }
     auto cuts = characterStarts(text);
+    if (cuts.size() == 1) {
+        return text;  // empty: nothing left to drop
+    }
     // part(i) drops i characters; the fewest dropped that fits wins.
     auto part = [&](std::size_t i) {
         return keepEnd ? text.substr(cuts[i]) : text.substr(0, cuts[cuts.size() - 1 - i]);

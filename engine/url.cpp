@@ -3,6 +3,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <memory>
@@ -93,7 +94,104 @@ std::string crlf(const std::string& text) {
     return out;
 }
 
+std::string lowerCase(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return out;
+}
+
+bool isSchemeText(std::string_view scheme) {
+    if (scheme.empty() || !std::isalpha(static_cast<unsigned char>(scheme[0]))) {
+        return false;
+    }
+    return std::all_of(scheme.begin(), scheme.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
+    });
+}
+
+int defaultPort(std::string_view scheme) {
+    if (scheme == "http") {
+        return 80;
+    }
+    return scheme == "https" ? 443 : 0;
+}
+
+std::optional<int> portNumber(std::string_view text) {
+    if (text.empty() || text.size() > 5 || !std::all_of(text.begin(), text.end(), [](char c) {
+            return std::isdigit(static_cast<unsigned char>(c));
+        })) {
+        return std::nullopt;
+    }
+    int port = std::stoi(std::string(text));
+    return port >= 1 && port <= 65535 ? std::optional<int>(port) : std::nullopt;
+}
+
 }  // namespace
+
+std::optional<UrlParts> parseUrl(std::string_view url) {
+    auto colon = url.find("://");
+    if (colon == std::string_view::npos || !isSchemeText(url.substr(0, colon))) {
+        return std::nullopt;
+    }
+    UrlParts parts;
+    parts.scheme = lowerCase(url.substr(0, colon));
+    std::string_view rest = url.substr(colon + 3);
+    // A backslash ends the host as a browser reads it.
+    auto authorityEnd = rest.find_first_of("/?#\\");
+    std::string_view authority = rest.substr(0, authorityEnd);
+    rest = authorityEnd == std::string_view::npos ? std::string_view() : rest.substr(authorityEnd);
+    // "http://trusted@elsewhere/" is a visit to elsewhere.
+    if (auto at = authority.rfind('@'); at != std::string_view::npos) {
+        authority = authority.substr(at + 1);
+    }
+    std::string_view host = authority;
+    std::string_view port;
+    if (authority.starts_with('[')) {
+        auto close = authority.find(']');
+        if (close == std::string_view::npos) {
+            return std::nullopt;
+        }
+        host = authority.substr(0, close + 1);
+        std::string_view after = authority.substr(close + 1);
+        if (!after.empty() && !after.starts_with(':')) {
+            return std::nullopt;
+        }
+        port = after.empty() ? after : after.substr(1);
+    } else if (auto c = authority.rfind(':'); c != std::string_view::npos) {
+        host = authority.substr(0, c);
+        port = authority.substr(c + 1);
+    }
+    if (host.empty()) {
+        return std::nullopt;
+    }
+    parts.host = lowerCase(host);
+    if (port.empty()) {
+        parts.port = defaultPort(parts.scheme);
+    } else if (auto number = portNumber(port)) {
+        parts.port = *number;
+    } else {
+        return std::nullopt;
+    }
+    if (auto hash = rest.find('#'); hash != std::string_view::npos) {
+        parts.fragment = std::string(rest.substr(hash + 1));
+        rest = rest.substr(0, hash);
+    }
+    if (auto question = rest.find('?'); question != std::string_view::npos) {
+        parts.query = std::string(rest.substr(question + 1));
+        rest = rest.substr(0, question);
+    }
+    parts.path = std::string(rest);
+    return parts;
+}
+
+bool sameOrigin(std::string_view a, std::string_view b) {
+    auto first = parseUrl(a);
+    auto second = parseUrl(b);
+    return first && second && first->scheme == second->scheme && first->host == second->host &&
+           first->port == second->port;
+}
 
 bool isOpenableUrl(std::string_view url) {
     for (char c : url) {

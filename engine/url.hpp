@@ -1,10 +1,23 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace engine::native {
+
+// An absolute address split into its parts. Scheme and host are lower case; the port is the
+// scheme's own (80, 443) when the address names none; a user name before the host is dropped.
+struct UrlParts {
+    std::string scheme, host;
+    int port = 0;
+    std::string path, query, fragment;
+};
+// Nothing for an address without a scheme and "//" host, or with a port that is not a number.
+std::optional<UrlParts> parseUrl(std::string_view url);
+// True when both addresses parse and agree in scheme, host and port.
+bool sameOrigin(std::string_view a, std::string_view b);
 
 // True for the addresses the system may open: http, https and mailto, with no blank or control
 // character in them. Everything else (file:, javascript:, data:, ...) is refused.

@@ -375,8 +375,8 @@ std::string WebView::resolve(const std::string& url) const {
 }
 
 void WebView::load(const std::string& resolved, const std::string& type) {
-    // A new fragment of the page on show is no new page.
-    if (!url_.empty() && withoutFragment(resolved) == withoutFragment(url_)) {
+    // A new fragment of the page on show is no new page; the app's own request loads it again.
+    if (type != "other" && !url_.empty() && withoutFragment(resolved) == withoutFragment(url_)) {
         url_ = resolved;
         return;
     }
@@ -469,7 +469,8 @@ void WebView::draw(const std::string& title, const std::string& text) {
         title_->setPosition(kPadding, top);
         top += title_->height() + 4;
     }
-    double room = height() - top - kPadding;
+    // A strip lower than its title has no room for text at all.
+    double room = std::max(height() - top - kPadding, 0.0);
     // A page longer than the panel shows its beginning; the estimate keeps the measuring short.
     auto capacity = static_cast<std::size_t>(wrap / (kTextSize * 0.3) * room / kTextSize) + 16;
     auto starts = characterStarts(text);

@@ -35,6 +35,7 @@ class WebView : public Control {
   public:
     WebView(double width, double height) : Control(width, height) {}
 
+    // Loads the address, the page on show again too.
     void request(const std::string& url, const std::filesystem::path& baseDir = {});
     // A navigation from inside the page (a link followed, a form sent): reported, then loaded.
     void navigate(const std::string& url, const std::string& type = "link");

@@ -4,6 +4,7 @@
 #include <map>
 #include <string_view>
 
+#include "chat.hpp"
 #include "config-trinkle.hpp"
 #include "engine/guard.hpp"
 #include "engine/scroll_view.hpp"
@@ -293,6 +294,10 @@ void buildNotice(const std::string& message, const NoticeParams& params) {
     group->insert(0, GetNoticeBg(width, bannerHeight, [notice] { closeNotice(notice); }));
     group->toFront();
     takeSlot(group);
+    // The chat strip would cover the banner. Every end of a notice (its fade, a touch, a page
+    // change, a closed modal) destroys its group, so the strip comes back from there.
+    Chat::toggle_indicators(false);
+    group->onDestroy([] { Chat::toggle_indicators(true); });
 
     group->setY(-bannerHeight);
     notice->transition_in = transition::to(group, {.y = 0, .time = kNoticeSlideMs});

@@ -1,5 +1,6 @@
 #include "main.hpp"
 
+#include "chat.hpp"
 #include "engine/runtime.hpp"
 #include "lib-debug.hpp"
 #include "lib/appstate.hpp"
@@ -33,6 +34,7 @@ void resetGameGlobals() {
     resetDebugSwitches();
     resetAppstate();
     user::reset();
+    Chat::load();
     GameContent::info = nullptr;
     device_id.clear();
     notification_token.reset();

@@ -14,6 +14,7 @@
 #include "engine/text_input.hpp"
 #include "engine/timer.hpp"
 #include "engine/transition.hpp"
+#include "engine/web_view.hpp"
 
 // The display registry: the app's run-time display state, created at start-up and read and
 // written directly by every module.
@@ -148,6 +149,8 @@ struct GlobalRegistry {
     bool content_stored = false;
     bool images_updated = false;
     engine::display::Handle<engine::display::Group> splash_group;
+    // The first chat-room web view of the run; later ones are not remembered.
+    std::weak_ptr<engine::native::WebView> webview_chat;
     std::optional<std::string> current_orientation;
     bool orientation_init = false;
     std::optional<std::string> last_execution_url;

@@ -1,5 +1,6 @@
 #include "model-user.hpp"
 
+#include "chat.hpp"
 #include "config-trinkle.hpp"
 #include "engine/secure.hpp"
 #include "engine/system.hpp"
@@ -203,10 +204,18 @@ void fillDefaults(json& record) {
     }
 }
 
-bool toggle(std::string_view key) {
+bool toggle(std::string_view key, bool chat = false) {
     json& setting = requireRecord("toggle")[std::string(key)];
     setting = num(setting, 1) == 1 ? 0 : 1;
+    const bool on = setting == 1;
     user::storeUserInDB();
+    if (chat) {
+        Chat::init();
+        if (on && Chat::is_hidden()) {
+            Chat::show();
+        }
+    }
+    GameUtils::LockTableScroll();
     GamePages::ChangePage(globalRegistry.current_page_name, globalRegistry.current_page_params);
     return true;
 }
@@ -270,6 +279,9 @@ void joinRunningFetch(user::FetchCallback callback, bool show_indicator) {
 void completeFetch(const json& reply) {
     user::overwriteUser(field(reply, "data"));
     user::applyStoredSettings(user::stored_user);
+    if (!Chat::is_initialized()) {
+        Chat::init();
+    }
     for (const user::FetchCallback& callback : endFetch()) {
         // One failing caller must not keep the others waiting.
         fxpcall(callback);
@@ -310,6 +322,7 @@ void handleNoReply(const std::string& deviceId, bool shown) {
 }
 
 void signOut() {
+    Chat::hide();
     user::clearDBUser();
     user::info = nullptr;
     endFetch();
@@ -495,11 +508,11 @@ bool toggleAudio() {
 }
 
 bool toggleChatbar() {
-    return toggle("chat_bar_enabled");
+    return toggle("chat_bar_enabled", true);
 }
 
 bool toggleChatsplitscreen() {
-    return toggle("chat_splitscreen_enabled");
+    return toggle("chat_splitscreen_enabled", true);
 }
 
 void getUser(const std::string& deviceId, FetchCallback callback, bool show_indicator) {
@@ -537,6 +550,11 @@ void refreshPage() {
 void updateStats() {
     if (!info.is_object()) {
         return;
+    }
+    // A page change returns the chat to its strip, so home is not redrawn under an open room.
+    if (globalRegistry.current_page_name == "home" && !globalRegistry.current_text_bubble.lock() &&
+        (Chat::is_split_screen() || !Chat::is_displaying_chatroom())) {
+        GamePages::ChangePage("home");
     }
     const json& data = field(info, "data");
     rewrite("energy", textForm(field(data, "energy")));

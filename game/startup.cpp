@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "chat.hpp"
 #include "config-trinkle.hpp"
 #include "engine/alert.hpp"
 #include "engine/display.hpp"
@@ -137,6 +138,12 @@ void onOrientation(const engine::events::Event& event) {
         stage.setContentSize(stage.contentHeight(), stage.contentWidth());
     }
     globalRegistry.current_orientation = type;
+    if (Chat::is_initialized()) {
+        print("onOrientationEvent - Chat init'ing");
+        Chat::init(true);
+    } else if (isLandscape(device)) {
+        Chat::init(true);
+    }
     tableView::init();
     dump(gameWidth(), "config sync");
     if (globalRegistry.orientation_init || isLandscape(device)) {
@@ -167,6 +174,8 @@ void start(const Options& options) {
     device_id = device.deviceId();
     installExceptionHandler();
     dbBase::setDocumentsDirectory(engine::files::current().documents());
+    // The chat lays itself out from the configuration's screen sizes.
+    Chat::load();
     // The kit's rows call up into the models.
     GameUtils::rowLinks().isSpecial = GameTrinkle::isSpecial;
     GameUtils::rowLinks().rakkleFly = user::rakkleFly;

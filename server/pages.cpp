@@ -29,25 +29,46 @@ std::string userName(const nlohmann::json& player) {
     return player.value("user", nlohmann::json::object()).value("user_name", "");
 }
 
+// What the client put into the address: the width it lays the page out for and its version.
+std::string layoutLine(const protocol::Params& query, const std::string& what) {
+    const std::string width = value(query, "width");
+    const std::string version = value(query, "version");
+    if (width.empty() && version.empty()) {
+        return "";
+    }
+    std::string line = "<p class=\"layout\">" + what;
+    if (!width.empty()) {
+        line += " width " + escapeHtml(width);
+    }
+    if (!version.empty()) {
+        line += ", app version " + escapeHtml(version);
+    }
+    return line + "</p>\n";
+}
+
 }  // namespace
 
 std::string chatRoom(World& world, const protocol::Params& query) {
+    const std::string layout = layoutLine(query, "Room");
     const auto* player = viewer(world, query);
     if (player == nullptr) {
-        return page("Chat", "<p>Not signed in</p>\n");
+        return page("Chat", "<p>Not signed in</p>\n" + layout);
     }
-    return page("Chat", "<h1>Chat</h1>\n<p>Signed in as " + escapeHtml(userName(*player)) +
-                            "</p>\n<p><a href=\"#chatminimize\">Minimize</a></p>\n");
+    const std::string name = escapeHtml(userName(*player));
+    return page("Chat", "<h1>Chat</h1>\n<p>Signed in as " + name + "</p>\n<h2>Global chat</h2>\n" +
+                            "<p>Moor Warden: Welcome to the moor, " + name + ".</p>\n" + layout +
+                            "<p><a href=\"#chatminimize\">Minimize</a></p>\n");
 }
 
 std::string messageIndicators(World& world, const protocol::Params& query) {
+    const std::string layout = layoutLine(query, "Strip");
     const auto* player = viewer(world, query);
     if (player == nullptr) {
-        return page("Messages", "<p>Not signed in</p>\n");
+        return page("Messages", "<p>Not signed in</p>\n" + layout);
     }
     return page("Messages", "<p><a href=\"#chatexpand\">Chat</a> <span class=\"unread\">" +
                                 std::to_string(players::unreadCount(*player)) +
-                                " unread</span></p>\n");
+                                " unread</span></p>\n" + layout);
 }
 
 std::string errorPage(int status) {

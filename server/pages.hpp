@@ -7,8 +7,8 @@
 
 namespace devserver::pages {
 
-// The web host's pages, by path; the chat pages show whose they are and link to the fragments
-// "chatexpand" and "chatminimize" that the client reads.
+// The web host's pages, by path; the chat pages show whose they are, the width and version the
+// client asked for, and link to the fragments "chatexpand" and "chatminimize" that it reads.
 std::string chatRoom(World& world, const protocol::Params& query);
 std::string messageIndicators(World& world, const protocol::Params& query);
 

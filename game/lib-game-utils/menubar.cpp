@@ -1,5 +1,6 @@
 #include "lib-game-utils/menubar.hpp"
 
+#include "chat.hpp"
 #include "config-trinkle.hpp"
 #include "engine/system.hpp"
 #include "lib-game-utils/buttons.hpp"
@@ -49,6 +50,11 @@ bool isHighlighted(const std::string& tab) {
 }
 
 void openTab(const std::string& tab) {
+    // Every tab leaves the chat room first, so a tab whose page is on show still uncovers it.
+    if (Chat::is_displaying_chatroom() && Chat::is_enabled_on_platform() &&
+        !Chat::is_split_screen()) {
+        Chat::switch_to_msg_indicators();
+    }
     TabTarget target = GetButtonBarTarget(tab);
     if (!target.page_name.empty()) {
         GamePages::ChangePage(target.page_name, target.params);

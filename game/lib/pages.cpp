@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "chat.hpp"
 #include "engine/guard.hpp"
 #include "engine/timer.hpp"
 #include "engine/transition.hpp"
@@ -129,6 +130,9 @@ void tearDownPageState() {
         print("****Killing modal***");
         GameUtils::KillModal();
     }
+    if (Chat::is_enabled_on_platform() && !Chat::is_split_screen()) {
+        Chat::switch_to_msg_indicators();
+    }
     GameUtils::ToggleActivityIndicator(false);
     globalRegistry.registeredPageVariables = PageRecord{};
     globalRegistry.form.reset();
@@ -160,6 +164,7 @@ void showFlash(const std::string& name) {
         double scale = display::stage().contentWidth() / image->width();
         image->setScale(scale, scale);
     }
+    Chat::toggle_indicators(false);
     router().flash = image;
     display::Handle<display::Image> flash = image;
     auto fade = [flash](const engine::timer::TimerEvent&) {
@@ -172,6 +177,9 @@ void showFlash(const std::string& name) {
             transition::to(image,
                            {.alpha = 0, .time = kFlashFadeMs, .onComplete = [](display::Object& o) {
                                 killGroup(o.shared_from_this());
+                                if (!globalRegistry.modal_mode) {
+                                    Chat::toggle_indicators(true);
+                                }
                             }}));
     };
     globalRegistry.page_timers.set("flash_timer",

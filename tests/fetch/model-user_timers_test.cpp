@@ -27,7 +27,8 @@ class PlayerTimer : public ::testing::Test {
         fetchtest::prepareDevice(client.harness());
         fetchtest::registerPlainPages();
         device_id = "device-7";
-        GamePages::ChangePage("home");
+        // Not home, which the refresh rebuilds, read-outs and all.
+        GamePages::ChangePage("settings");
         client.harness().advance(300);  // the page has slid in
         client.network().script(GameClient::kServerUrl + std::string("api/get_user"),
                                 {.text = testsupport::signedReply(fullUser()), .delayMs = 200});

@@ -66,4 +66,51 @@ TEST(Url, StatusBarStateIsKept) {
     EXPECT_EQ(native::statusBar(), native::StatusBar::Hidden);
 }
 
+TEST(Url, ParseSplitsTheAddressAndNamesItsRealHost) {
+    struct Case {
+        const char* url;
+        const char* scheme;
+        const char* host;
+        int port;
+        const char* path;
+        const char* query;
+        const char* fragment;
+    };
+    const Case cases[] = {
+        {"http://127.0.0.1:9601/chatmobile/?user_id=1#chatexpand", "http", "127.0.0.1", 9601,
+         "/chatmobile/", "user_id=1", "chatexpand"},
+        {"HTTPS://Www.Example.com", "https", "www.example.com", 443, "", "", ""},
+        {"http://host#a#b", "http", "host", 80, "", "", "a#b"},
+        {"http://127.0.0.1:9601@evil.example/#chatexpand", "http", "evil.example", 80, "/", "",
+         "chatexpand"},
+        {"http://evil.example\\@127.0.0.1:9601/", "http", "evil.example", 80, "\\@127.0.0.1:9601/",
+         "", ""},
+        {"http://[::1]:8080/x?q", "http", "[::1]", 8080, "/x", "q", ""},
+        {"file:///etc/passwd", nullptr, nullptr, 0, nullptr, nullptr, nullptr},
+        {"chatmobile/#chatexpand", nullptr, nullptr, 0, nullptr, nullptr, nullptr},
+        {"http://host:99999/", nullptr, nullptr, 0, nullptr, nullptr, nullptr},
+        {"http://host:8o/", nullptr, nullptr, 0, nullptr, nullptr, nullptr},
+        {"javascript://%0Aalert(1)", "javascript", "%0aalert(1)", 0, "", "", ""},
+    };
+    for (const auto& c : cases) {
+        auto parts = native::parseUrl(c.url);
+        if (c.scheme == nullptr) {
+            EXPECT_FALSE(parts) << c.url;
+            continue;
+        }
+        ASSERT_TRUE(parts) << c.url;
+        EXPECT_EQ(parts->scheme, c.scheme) << c.url;
+        EXPECT_EQ(parts->host, c.host) << c.url;
+        EXPECT_EQ(parts->port, c.port) << c.url;
+        EXPECT_EQ(parts->path, c.path) << c.url;
+        EXPECT_EQ(parts->query, c.query) << c.url;
+        EXPECT_EQ(parts->fragment, c.fragment) << c.url;
+    }
+    EXPECT_TRUE(native::sameOrigin("http://127.0.0.1:9601/", "HTTP://127.0.0.1:9601/x#y"));
+    EXPECT_TRUE(native::sameOrigin("https://www.example.com/", "https://www.example.com:443/"));
+    EXPECT_FALSE(native::sameOrigin("http://127.0.0.1:9601/", "https://127.0.0.1:9601/"));
+    EXPECT_FALSE(native::sameOrigin("http://127.0.0.1:9601/", "http://127.0.0.1:9602/"));
+    EXPECT_FALSE(native::sameOrigin("http://127.0.0.1:9601/", "file:///tmp/x"));
+}
+
 }  // namespace

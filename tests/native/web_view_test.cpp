@@ -99,13 +99,32 @@ TEST_F(WebViewTest, HttpPagesComeThroughTheEnginesHttpClient) {
     EXPECT_NE(h.findText("3 players online"), nullptr);
     ASSERT_EQ(scripted.urls().size(), 1u);
     EXPECT_EQ(scripted.urls()[0], "http://127.0.0.1:9601/chatmobile/?user_id=1");  // no fragment
+    view->navigate("http://127.0.0.1:9601/chatmobile/?user_id=1#more");
+    h.advance(100);
+    EXPECT_EQ(scripted.urls().size(), 1u);  // a link to a fragment loads nothing
+    view->request("http://127.0.0.1:9601/chatmobile/?user_id=1");
+    h.advance(100);
+    EXPECT_EQ(scripted.urls().size(), 2u);  // the app's request loads the page again
 
     view->navigate("/down");
     h.advance(100);
-    ASSERT_EQ(heard.size(), 3u);
-    EXPECT_EQ(heard[2].url, "http://127.0.0.1:9601/down");
-    EXPECT_NE(heard[2].errorCode, 0);
+    ASSERT_EQ(heard.size(), 5u);
+    EXPECT_EQ(heard[4].url, "http://127.0.0.1:9601/down");
+    EXPECT_NE(heard[4].errorCode, 0);
     EXPECT_NE(h.findText("The page could not be loaded."), nullptr);
+}
+
+TEST_F(WebViewTest, APanelLowerThanItsTitleShowsWhatFits) {
+    std::ofstream(dir + "/strip.html") << "<title>Messages</title><p>3 unread</p>";
+    std::ofstream(dir + "/empty.html") << "<title>Messages</title>";
+    for (const char* page : {"strip.html", "empty.html"}) {
+        auto view = native::newWebView(nullptr, 160, 5, 216, 10);
+        view->request(page, dir);
+        h.step();
+        EXPECT_EQ(view->page().title, "Messages") << page;
+        EXPECT_EQ(h.findText("3 unread"), nullptr) << page;
+        view->removeSelf();
+    }
 }
 
 TEST_F(WebViewTest, FilesOutsideTheBaseDirectoryAreRefused) {

@@ -252,10 +252,13 @@ TEST_F(DevServerTest, ChatPagesShowWhoseTheyAreAndTheFragmentsTheClientReads) {
     };
     const Case cases[] = {
         {"/chatmobile/?user_id=1&device_id=drossmoor-dev-device&width=320&version=2.2",
-         {"Signed in as mira", "#chatminimize"}},
-        {"/chatmobile/msg_indicators?user_id=1&device_id=drossmoor-dev-device&width=300",
-         {"1 unread", "#chatexpand"}},
-        {"/chatmobile/?user_id=1&device_id=elsewhere", {"Not signed in"}},
+         {"Signed in as mira", "Welcome to the moor, mira.", "Room width 320, app version 2.2",
+          "#chatminimize"}},
+        {"/chatmobile/msg_indicators?user_id=1&device_id=drossmoor%2ddev%2ddevice&width=216&"
+         "version=2%2e2",
+         {"1 unread", "#chatexpand", "Strip width 216, app version 2.2"}},
+        {"/chatmobile/?user_id=1&device_id=elsewhere&width=%3Cb%3E",
+         {"Not signed in", "Room width &lt;b&gt;"}},
         {"/chatmobile/msg_indicators", {"Not signed in"}},
     };
     for (const auto& c : cases) {
