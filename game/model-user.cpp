@@ -627,15 +627,19 @@ void GetUserInfo(const std::string& deviceId, const json& userId,
 
 }  // namespace UserUtils
 
-namespace {
-
-constexpr std::string_view kNoEnergy = "you don't have enough energy";
+namespace user {
 
 void openPage(const std::string& name, json params) {
     GamePages::ChangePage(name, std::make_shared<json>(std::move(params)));
 }
 
-// A server text worth showing: a text that is not empty.
+void reopenCurrentPage() {
+    if (globalRegistry.current_page_name.empty()) {
+        return;
+    }
+    GamePages::ChangePage(globalRegistry.current_page_name, globalRegistry.current_page_params);
+}
+
 bool hasErrorText(const json& reply) {
     const json& error = field(reply, "error");
     return error.is_string() && !error.get_ref<const std::string&>().empty();
@@ -646,6 +650,47 @@ void showReplyError(const json& reply) {
         GameUtils::ShowError(reply["error"]);
     }
 }
+
+void overwriteFrom(const json& reply) {
+    overwriteUser(field(reply, "data"));
+}
+
+void resetThenShowError(const json& reply) {
+    clientReset();
+    showReplyError(reply);
+}
+
+json idList(const json& ids) {
+    std::optional<std::string> joined = implode(",", ids);
+    return joined ? json(*joined) : json();
+}
+
+json idParam(const json& value) {
+    if (value.is_array() || value.is_object()) {
+        json ids = json::array();
+        for (const json& id : value) {
+            if (!idText(id).empty()) {
+                ids.push_back(idText(id));
+            }
+        }
+        return idList(ids);
+    }
+    return value.is_number() || value.is_string() ? value : json();
+}
+
+}  // namespace user
+
+namespace {
+
+using user::hasErrorText;
+using user::idList;
+using user::idParam;
+using user::openPage;
+using user::overwriteFrom;
+using user::resetThenShowError;
+using user::showReplyError;
+
+constexpr std::string_view kNoEnergy = "you don't have enough energy";
 
 const json& pageVariable(std::string_view name) {
     return field(globalRegistry.registeredPageVariables.values, name);
@@ -672,26 +717,6 @@ json selectedIds(std::initializer_list<std::string_view> names) {
         }
     }
     return ids;
-}
-
-// An id list as one text, or null (the key is then left out) for an empty list.
-json idList(const json& ids) {
-    std::optional<std::string> joined = implode(",", ids);
-    return joined ? json(*joined) : json();
-}
-
-// One chosen id as the screen keeps it, or the ids of a list joined.
-json idParam(const json& value) {
-    if (value.is_array() || value.is_object()) {
-        json ids = json::array();
-        for (const json& id : value) {
-            if (!idText(id).empty()) {
-                ids.push_back(idText(id));
-            }
-        }
-        return idList(ids);
-    }
-    return value.is_number() || value.is_string() ? value : json();
 }
 
 json& stats(std::string_view action) {
@@ -731,15 +756,6 @@ void dropEquipped(json& record, const json& excluded) {
     } else if (!excluded.is_null()) {
         drop(excluded);
     }
-}
-
-void overwriteFrom(const json& reply) {
-    user::overwriteUser(field(reply, "data"));
-}
-
-void resetThenShowError(const json& reply) {
-    user::clientReset();
-    showReplyError(reply);
 }
 
 std::string quip() {

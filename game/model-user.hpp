@@ -74,6 +74,23 @@ struct ActionOptions {
     std::function<void()> onComplete;
 };
 
+// What the actions' reply handlers share.
+void openPage(const std::string& name, nlohmann::json params);
+// Reopens the page on show with its params; nothing before the first page.
+void reopenCurrentPage();
+// A server text worth showing: a text that is not empty.
+bool hasErrorText(const nlohmann::json& reply);
+// The reply's error text in the error box; nothing without one.
+void showReplyError(const nlohmann::json& reply);
+// Rebuilds the record from the reply's data.
+void overwriteFrom(const nlohmann::json& reply);
+// Back to the start of the game, then the reply's error.
+void resetThenShowError(const nlohmann::json& reply);
+// An id list as one text, or null (the key is then left out) for an empty list.
+nlohmann::json idList(const nlohmann::json& ids);
+// One chosen id as the screen keeps it, or the ids of a list joined; null for neither.
+nlohmann::json idParam(const nlohmann::json& value);
+
 // Closes the open modal and opens `splash` with the status "Jumping", which goes on to `home`.
 void clientReset();
 

@@ -18,37 +18,15 @@
 
 namespace {
 
+using user::hasErrorText;
+using user::idParam;
+using user::openPage;
+using user::overwriteFrom;
+using user::reopenCurrentPage;
+
 using nlohmann::json;
 
-void openPage(const std::string& name, json params) {
-    GamePages::ChangePage(name, std::make_shared<json>(std::move(params)));
-}
-
 constexpr const char* kTutorialFlag = "set_tutorial";
-
-// Before the first page there is nothing to reopen.
-void reopenCurrentPage() {
-    if (globalRegistry.current_page_name.empty()) {
-        return;
-    }
-    GamePages::ChangePage(globalRegistry.current_page_name, globalRegistry.current_page_params);
-}
-
-bool hasErrorText(const json& reply) {
-    const json& error = field(reply, "error");
-    return error.is_string() && !error.get_ref<const std::string&>().empty();
-}
-
-void showReplyError(const json& reply) {
-    if (hasErrorText(reply)) {
-        GameUtils::ShowError(reply["error"]);
-    }
-}
-
-void resetThenShowError(const json& reply) {
-    user::clientReset();
-    showReplyError(reply);
-}
 
 // The dialog stays open with the server's text in its error line.
 void writeFormError(const json& reply) {
@@ -64,10 +42,6 @@ json& record(std::string_view action) {
     return user::info;
 }
 
-void overwriteFrom(const json& reply) {
-    user::overwriteUser(field(reply, "data"));
-}
-
 // A value the request can carry, or null (its key is then left out).
 json param(const json& value) {
     return value.is_number() || value.is_string() ? value : json();
@@ -76,21 +50,6 @@ json param(const json& value) {
 json formText(const std::string& key) {
     std::optional<std::string> text = GameUtils::FormText(key);
     return text ? json(*text) : json();
-}
-
-// The ids of a list (gaps skipped) joined by ",", or null for none.
-json idList(const json& ids) {
-    if (!ids.is_array() && !ids.is_object()) {
-        return param(ids);
-    }
-    json present = json::array();
-    for (const json& id : ids) {
-        if (!idText(id).empty()) {
-            present.push_back(idText(id));
-        }
-    }
-    std::optional<std::string> joined = implode(",", present);
-    return joined ? json(*joined) : json();
 }
 
 // The leaderboard and trophy caches go at the next page that cleans temporary data.
@@ -241,7 +200,7 @@ void takeGuildGold(ActionOptions options) {
 }
 
 void summonMonster(const json& jobTypeId, const json& trinkleIds, ActionOptions options) {
-    json params = {{"monstertypeid", param(jobTypeId)}, {"trinkleids", idList(trinkleIds)}};
+    json params = {{"monstertypeid", param(jobTypeId)}, {"trinkleids", idParam(trinkleIds)}};
     runAction("api/guild_monster_summon", params,
               {.onSuccess = [options = std::move(options)](const json& reply) {
                   overwriteFrom(reply);
@@ -250,7 +209,7 @@ void summonMonster(const json& jobTypeId, const json& trinkleIds, ActionOptions 
 }
 
 void attackMonster(const json& jobId, const json& trinkleIds, ActionOptions options) {
-    json params = {{"monsterid", param(jobId)}, {"trinkleids", idList(trinkleIds)}};
+    json params = {{"monsterid", param(jobId)}, {"trinkleids", idParam(trinkleIds)}};
     runAction("api/guild_monster_attack", params,
               {.onSuccess = [jobId, options = std::move(options)](const json& reply) {
                   const json& data = field(reply, "data");

@@ -18,17 +18,12 @@
 
 namespace {
 
+using user::openPage;
+using user::overwriteFrom;
+
 using nlohmann::json;
 
 constexpr std::size_t kShortestPassword = 3;
-
-void openPage(const std::string& name, json params) {
-    GamePages::ChangePage(name, std::make_shared<json>(std::move(params)));
-}
-
-void overwriteFrom(const json& reply) {
-    user::overwriteUser(field(reply, "data"));
-}
 
 std::string formText(const std::string& key) {
     return GameUtils::FormText(key).value_or("");

@@ -24,51 +24,22 @@ nlohmann::json user_blocks;
 
 namespace {
 
+using user::idParam;
+using user::openPage;
+using user::overwriteFrom;
+using user::reopenCurrentPage;
+using user::showReplyError;
+
 using nlohmann::json;
 
 const json& pageVariable(const char* name) {
     return field(globalRegistry.registeredPageVariables.values, name);
 }
 
-// One id as the caller holds it, or a list's ids joined by ","; null (the key is left out) for
-// an empty list or anything that is no id.
-json idsParam(const json& value) {
-    if (!value.is_array() && !value.is_object()) {
-        return value.is_number() || value.is_string() ? value : json();
-    }
-    json ids = json::array();
-    for (const json& id : value) {
-        if (!idText(id).empty()) {
-            ids.push_back(idText(id));
-        }
-    }
-    std::optional<std::string> joined = implode(",", ids);
-    return joined ? json(*joined) : json();
-}
-
-void overwriteFrom(const json& reply) {
-    user::overwriteUser(field(reply, "data"));
-}
-
-void showReplyError(const json& reply) {
-    const json& error = field(reply, "error");
-    if (error.is_string() && !error.get_ref<const std::string&>().empty()) {
-        GameUtils::ShowError(error);
-    }
-}
-
 // The current page's params as a fresh record the caller may change.
 json currentParams() {
     const PageParams& params = globalRegistry.current_page_params;
     return params && params->is_object() ? *params : json::object();
-}
-
-void openPage(const std::string& name, json params) {
-    GamePages::ChangePage(name, std::make_shared<json>(std::move(params)));
-}
-
-void reopenCurrentPage() {
-    GamePages::ChangePage(globalRegistry.current_page_name, globalRegistry.current_page_params);
 }
 
 const json& outbox() {
@@ -95,7 +66,7 @@ void appendReply(engine::display::Group& group, const std::string& text) {
 }
 
 void tradeDecision(const char* action, const json& tradeId, const char* notice) {
-    user::runAction(action, {{"id", idsParam(tradeId)}}, {.onSuccess = [notice](const json& reply) {
+    user::runAction(action, {{"id", idParam(tradeId)}}, {.onSuccess = [notice](const json& reply) {
                         overwriteFrom(reply);
                         GamePages::ChangePage("home");
                         GameUtils::ShowNotice(notice);
@@ -103,7 +74,7 @@ void tradeDecision(const char* action, const json& tradeId, const char* notice) 
 }
 
 void changeFavorite(const char* action, const char* key, const json& playerId) {
-    user::runAction(action, {{key, idsParam(playerId)}}, {.onSuccess = [](const json& reply) {
+    user::runAction(action, {{key, idParam(playerId)}}, {.onSuccess = [](const json& reply) {
                         user::overwriteFavorites(field(reply, "data"));
                         reopenCurrentPage();
                     }});
@@ -114,8 +85,8 @@ void changeFavorite(const char* action, const char* key, const json& playerId) {
 namespace user {
 
 void proposeTrade(const json& playerId) {
-    const json offered = idsParam(pageVariable("selected_equipped"));
-    const json asked = idsParam(pageVariable("selected_opponent"));
+    const json offered = idParam(pageVariable("selected_equipped"));
+    const json asked = idParam(pageVariable("selected_opponent"));
     const double requestedGold = num(pageVariable("requested_gold"));
     const double offeredGold = num(pageVariable("offered_gold"));
     if (offered.is_null() && asked.is_null() && requestedGold == 0 && offeredGold == 0) {
@@ -126,7 +97,7 @@ void proposeTrade(const json& playerId) {
                    {"usertrinkle_ids", offered},
                    {"target_money", numberValue(requestedGold)},
                    {"user_money", numberValue(offeredGold)},
-                   {"target_id", idsParam(playerId)}};
+                   {"target_id", idParam(playerId)}};
     runAction("api/trade_propose", params, {.onSuccess = [](const json& reply) {
                   overwriteFrom(reply);
                   json params = currentParams();
@@ -142,7 +113,7 @@ void cancelTrade(const json& playerId) {
         GameUtils::ShowError("Trade not found");
         return;
     }
-    runAction("api/trade_cancel", {{"id", idsParam(field(trade, "id"))}},
+    runAction("api/trade_cancel", {{"id", idParam(field(trade, "id"))}},
               {.onSuccess = [](const json& reply) {
                   overwriteFrom(reply);
                   GamePages::ChangePage("trade_messaging");
@@ -189,7 +160,7 @@ void getMessages(const json& types, const json& unread, const std::string& page)
 }
 
 void markReadMessages(const json& ids, bool refresh) {
-    runAction("api/mark_as_read", {{"msg_id", idsParam(ids)}},
+    runAction("api/mark_as_read", {{"msg_id", idParam(ids)}},
               {.onSuccess =
                    [refresh](const json& reply) {
                        overwriteFrom(reply);
@@ -220,7 +191,7 @@ void markTypeRead(const std::string& type, bool refresh) {
 void sendMessage(const json& playerId, MessageOptions options) {
     const std::string text = GameUtils::FormText("message_content").value_or("");
     closeTextField();
-    runAction("api/send_message", {{"msg", text}, {"target_id", idsParam(playerId)}},
+    runAction("api/send_message", {{"msg", text}, {"target_id", idParam(playerId)}},
               {.onSuccess =
                    [text, options = std::move(options)](const json& reply) {
                        GameUtils::KillModal();
@@ -245,7 +216,7 @@ void sendMessage(const json& playerId, MessageOptions options) {
 
 void blockUser(const json& playerId, bool unblock, ActionOptions options) {
     const bool wasBlocking = isBlocking(playerId);
-    runAction(unblock ? "api/unblock" : "api/block", {{"block_id", idsParam(playerId)}},
+    runAction(unblock ? "api/unblock" : "api/block", {{"block_id", idParam(playerId)}},
               {.onSuccess =
                    [options = std::move(options)](const json& reply) {
                        overwriteFrom(reply);
