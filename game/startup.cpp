@@ -14,6 +14,7 @@
 #include "engine/system.hpp"
 #include "engine/timer.hpp"
 #include "lib-debug.hpp"
+#include "lib-game-utils/dialogs.hpp"
 #include "lib-game-utils/item-rows.hpp"
 #include "lib/db-utils.hpp"
 #include "lib/exception-handler.hpp"
@@ -179,6 +180,7 @@ void start(const Options& options) {
     // The kit's rows call up into the models.
     GameUtils::rowLinks().isSpecial = GameTrinkle::isSpecial;
     GameUtils::rowLinks().rakkleFly = user::rakkleFly;
+    GameUtils::rowLinks().ShowFacebookPostingModal = GameUtils::ShowFacebookPostingModal;
     // 10-11: the census, the native identifiers, the random generator.
     memoryDebug::load();
     listen("uid_info", onUidInfo);

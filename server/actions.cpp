@@ -20,6 +20,7 @@ const ActionTable& actions() {
         addProfileActions(t);
         addGuildsActions(t);
         addSocialActions(t);
+        addGuildActions(t);
         return t;
     }();
     return table;

@@ -45,5 +45,6 @@ void addFightActions(ActionTable& table);
 void addProfileActions(ActionTable& table);
 void addGuildsActions(ActionTable& table);
 void addSocialActions(ActionTable& table);
+void addGuildActions(ActionTable& table);
 
 }  // namespace devserver

@@ -1,0 +1,259 @@
+// Guild actions: the for-sale search over every warehouse, the description, warehouse prices and
+// the lounge's threads. The world's "guilds" part holds one record per guild by id; a player's
+// guild is the one whose `members` list holds the player's id.
+#include "server/actions.hpp"
+#include "server/moor.hpp"
+#include "server/players.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+
+namespace devserver {
+namespace {
+
+using nlohmann::json;
+
+constexpr std::size_t kDescriptionMax = 500;
+constexpr int kDefaultPageSize = 10;
+constexpr int kPageSizeMax = 50;
+
+int playerId(const json& player) {
+    return player.at("user_data").value("id", 0);
+}
+
+std::string lowerCase(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+bool blank(const std::string& text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](unsigned char c) { return std::isspace(c) != 0; });
+}
+
+bool listHolds(const json& list, int id) {
+    return list.is_array() && std::any_of(list.begin(), list.end(), [id](const json& entry) {
+               return entry.is_number() && entry.get<int>() == id;
+           });
+}
+
+json* guildOf(World& world, const json& player) {
+    int id = playerId(player);
+    for (auto& [key, guild] : world.part("guilds").items()) {
+        if (listHolds(guild.value("members", json::array()), id)) {
+            return &guild;
+        }
+    }
+    return nullptr;
+}
+
+bool isMaster(const json& guild, const json& player) {
+    return guild.value("master_id", 0) == playerId(player);
+}
+
+bool isManager(const json& guild, const json& player) {
+    return isMaster(guild, player) ||
+           listHolds(guild.value("officers", json::array()), playerId(player));
+}
+
+// Digits only, and small enough to keep.
+bool wholeAmount(const std::string& text) {
+    return !text.empty() && text.size() <= 12 &&
+           std::all_of(text.begin(), text.end(),
+                       [](unsigned char c) { return std::isdigit(c) != 0; });
+}
+
+// The caller and the caller's guild, or the refusal to answer with.
+struct Member {
+    json* player = nullptr;
+    json* guild = nullptr;
+    json refusal;
+};
+
+Member member(Call& call) {
+    Member found;
+    found.player = moor::caller(call);
+    if (found.player == nullptr) {
+        found.refusal = moor::notSignedIn();
+        return found;
+    }
+    found.guild = guildOf(call.world, *found.player);
+    if (found.guild == nullptr) {
+        found.refusal = refusal("You are not in a guild");
+    }
+    return found;
+}
+
+json findForSale(Call& call) {
+    if (moor::caller(call) == nullptr) {
+        return moor::notSignedIn();
+    }
+    std::string wanted = lowerCase(call.param("trinklename"));
+    if (blank(wanted)) {
+        return refusal("Enter the name of a trinkle");
+    }
+    json result = {
+        {"slots", json::array()}, {"trinklehash", json::object()}, {"guildhash", json::object()}};
+    for (const auto& [key, guild] : call.world.part("guilds").items()) {
+        for (const auto& slot : guild.value("warehouse", json::array())) {
+            const json trinkle = slot.value("trinkle", json::object());
+            if (slot.value("for_sale", 0) != 1 ||
+                lowerCase(trinkle.value("name", "")).find(wanted) == std::string::npos) {
+                continue;
+            }
+            result["slots"].push_back({{"id", slot.value("id", 0)},
+                                       {"trinkleid", slot.value("trinkleid", 0)},
+                                       {"sale_price", slot.value("sale_price", 0)},
+                                       {"ownerid", guild.value("id", 0)}});
+            result["trinklehash"][std::to_string(slot.value("trinkleid", 0))] = trinkle;
+            result["guildhash"][key] = {{"shortname", guild.value("shortname", "")}};
+        }
+    }
+    return ok(result);
+}
+
+json guildEditInfo(Call& call) {
+    Member caller = member(call);
+    if (caller.guild == nullptr) {
+        return caller.refusal;
+    }
+    if (!isMaster(*caller.guild, *caller.player)) {
+        return refusal("Only the guild master can change the description");
+    }
+    std::string desc = call.param("desc");
+    if (desc.size() > kDescriptionMax) {
+        return refusal("That description is too long");
+    }
+    (*caller.guild)["description"] = desc;
+    call.world.touch();
+    return ok({{"guild", *caller.guild}});
+}
+
+json warehouseEdit(Call& call) {
+    Member caller = member(call);
+    if (caller.guild == nullptr) {
+        return caller.refusal;
+    }
+    if (!isManager(*caller.guild, *caller.player)) {
+        return refusal("Only the guild master and officers can set prices");
+    }
+    json* slot = nullptr;
+    for (auto& candidate : (*caller.guild)["warehouse"]) {
+        if (std::to_string(candidate.value("id", 0)) == call.param("slotid")) {
+            slot = &candidate;
+        }
+    }
+    if (slot == nullptr || !slot->contains("trinkleid")) {
+        return refusal("There is no trinkle in that slot");
+    }
+    bool forSale = call.param("for_sale") == "1";
+    std::string price = call.param("sale_price");
+    if (forSale && !wholeAmount(price)) {
+        return refusal("The price must be a whole number, 0 or more");
+    }
+    (*slot)["for_sale"] = forSale ? 1 : 0;
+    (*slot)["sale_price"] = forSale ? std::stoll(price) : 0;
+    call.world.touch();
+    return ok(players::fullUserResult(*caller.player));
+}
+
+int nextThreadId(World& world) {
+    int highest = 0;
+    for (const auto& [key, guild] : world.part("guilds").items()) {
+        for (const auto& thread : guild.value("forum", json::array())) {
+            highest = std::max(highest, thread.value("id", 0));
+        }
+    }
+    return highest + 1;
+}
+
+json guildForumTopicNew(Call& call) {
+    Member caller = member(call);
+    if (caller.guild == nullptr) {
+        return caller.refusal;
+    }
+    std::string subject = call.param("subject");
+    std::string body = call.param("body");
+    if (blank(subject)) {
+        return refusal("Give the thread a subject");
+    }
+    if (blank(body)) {
+        return refusal("Write something to post");
+    }
+    json thread = {
+        {"id", nextThreadId(call.world)},
+        {"subject", subject},
+        {"posts",
+         {{{"body", body}, {"created_ts", call.now}, {"userdata_id", playerId(*caller.player)}}}}};
+    (*caller.guild)["forum"].push_back(thread);
+    call.world.touch();
+    return ok({{"thread", {{"id", thread["id"]}, {"subject", subject}, {"num_replies", 0}}}});
+}
+
+int pageSize(const std::string& text) {
+    if (!wholeAmount(text)) {
+        return kDefaultPageSize;
+    }
+    return std::clamp(std::stoi(text), 1, kPageSizeMax);
+}
+
+// The thread's last page, as the thread screen shows it.
+json lastPage(World& world, const json& thread, int size) {
+    const json& posts = thread["posts"];
+    int count = static_cast<int>(posts.size());
+    int page = count == 0 ? 0 : (count - 1) / size;
+    json shown = json::array();
+    json names = json::object();
+    for (int i = page * size; i < count; ++i) {
+        shown.push_back(posts[i]);
+        std::string author = std::to_string(posts[i].value("userdata_id", 0));
+        if (const json* player = players::find(world, author)) {
+            names[author] = {{"user_name", player->at("user_data").value("user_name", "")}};
+        }
+    }
+    return {{"thread",
+             {{"id", thread["id"]},
+              {"subject", thread["subject"]},
+              {"num_replies", std::max(count - 1, 0)}}},
+            {"page", page},
+            {"posts", shown},
+            {"userdatahash", names}};
+}
+
+json guildForumTopicPost(Call& call) {
+    Member caller = member(call);
+    if (caller.guild == nullptr) {
+        return caller.refusal;
+    }
+    json* thread = nullptr;
+    for (auto& candidate : (*caller.guild)["forum"]) {
+        if (std::to_string(candidate.value("id", 0)) == call.param("threadid")) {
+            thread = &candidate;
+        }
+    }
+    if (thread == nullptr) {
+        return refusal("There is no such thread in your guild");
+    }
+    std::string body = call.param("body");
+    if (blank(body)) {
+        return refusal("Write something to post");
+    }
+    (*thread)["posts"].push_back(
+        {{"body", body}, {"created_ts", call.now}, {"userdata_id", playerId(*caller.player)}});
+    call.world.touch();
+    return ok(lastPage(call.world, *thread, pageSize(call.param("pagesize"))));
+}
+
+}  // namespace
+
+void addGuildActions(ActionTable& table) {
+    table["api/find_for_sale"] = findForSale;
+    table["api/guild_edit_info"] = guildEditInfo;
+    table["api/warehouse_edit"] = warehouseEdit;
+    table["api/guild_forum_topic_new"] = guildForumTopicNew;
+    table["api/guild_forum_topic_post"] = guildForumTopicPost;
+}
+
+}  // namespace devserver
