@@ -3,11 +3,14 @@
 #include "config-trinkle.hpp"
 #include "lib-game-utils.hpp"
 #include "lib-game-utils/buttons.hpp"
+#include "lib/facebook-utils.hpp"
 #include "lib/loose-record.hpp"
+#include "lib/pages.hpp"
 #include "lib/util.hpp"
 #include "model-content.hpp"
 #include "model-guild.hpp"
 #include "model-user.hpp"
+#include "model-user/profile.hpp"
 
 #include "engine/system.hpp"
 
@@ -332,9 +335,12 @@ void ShowTrinkleSortingModal() {
         std::string choice = choices[i];
         auto button = GetButton(choice, 100, kButtonHeight);
         button->setPosition(dialog.centre() - scale320(100) / 2, top + 40 * static_cast<double>(i));
-        button->addEventListener("tap", [](const display::TouchEvent&) {
+        std::string sort = choice;
+        std::transform(sort.begin(), sort.end(), sort.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        button->addEventListener("tap", [sort](const display::TouchEvent&) {
             KillModal();
-            // waits for user::setOptions with the choice in lower case
+            user::setOptions({{"preferred_trinkle_sort", sort}});
             return true;
         });
         dialog.modal()->insert(button);
@@ -361,9 +367,7 @@ void ShowPasswordModal() {
     dialog.labelledField("Password: ", "password", true);
     dialog.labelledField("Confirm: ", "password_confirm", true);
     dialog.errorLine();
-    dialog.button("Submit", [] {
-        // waits for user::setPassword()
-    });
+    dialog.button("Submit", [] { user::setPassword(); });
     dialog.inPage();
 }
 
@@ -508,7 +512,7 @@ void ShowSMSModal() {
     dialog.errorLine();
     dialog.button("Submit", [] {
         LockTableScroll();
-        // waits for user::setCellNumber({.onComplete = open "settings"})
+        user::setCellNumber({.onComplete = [] { GamePages::ChangePage("settings"); }});
     });
     dialog.inPage();
 }
@@ -523,7 +527,7 @@ void ShowEmailModal() {
     dialog.errorLine();
     dialog.button("Submit", [] {
         LockTableScroll();
-        // waits for user::setEmail({.onComplete = open "settings"})
+        user::setEmail({.onComplete = [] { GamePages::ChangePage("settings"); }});
     });
     dialog.inPage();
 }
@@ -586,7 +590,7 @@ void ShowFacebookPostingModal(const std::string& message, const nlohmann::json& 
         nlohmann::json sent = post;
         sent["message"] = FormText("message_content").value_or("");
         KillModal();
-        // waits for FacebookUtils::Action("me/feed", {.method = "POST", .data = sent})
+        FacebookUtils::Action("me/feed", {.method = "POST", .data = sent});
     });
     dialog.inPage();
 }

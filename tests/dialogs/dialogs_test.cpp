@@ -3,13 +3,21 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "config-trinkle.hpp"
+#include "engine/base64.hpp"
+#include "engine/facebook.hpp"
+#include "engine/secure.hpp"
 #include "engine/text_input.hpp"
+#include "lib-debug.hpp"
 #include "lib-game-utils/item-rows.hpp"
+#include "lib/db-utils.hpp"
 #include "lib/general-utils.hpp"
 #include "model-guild.hpp"
 #include "tests/dialogs/dialogs_fixture.hpp"
@@ -64,6 +72,12 @@ TEST_F(Dialogs, AFailedSubmitKeepsTheDialogOpenWithTheServersErrorAndTheTypedTex
          "reply",
          "api/guild_forum_topic_post",
          {{"threadid", "5"}, {"pagesize", "10"}, {"body", "Me too"}}},
+        {"cell number",
+         [](Dialogs&) { GameUtils::ShowSMSModal(); },
+         {{"cell_number", "555 0100"}},
+         "Submit",
+         "api/set_cell_number",
+         {{"cell_number", "555 0100"}}},
         {"warehouse price",
          [](Dialogs&) { GameUtils::ShowWarehouseSlotSaleModal(kSlotNotOnSale, kTrinkle, {}, {}); },
          {{"sale_price", "450"}},
@@ -131,6 +145,10 @@ TEST_F(Dialogs, ASuccessClosesTheDialogAndOpensItsPage) {
          found,
          "trinkleforsale",
          {{"results", found}}},
+        {"cell number", [](Dialogs&) { GameUtils::ShowSMSModal(); }, "Submit",
+         "api/set_cell_number", actiontest::wholePlayer(), "settings", nullptr},
+        {"e-mail", [](Dialogs&) { GameUtils::ShowEmailModal(); }, "Submit", "api/set_email",
+         actiontest::wholePlayer(), "settings", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -144,6 +162,51 @@ TEST_F(Dialogs, ASuccessClosesTheDialogAndOpensItsPage) {
         EXPECT_EQ(opened[0].name, c.page);
         EXPECT_EQ(opened[0].params, c.params);
     }
+}
+
+TEST_F(Dialogs, PasswordChecksSendNothingAndAGoodPasswordGoesOnlyIntoItsRequest) {
+    struct Case {
+        const char* password;
+        const char* confirm;
+        const char* error;
+    };
+    const Case cases[] = {{"moonstone", "moonstones", "The passwords dont match."},
+                          {"ab", "ab", "That password is too short"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.error);
+        GameUtils::ShowPasswordModal();
+        EXPECT_NE(client.harness().findText("Set Password"), nullptr);
+        type("password", c.password);
+        type("password_confirm", c.confirm);
+        press("Submit");
+        EXPECT_TRUE(dialogOpen());
+        EXPECT_EQ(formText("error"), c.error);
+        GameUtils::KillModal();
+        client.harness().advance(1000);
+    }
+    EXPECT_EQ(requestCount(), 0u);
+
+    debug_api_urls = true;  // the request's address is printed, its secrets masked
+    answer("api/set_password", {{"success", 0}, {"error", "No"}});
+    testing::internal::CaptureStdout();
+    GameUtils::ShowPasswordModal();
+    type("password", "moonstone");
+    type("password_confirm", "moonstone");
+    press("Submit");
+    settle();
+    std::string printed = testing::internal::GetCapturedStdout();
+    ASSERT_EQ(requestCount(), 1u);
+    std::string encoded = engine::base64::encodeUrlSafe("moonstone");
+    EXPECT_EQ(sent()["password"], encoded);
+    EXPECT_EQ(printed.find("moonstone"), std::string::npos) << printed;
+    EXPECT_EQ(printed.find(encoded), std::string::npos) << printed;
+}
+
+TEST_F(Dialogs, TrinkleSortingClosesAndSendsTheChoiceInLowerCase) {
+    GameUtils::ShowTrinkleSortingModal();
+    press("Research");
+    EXPECT_FALSE(dialogOpen());
+    EXPECT_EQ(sent()["preferred_trinkle_sort"], "research");
 }
 
 TEST_F(Dialogs, ForSaleSearchHidesTheFieldWhileItRunsAndShowsItAgainWithTheRefusal) {
@@ -400,6 +463,46 @@ TEST_F(Dialogs, TheWorkbenchRowsPostIconOpensTheWallPostWithItsMessage) {
     EXPECT_EQ(formText("message_content"),
               GameUtils::WantedItemPost({{"name", "Glass Eye"}})["message"]);
     GameUtils::rowLinks() = {};
+}
+
+// The wall post on the engine's Facebook stand-in.
+class WallPost : public Dialogs {
+  protected:
+    WallPost() {
+        dir = testsupport::freshDir("dialogs-wall-post");
+        dbBase::setDocumentsDirectory(dir);
+        client.harness().runtime().install(std::make_unique<engine::secure::Storage>(
+            std::filesystem::path(dir) / engine::secure::Storage::kFileName));
+        fb = &client.harness().runtime().install(
+            std::make_unique<engine::facebook::Facebook>(engine::facebook::Settings{
+                "tok",
+                {{"me", {{{"id", "4242"}, {"name", "Mira"}}}}, {"me/feed", {{{"id", "p1"}}}}}}));
+        gen_config["facebook_appid"] = "app-test";
+        answer("api/set_facebook", {{"success", 1}, {"data", actiontest::wholePlayer()}});
+    }
+    ~WallPost() override { dbBase::setDocumentsDirectory(""); }
+
+    std::string dir;
+    engine::facebook::Facebook* fb = nullptr;
+};
+
+TEST_F(WallPost, PostSendsTheTextAsEditedWithThePostsOtherFields) {
+    GameUtils::ShowFacebookPostingModal(
+        "I'm looking for a Glass Eye",
+        {{"message", "I'm looking for a Glass Eye"}, {"name", "Drossmoor"}});
+    EXPECT_EQ(formText("message_content"), "I'm looking for a Glass Eye");
+    type("message_content", "Anyone with a Glass Eye?");
+    press("Post");
+    EXPECT_FALSE(dialogOpen());
+    for (int i = 0; i < 50 && fb->calls().size() < 3; ++i) {
+        client.harness().step();
+    }
+    ASSERT_FALSE(fb->calls().empty());
+    const auto& post = fb->calls().back();
+    EXPECT_EQ(post.path, "me/feed");
+    EXPECT_EQ(post.method, "POST");
+    EXPECT_EQ(post.params["message"], "Anyone with a Glass Eye?");
+    EXPECT_EQ(post.params["name"], "Drossmoor");
 }
 
 }  // namespace
