@@ -178,8 +178,8 @@ std::string textOf(const nlohmann::json& value) {
 
 // A search: the line, the name field, the response line and "Search", which hides the field
 // while the search runs.
-void ShowSearch(const std::string& title, double height, const std::string& text,
-                const std::string& key, std::function<void(const std::string& name)> search) {
+void searchDialog(const std::string& title, double height, const std::string& text,
+                  const std::string& key, std::function<void(const std::string& name)> search) {
     DialogBuilder dialog(dialogWidth(), height, titled(title));
     NewDialogForm();
     dialog.label(text);
@@ -348,15 +348,15 @@ void ShowTrinkleSortingModal() {
 }
 
 void ShowSearchModal() {
-    ShowSearch("Find User", scale320(220), "Find a user by name", "search_friends",
-               [](const std::string&) {
-                   // waits for UserUtils::SearchUsers(name)
-               });
+    searchDialog("Find User", scale320(220), "Find a user by name", "search_friends",
+                 [](const std::string&) {
+                     // waits for UserUtils::SearchUsers(name)
+                 });
 }
 
 void ShowTrinkleForSaleSearchModal() {
-    ShowSearch("Find Trinkle For Sale", gameHeight() / 2.8, "Find trinkle by name", "trinklename",
-               GameGuild::SearchTrinkleForSale);
+    searchDialog("Find Trinkle For Sale", gameHeight() / 2.8, "Find trinkle by name", "trinklename",
+                 GameGuild::SearchTrinkleForSale);
 }
 
 void ShowPasswordModal() {
