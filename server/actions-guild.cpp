@@ -1,7 +1,7 @@
-// Guild actions: the for-sale search over every warehouse, the description, warehouse prices and
-// the lounge's threads. The world's "guilds" part holds one record per guild by id; a player's
-// guild is the one whose `members` list holds the player's id.
+// The guild hall's actions: the for-sale search over every warehouse, the description, warehouse
+// prices and the lounge's threads, on the guild records of the world's "guilds" part.
 #include "server/actions.hpp"
+#include "server/guilds.hpp"
 #include "server/moor.hpp"
 #include "server/players.hpp"
 
@@ -33,31 +33,6 @@ bool blank(const std::string& text) {
                        [](unsigned char c) { return std::isspace(c) != 0; });
 }
 
-bool listHolds(const json& list, int id) {
-    return list.is_array() && std::any_of(list.begin(), list.end(), [id](const json& entry) {
-               return entry.is_number() && entry.get<int>() == id;
-           });
-}
-
-json* guildOf(World& world, const json& player) {
-    int id = playerId(player);
-    for (auto& [key, guild] : world.part("guilds").items()) {
-        if (listHolds(guild.value("members", json::array()), id)) {
-            return &guild;
-        }
-    }
-    return nullptr;
-}
-
-bool isMaster(const json& guild, const json& player) {
-    return guild.value("master_id", 0) == playerId(player);
-}
-
-bool isManager(const json& guild, const json& player) {
-    return isMaster(guild, player) ||
-           listHolds(guild.value("officers", json::array()), playerId(player));
-}
-
 // Digits only, and small enough to keep.
 bool wholeAmount(const std::string& text) {
     return !text.empty() && text.size() <= 12 &&
@@ -79,7 +54,7 @@ Member member(Call& call) {
         found.refusal = moor::notSignedIn();
         return found;
     }
-    found.guild = guildOf(call.world, *found.player);
+    found.guild = guilds::of(call.world, *found.player);
     if (found.guild == nullptr) {
         found.refusal = refusal("You are not in a guild");
     }
@@ -119,7 +94,7 @@ json guildEditInfo(Call& call) {
     if (caller.guild == nullptr) {
         return caller.refusal;
     }
-    if (!isMaster(*caller.guild, *caller.player)) {
+    if (guilds::roleIn(*caller.guild, playerId(*caller.player)) != "master") {
         return refusal("Only the guild master can change the description");
     }
     std::string desc = call.param("desc");
@@ -131,16 +106,25 @@ json guildEditInfo(Call& call) {
     return ok({{"guild", *caller.guild}});
 }
 
+// The record's list under key, made empty when the record has none.
+json& listOf(json& guild, const char* key) {
+    json& list = guild[key];
+    if (!list.is_array()) {
+        list = json::array();
+    }
+    return list;
+}
+
 json warehouseEdit(Call& call) {
     Member caller = member(call);
     if (caller.guild == nullptr) {
         return caller.refusal;
     }
-    if (!isManager(*caller.guild, *caller.player)) {
+    if (!guilds::leads(*caller.guild, playerId(*caller.player))) {
         return refusal("Only the guild master and officers can set prices");
     }
     json* slot = nullptr;
-    for (auto& candidate : (*caller.guild)["warehouse"]) {
+    for (auto& candidate : listOf(*caller.guild, "warehouse")) {
         if (std::to_string(candidate.value("id", 0)) == call.param("slotid")) {
             slot = &candidate;
         }
@@ -187,7 +171,7 @@ json guildForumTopicNew(Call& call) {
         {"subject", subject},
         {"posts",
          {{{"body", body}, {"created_ts", call.now}, {"userdata_id", playerId(*caller.player)}}}}};
-    (*caller.guild)["forum"].push_back(thread);
+    listOf(*caller.guild, "forum").push_back(thread);
     call.world.touch();
     return ok({{"thread", {{"id", thread["id"]}, {"subject", subject}, {"num_replies", 0}}}});
 }
@@ -228,7 +212,7 @@ json guildForumTopicPost(Call& call) {
         return caller.refusal;
     }
     json* thread = nullptr;
-    for (auto& candidate : (*caller.guild)["forum"]) {
+    for (auto& candidate : listOf(*caller.guild, "forum")) {
         if (std::to_string(candidate.value("id", 0)) == call.param("threadid")) {
             thread = &candidate;
         }

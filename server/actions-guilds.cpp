@@ -2,6 +2,7 @@
 // the guild jobs), the leaderboards, the trophy lists, the player search and the tutorial flag.
 // Guilds are the world's "guilds" part and their jobs its "guild_jobs" part, both keyed by id.
 #include "server/actions.hpp"
+#include "server/guilds.hpp"
 #include "server/moor.hpp"
 #include "server/players.hpp"
 
@@ -30,30 +31,6 @@ const json& member(const json& record, const char* key) {
 
 int idOf(const json& player) {
     return player.at("user").value("id", 0);
-}
-
-json* findGuild(World& world, const std::string& id) {
-    json& guilds = world.part("guilds");
-    return !id.empty() && guilds.contains(id) ? &guilds[id] : nullptr;
-}
-
-// The caller's guild, or nullptr.
-json* guildOf(World& world, const json& player) {
-    return findGuild(world, std::to_string(player["user_data"].value("guildid", 0)));
-}
-
-std::string roleIn(const json& guild, int playerId) {
-    for (const auto& member : member(guild, "members")) {
-        if (member.value("id", 0) == playerId) {
-            return member.value("role", "member");
-        }
-    }
-    return "";
-}
-
-bool leads(const json& guild, int playerId) {
-    std::string role = roleIn(guild, playerId);
-    return role == "master" || role == "officer";
 }
 
 // The player's guild standing as every full player reply carries it.
@@ -98,6 +75,8 @@ json guildRow(const json& guild) {
     row.erase("applications");
     row.erase("invites");
     row.erase("bank");
+    row.erase("warehouse");
+    row.erase("forum");
     return row;
 }
 
@@ -160,10 +139,10 @@ json guildList(Call& call) {
 }
 
 std::string guildApply(Call& call, json& player) {
-    if (guildOf(call.world, player) != nullptr) {
+    if (guilds::of(call.world, player) != nullptr) {
         return "You are already in a guild";
     }
-    json* guild = findGuild(call.world, call.param("guildid"));
+    json* guild = guilds::find(call.world, call.param("guildid"));
     if (guild == nullptr) {
         return "Guild not found";
     }
@@ -179,8 +158,8 @@ std::string guildApply(Call& call, json& player) {
 }
 
 std::string guildInvite(Call& call, json& player) {
-    json* guild = guildOf(call.world, player);
-    if (guild == nullptr || !leads(*guild, idOf(player))) {
+    json* guild = guilds::of(call.world, player);
+    if (guild == nullptr || !guilds::leads(*guild, idOf(player))) {
         return "Only the guild master and officers can invite";
     }
     json* target = players::find(call.world, call.param("targetid"));
@@ -201,12 +180,12 @@ std::string guildInvite(Call& call, json& player) {
 }
 
 std::string guildRemoveSelf(Call& call, json& player) {
-    json* guild = guildOf(call.world, player);
+    json* guild = guilds::of(call.world, player);
     if (guild == nullptr) {
         return "You are not in a guild";
     }
     auto& members = (*guild)["members"];
-    if (roleIn(*guild, idOf(player)) == "master" && members.size() > 1) {
+    if (guilds::roleIn(*guild, idOf(player)) == "master" && members.size() > 1) {
         return "Hand the guild to another master before you leave";
     }
     members.erase(std::remove_if(members.begin(), members.end(),
@@ -233,7 +212,7 @@ std::string nameInUse(World& world, const std::string& name, const std::string& 
 }
 
 std::string guildCreate(Call& call, json& player) {
-    if (guildOf(call.world, player) != nullptr) {
+    if (guilds::of(call.world, player) != nullptr) {
         return "You are already in a guild";
     }
     std::string name = call.param("name");
@@ -274,8 +253,8 @@ std::string guildCreate(Call& call, json& player) {
 }
 
 std::string bankAdd(Call& call, json& player) {
-    json* guild = findGuild(call.world, call.param("guildid"));
-    if (guild == nullptr || roleIn(*guild, idOf(player)).empty()) {
+    json* guild = guilds::find(call.world, call.param("guildid"));
+    if (guild == nullptr || guilds::roleIn(*guild, idOf(player)).empty()) {
         return "You can only deposit into your own guild's bank";
     }
     auto amount = goldAmount(call.param("money"));
@@ -292,8 +271,8 @@ std::string bankAdd(Call& call, json& player) {
 }
 
 std::string bankRemove(Call& call, json& player) {
-    json* guild = guildOf(call.world, player);
-    if (guild == nullptr || !leads(*guild, idOf(player))) {
+    json* guild = guilds::of(call.world, player);
+    if (guild == nullptr || !guilds::leads(*guild, idOf(player))) {
         return "Only the guild master and officers can withdraw";
     }
     auto amount = goldAmount(call.param("money"));
@@ -337,8 +316,8 @@ std::string ownTrinkles(json& player, const std::vector<std::string>& ids, json&
 }
 
 std::string jobSummon(Call& call, json& player) {
-    json* guild = guildOf(call.world, player);
-    if (guild == nullptr || !leads(*guild, idOf(player))) {
+    json* guild = guilds::of(call.world, player);
+    if (guild == nullptr || !guilds::leads(*guild, idOf(player))) {
         return "Only the guild master and officers can start a guild job";
     }
     const json* type = jobType(call.world, call.param("monstertypeid"));
@@ -381,7 +360,7 @@ json jobAttack(Call& call) {
     }
     auto& jobs = call.world.part("guild_jobs");
     std::string jobId = call.param("monsterid");
-    json* guild = guildOf(call.world, *player);
+    json* guild = guilds::of(call.world, *player);
     if (!jobs.contains(jobId) || guild == nullptr ||
         jobs[jobId].value("guildid", -1) != guild->value("id", 0)) {
         return refusal("That guild job is not your guild's");

@@ -10,6 +10,8 @@
 #include "model-content.hpp"
 #include "model-guild.hpp"
 #include "model-user.hpp"
+#include "model-user/account.hpp"
+#include "model-user/guild.hpp"
 #include "model-user/profile.hpp"
 
 #include "engine/system.hpp"
@@ -349,9 +351,7 @@ void ShowTrinkleSortingModal() {
 
 void ShowSearchModal() {
     searchDialog("Find User", scale320(220), "Find a user by name", "search_friends",
-                 [](const std::string&) {
-                     // waits for UserUtils::SearchUsers(name)
-                 });
+                 UserUtils::SearchUsers);
 }
 
 void ShowTrinkleForSaleSearchModal() {
@@ -423,9 +423,14 @@ void ShowGiveGuildGoldModal(const nlohmann::json& guild, bool toBank) {
         if (!checkAmount("money")) {
             return;
         }
-        // waits for user::giveGuildGold: on success with toBank, KillModal and "guild_bank";
-        // without it, KillModal and the notice "Deposit Complete"
-        (void)toBank;
+        user::giveGuildGold({.onComplete = [toBank] {
+            KillModal();
+            if (toBank) {
+                GamePages::ChangePage("guild_bank");
+            } else {
+                ShowNotice("Deposit Complete");
+            }
+        }});
     });
     dialog.inPage();
 }
@@ -437,7 +442,10 @@ void ShowTakeGuildGoldModal(const nlohmann::json& guild) {
         if (!checkAmount("money")) {
             return;
         }
-        // waits for user::takeGuildGold: on success KillModal and "guild_bank"
+        user::takeGuildGold({.onComplete = [] {
+            KillModal();
+            GamePages::ChangePage("guild_bank");
+        }});
     });
     dialog.inPage();
 }
@@ -576,7 +584,7 @@ void ShowNewGuildModal() {
     dialog.errorLine();
     dialog.button("Submit", [] {
         LockTableScroll();
-        // waits for user::createGuild()
+        user::createGuild();
     });
     dialog.inPage();
 }
@@ -638,9 +646,7 @@ void ShowLoginModal(LoginOptions options) {
     dialog.labelledField("Username: ", "username_login");
     dialog.labelledField("Password: ", "password", true);
     dialog.errorLine(11);
-    dialog.button("Submit", [] {
-        // waits for user::login()
-    });
+    dialog.button("Submit", [] { user::login(); });
 }
 
 }  // namespace GameUtils

@@ -19,6 +19,7 @@
 #include "lib-game-utils/item-rows.hpp"
 #include "lib/db-utils.hpp"
 #include "lib/general-utils.hpp"
+#include "model-content.hpp"
 #include "model-guild.hpp"
 #include "tests/dialogs/dialogs_fixture.hpp"
 
@@ -26,7 +27,7 @@ namespace {
 
 using dialogtest::json;
 
-const json kGuild = {{"id", 1}, {"shortname", "LANT"}, {"description", "Lights"}};
+const json kGuild = {{"id", 1}, {"shortname", "FOG"}, {"description", "Lights"}};
 const json kSlotOnSale = {{"id", 7}, {"for_sale", 1}, {"sale_price", 300}};
 const json kSlotNotOnSale = {{"id", 8}, {"for_sale", 0}};
 const json kTrinkle = {{"name", "Moth Lantern"}};
@@ -78,6 +79,24 @@ TEST_F(Dialogs, AFailedSubmitKeepsTheDialogOpenWithTheServersErrorAndTheTypedTex
          "Submit",
          "api/set_cell_number",
          {{"cell_number", "555 0100"}}},
+        {"new guild",
+         [](Dialogs&) { GameUtils::ShowNewGuildModal(); },
+         {{"guild_name", "Moor Larks"}, {"guild_tag", "LARK"}},
+         "Submit",
+         "api/guild_create",
+         {{"name", "Moor Larks"}, {"shortname", "LARK"}}},
+        {"log-in",
+         [](Dialogs&) { GameUtils::ShowLoginModal(); },
+         {{"username_login", "mira"}, {"password", "wrongstone"}},
+         "Submit",
+         "api/login",
+         {{"user_name", "mira"}}},
+        {"guild withdrawal",
+         [](Dialogs&) { GameUtils::ShowTakeGuildGoldModal(kGuild); },
+         {{"money", "40"}},
+         "Withdraw",
+         "api/guild_bank_remove",
+         {{"money", "40"}}},
         {"warehouse price",
          [](Dialogs&) { GameUtils::ShowWarehouseSlotSaleModal(kSlotNotOnSale, kTrinkle, {}, {}); },
          {{"sale_price", "450"}},
@@ -145,6 +164,10 @@ TEST_F(Dialogs, ASuccessClosesTheDialogAndOpensItsPage) {
          found,
          "trinkleforsale",
          {{"results", found}}},
+        {"deposit to the bank", [](Dialogs&) { GameUtils::ShowGiveGuildGoldModal(kGuild, true); },
+         "Deposit", "api/guild_bank_add", actiontest::wholePlayer(), "guild_bank", nullptr},
+        {"withdrawal", [](Dialogs&) { GameUtils::ShowTakeGuildGoldModal(kGuild); }, "Withdraw",
+         "api/guild_bank_remove", actiontest::wholePlayer(), "guild_bank", nullptr},
         {"cell number", [](Dialogs&) { GameUtils::ShowSMSModal(); }, "Submit",
          "api/set_cell_number", actiontest::wholePlayer(), "settings", nullptr},
         {"e-mail", [](Dialogs&) { GameUtils::ShowEmailModal(); }, "Submit", "api/set_email",
@@ -209,17 +232,54 @@ TEST_F(Dialogs, TrinkleSortingClosesAndSendsTheChoiceInLowerCase) {
     EXPECT_EQ(sent()["preferred_trinkle_sort"], "research");
 }
 
-TEST_F(Dialogs, ForSaleSearchHidesTheFieldWhileItRunsAndShowsItAgainWithTheRefusal) {
-    refuse("api/find_for_sale", "Nothing by that name");
-    GameUtils::ShowTrinkleForSaleSearchModal();
-    type("trinklename", "lantern");
-    press("Search");
-    EXPECT_FALSE(GameUtils::FormInput("trinklename")->isVisible());
-    EXPECT_EQ(sent()["trinklename"], "lantern");
+TEST_F(Dialogs, SearchesHideTheFieldWhileTheyRunAndShowItAgainWithTheRefusal) {
+    struct Case {
+        std::function<void()> open;
+        const char* key;
+        const char* action;
+        const char* param;
+    };
+    const Case cases[] = {
+        {GameUtils::ShowTrinkleForSaleSearchModal, "trinklename", "api/find_for_sale",
+         "trinklename"},
+        {GameUtils::ShowSearchModal, "search_friends", "api/search", "user_name"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action);
+        refuse(c.action, "Nothing by that name");
+        c.open();
+        type(c.key, "lantern");
+        press("Search");
+        EXPECT_FALSE(GameUtils::FormInput(c.key)->isVisible());
+        EXPECT_EQ(sent()[c.param], "lantern");
+        settle();
+        EXPECT_TRUE(dialogOpen());
+        EXPECT_TRUE(GameUtils::FormInput(c.key)->isVisible());
+        EXPECT_EQ(formText("response"), "Nothing by that name");
+        GameUtils::KillModal();
+        client.harness().advance(1000);
+    }
+}
+
+TEST_F(Dialogs, ADepositOutsideTheBankClosesWithANotice) {
+    answer("api/guild_bank_add", {{"success", 1}, {"data", actiontest::wholePlayer()}});
+    GameUtils::ShowGiveGuildGoldModal(kGuild, false);
+    type("money", "25");
+    press("Deposit");
     settle();
-    EXPECT_TRUE(dialogOpen());
-    EXPECT_TRUE(GameUtils::FormInput("trinklename")->isVisible());
-    EXPECT_EQ(formText("response"), "Nothing by that name");
+    EXPECT_EQ(sent()["money"], "25");
+    EXPECT_EQ(sent()["guildid"], "1");
+    EXPECT_TRUE(opened.empty());
+    EXPECT_TRUE(showing("Deposit Complete"));
+}
+
+TEST_F(Dialogs, TheNewGuildDialogTellsTheCostOnlyWhenTheContentGivesIt) {
+    for (bool cost : {true, false}) {
+        GameContent::info = cost ? json{{"guild_create_cost", 10000}} : json::object();
+        GameUtils::ShowNewGuildModal();
+        EXPECT_EQ(showing("It costs 10000 gold to create a guild"), cost);
+        GameUtils::KillModal();
+    }
 }
 
 TEST_F(Dialogs, ARefusedDescriptionWaitsAsAnErrorBoxUntilTheDialogCloses) {
@@ -334,6 +394,8 @@ TEST_F(Dialogs, ADoubleTappedSubmitSendsOneRequest) {
         const char* action;
     };
     const Case cases[] = {
+        {"deposit", [] { GameUtils::ShowGiveGuildGoldModal(kGuild, true); }, "Deposit",
+         "api/guild_bank_add"},
         {"set price",
          [] { GameUtils::ShowWarehouseSlotSaleModal(kSlotNotOnSale, kTrinkle, {}, {}); },
          "Set Price", "api/warehouse_edit"},
@@ -372,9 +434,9 @@ TEST_F(Dialogs, GoldFieldsTakeOnlyWholeAmounts) {
             GameUtils::ShowGiveGuildGoldModal(kGuild, true);
             EXPECT_EQ(globalRegistry.form->values["guild_id"], 1);
         }
-        EXPECT_NE(client.harness().findText(withdraw ? "Withdraw Gold from [LANT]"
-                                                     : "Give Gold to [LANT]"),
-                  nullptr);
+        EXPECT_NE(
+            client.harness().findText(withdraw ? "Withdraw Gold from [FOG]" : "Give Gold to [FOG]"),
+            nullptr);
         EXPECT_EQ(formText("money"), "0");
         type("money", "ten");
         press(withdraw ? "Withdraw" : "Deposit");

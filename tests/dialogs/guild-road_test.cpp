@@ -97,7 +97,7 @@ TEST_F(GuildRoad, APriceSetInTheWarehouseIsWhatTheSearchFinds) {
     const json& results = opened[0].params["results"];
     ASSERT_EQ(results["slots"].size(), 1u);
     EXPECT_EQ(results["slots"][0]["sale_price"], 1250);
-    EXPECT_EQ(results["guildhash"]["1"]["shortname"], "LANT");
+    EXPECT_EQ(results["guildhash"]["1"]["shortname"], "FOG");
 }
 
 TEST_F(GuildRoad, ARefusedThreadKeepsTheDialogAndAGoodOneOpensTheLounge) {

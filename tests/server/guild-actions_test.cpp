@@ -34,7 +34,7 @@ const Step tomasSession[] = {
          EXPECT_EQ(data["slots"][0]["sale_price"], 300);
          EXPECT_EQ(data["slots"][0]["ownerid"], 1);
          EXPECT_EQ(data["trinklehash"]["701"]["name"], "Moth Lantern");
-         EXPECT_EQ(data["guildhash"]["1"]["shortname"], "LANT");
+         EXPECT_EQ(data["guildhash"]["1"]["shortname"], "FOG");
      }},
     {"api/find_for_sale",
      {{"trinklename", "glass"}},  // in the warehouse, not on sale
