@@ -80,7 +80,6 @@ class DialogBuilder {
 
     const std::shared_ptr<display::Group>& modal() const { return modal_; }
     double centre() const { return centre_; }
-    double width() const { return width_; }
 
     void label(const std::string& text, double size = kLabelSize, bool bold = false,
                const ColorTriple& colour = cl_itemtext) {
