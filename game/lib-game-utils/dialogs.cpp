@@ -13,6 +13,7 @@
 #include "model-user/account.hpp"
 #include "model-user/guild.hpp"
 #include "model-user/profile.hpp"
+#include "model-user/social.hpp"
 
 #include "engine/system.hpp"
 
@@ -548,9 +549,9 @@ void ShowMessagingModal(const nlohmann::json& recipient, MessagingOptions option
     dialog.errorLine();
     dialog.button("Submit", [recipient, options = std::move(options)] {
         LockTableScroll();
-        // waits for user::sendMessage(recipient, {append_group, hide_group, onComplete})
-        (void)recipient;
-        (void)options;
+        user::sendMessage(recipient, {.append_group = options.append_group,
+                                      .hide_group = options.hide_group,
+                                      .onComplete = options.onComplete});
     });
     dialog.inPage();
 }

@@ -79,6 +79,12 @@ TEST_F(Dialogs, AFailedSubmitKeepsTheDialogOpenWithTheServersErrorAndTheTypedTex
          "Submit",
          "api/set_cell_number",
          {{"cell_number", "555 0100"}}},
+        {"private message",
+         [](Dialogs&) { GameUtils::ShowMessagingModal(2); },
+         {{"message_content", "Trade me your lantern"}},
+         "Submit",
+         "api/send_message",
+         {{"msg", "Trade me your lantern"}, {"target_id", "2"}}},
         {"new guild",
          [](Dialogs&) { GameUtils::ShowNewGuildModal(); },
          {{"guild_name", "Moor Larks"}, {"guild_tag", "LARK"}},
@@ -457,6 +463,20 @@ TEST_F(Dialogs, APrivateMessageStaysOpenOnAnOverlayTap) {
     GameUtils::ShowNewThreadModal();  // an ordinary dialog closes on it
     client.harness().tapAt(3, 3);
     EXPECT_FALSE(dialogOpen());
+}
+
+TEST_F(Dialogs, ASentReplyClosesAndHandsItsGroupsAndCompletionOn) {
+    answer("api/send_message", {{"success", 1}, {"data", actiontest::wholePlayer()}});
+    auto buttons = engine::display::newGroup();
+    bool completed = false;
+    GameUtils::ShowMessagingModal(
+        2, {.reply_message = "hi", .hide_group = buttons, .onComplete = [&] { completed = true; }});
+    type("message_content", "Sure");
+    press("Submit");
+    settle();
+    EXPECT_FALSE(dialogOpen());
+    EXPECT_FALSE(buttons->isVisible());
+    EXPECT_TRUE(completed);
 }
 
 TEST_F(Dialogs, LogInFromTheSignUpPageLeavesAFreshEmptyNameFieldWhenClosed) {
