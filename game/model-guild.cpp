@@ -3,26 +3,14 @@
 #include "lib-game-utils.hpp"
 #include "lib-game-utils/dialogs.hpp"
 #include "lib/loose-record.hpp"
-#include "lib/pages.hpp"
 #include "model-user.hpp"
 
-#include <memory>
-#include <optional>
 #include <utility>
 
 namespace GameGuild {
 namespace {
 
 using nlohmann::json;
-
-// The reply's error text, when it carries one worth showing.
-std::optional<std::string> errorText(const json& reply) {
-    const json& error = field(reply, "error");
-    if (error.is_string() && !error.get_ref<const std::string&>().empty()) {
-        return error.get<std::string>();
-    }
-    return std::nullopt;
-}
 
 using ReplyStep = std::function<void(const json& reply)>;
 using ErrorStep = std::function<void(const std::string& error)>;
@@ -33,15 +21,10 @@ void send(const std::string& action, const json& params, ReplyStep onSuccess, Er
     user::runAction(action, params,
                     {.onSuccess = std::move(onSuccess),
                      .onFailure = [onFailure = std::move(onFailure)](const json& reply) {
-                         if (auto error = errorText(reply)) {
-                             onFailure(*error);
+                         if (user::hasErrorText(reply)) {
+                             onFailure(reply["error"].get<std::string>());
                          }
                      }});
-}
-
-void openPage(const std::string& name, json params = nullptr) {
-    GamePages::ChangePage(name,
-                          params.is_null() ? nullptr : std::make_shared<json>(std::move(params)));
 }
 
 void intoFormError(const std::string& error) {
@@ -59,7 +42,7 @@ void SearchTrinkleForSale(const std::string& name) {
         "api/find_for_sale", {{"trinklename", name}},
         [](const json& reply) {
             GameUtils::KillModal();
-            openPage("trinkleforsale", {{"results", field(reply, "data")}});
+            user::openPage("trinkleforsale", {{"results", field(reply, "data")}});
         },
         [](const std::string& error) {
             if (auto input = GameUtils::FormInput("trinklename")) {
@@ -74,7 +57,7 @@ void GuildEditInfo(const std::string& desc) {
         "api/guild_edit_info", {{"desc", desc}},
         [](const json&) {
             GameUtils::KillModal();
-            openPage("guild_detail", {{"guild_id", ownGuildId()}});
+            user::openPage("guild_detail", {{"guild_id", ownGuildId()}});
         },
         [](const std::string& error) { GameUtils::ShowError(error); });
 }
@@ -90,7 +73,7 @@ bool WarehouseEdit(const WarehouseEditOptions& options) {
     send(
         "api/warehouse_edit", params,
         [onComplete = options.onComplete](const json& reply) {
-            user::overwriteUser(field(reply, "data"));
+            user::overwriteFrom(reply);
             if (onComplete) {
                 onComplete();
             }
@@ -106,7 +89,7 @@ bool ForumTopicNew() {
         "api/guild_forum_topic_new", params,
         [](const json&) {
             GameUtils::KillModal();
-            openPage("guild_forum");
+            user::openPage("guild_forum", json::object());
         },
         intoFormError);
     return true;
@@ -121,8 +104,8 @@ bool ForumTopicPost(const json& threadid, const json& pagesize) {
         [](const json& reply) {
             const json& data = field(reply, "data");
             GameUtils::KillModal();
-            openPage("guild_thread", {{"thread_id", field(field(data, "thread"), "id")},
-                                      {"page", field(data, "page")}});
+            user::openPage("guild_thread", {{"thread_id", field(field(data, "thread"), "id")},
+                                            {"page", field(data, "page")}});
         },
         intoFormError);
     return true;
