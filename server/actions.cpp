@@ -20,7 +20,7 @@ const ActionTable& actions() {
         addProfileActions(t);
         addGuildsActions(t);
         addSocialActions(t);
-        addGuildActions(t);
+        addGuildHallActions(t);
         return t;
     }();
     return table;

@@ -43,8 +43,9 @@ void addTrinkleActions(ActionTable& table);
 void addRakkleActions(ActionTable& table);
 void addFightActions(ActionTable& table);
 void addProfileActions(ActionTable& table);
+// The player side of guilds, and the guild hall (search for sale, description, warehouse, lounge).
 void addGuildsActions(ActionTable& table);
+void addGuildHallActions(ActionTable& table);
 void addSocialActions(ActionTable& table);
-void addGuildActions(ActionTable& table);
 
 }  // namespace devserver

@@ -232,7 +232,7 @@ json guildForumTopicPost(Call& call) {
 
 }  // namespace
 
-void addGuildActions(ActionTable& table) {
+void addGuildHallActions(ActionTable& table) {
     table["api/find_for_sale"] = findForSale;
     table["api/guild_edit_info"] = guildEditInfo;
     table["api/warehouse_edit"] = warehouseEdit;
