@@ -14,25 +14,12 @@
 namespace devserver {
 namespace {
 
+using moor::changing;
+
 using nlohmann::json;
 
 constexpr std::size_t kShortestPassword = 3;
 constexpr const char* kSortOrders[] = {"strength", "quality", "rarity", "research", "name"};
-
-// Runs a change on the signed-in player; a refusal it returns leaves the player as it was.
-json changeProfile(Call& call, const std::function<std::string(json& player)>& change) {
-    json* player = moor::caller(call);
-    if (player == nullptr) {
-        return moor::notSignedIn();
-    }
-    json changed = *player;
-    if (auto problem = change(changed); !problem.empty()) {
-        return refusal(problem);
-    }
-    *player = std::move(changed);
-    call.world.touch();
-    return ok(players::fullUserResult(*player));
-}
 
 std::string lowerCase(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
@@ -213,12 +200,6 @@ json getFacebookFriends(Call& call) {
         }
     }
     return ok({{"fb_friends", std::move(friends)}});
-}
-
-Action changing(std::string (*change)(Call&, json&)) {
-    return [change](Call& call) {
-        return changeProfile(call, [&](json& player) { return change(call, player); });
-    };
 }
 
 }  // namespace

@@ -11,22 +11,9 @@
 namespace devserver {
 namespace {
 
-using nlohmann::json;
+using moor::changing;
 
-// Runs a change on the signed-in player; a refusal it returns leaves the player as it was.
-json changePlayer(Call& call, const std::function<std::string(json& player)>& change) {
-    json* player = moor::caller(call);
-    if (player == nullptr) {
-        return moor::notSignedIn();
-    }
-    json changed = *player;
-    if (auto problem = change(changed); !problem.empty()) {
-        return refusal(problem);
-    }
-    *player = std::move(changed);
-    call.world.touch();
-    return ok(players::fullUserResult(*player));
-}
+using nlohmann::json;
 
 const json& contentTypes(World& world) {
     static const json none = json::array();
@@ -268,12 +255,6 @@ json getBuyables(Call& call) {
         return moor::notSignedIn();
     }
     return ok({{"buyables", call.world.part("content").value("buyables", json::array())}});
-}
-
-Action changing(std::string (*change)(Call&, json&)) {
-    return [change](Call& call) {
-        return changePlayer(call, [&](json& player) { return change(call, player); });
-    };
 }
 
 }  // namespace

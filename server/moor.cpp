@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <set>
+#include <utility>
 
 #include "server/players.hpp"
 
@@ -56,6 +57,27 @@ nlohmann::json* caller(Call& call) {
 
 nlohmann::json notSignedIn() {
     return refusal("This device is not signed in to that account");
+}
+
+nlohmann::json changePlayer(Call& call,
+                            const std::function<std::string(nlohmann::json& player)>& change) {
+    nlohmann::json* player = caller(call);
+    if (player == nullptr) {
+        return notSignedIn();
+    }
+    nlohmann::json changed = *player;
+    if (auto problem = change(changed); !problem.empty()) {
+        return refusal(problem);
+    }
+    *player = std::move(changed);
+    call.world.touch();
+    return ok(players::fullUserResult(*player));
+}
+
+Action changing(std::string (*change)(Call&, nlohmann::json&)) {
+    return [change](Call& call) {
+        return changePlayer(call, [&](nlohmann::json& player) { return change(call, player); });
+    };
 }
 
 std::vector<std::string> idList(const std::string& text) {

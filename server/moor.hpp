@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,13 @@ namespace devserver::moor {
 nlohmann::json* caller(Call& call);
 // The refusal for a request without such a player.
 nlohmann::json notSignedIn();
+
+// Runs the change on a copy of the caller's record and keeps the copy only when the change
+// names no problem; answers the whole player, or the problem as a refusal.
+nlohmann::json changePlayer(Call& call,
+                            const std::function<std::string(nlohmann::json& player)>& change);
+// The action made of one such change.
+Action changing(std::string (*change)(Call&, nlohmann::json&));
 
 // The ids of a list parameter ("5,6"), each once, empty items skipped.
 std::vector<std::string> idList(const std::string& text);
