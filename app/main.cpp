@@ -11,6 +11,7 @@
 #include "app/frame_demo.hpp"
 #include "app/modal_demo.hpp"
 #include "app/native_demo.hpp"
+#include "app/script.hpp"
 #include "config.hpp"
 #include "engine/clock.hpp"
 #include "engine/files.hpp"
@@ -30,7 +31,8 @@ void usage() {
     std::puts(
         "usage: drossmoor [--headless] [--screenshot FILE] [--after MS] [--assets DIR]\n"
         "                 [--device iphone|ipad|android] [--data-dir DIR] [--settings FILE]\n"
-        "                 [--server URL] [--demo native|modal|frame]\n"
+        "                 [--server URL] [--demo native|modal|frame] [--script FILE]\n"
+        "                 [--no-game]\n"
         "  --headless         run without a window (no display needed)\n"
         "  --screenshot FILE  headless: write a PNG of the screen after --after MS, then quit\n"
         "  --after MS         milliseconds of running before the screenshot (default 0)\n"
@@ -46,7 +48,10 @@ void usage() {
         "  --demo NAME        show a test page: native (the native controls), modal\n"
         "                     (an error box) or frame (a page framed with the top\n"
         "                     bar and the menu bar)\n"
-        "In the window the O key turns the device a quarter.");
+        "  --script FILE      run the input script (below), then quit with its status\n"
+        "  --no-game          the engine alone, no game start (a baseline for timings)\n"
+        "In the window the O key turns the device a quarter.\n");
+    std::puts(app::kScriptHelp);
 }
 
 std::string besideBinary(const char* argv0, const std::string& name) {
@@ -128,6 +133,8 @@ int main(int argc, char** argv) {
     std::string server;
     std::string developerFile;
     std::string demo;
+    std::string scriptFile;
+    bool game = true;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         auto value = [&]() -> std::string {
@@ -164,6 +171,10 @@ int main(int argc, char** argv) {
             server = value();
         } else if (arg == "--demo") {
             demo = value();
+        } else if (arg == "--script") {
+            scriptFile = value();
+        } else if (arg == "--no-game") {
+            game = false;
         } else if (arg == "--help" || arg == "-h") {
             usage();
             return 0;
@@ -190,11 +201,18 @@ int main(int argc, char** argv) {
     }
     applyDisplaySettings(runtime, loop);
     try {
-        auto settings = loadSettings(settingsFile, server);
-        installStore(runtime, settings);
-        startup::start({settings, developerFile.empty()
-                                      ? engine::files::current().documents() / "DEV.json"
-                                      : std::filesystem::path(developerFile)});
+        if (!scriptFile.empty()) {
+            auto script =
+                std::make_shared<app::Script>(app::Script::load(scriptFile, loop.pixelsPerUnit));
+            loop.onTurn = [script] { return script->turn(); };
+        }
+        if (game) {
+            auto settings = loadSettings(settingsFile, server);
+            installStore(runtime, settings);
+            startup::start({settings, developerFile.empty()
+                                          ? engine::files::current().documents() / "DEV.json"
+                                          : std::filesystem::path(developerFile)});
+        }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "drossmoor: %s\n", e.what());
         return 1;

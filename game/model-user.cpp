@@ -17,6 +17,7 @@
 #include "main.hpp"
 #include "model-content.hpp"
 #include "model-user/social.hpp"
+#include "pages/conventions.hpp"
 #include "trinkle-gen-utils.hpp"
 
 #include <algorithm>
@@ -817,7 +818,11 @@ void runAction(const std::string& action, const json& params, ActionSteps steps)
             if (steps.onSuccess) {
                 steps.onSuccess(reply);
             }
-        } else if (steps.onFailure) {
+            return;
+        }
+        // A failed fetch pass would leave the player on a bare background behind the error.
+        GamePages::LeaveFetchPass();
+        if (steps.onFailure) {
             steps.onFailure(reply);
         } else {
             showReplyError(reply);

@@ -27,6 +27,7 @@
 #include "model-trinkle.hpp"
 #include "model-user.hpp"
 #include "model-user/account.hpp"
+#include "pages/screens.hpp"
 
 namespace startup {
 
@@ -196,6 +197,7 @@ void start(const Options& options) {
            [](const engine::events::Event&) { print("memory warning received!"); });
     customEventDispatcher.clear();
     createRegistry();
+    GamePages::registerScreens();
     tickTimer = engine::timer::performWithDelay(
         1000, [](const auto&) { tick(); }, 0);
     listen("system", onSystem);

@@ -137,8 +137,15 @@ int runWindow(Runtime& runtime, const LoopOptions& options) {
             renderer.draw(runtime.stage());
             SDL_RenderPresent(sdlRenderer.get());
         }
-        if (running &&
-            SDL_WaitEventTimeout(&e, static_cast<int>(std::ceil(waitMs(runtime)))) != 0) {
+        double wait = waitMs(runtime);
+        if (options.onTurn) {
+            auto turn = options.onTurn();
+            if (turn.exitStatus) {
+                return *turn.exitStatus;
+            }
+            wait = std::min(wait, turn.waitMs);
+        }
+        if (running && SDL_WaitEventTimeout(&e, static_cast<int>(std::ceil(wait))) != 0) {
             handleEvent(e, ppu, running, options);
         }
     }
@@ -151,6 +158,13 @@ int runHeadless(Runtime& runtime, const LoopOptions& options) {
         runtime.update();
         display::clearDirty();
         double wait = waitMs(runtime);
+        if (options.onTurn) {
+            auto turn = options.onTurn();
+            if (turn.exitStatus) {
+                return *turn.exitStatus;
+            }
+            wait = std::min(wait, turn.waitMs);
+        }
         if (!forever) {
             wait = std::min(wait, options.afterMs - runtime.clock().nowMs());
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "engine/display.hpp"
@@ -16,6 +17,13 @@ struct LoopOptions {
     std::string title = "Drossmoor";
     // Called for keys pressed in the window (SDL key names, e.g. "O"), for debug commands.
     std::function<void(const std::string&)> onKey;
+    // Runs after every turn of the loop (an input script): the longest wait before the next turn,
+    // or the exit status that ends the loop.
+    struct Turn {
+        double waitMs = 1e9;
+        std::optional<int> exitStatus;
+    };
+    std::function<Turn()> onTurn;
 };
 
 // Runs the app's loop on the runtime until the window closes (or the screenshot is written).

@@ -13,6 +13,9 @@ namespace GamePages {
 // What a page builder returns: the page's display group and what the router reads of it.
 struct PageGroup {
     std::shared_ptr<engine::display::Group> group;
+    // A list screen's content group inside its list view; the list view is its ref
+    // `scroll_table` where a tutorial step may scroll it.
+    engine::display::Handle<engine::display::Group> scroll_group;
     // Fade the page to black and go to home.
     bool fade_home = false;
     bool _tutorial_not_allowed = false;

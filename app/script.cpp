@@ -1,0 +1,246 @@
+#include "app/script.hpp"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/display.hpp"
+#include "engine/input.hpp"
+#include "engine/native_layer.hpp"
+#include "engine/runtime.hpp"
+#include "main.hpp"
+
+namespace app {
+
+const char* const kScriptHelp =
+    "Input script (--script FILE), one command a line, '#' starts a comment:\n"
+    "  wait page NAME     until the page NAME is on show\n"
+    "  wait text TEXT     until a text on show reads TEXT\n"
+    "  timeout MS         how long later waits may take (default 10000); a wait that runs\n"
+    "                     out ends the run with status 3\n"
+    "  sleep MS           let MS milliseconds pass\n"
+    "  tap text TEXT | tap image PATH | tap at X Y\n"
+    "                     press and release on the front-most such object (or point)\n"
+    "  type TEXT          typed into the control that holds the keyboard\n"
+    "  key return|backspace\n"
+    "  dump FILE          the page name and the objects on show, as JSON\n"
+    "  screenshot FILE    a PNG of the screen\n"
+    "  stamp LABEL        prints LABEL and the milliseconds since the start\n"
+    "  quit               ends the run (status 0); so does the end of the script";
+
+namespace {
+
+namespace display = engine::display;
+
+constexpr double kPollMs = 5;
+
+const char* const kVerbs[] = {"wait", "timeout", "sleep", "tap",        "type",
+                              "key",  "dump",    "stamp", "screenshot", "quit"};
+
+std::string trimmed(const std::string& text) {
+    auto first = text.find_first_not_of(" \t\r");
+    if (first == std::string::npos) {
+        return "";
+    }
+    return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+}
+
+void collect(const display::ObjectPtr& object, std::vector<display::ObjectPtr>& out) {
+    if (!object->alive() || !object->isVisible()) {
+        return;
+    }
+    out.push_back(object);
+    if (auto group = std::dynamic_pointer_cast<display::Group>(object)) {
+        for (const auto& child : group->children()) {
+            collect(child, out);
+        }
+    }
+}
+
+std::vector<display::ObjectPtr> onShow() {
+    std::vector<display::ObjectPtr> out;
+    collect(std::static_pointer_cast<display::Object>(display::stage().shared_from_this()), out);
+    return out;
+}
+
+bool matches(const display::Object& object, const std::string& what, const std::string& value) {
+    if (what == "text") {
+        const auto* text = dynamic_cast<const display::Text*>(&object);
+        return text != nullptr && text->text() == value;
+    }
+    const auto* image = dynamic_cast<const display::Image*>(&object);
+    return what == "image" && image != nullptr && image->path() == value;
+}
+
+// Front-most last in drawing order, so the last match is the one a finger would reach.
+display::ObjectPtr findFrontMost(const std::string& what, const std::string& value) {
+    display::ObjectPtr found;
+    for (const auto& object : onShow()) {
+        if (object->effectiveAlpha() > 0 && matches(*object, what, value)) {
+            found = object;
+        }
+    }
+    return found;
+}
+
+bool pageOnShow(const std::string& name) {
+    return globalRegistry.current_page_name == name && globalRegistry.current_page.lock();
+}
+
+nlohmann::json describe(const display::Object& object) {
+    auto bounds = object.contentBounds();
+    nlohmann::json entry = {{"kind", display::kindName(object.kind())},
+                            {"x", bounds.xMin},
+                            {"y", bounds.yMin},
+                            {"width", bounds.xMax - bounds.xMin},
+                            {"height", bounds.yMax - bounds.yMin},
+                            {"alpha", object.effectiveAlpha()}};
+    if (const auto* text = dynamic_cast<const display::Text*>(&object)) {
+        entry["text"] = text->text();
+    }
+    if (const auto* image = dynamic_cast<const display::Image*>(&object)) {
+        entry["image"] = image->path();
+    }
+    return entry;
+}
+
+bool writeDump(const std::string& file) {
+    nlohmann::json objects = nlohmann::json::array();
+    for (const auto& object : onShow()) {
+        if (object->kind() != display::Kind::Group) {
+            objects.push_back(describe(*object));
+        }
+    }
+    std::ofstream out(file);
+    out << nlohmann::json{{"page", globalRegistry.current_page_name}, {"objects", objects}}.dump(1)
+        << '\n';
+    return static_cast<bool>(out);
+}
+
+}  // namespace
+
+Script Script::load(const std::string& file, double pixelsPerUnit) {
+    std::ifstream in(file);
+    if (!in) {
+        throw std::runtime_error("cannot read the script " + file);
+    }
+    Script script;
+    script.pixelsPerUnit_ = pixelsPerUnit;
+    std::string text;
+    for (int line = 1; std::getline(in, text); ++line) {
+        text = trimmed(text);
+        if (text.empty() || text[0] == '#') {
+            continue;
+        }
+        std::istringstream words(text);
+        Command command{.line = line};
+        words >> command.verb;
+        if (command.verb == "wait" || command.verb == "tap") {
+            words >> command.what;
+        }
+        std::getline(words, command.rest);
+        command.rest = trimmed(command.rest);
+        bool known =
+            std::find(std::begin(kVerbs), std::end(kVerbs), command.verb) != std::end(kVerbs);
+        bool kindKnown =
+            command.verb == "wait" ? command.what == "page" || command.what == "text"
+            : command.verb == "tap"
+                ? command.what == "text" || command.what == "image" || command.what == "at"
+                : true;
+        if (!known || !kindKnown) {
+            throw std::runtime_error(file + ":" + std::to_string(line) + ": unknown command '" +
+                                     text + "'");
+        }
+        script.commands_.push_back(command);
+    }
+    return script;
+}
+
+bool Script::failed(const Command& command, const std::string& message) {
+    std::fprintf(stderr, "script: line %d: %s\n", command.line, message.c_str());
+    exitStatus_ = 3;
+    done_ = true;
+    return false;
+}
+
+// True when the command is done and the next one may run in the same turn.
+bool Script::runOne(const Command& command, double nowMs) {
+    const std::string& verb = command.verb;
+    if (verb == "wait") {
+        bool met = command.what == "page" ? pageOnShow(command.rest)
+                                          : findFrontMost("text", command.rest) != nullptr;
+        if (met) {
+            return true;
+        }
+        if (nowMs - startedMs_ > limitMs_) {
+            return failed(command, "timed out waiting for " + command.what + " '" + command.rest +
+                                       "' (on show: " + globalRegistry.current_page_name + ")");
+        }
+        return false;
+    }
+    if (verb == "sleep") {
+        return nowMs - startedMs_ >= std::atof(command.rest.c_str());
+    }
+    if (verb == "timeout") {
+        limitMs_ = std::atof(command.rest.c_str());
+    } else if (verb == "tap") {
+        double x = 0, y = 0;
+        if (command.what == "at") {
+            std::istringstream(command.rest) >> x >> y;
+        } else if (auto object = findFrontMost(command.what, command.rest)) {
+            auto b = object->contentBounds();
+            x = (b.xMin + b.xMax) / 2;
+            y = (b.yMin + b.yMax) / 2;
+        } else {
+            return failed(command,
+                          "nothing on show to tap: " + command.what + " '" + command.rest + "'");
+        }
+        engine::input::touch(display::Phase::Began, x, y);
+        engine::input::touch(display::Phase::Ended, x, y);
+    } else if (verb == "type") {
+        engine::native::textInput(command.rest);
+    } else if (verb == "key") {
+        engine::native::keyDown(command.rest == "return"      ? engine::native::Key::Return
+                                : command.rest == "backspace" ? engine::native::Key::Backspace
+                                                              : engine::native::Key::Other);
+    } else if (verb == "dump") {
+        if (!writeDump(command.rest)) {
+            return failed(command, "cannot write " + command.rest);
+        }
+    } else if (verb == "screenshot") {
+        if (!engine::sdl::writeScreenshot(display::stage(), pixelsPerUnit_, command.rest)) {
+            return failed(command, "cannot write " + command.rest);
+        }
+    } else if (verb == "stamp") {
+        std::printf("%s %.1f\n", command.rest.c_str(), nowMs);
+        std::fflush(stdout);
+    } else if (verb == "quit") {
+        done_ = true;
+    }
+    return true;
+}
+
+engine::sdl::LoopOptions::Turn Script::turn() {
+    double nowMs = engine::runtime().clock().nowMs();
+    while (!done_ && next_ < commands_.size()) {
+        if (startedMs_ < 0) {
+            startedMs_ = nowMs;
+        }
+        if (!runOne(commands_[next_], nowMs)) {
+            break;
+        }
+        startedMs_ = -1;
+        ++next_;
+    }
+    if (done_ || next_ >= commands_.size()) {
+        return {.exitStatus = exitStatus_};
+    }
+    return {.waitMs = kPollMs};
+}
+
+}  // namespace app

@@ -1,0 +1,126 @@
+#include "pages/conventions.hpp"
+
+#include "config-trinkle.hpp"
+#include "engine/timer.hpp"
+#include "lib-game-utils.hpp"
+#include "lib-game-utils/frame.hpp"
+#include "lib-game-utils/menubar.hpp"
+#include "lib/loose-record.hpp"
+#include "lib/pages.hpp"
+
+namespace GamePages {
+namespace {
+
+namespace display = engine::display;
+
+constexpr const char* kFetchParent = "_fetch_pass_parent";
+
+// One arrow and its lit twin, turned to point up (left) or down (right).
+void addArrow(display::Group& control, const std::string& side, double x) {
+    const std::string stem = "images/menu_pages/swap_arrow_" + side;
+    auto arrow = scaleHeightTo(display::newImage(&control, stem + ".png"), scale320(16));
+    auto lit = scaleHeightTo(display::newImage(&control, stem + "_on.png"), scale320(16));
+    for (const auto& image : {arrow, lit}) {
+        image->setRotation(90);
+        image->setPosition(x, 0);
+    }
+    lit->setAlpha(0);
+    control.setRef(side + "_highlight", lit);
+}
+
+}  // namespace
+
+void DeferTap(const std::string& name, std::function<void()> work) {
+    globalRegistry.page_timers.set(
+        name, engine::timer::performWithDelay(
+                  1, [work = std::move(work)](const engine::timer::TimerEvent&) { work(); }));
+}
+
+void NewSelections(std::initializer_list<std::string_view> names) {
+    for (auto name : names) {
+        globalRegistry.registeredPageVariables.values[std::string(name)] = nlohmann::json::array();
+    }
+}
+
+std::vector<nlohmann::json> SelectedIds(std::string_view name) {
+    std::vector<nlohmann::json> ids;
+    const auto& list = field(globalRegistry.registeredPageVariables.values, name);
+    if (list.is_array()) {
+        for (const auto& id : list) {
+            if (!id.is_null()) {
+                ids.push_back(id);
+            }
+        }
+    }
+    return ids;
+}
+
+std::shared_ptr<display::Group> GetSwapGroup(TapAction onSwap) {
+    auto control = newPressable();
+    double width = scale320(80), height = scale320(26);
+    auto panel =
+        display::newRoundedRect(control.get(), -width / 2, -height / 2, width, height, scale320(6));
+    panel->setFillColor({20, 16, 12, 220});
+    control->setRef("main_image", panel);
+    auto pressed =
+        display::newRoundedRect(control.get(), -width / 2, -height / 2, width, height, scale320(6));
+    pressed->setFillColor({60, 50, 35, 220});
+    pressed->setAlpha(0);
+    control->setRef("active_mask", pressed);
+    addArrow(*control, "left", -width / 2 + scale320(12));
+    addArrow(*control, "right", width / 2 - scale320(12));
+    control->insert(centerText("Swap", 0, 0, 13, true, cl_infotext));
+    buttonize(control, std::move(onSwap));
+    globalRegistry.registeredPageVariables.objects["swap_group"] =
+        engine::display::Handle<>(std::static_pointer_cast<display::Object>(control));
+    return control;
+}
+
+void PlayArrivalSound(const std::string& sound, const nlohmann::json& params) {
+    if (!isSet(field(params, "backtracking"))) {
+        playSound(sound);
+    }
+}
+
+std::shared_ptr<display::Group> FrameListPage(display::Group& page,
+                                              const std::shared_ptr<display::Group>& content,
+                                              const ListFrameOptions& options) {
+    page.insert(GameUtils::GetBG());
+    if (options.veil) {
+        page.insert(options.veil);
+    }
+    auto panel = GameUtils::GetItemsBG(content->contentBounds().yMax);
+    content->insert(0, panel);
+    panel->setPosition(5, 0);
+    auto list =
+        tableList({{{"content", content}}}, {.padding = 0, .top = 0, .bottom = options.bottom});
+    list->setPosition(0, num(field(gen_config, "scroll_offset")));
+    page.insert(list);
+    content->setRef("scroll_table", list->child(0));
+    page.insert(GameUtils::GetTopBar());
+    if (options.subnav) {
+        page.insert(options.subnav);
+    }
+    page.insert(GameUtils::GetButtonBar());
+    return list;
+}
+
+void MarkFetchPass(const std::string& parent) {
+    globalRegistry.registeredPageVariables.values[kFetchParent] = parent;
+}
+
+bool LeaveFetchPass() {
+    const auto& parent = field(globalRegistry.registeredPageVariables.values, kFetchParent);
+    if (!parent.is_string()) {
+        return false;
+    }
+    ChangePage(parent.get<std::string>());
+    return true;
+}
+
+void ShowElsewhere(const std::string& page, const nlohmann::json& error) {
+    ChangePage(page);
+    GameUtils::ShowError(error);
+}
+
+}  // namespace GamePages

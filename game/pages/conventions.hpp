@@ -1,0 +1,63 @@
+#pragma once
+
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/display.hpp"
+#include "lib/general-utils.hpp"
+#include "main.hpp"
+
+// What every screen module shares: deferred taps, the per-page selections and swap control,
+// arrival sounds, the list frame with its empty-state veil, and the ways a screen leaves a page
+// it cannot show.
+namespace GamePages {
+
+// The work of a tap that opens a modal runs from a 1 ms page timer kept under its own name, so
+// the tap ends first and a page change before it fires cancels it.
+void DeferTap(const std::string& name, std::function<void()> work);
+
+// Sets each named selection list of the page to an empty list.
+void NewSelections(std::initializer_list<std::string_view> names);
+// The ids a selection list still holds, in order; gaps and a missing list give nothing.
+std::vector<nlohmann::json> SelectedIds(std::string_view name);
+
+// The swap control: a dark panel with the up and down arrows and "Swap", each arrow with a lit
+// twin at alpha 0 (refs `left_highlight`, `right_highlight`). Kept as the page's `swap_group`,
+// which the swappable rows light; a tap runs onSwap.
+std::shared_ptr<engine::display::Group> GetSwapGroup(TapAction onSwap);
+
+// Plays a tab page's arrival click, never on a back navigation.
+void PlayArrivalSound(const std::string& sound, const nlohmann::json& params);
+
+struct ListFrameOptions {
+    double bottom = 120;  // room left after the end of the list
+    // Between the top bar and the menu bar, where the page has one.
+    engine::display::ObjectPtr subnav;
+    // The empty-state veil (GameUtils::GetNothing), under the top bar and the menu bar.
+    engine::display::ObjectPtr veil;
+};
+// Frames a list screen in its order: background, veil, the content (with the framed panel
+// sized to it at its back) as the one cell of a list view under the top bar, the top bar, the
+// sub-navigation strip and the menu bar. Returns the list view, also kept as the content
+// group's ref `scroll_table`.
+std::shared_ptr<engine::display::Group> FrameListPage(
+    engine::display::Group& page, const std::shared_ptr<engine::display::Group>& content,
+    const ListFrameOptions& options = {});
+
+// A fetch pass shows only the background; marking it names the page to go to (its natural
+// parent, or home) should its fetch fail, so the error never sits on a dead end.
+void MarkFetchPass(const std::string& parent = "home");
+// Called by the models when a request fails: on a marked fetch pass, opens its parent (before
+// the error shows, since a page change closes the open modal) and answers true.
+bool LeaveFetchPass();
+
+// A page that cannot find what it should show goes to the page and then shows the error there.
+void ShowElsewhere(const std::string& page, const nlohmann::json& error);
+
+}  // namespace GamePages

@@ -1,0 +1,202 @@
+#include "pages/home.hpp"
+
+#include "config-trinkle.hpp"
+#include "lib-game-utils/buttons.hpp"
+#include "lib-game-utils/dialogs.hpp"
+#include "lib-game-utils/frame.hpp"
+#include "lib-game-utils/item-rows.hpp"
+#include "lib-game-utils/site-rows.hpp"
+#include "lib/general-utils.hpp"
+#include "lib/loose-record.hpp"
+#include "model-user.hpp"
+#include "pages/conventions.hpp"
+
+namespace GamePages {
+namespace {
+
+namespace display = engine::display;
+using nlohmann::json;
+
+constexpr double kPanelWidth = 290;  // design units
+constexpr const char* kDropWarning =
+    "That is some nice trinkle you are trying to drop.  I want to make sure you mean it.";
+
+const json& stats() {
+    return field(user::info, "data");
+}
+
+double rowHeight() {
+    return num(field(game_config, "nug_height_small"));
+}
+
+std::shared_ptr<display::Group> plate(double& y) {
+    auto group = display::newGroup();
+    auto picture =
+        scaleWidthTo(display::newImage(group.get(), "images/menu_pages/home_player_summary.png"),
+                     scale320(kPanelWidth));
+    picture->setAnchor(0, 0);
+    picture->setPosition(scale320(15), y);
+    PlateTexts texts = HomePlateTexts();
+    group->insert(leftText(texts.name, 28, y + 18, 18, true, cl_infotext, 260));
+    if (texts.rank) {
+        group->insert(leftText("Rank " + *texts.rank, 28, y + 40, 12, false, cl_infotext));
+    }
+    group->insert(rightText(texts.cash, 290, y + 40, 16, true, cl_dark_green));
+    group->insert(leftText("Level " + texts.level, 28, y + 60, 12, false, cl_infotext));
+    group->insert(rightText("XP " + texts.xp, 290, y + 60, 12, false, cl_infotext));
+    y += picture->contentHeight() + 8;
+    return group;
+}
+
+void openDetail(const json& trinkle) {
+    ChangePage("trinkle_detail", std::make_shared<json>(json{{"item", trinkle}}));
+}
+
+void drop() {
+    if (!DropNeedsConfirmation()) {
+        user::dropTrinkle();
+        return;
+    }
+    DeferTap("confirmationTap", [] {
+        GameUtils::ShowConfirmationModal("Are you sure?", kDropWarning, "Yes",
+                                         [](const display::TouchEvent&) { user::dropTrinkle(); });
+    });
+}
+
+void addButtonRow(display::Group& content, double& y) {
+    struct Entry {
+        const char* image;
+        TapAction tap;
+    };
+    const Entry entries[] = {
+        {"home_messages", [](const auto&) { DeferTap("msgTap", [] { ChangePage("messaging"); }); }},
+        {"home_workbench", [](const auto&) { ChangePage("workbench"); }},
+        {"home_trophies", [](const auto&) { ChangePage("trophies"); }},
+        {"home_drop", [](const auto&) { drop(); }},
+    };
+    double x = 17;
+    for (const auto& entry : entries) {
+        auto button = GameUtils::GetButtonizedButton(entry.image, entry.tap, {.width = 68});
+        button->setPosition(scale320(x), y);
+        content.insert(button);
+        int unread = user::unreadMessageCount();
+        if (std::string(entry.image) == "home_messages" && unread > 0) {
+            auto dot = notificationDot(unread);
+            dot->setPosition(scale320(x + 56), y - 4);
+            content.insert(dot);
+        }
+        x += 72;
+    }
+    y += scale320(68) + 10;
+}
+
+// One titled panel of swappable rows; y moves past it.
+void addTrinklePanel(display::Group& content, double& y, const std::string& title,
+                     const json& items, const json& slots, bool bag) {
+    auto rows = HomeRows(items, slots);
+    double inner = rowHeight() * static_cast<double>(rows.size()) + (bag ? 15 : 0);
+    auto panel = GameUtils::GetItemsSubBG(inner, scale320(kPanelWidth), bag);
+    panel->setPosition(scale320(15), y);
+    content.insert(panel);
+    content.insert(leftText(title, 25, y + 14, 19, true, bag ? cl_infotextdark : cl_infotext, 260));
+    double rowY = y + 30;
+    if (!bag) {
+        content.insert(GameUtils::GetItemHeaderRow(rowY));
+        rowY += 20;
+    }
+    for (const auto& item : rows) {
+        GameUtils::ItemRowOptions options{.mode = "swappable"};
+        if (!item.is_null()) {
+            options.tap = [item](const display::TouchEvent&) { openDetail(item); };
+        }
+        auto row = GameUtils::GetItemRow(item, options);
+        row->setPosition(0, rowY);
+        content.insert(row);
+        rowY += rowHeight();
+    }
+    y = panel->contentBounds().yMax + 10;
+}
+
+void addWarehouseButton(display::Group& content, double& y) {
+    auto button = GameUtils::GetButton("Move To Guild Warehouse", 220, 30);
+    button->setAnchor(0.5, 0);
+    button->setPosition(gameWidth() / 2, y);
+    content.insert(button);
+    y += button->contentHeight() + 10;
+}
+
+}  // namespace
+
+PlateTexts HomePlateTexts() {
+    const json& data = stats();
+    PlateTexts texts;
+    texts.name = textForm(field(data, "user_name"));
+    const json& guild = field(user::info, "guild");
+    if (!guild.is_null()) {
+        texts.name = "[" + textForm(field(guild, "shortname")) + "] " + texts.name;
+    }
+    const json& rank = field(field(user::info, "summary"), "rank");
+    if (!rank.is_null()) {
+        texts.rank = number_format(rank);
+    }
+    texts.cash = number_format(field(data, "money_premium"));
+    texts.level = textForm(field(data, "level"));
+    texts.xp = number_format(field(data, "experience")) + "/" +
+               number_format(field(field(data, "experience_for_nextlevel"), "total"));
+    return texts;
+}
+
+std::vector<json> HomeRows(const json& items, const json& slots) {
+    std::vector<json> rows =
+        items.is_object() ? GameUtils::TrinkleForShow(items) : std::vector<json>{};
+    while (static_cast<double>(rows.size()) < num(slots)) {
+        rows.emplace_back(nullptr);
+    }
+    return rows;
+}
+
+bool DropNeedsConfirmation() {
+    auto fine = [](const char* selection, const char* list) {
+        for (const json& id : SelectedIds(selection)) {
+            const json& trinkle = field(field(user::info, list), idText(id));
+            if (num(field(trinkle, "rarity")) >= 7 || num(field(trinkle, "quality")) >= 9) {
+                return true;
+            }
+        }
+        return false;
+    };
+    return fine("selected_stash", "items_stashed") || fine("selected_equipped", "items_equipped");
+}
+
+std::vector<json> WarehouseIds() {
+    auto ids = SelectedIds("selected_equipped");
+    auto bag = SelectedIds("selected_stash");
+    ids.insert(ids.end(), bag.begin(), bag.end());
+    return ids;
+}
+
+PageGroup home(const PageParams& params) {
+    PlayArrivalSound("sounds/Rakkle_HomeClick.mp3", *params);
+    auto page = display::newGroup();
+    auto content = display::newGroup();
+    double y = 10;
+    content->insert(plate(y));
+    addButtonRow(*content, y);
+    NewSelections({"selected_stash", "selected_equipped"});
+    const json& data = stats();
+    addTrinklePanel(*content, y, "Currently Equipped", field(user::info, "items_equipped"),
+                    field(data, "numslots"), false);
+    auto swap = GetSwapGroup([](const display::TouchEvent&) { user::swapStash(); });
+    swap->setPosition(gameWidth() / 2, y + scale320(13));
+    content->insert(swap);
+    y += scale320(26) + 10;
+    addTrinklePanel(*content, y, "Duffle Bag", field(user::info, "items_stashed"),
+                    field(data, "stashsize"), true);
+    if (!field(data, "guildid").is_null()) {
+        addWarehouseButton(*content, y);
+    }
+    FrameListPage(*page, content);
+    return {.group = page, .scroll_group = content};
+}
+
+}  // namespace GamePages

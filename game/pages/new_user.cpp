@@ -1,0 +1,78 @@
+#include "pages/new_user.hpp"
+
+#include "config-trinkle.hpp"
+#include "engine/url.hpp"
+#include "lib-game-utils/buttons.hpp"
+#include "lib-game-utils/dialogs.hpp"
+#include "lib-game-utils/frame.hpp"
+#include "lib/general-utils.hpp"
+#include "lib/loose-record.hpp"
+#include "model-user.hpp"
+#include "pages/conventions.hpp"
+
+namespace GamePages {
+namespace {
+
+namespace display = engine::display;
+
+constexpr double kCentre = 160;  // the design canvas's middle
+constexpr double kFieldY = 215;
+
+std::shared_ptr<display::Image> centredImage(display::Group& page, const std::string& path,
+                                             double width, double y) {
+    auto image = scaleWidthTo(display::newImage(&page, path), scale320(width));
+    image->setPosition(gameWidth() / 2, y);
+    return image;
+}
+
+void addNameEntry(display::Group& page, DialogForm& form) {
+    centredImage(page, "images/menu_pages/wide_entryfield.png", 240, kFieldY);
+    auto name = textField(&page, StartingUserName(), false, gameWidth() / 2, kFieldY, scale320(220),
+                          scale320(34), "center", 28);
+    name->setFont("Miso");
+    name->setHasBackground(false);
+    name->setTextColor(cl_infotext.color());
+    form.inputs["username"] = name;
+}
+
+void writeToSupport() {
+    const auto& address = field(gen_config, "support_email");
+    engine::native::showMailComposer({.to = {textForm(address)}});
+}
+
+std::shared_ptr<Pressable> imageButton(display::Group& page, const std::string& image,
+                                       TapAction tap, double x, double y) {
+    auto button = GameUtils::GetButtonizedButton(image, std::move(tap), {.width = 110});
+    button->setAnchor(0.5, 0.5);
+    button->setPosition(scale320(x), y);
+    page.insert(button);
+    return button;
+}
+
+}  // namespace
+
+std::string StartingUserName() {
+    const auto& name = field(user::info, "username");
+    return name.is_null() ? "" : textForm(name);
+}
+
+PageGroup new_user(const PageParams&) {
+    auto page = display::newGroup();
+    page->insert(GameUtils::GetBG());
+    centredImage(*page, "images/menu_pages/login_screen.png", 300, gameHeight() / 2 + 20);
+    centredImage(*page, "images/splash_logo_white.png", 200, 80);
+    DialogForm& form = GameUtils::NewDialogForm();
+    addNameEntry(*page, form);
+    imageButton(*page, "login_signup", {}, kCentre, kFieldY + 48);
+    imageButton(*page, "login_login", {}, kCentre - 62, kFieldY + 130);
+    imageButton(
+        *page, "login_contact",
+        [](const display::TouchEvent&) { DeferTap("contactTap", writeToSupport); }, kCentre + 62,
+        kFieldY + 130);
+    auto response = centerText("", kCentre, kFieldY + 78, 11, false, ColorTriple{255, 40, 20});
+    page->insert(response);
+    form.labels["response"] = response;
+    return {.group = page};
+}
+
+}  // namespace GamePages

@@ -1,0 +1,138 @@
+#include "pages/splash.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "config-trinkle.hpp"
+#include "engine/system.hpp"
+#include "engine/timer.hpp"
+#include "lib-content.hpp"
+#include "lib-game-utils.hpp"
+#include "lib/loose-record.hpp"
+#include "main.hpp"
+#include "model-content.hpp"
+#include "model-user.hpp"
+
+namespace GamePages {
+namespace {
+
+constexpr double kFirstRetryMs = 2000;
+constexpr double kLongestRetryMs = 30000;
+
+void openSplash(nlohmann::json params) {
+    ChangePage("splash", std::make_shared<nlohmann::json>(std::move(params)));
+}
+
+void fetchContent(int failures) {
+    GameContent::GetContent(user::info, false, [failures] {
+        nlohmann::json next = {{"status", "Storing Content"}};
+        if (GameContent::info.is_null()) {
+            next["content_failures"] = failures + 1;
+        }
+        openSplash(std::move(next));
+    });
+}
+
+// A failed fetch waits before the next, so a server in trouble is not asked again and again.
+void fetchContentAfterWait(int failures) {
+    double delay = ContentRetryDelayMs(failures);
+    if (delay <= 0) {
+        fetchContent(failures);
+        return;
+    }
+    globalRegistry.page_timers.set(
+        "contentRetry",
+        engine::timer::performWithDelay(
+            delay, [failures](const engine::timer::TimerEvent&) { fetchContent(failures); }));
+}
+
+bool landscape() {
+    const std::string orientation = engine::system::current().orientation();
+    return orientation == "landscapeLeft" || orientation == "landscapeRight";
+}
+
+void finish() {
+    const std::string target = LoadingTarget();
+    if (target == "home" && landscape()) {
+        syncConfigOrientation();
+    }
+    ChangePage(target);
+}
+
+std::function<void()> stepAction(LoadingStep step, const nlohmann::json& params) {
+    switch (step) {
+        case LoadingStep::SignUp:
+            return [] { ChangePage("new_user"); };
+        case LoadingStep::Player:
+            return [] {
+                user::getUser(device_id, [] { openSplash({{"status", "Loading Content"}}); });
+            };
+        case LoadingStep::Content: {
+            int failures = static_cast<int>(num(field(params, "content_failures")));
+            return [failures] { fetchContentAfterWait(failures); };
+        }
+        case LoadingStep::Store:
+            return [] {
+                ContentUtils::StoreContentFetch([] {
+                    globalRegistry.content_stored = true;
+                    openSplash({{"status", "Updating images"}});
+                });
+            };
+        case LoadingStep::Images:
+            return [] {
+                GameContent::UpdateImages([] {
+                    globalRegistry.images_updated = true;
+                    GameUtils::SetSplash(false, "");
+                    openSplash({{"status", "Unlocking gates"}});
+                });
+            };
+        case LoadingStep::Finish:
+            break;
+    }
+    return finish;
+}
+
+}  // namespace
+
+LoadingStep ChooseLoadingStep() {
+    if (!user::info.is_object() || field(user::info, "id").is_null()) {
+        user::stored_user = user::getDBUser();
+        return user::stored_user.empty() ? LoadingStep::SignUp : LoadingStep::Player;
+    }
+    if (GameContent::info.is_null()) {
+        return LoadingStep::Content;
+    }
+    if (!globalRegistry.content_stored) {
+        return LoadingStep::Store;
+    }
+    return globalRegistry.images_updated ? LoadingStep::Finish : LoadingStep::Images;
+}
+
+std::string LoadingTarget() {
+    if (!user::info.is_object() || field(user::info, "user_name") == "") {
+        return "new_user";
+    }
+    return "home";
+}
+
+double ContentRetryDelayMs(int failures) {
+    if (failures <= 0) {
+        return 0;
+    }
+    return std::min(kLongestRetryMs, kFirstRetryMs * std::pow(2.0, failures - 1));
+}
+
+PageGroup splash(const PageParams& params) {
+    const auto& status = field(*params, "status");
+    GameUtils::SetSplash(true, status.is_string() ? status.get<std::string>() : "Loading user");
+    PageGroup page{.group = engine::display::newGroup()};
+    LoadingStep step = ChooseLoadingStep();
+    if (step == LoadingStep::Finish) {
+        GameUtils::SetSplash(false, "");
+        GameUtils::ToggleActivityIndicator(false);
+    }
+    page.loadingCallback = stepAction(step, *params);
+    return page;
+}
+
+}  // namespace GamePages

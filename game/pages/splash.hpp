@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+
+#include "lib/pages.hpp"
+
+// The splash page: the loading picture with a status line in front while the page runs one
+// loading step per visit and reopens itself when the step is done, ending on home (or on the
+// sign-up page when there is no account yet).
+namespace GamePages {
+
+enum class LoadingStep { SignUp, Player, Content, Store, Images, Finish };
+
+// The step this visit runs, decided afresh from the player record, the content record and the
+// run's flags. With no player record it reads the local user row into user::stored_user.
+LoadingStep ChooseLoadingStep();
+
+// Where the chain ends: new_user without a player record or with an empty user name, else home.
+std::string LoadingTarget();
+
+// The wait before the next content fetch after that many failed ones in a row: none at first,
+// then 2 s, doubling up to 30 s.
+double ContentRetryDelayMs(int failures);
+
+PageGroup splash(const PageParams& params);
+
+}  // namespace GamePages

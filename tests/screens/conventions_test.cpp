@@ -1,0 +1,109 @@
+// What the screens share: the list frame's order, deferred taps, selections with gaps, and
+// leaving a failed fetch pass or a missing record for a page the player can leave.
+#include "pages/conventions.hpp"
+
+#include <gtest/gtest.h>
+
+#include "lib/pages.hpp"
+#include "main.hpp"
+#include "model-user.hpp"
+#include "tests/screens/screens_fixture.hpp"
+
+namespace {
+
+using nlohmann::json;
+using screens_test::Screens;
+
+namespace display = engine::display;
+
+TEST(ListFrame, BackgroundVeilListTopBarAndMenuBarLieInThatOrder) {
+    Screens screens;
+    user::info = screens_test::playerRecord({}, {});
+    auto page = display::newGroup();
+    auto content = display::newGroup();
+    display::newRect(content.get(), 0, 0, 100, 300);
+    auto veil = display::newGroup();
+    auto list = GamePages::FrameListPage(*page, content, {.veil = veil});
+    ASSERT_EQ(page->numChildren(), 5u);
+    EXPECT_EQ(page->child(1), veil);
+    EXPECT_EQ(page->child(2), list);
+    EXPECT_EQ(list->y(), 80);
+    EXPECT_EQ(content->ref("scroll_table"), list->child(0));
+    // The framed panel is sized to the content and lies at its back.
+    EXPECT_GE(content->child(0)->contentBounds().yMax, 300);
+    EXPECT_EQ(content->numChildren(), 2u);
+}
+
+TEST(DeferredTap, RunsOneMillisecondLaterUnlessThePageChangesFirst) {
+    Screens screens;
+    GamePages::registerPage("plain", [](const PageParams&) {
+        return GamePages::PageGroup{.group = display::newGroup()};
+    });
+    GamePages::ChangePage("plain");
+    int runs = 0;
+    GamePages::DeferTap("descTap", [&] { ++runs; });
+    EXPECT_EQ(runs, 0);
+    screens.harness().advance(20);
+    EXPECT_EQ(runs, 1);
+    GamePages::DeferTap("descTap", [&] { ++runs; });
+    GamePages::ChangePage("plain");
+    screens.harness().advance(20);
+    EXPECT_EQ(runs, 1);
+}
+
+TEST(Selections, CountOnlyWhatIsStillSelectedAcrossGaps) {
+    Screens screens;
+    GamePages::NewSelections({"selected_equipped"});
+    auto& list = globalRegistry.registeredPageVariables.values["selected_equipped"];
+    EXPECT_TRUE(list.is_array() && list.empty());
+    list = json::array({4, nullptr, "9"});
+    EXPECT_EQ(GamePages::SelectedIds("selected_equipped"), (std::vector<json>{4, "9"}));
+    EXPECT_TRUE(GamePages::SelectedIds("selected_stash").empty());
+}
+
+// A page whose fetch pass sends a player action that the server refuses.
+class FetchPass : public ::testing::Test {
+  protected:
+    FetchPass() {
+        GamePages::registerPage("fetching", [](const PageParams&) {
+            GamePages::MarkFetchPass("home");
+            user::getBuyables();
+            return GamePages::PageGroup{.group = display::newGroup()};
+        });
+        user::info = screens_test::playerRecord({}, {});
+    }
+    Screens screens;
+};
+
+TEST_F(FetchPass, AFailedFetchOpensTheParentBeforeTheErrorShows) {
+    screens.client.network().script(
+        std::string(testsupport::GameClient::kServerUrl) + "api/get_buyables?",
+        {.text = testsupport::signedReply({{"success", 0}, {"error", "Store closed"}})});
+    GamePages::ChangePage("fetching");
+    screens.harness().advance(100);
+    EXPECT_EQ(globalRegistry.current_page_name, "home");
+    EXPECT_NE(screens.harness().findText("Store closed"), nullptr);
+    EXPECT_TRUE(globalRegistry.modal_mode);
+}
+
+TEST_F(FetchPass, AFailureOnAPageThatDrewItsDataLeavesThePageAlone) {
+    screens.client.network().script(
+        std::string(testsupport::GameClient::kServerUrl) + "api/get_buyables?",
+        {.text = testsupport::signedReply({{"success", 0}, {"error", "Store closed"}})});
+    GamePages::ChangePage("home");
+    user::getBuyables();
+    screens.harness().advance(100);
+    EXPECT_EQ(globalRegistry.current_page_name, "home");
+    EXPECT_EQ(screens.visits.size(), 0u);
+    EXPECT_NE(screens.harness().findText("Store closed"), nullptr);
+}
+
+TEST(MissingRecord, ThePageChangesFirstAndTheErrorShowsOnTheNewPage) {
+    Screens screens;
+    user::info = screens_test::playerRecord({}, {});
+    GamePages::ShowElsewhere("home", "Trinkle item not found");
+    EXPECT_EQ(globalRegistry.current_page_name, "home");
+    EXPECT_NE(screens.harness().findText("Trinkle item not found"), nullptr);
+}
+
+}  // namespace

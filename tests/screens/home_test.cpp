@@ -1,0 +1,261 @@
+// The home screen: the plate, the lists with their empty slots, selection with the swap arrows,
+// swap and drop with their requests, the deferred taps and the guild and unread extras.
+#include "pages/home.hpp"
+#include "pages/conventions.hpp"
+
+#include <gtest/gtest.h>
+
+#include "lib-game-utils.hpp"
+#include "lib/loose-record.hpp"
+#include "lib/tableView.hpp"
+#include "main.hpp"
+#include "model-user.hpp"
+#include "tests/screens/screens_fixture.hpp"
+
+namespace {
+
+using nlohmann::json;
+using screens_test::playerRecord;
+using screens_test::Screens;
+using screens_test::trinkle;
+
+namespace display = engine::display;
+
+class Home : public ::testing::Test {
+  protected:
+    void open(const json& record, json params = json::object()) {
+        user::info = record;
+        GamePages::ChangePage("home", std::make_shared<json>(std::move(params)));
+        harness().advance(300);  // past the slide-in
+    }
+    engine::testing::Harness& harness() { return screens.harness(); }
+    // A tap on the row's name, inside its selection zone, with the list scrolled to bring the
+    // row above the menu bar.
+    void select(const std::string& name) {
+        auto text = harness().findText(name);
+        ASSERT_NE(text, nullptr) << name;
+        auto list = listView();
+        ASSERT_NE(list, nullptr);
+        auto bounds = text->contentBounds();
+        list->scrollTo(list->y() - (bounds.yMin - 200), 0);
+        harness().tap(text);
+    }
+    std::shared_ptr<tableView::List> listView() {
+        std::shared_ptr<tableView::List> list;
+        for (const auto& object : harness().objects()) {
+            if (auto found = std::dynamic_pointer_cast<tableView::List>(object)) {
+                list = found;
+            }
+        }
+        return list;
+    }
+    // The button row is at the top of the list.
+    void tapButton(const std::string& image) {
+        listView()->scrollTo(listView()->top, 0);
+        harness().tap(screens.findImage("images/buttons/" + image + "_UP.png"));
+    }
+    double arrow(const char* ref) {
+        auto swap = globalRegistry.registeredPageVariables.objects["swap_group"].lock();
+        return swap ? swap->ref(ref)->alpha() : -1;
+    }
+    void answer(const std::string& action, const json& payload) {
+        screens.client.network().script(
+            std::string(testsupport::GameClient::kServerUrl) + action + "?",
+            {.text = testsupport::signedReply(payload)});
+    }
+    std::map<std::string, std::string> sent(const std::string& action) {
+        for (const auto& request : screens.client.network().requests()) {
+            if (request.url.find("/" + action + "?") != std::string::npos) {
+                return testsupport::queryOf(request.url);
+            }
+        }
+        ADD_FAILURE() << action << " was not sent";
+        return {};
+    }
+
+    Screens screens;
+};
+
+TEST_F(Home, ThePlateShowsTheNameRankCashLevelAndExperience) {
+    json record = playerRecord({}, {});
+    record["guild"] = {{"shortname", "OWL"}};
+    record["summary"] = {{"rank", 1234}};
+    open(record);
+    for (const char* text : {"[OWL] wren", "Rank 1,234", "12,500", "Level 4", "XP 1,500/2,000"}) {
+        EXPECT_NE(harness().findText(text), nullptr) << text;
+    }
+    record.erase("guild");
+    record.erase("summary");
+    open(record);
+    EXPECT_NE(harness().findText("wren"), nullptr);
+    EXPECT_EQ(GamePages::HomePlateTexts().rank, std::nullopt);
+}
+
+TEST_F(Home, ListsFillUpToTheirSlotsWithEmptyRowsAndNeverCutTrinklesOff) {
+    struct Case {
+        int equipped;
+        int numslots;
+        std::size_t rows;
+        int empty;
+    };
+    const Case cases[] = {{2, 4, 4, 2}, {0, 2, 2, 2}, {3, 2, 3, 0}};
+    for (const auto& c : cases) {
+        json items = json::object();
+        for (int i = 1; i <= c.equipped; ++i) {
+            items[std::to_string(i)] = trinkle(i, "equipped");
+        }
+        auto rows = GamePages::HomeRows(items, c.numslots);
+        EXPECT_EQ(rows.size(), c.rows) << c.equipped << "/" << c.numslots;
+        EXPECT_EQ(std::count(rows.begin(), rows.end(), json()), c.empty);
+    }
+    open(playerRecord({trinkle(1, "equipped"), trinkle(2, "equipped")}, {trinkle(3, "stash")}));
+    // Two empty equipped slots of four and two bag slots of three.
+    EXPECT_EQ(screens.countTexts(" - Nothing - "), 4);
+    EXPECT_NE(harness().findText("Currently Equipped"), nullptr);
+    EXPECT_NE(harness().findText("Duffle Bag"), nullptr);
+}
+
+TEST_F(Home, SelectingLightsTheArrowOfItsSideAndDeselectingDarkensIt) {
+    open(playerRecord({trinkle(1, "equipped")}, {trinkle(3, "stash")}));
+    EXPECT_EQ(arrow("right_highlight"), 0);
+    EXPECT_EQ(arrow("left_highlight"), 0);
+    select("Trinkle 1");
+    EXPECT_EQ(GamePages::SelectedIds("selected_equipped"), std::vector<json>{1});
+    EXPECT_EQ(arrow("right_highlight"), 1) << "downward while an equipped trinkle is picked";
+    EXPECT_EQ(arrow("left_highlight"), 0);
+    select("Trinkle 3");
+    EXPECT_EQ(arrow("left_highlight"), 1) << "upward while a bagged one is";
+    harness().advance(500);  // no double tap
+    select("Trinkle 1");
+    EXPECT_TRUE(GamePages::SelectedIds("selected_equipped").empty());
+    EXPECT_EQ(arrow("right_highlight"), 0);
+    EXPECT_EQ(arrow("left_highlight"), 1);
+}
+
+TEST_F(Home, SwapSendsEachSideAsACommaListAndNothingForAnEmptySide) {
+    open(playerRecord({trinkle(1, "equipped"), trinkle(2, "equipped")}, {trinkle(3, "stash")}));
+    answer("api/swap_stash", {{"success", 0}, {"error", "Your bag is full"}});
+    harness().tap(harness().findText("Swap"));
+    harness().advance(50);
+    auto nothing = sent("api/swap_stash");
+    EXPECT_FALSE(nothing.contains("stashtrinkles"));
+    EXPECT_FALSE(nothing.contains("usertrinkles"));
+    GameUtils::KillModal();
+    harness().advance(500);
+
+    select("Trinkle 1");
+    select("Trinkle 2");
+    harness().advance(500);
+    select("Trinkle 3");
+    screens.client.network().clearRequests();
+    harness().tap(harness().findText("Swap"));
+    harness().advance(50);
+    auto both = sent("api/swap_stash");
+    EXPECT_EQ(both["usertrinkles"], "1,2");
+    EXPECT_EQ(both["stashtrinkles"], "3");
+    // A refusal shows the server's text and keeps the page with its selections.
+    EXPECT_NE(harness().findText("Your bag is full"), nullptr);
+    EXPECT_EQ(globalRegistry.current_page_name, "home");
+    EXPECT_EQ(GamePages::SelectedIds("selected_stash"), std::vector<json>{3});
+}
+
+TEST_F(Home, DropAsksFirstOnlyForARareOrFineTrinkle) {
+    struct Case {
+        int rarity;
+        int quality;
+        bool asks;
+    };
+    const Case cases[] = {{7, 1, true}, {1, 9, true}, {6, 8, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rarity * 100 + c.quality);
+        open(playerRecord({trinkle(1, "equipped")}, {trinkle(3, "stash", c.rarity, c.quality)}));
+        answer("api/drop", {{"success", 0}, {"error", "Not now"}});
+        screens.client.network().clearRequests();
+        select("Trinkle 1");
+        select("Trinkle 3");
+        tapButton("home_drop");
+        EXPECT_EQ(GamePages::DropNeedsConfirmation(), c.asks);
+        // The confirmation waits for its 1 ms timer, outside the tap.
+        EXPECT_EQ(harness().findText("Are you sure?"), nullptr);
+        harness().advance(20);
+        EXPECT_EQ(harness().findText("Are you sure?") != nullptr, c.asks);
+        if (c.asks) {
+            EXPECT_TRUE(screens.client.network().requests().empty());
+            harness().tap(harness().findText("Yes"));
+            harness().advance(50);
+        }
+        EXPECT_EQ(sent("api/drop")["usertrinkles"], "3,1") << "bag first, then equipped";
+        harness().advance(1000);
+    }
+}
+
+TEST_F(Home, NothingSelectedDropsAtOnceWithoutAList) {
+    open(playerRecord({trinkle(1, "equipped")}, {}));
+    answer("api/drop", {{"success", 0}, {"error", "Nothing to drop"}});
+    tapButton("home_drop");
+    harness().advance(50);
+    EXPECT_FALSE(sent("api/drop").contains("usertrinkles"));
+}
+
+TEST_F(Home, MessagesOpenAfterTheTapAndAPageChangeInBetweenCancelsThem) {
+    open(playerRecord({}, {}));
+    harness().tap(screens.findImage("images/buttons/home_messages_UP.png"));
+    EXPECT_EQ(globalRegistry.current_page_name, "home");
+    harness().advance(20);
+    EXPECT_EQ(globalRegistry.current_page_name, "messaging");
+
+    open(playerRecord({}, {}));
+    harness().tap(screens.findImage("images/buttons/home_messages_UP.png"));
+    GamePages::ChangePage("workbench");
+    harness().advance(20);
+    EXPECT_EQ(globalRegistry.current_page_name, "workbench");
+    EXPECT_TRUE(screens.visits["messaging"].size() == 1);
+}
+
+TEST_F(Home, TheDetailButtonOpensTheTrinkleAndTheOtherButtonsTheirPages) {
+    open(playerRecord({trinkle(1, "equipped")}, {}));
+    harness().tap(screens.findImage("images/buttons/list_detail_UP.png"));
+    ASSERT_EQ(screens.visits["trinkle_detail"].size(), 1u);
+    EXPECT_EQ(screens.visits["trinkle_detail"][0]["item"]["id"], 1);
+    EXPECT_TRUE(GamePages::SelectedIds("selected_equipped").empty());
+    struct Case {
+        const char* image;
+        const char* page;
+    };
+    const Case cases[] = {{"images/buttons/home_workbench_UP.png", "workbench"},
+                          {"images/buttons/home_trophies_UP.png", "trophies"}};
+    for (const auto& c : cases) {
+        open(playerRecord({}, {}));
+        harness().tap(screens.findImage(c.image));
+        EXPECT_EQ(globalRegistry.current_page_name, c.page);
+    }
+}
+
+TEST_F(Home, GuildMembersGetTheWarehouseButtonAndUnreadMessagesABadge) {
+    json record = playerRecord({}, {});
+    open(record);
+    EXPECT_EQ(harness().findText("Move To Guild Warehouse"), nullptr);
+    EXPECT_TRUE(screens.findImages("images/round_notification_bg.png").empty());
+    record["data"]["guildid"] = 3;
+    record["unread_messages"] = {{{"type", "user"}, {"num", 8}}, {{"type", "trade"}, {"num", 4}}};
+    open(record);
+    EXPECT_NE(harness().findText("Move To Guild Warehouse"), nullptr);
+    EXPECT_NE(harness().findText("+"), nullptr) << "the badge's own rule above 9";
+}
+
+TEST_F(Home, TheArrivalClickPlaysOnEveryBuildButNotOnABackNavigation) {
+    open(playerRecord({}, {}));
+    ASSERT_EQ(screens.played().size(), 1u);
+    EXPECT_EQ(screens.played()[0].file.filename(), "Rakkle_HomeClick.mp3");
+    open(playerRecord({}, {}), {{"backtracking", true}});
+    EXPECT_EQ(screens.played().size(), 1u);
+}
+
+TEST_F(Home, TheWarehouseTakesTheEquippedIdsBeforeTheBags) {
+    open(playerRecord({trinkle(1, "equipped")}, {trinkle(3, "stash")}));
+    select("Trinkle 3");
+    select("Trinkle 1");
+    EXPECT_EQ(GamePages::WarehouseIds(), (std::vector<json>{1, 3}));
+}
+
+}  // namespace
