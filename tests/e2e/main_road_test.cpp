@@ -1,0 +1,113 @@
+// The main road through the real binary, headless, against the development server: a new player
+// signs up and reaches home; started again on the same data, the player goes straight home.
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/support/devserver_run.hpp"
+#include "tests/support/paths.hpp"
+
+namespace {
+
+using nlohmann::json;
+
+class MainRoad : public ::testing::Test {
+  protected:
+    // Runs the binary on the script; the answer is its exit status.
+    int play(const std::string& name, const std::string& script) {
+        std::string file = dir + "/" + name + ".txt";
+        std::ofstream(file) << script;
+        std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy " +
+                          testsupport::binaryDir() + "/drossmoor --headless --data-dir " + dir +
+                          "/data --server " + server.url() + " --script " + file;
+        int status = std::system(cmd.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    json dump(const std::string& name) {
+        std::ifstream in(dir + "/" + name + ".json");
+        return in ? json::parse(in) : json();
+    }
+    static bool shows(const json& tree, const std::string& key, const std::string& value) {
+        for (const auto& object : tree["objects"]) {
+            if (object.value(key, "") == value && object.value("alpha", 0.0) > 0) {
+                return true;
+            }
+        }
+        return false;
+    }
+    int received(const std::string& action) {
+        httplib::Client http("127.0.0.1", server.port());
+        auto result = http.Get("/_control/requests");
+        int n = 0;
+        for (const auto& request : json::parse(result ? result->body : "[]")) {
+            n += request["path"] == action ? 1 : 0;
+        }
+        return n;
+    }
+
+    testsupport::DevServerRun server;
+    std::string dir = testsupport::freshDir("e2e");
+    // Screenshots are for people: they stay in the build tree.
+    std::string shots = testsupport::binaryDir() + "/e2e-screenshots";
+};
+
+TEST_F(MainRoad, ANewPlayerSignsUpAndReachesHomeThenReturnsStraightHome) {
+    std::filesystem::create_directories(shots);
+    ASSERT_EQ(play("sign-up",
+                   "wait page new_user\n"
+                   "sleep 400\n"
+                   "dump " +
+                       dir +
+                       "/new_user.json\n"
+                       "tap image images/menu_pages/wide_entryfield.png\n"
+                       "type wren_e2e\n"
+                       "screenshot " +
+                       shots +
+                       "/sign-up.png\n"
+                       "tap image images/buttons/login_signup_UP.png\n"
+                       "wait page home\n"
+                       "sleep 400\n"
+                       "dump " +
+                       dir +
+                       "/home.json\n"
+                       "screenshot " +
+                       shots + "/home.png\n"),
+              0);
+    json signUp = dump("new_user");
+    EXPECT_EQ(signUp["page"], "new_user");
+    EXPECT_TRUE(shows(signUp, "image", "images/buttons/login_signup_UP.png"));
+    EXPECT_TRUE(shows(signUp, "image", "images/buttons/login_login_UP.png"));
+    json home = dump("home");
+    EXPECT_EQ(home["page"], "home");
+    for (const char* text :
+         {"wren_e2e", "Currently Equipped", "Duffle Bag", "Swap", " - Nothing - "}) {
+        EXPECT_TRUE(shows(home, "text", text)) << text;
+    }
+    EXPECT_GT(std::filesystem::file_size(shots + "/sign-up.png"), 1000u);
+    EXPECT_GT(std::filesystem::file_size(shots + "/home.png"), 1000u);
+    EXPECT_EQ(received("api/create_user"), 1);
+
+    ASSERT_EQ(play("return",
+                   "wait page home\n"
+                   "sleep 400\n"
+                   "dump " +
+                       dir + "/home-again.json\n"),
+              0);
+    json again = dump("home-again");
+    EXPECT_EQ(again["page"], "home");
+    EXPECT_TRUE(shows(again, "text", "wren_e2e"));
+    EXPECT_EQ(received("api/create_user"), 1) << "the returning player signs up no more";
+    EXPECT_EQ(received("api/get_user"), 1) << "one player fetch, by the returning start";
+}
+
+TEST_F(MainRoad, AWaitThatRunsOutEndsTheRunWithStatusThree) {
+    EXPECT_EQ(play("stuck", "timeout 300\nwait page nowhere\n"), 3);
+}
+
+}  // namespace
