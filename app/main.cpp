@@ -22,6 +22,7 @@
 #include "engine/store.hpp"
 #include "engine/system.hpp"
 #include "engine/url.hpp"
+#include "pages/screens.hpp"
 #include "protocol/settings.hpp"
 #include "startup.hpp"
 
@@ -207,6 +208,7 @@ int main(int argc, char** argv) {
             loop.onTurn = [script] { return script->turn(); };
         }
         if (game) {
+            GamePages::registerScreens();
             auto settings = loadSettings(settingsFile, server);
             installStore(runtime, settings);
             startup::start({settings, developerFile.empty()

@@ -27,7 +27,6 @@
 #include "model-trinkle.hpp"
 #include "model-user.hpp"
 #include "model-user/account.hpp"
-#include "pages/screens.hpp"
 
 namespace startup {
 
@@ -197,7 +196,6 @@ void start(const Options& options) {
            [](const engine::events::Event&) { print("memory warning received!"); });
     customEventDispatcher.clear();
     createRegistry();
-    GamePages::registerScreens();
     tickTimer = engine::timer::performWithDelay(
         1000, [](const auto&) { tick(); }, 0);
     listen("system", onSystem);
