@@ -1,0 +1,77 @@
+// The sign-up page: its form (the name field and the response line), its frame without bars,
+// and the contact button's deferred mail to the support address.
+#include "pages/new_user.hpp"
+
+#include <gtest/gtest.h>
+
+#include "config-trinkle.hpp"
+#include "engine/url.hpp"
+#include "lib-game-utils/dialogs.hpp"
+#include "main.hpp"
+#include "model-user.hpp"
+#include "tests/screens/screens_fixture.hpp"
+
+namespace {
+
+using nlohmann::json;
+using screens_test::Screens;
+
+class SignUpPage : public ::testing::Test {
+  protected:
+    void open() {
+        GamePages::ChangePage("new_user");
+        screens.harness().advance(300);
+    }
+    Screens screens;
+};
+
+TEST_F(SignUpPage, TheNameFieldStartsWithTheRecordsUsernameOrEmpty) {
+    struct Case {
+        json record;
+        const char* name;
+    };
+    const Case cases[] = {{nullptr, ""},
+                          {{{"id", 4}, {"user_name", ""}}, ""},
+                          {{{"id", 4}, {"username", "wren"}}, "wren"}};
+    for (const auto& c : cases) {
+        user::info = c.record;
+        open();
+        auto field = GameUtils::FormInput("username");
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(field->text(), c.name);
+        EXPECT_EQ(field->font(), "Miso");
+        EXPECT_FALSE(field->hasBackground());
+        // The response line is the form's, empty until a sign-up writes into it.
+        EXPECT_EQ(GameUtils::FormText("response"), "");
+        EXPECT_TRUE(GameUtils::SetFormText("response", "That name is too short. Try that again"));
+        EXPECT_NE(screens.harness().findText("That name is too short. Try that again"), nullptr);
+    }
+}
+
+TEST_F(SignUpPage, HasItsThreeButtonsAndNoTopOrMenuBar) {
+    open();
+    for (const char* image : {"login_signup", "login_login", "login_contact"}) {
+        EXPECT_NE(screens.findImage(std::string("images/buttons/") + image + "_UP.png"), nullptr)
+            << image;
+    }
+    EXPECT_TRUE(screens.findImages("images/buttons/menubar_home_UP.png").empty());
+    EXPECT_EQ(screens.harness().findText("Drossmoor"), nullptr);
+}
+
+TEST_F(SignUpPage, ContactWritesToTheSupportAddressAfterTheTapUnlessThePageChanges) {
+    gen_config["support_email"] = "help@drossmoor.test";
+    open();
+    screens.harness().tap(screens.findImage("images/buttons/login_contact_UP.png"));
+    EXPECT_TRUE(engine::native::urlRecord().opened.empty());
+    screens.harness().advance(20);
+    ASSERT_EQ(engine::native::urlRecord().opened.size(), 1u);
+    EXPECT_EQ(engine::native::urlRecord().opened[0], "mailto:help@drossmoor.test");
+
+    screens.harness().advance(500);
+    screens.harness().tap(screens.findImage("images/buttons/login_contact_UP.png"));
+    open();
+    screens.harness().advance(20);
+    EXPECT_EQ(engine::native::urlRecord().opened.size(), 1u);
+}
+
+}  // namespace
