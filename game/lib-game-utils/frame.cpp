@@ -350,7 +350,7 @@ GroupPtr GetNothing(const std::string& title, const std::string& subtitle) {
     auto group = display::newGroup();
     double middle = gameHeight() / 2;
     display::newRect(group.get(), 0, 0, gameWidth(), gameHeight())->setFillColor({0, 0, 0, 180});
-    group->insert(centerText(title, 160, middle - 30, 24));
+    group->insert(centerText(title, 160, middle - 30, 24, true));
     group->insert(centerText(subtitle, 160, middle, 11));
     return group;
 }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "config-trinkle.hpp"
+#include "lib-game-utils/frame.hpp"
 #include "lib/pages.hpp"
 #include "main.hpp"
 #include "model-user.hpp"
@@ -104,6 +106,19 @@ TEST(MissingRecord, ThePageChangesFirstAndTheErrorShowsOnTheNewPage) {
     GamePages::ShowElsewhere("home", "Trinkle item not found");
     EXPECT_EQ(globalRegistry.current_page_name, "home");
     EXPECT_NE(screens.harness().findText("Trinkle item not found"), nullptr);
+}
+
+TEST(EmptyState, TheVeilCoversTheGameAreaWithABoldTitleAboveTheMiddle) {
+    Screens screens;
+    auto veil = GameUtils::GetNothing("No History", "Fight someone first");
+    auto cover = std::dynamic_pointer_cast<display::Rect>(veil->child(0));
+    ASSERT_NE(cover, nullptr);
+    EXPECT_EQ(cover->fillColor().a, 180);
+    auto title = std::dynamic_pointer_cast<display::Text>(veil->child(1));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(), "No History");
+    EXPECT_EQ(title->font(), display::kSystemFontBold);
+    EXPECT_EQ(title->y(), gameHeight() / 2 - 30);
 }
 
 }  // namespace
