@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "config-trinkle.hpp"
+#include "engine/system.hpp"
 #include "lib-game-utils.hpp"
 #include "lib/loose-record.hpp"
 #include "main.hpp"
@@ -165,6 +167,31 @@ TEST(SplashPage, AnEmptyNameAtTheEndOpensSignUpAndTheBackStackKeepsTheSplash) {
         globalRegistry.backtrack_registry[globalRegistry.backtrack_registry.size() - 2].page_name,
         "splash");
     GameContent::info = nullptr;
+}
+
+TEST(SplashPage, TheLayoutFollowsALandscapeDeviceBeforeHomeOpens) {
+    struct Case {
+        const char* orientation;
+        bool synced;
+    };
+    const Case cases[] = {{"portrait", false}, {"landscapeLeft", true}, {"landscapeRight", true}};
+    for (const auto& c : cases) {
+        Screens screens;
+        engine::system::current().changeOrientation(c.orientation);
+        user::info = {{"id", 1}, {"user_name", "mira"}};
+        GameContent::info = json::object();
+        globalRegistry.content_stored = globalRegistry.images_updated = true;
+        GamePages::registerPage("home", [](const PageParams&) {
+            // What the home page finds already adapted.
+            EXPECT_EQ(game_config.contains("orientation_stash"),
+                      engine::system::current().orientation() != "portrait");
+            return GamePages::PageGroup{.group = engine::display::newGroup()};
+        });
+        GamePages::ChangePage("splash");
+        EXPECT_EQ(onShow(), "home") << c.orientation;
+        EXPECT_EQ(game_config.contains("orientation_stash"), c.synced) << c.orientation;
+        GameContent::info = nullptr;
+    }
 }
 
 }  // namespace
