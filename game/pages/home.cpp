@@ -90,20 +90,22 @@ void addButtonRow(display::Group& content, double& y) {
     y += scale320(68) + 10;
 }
 
-// One titled panel of swappable rows; y moves past it.
+// One titled panel of swappable rows: the title (and the column header) above the inner panel,
+// whose middle holds the rows; y moves past it.
 void addTrinklePanel(display::Group& content, double& y, const std::string& title,
                      const json& items, const json& slots, bool bag) {
+    content.insert(leftText(title, 25, y + 12, 19, true, bag ? cl_infotextdark : cl_infotext, 260));
+    y += 26;
+    if (!bag) {
+        content.insert(GameUtils::GetItemHeaderRow(y));
+        y += 22;
+    }
     auto rows = HomeRows(items, slots);
     double inner = rowHeight() * static_cast<double>(rows.size()) + (bag ? 15 : 0);
     auto panel = GameUtils::GetItemsSubBG(inner, scale320(kPanelWidth), bag);
     panel->setPosition(scale320(15), y);
     content.insert(panel);
-    content.insert(leftText(title, 25, y + 14, 19, true, bag ? cl_infotextdark : cl_infotext, 260));
-    double rowY = y + 30;
-    if (!bag) {
-        content.insert(GameUtils::GetItemHeaderRow(rowY));
-        rowY += 20;
-    }
+    double rowY = y + scale320(10) + (bag ? 7.5 : 0);
     for (const auto& item : rows) {
         GameUtils::ItemRowOptions options{.mode = "swappable"};
         if (!item.is_null()) {

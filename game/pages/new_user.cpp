@@ -8,6 +8,7 @@
 #include "lib/general-utils.hpp"
 #include "lib/loose-record.hpp"
 #include "model-user.hpp"
+#include "model-user/account.hpp"
 #include "pages/conventions.hpp"
 
 namespace GamePages {
@@ -63,7 +64,9 @@ PageGroup new_user(const PageParams&) {
     centredImage(*page, "images/splash_logo_white.png", 200, 80);
     DialogForm& form = GameUtils::NewDialogForm();
     addNameEntry(*page, form);
-    imageButton(*page, "login_signup", {}, kCentre, kFieldY + 48);
+    imageButton(
+        *page, "login_signup", [](const display::TouchEvent&) { user::signup(); }, kCentre,
+        kFieldY + 48);
     imageButton(*page, "login_login", {}, kCentre - 62, kFieldY + 130);
     imageButton(
         *page, "login_contact",

@@ -29,8 +29,8 @@ class Home : public ::testing::Test {
         harness().advance(300);  // past the slide-in
     }
     engine::testing::Harness& harness() { return screens.harness(); }
-    // A tap on the row's name, inside its selection zone, with the list scrolled to bring the
-    // row above the menu bar.
+    // A tap on the text (a row's name lies in its selection zone), with the list scrolled to
+    // bring it above the menu bar.
     void select(const std::string& name) {
         auto text = harness().findText(name);
         ASSERT_NE(text, nullptr) << name;
@@ -135,7 +135,7 @@ TEST_F(Home, SelectingLightsTheArrowOfItsSideAndDeselectingDarkensIt) {
 TEST_F(Home, SwapSendsEachSideAsACommaListAndNothingForAnEmptySide) {
     open(playerRecord({trinkle(1, "equipped"), trinkle(2, "equipped")}, {trinkle(3, "stash")}));
     answer("api/swap_stash", {{"success", 0}, {"error", "Your bag is full"}});
-    harness().tap(harness().findText("Swap"));
+    select("Swap");
     harness().advance(50);
     auto nothing = sent("api/swap_stash");
     EXPECT_FALSE(nothing.contains("stashtrinkles"));
@@ -148,7 +148,7 @@ TEST_F(Home, SwapSendsEachSideAsACommaListAndNothingForAnEmptySide) {
     harness().advance(500);
     select("Trinkle 3");
     screens.client.network().clearRequests();
-    harness().tap(harness().findText("Swap"));
+    select("Swap");
     harness().advance(50);
     auto both = sent("api/swap_stash");
     EXPECT_EQ(both["usertrinkles"], "1,2");

@@ -74,4 +74,36 @@ TEST_F(SignUpPage, ContactWritesToTheSupportAddressAfterTheTapUnlessThePageChang
     EXPECT_EQ(engine::native::urlRecord().opened.size(), 1u);
 }
 
+TEST_F(SignUpPage, TheButtonWritesEachProblemOrTheServersRefusalIntoTheResponseLine) {
+    screens.client.network().script(
+        std::string(testsupport::GameClient::kServerUrl) + "api/create_user?",
+        {.text = testsupport::signedReply(
+             {{"success", 0}, {"error", "That name is already taken. Try another"}})});
+    struct Case {
+        std::string name;
+        const char* response;
+        bool sent;
+    };
+    const Case cases[] = {
+        {"ab", "That name is too short. Try that again", false},
+        {"a!", "That name is too short. Try that again", false},
+        {std::string(21, 'w'), "That name is too long. Try that again", false},
+        {"wren wren", "Names can only contain letters or numbers", false},
+        {"wren!", "Names can only contain letters or numbers", false},
+        {"___", "That name is already taken. Try another", true},
+        {"Wren_09_x", "That name is already taken. Try another", true},
+    };
+    open();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        screens.client.network().clearRequests();
+        GameUtils::FormInput("username")->setText(c.name);
+        screens.harness().tap(screens.findImage("images/buttons/login_signup_UP.png"));
+        screens.harness().advance(600);
+        EXPECT_EQ(GameUtils::FormText("response"), c.response);
+        EXPECT_EQ(screens.client.network().requests().size(), c.sent ? 1u : 0u);
+        EXPECT_EQ(globalRegistry.current_page_name, "new_user");
+    }
+}
+
 }  // namespace
