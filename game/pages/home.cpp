@@ -74,12 +74,12 @@ void addButtonRow(display::Group& content, double& y) {
         {"home_trophies", [](const auto&) { ChangePage("trophies"); }},
         {"home_drop", [](const auto&) { drop(); }},
     };
+    const int unread = user::unreadMessageCount();
     double x = 17;
     for (const auto& entry : entries) {
         auto button = GameUtils::GetButtonizedButton(entry.image, entry.tap, {.width = 68});
         button->setPosition(scale320(x), y);
         content.insert(button);
-        int unread = user::unreadMessageCount();
         if (std::string(entry.image) == "home_messages" && unread > 0) {
             auto dot = notificationDot(unread);
             dot->setPosition(scale320(x + 56), y - 4);
