@@ -87,6 +87,15 @@ TEST_F(SplashChain, APlayerFetchWithoutReplyOffersRetryWhichGoesOnToHome) {
     EXPECT_EQ(received("api/get_user"), 2);
 }
 
+TEST_F(SplashChain, AnAccountTheServerNoLongerKnowsSignsTheDeviceOutToSignUp) {
+    storeAccount("mira");
+    device_id = "a-device-the-server-never-saw";
+    GamePages::ChangePage("splash");
+    ASSERT_TRUE(reachesPage("new_user"));
+    EXPECT_TRUE(user::getDBUser().empty());
+    EXPECT_EQ(received("api/get_content"), 0);
+}
+
 TEST_F(SplashChain, AFailingContentServerIsAskedAgainAfterAGrowingWait) {
     storeAccount("mira");
     control("/_control/fault?action=api/get_content&kind=error&error=down&count=2");
