@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "chat.hpp"
 #include "config-trinkle.hpp"
 #include "engine/system.hpp"
 #include "engine/timer.hpp"
@@ -53,8 +54,12 @@ bool landscape() {
 
 void finish() {
     const std::string target = LoadingTarget();
-    if (target == "home" && landscape()) {
-        syncConfigOrientation();
+    if (target == "home") {
+        Chat::init();
+        Chat::show();
+        if (landscape()) {
+            syncConfigOrientation();
+        }
     }
     ChangePage(target);
 }

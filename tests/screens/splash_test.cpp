@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "chat.hpp"
 #include "config-trinkle.hpp"
 #include "engine/system.hpp"
 #include "lib-game-utils.hpp"
@@ -48,6 +49,7 @@ TEST_F(SplashChain, ANewDeviceGoesToSignUpWithoutAnyRequest) {
     GamePages::ChangePage("splash");
     EXPECT_EQ(onShow(), "new_user");
     EXPECT_TRUE(control("/_control/requests").empty());
+    EXPECT_FALSE(Chat::is_initialized());
     EXPECT_EQ(statuses, std::vector<std::string>{"(none)"});
 }
 
@@ -64,12 +66,16 @@ TEST_F(SplashChain, AKnownDeviceRunsTheFiveVisitsAndEndsOnHome) {
     EXPECT_TRUE(globalRegistry.images_updated);
     EXPECT_FALSE(globalRegistry.splash_group.lock()) << "the loading picture is gone";
     EXPECT_NE(screens.harness().findText("Currently Equipped"), nullptr);
+    EXPECT_TRUE(Chat::is_initialized());
+    EXPECT_FALSE(Chat::is_hidden()) << "the chat overlay starts with home";
 
     // A client reset fetches the player again but neither fetches nor stores the content again.
     statuses.clear();
     user::info = nullptr;
+    Chat::hide();
     user::clientReset();
     ASSERT_TRUE(reachesPage("home"));
+    EXPECT_FALSE(Chat::is_hidden()) << "and again after a client reset";
     EXPECT_EQ(statuses, (std::vector<std::string>{"Jumping", "Loading Content"}));
     EXPECT_EQ(received("api/get_content"), 1);
     EXPECT_EQ(received("api/get_user"), 2);
