@@ -67,7 +67,12 @@ PageGroup new_user(const PageParams&) {
     imageButton(
         *page, "login_signup", [](const display::TouchEvent&) { user::signup(); }, kCentre,
         kFieldY + 48);
-    imageButton(*page, "login_login", {}, kCentre - 62, kFieldY + 130);
+    imageButton(
+        *page, "login_login",
+        [](const display::TouchEvent&) {
+            DeferTap("loginTap", [] { GameUtils::ShowLoginModal({.truecenter = true}); });
+        },
+        kCentre - 62, kFieldY + 130);
     imageButton(
         *page, "login_contact",
         [](const display::TouchEvent&) { DeferTap("contactTap", writeToSupport); }, kCentre + 62,

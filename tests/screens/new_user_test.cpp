@@ -22,6 +22,11 @@ class SignUpPage : public ::testing::Test {
         GamePages::ChangePage("new_user");
         screens.harness().advance(300);
     }
+    // The open modal's close button.
+    engine::display::ObjectPtr closeButton() {
+        auto images = screens.findImages("images/menu_pages/menu_popup_close.png");
+        return images.empty() ? nullptr : images.back();
+    }
     Screens screens;
 };
 
@@ -72,6 +77,22 @@ TEST_F(SignUpPage, ContactWritesToTheSupportAddressAfterTheTapUnlessThePageChang
     open();
     screens.harness().advance(20);
     EXPECT_EQ(engine::native::urlRecord().opened.size(), 1u);
+}
+
+TEST_F(SignUpPage, LogInOpensAfterTheTapAndClosingItEmptiesTheNameField) {
+    user::info = {{"id", 4}, {"username", "wren"}};
+    open();
+    screens.harness().tap(screens.findImage("images/buttons/login_login_UP.png"));
+    EXPECT_EQ(screens.harness().findText("Log In"), nullptr);
+    screens.harness().advance(20);
+    ASSERT_NE(screens.harness().findText("Log In"), nullptr);
+    EXPECT_EQ(GameUtils::FormInput("username"), nullptr) << "the name field gives way";
+    screens.harness().tap(closeButton());
+    screens.harness().advance(20);
+    EXPECT_FALSE(globalRegistry.modal_mode);
+    auto name = GameUtils::FormInput("username");
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->text(), "");
 }
 
 TEST_F(SignUpPage, TheButtonWritesEachProblemOrTheServersRefusalIntoTheResponseLine) {
