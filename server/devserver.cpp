@@ -325,6 +325,12 @@ int DevServer::bind() {
     // A dropped connection makes httplib's next write fail; that must not end the process.
     std::signal(SIGPIPE, SIG_IGN);
     auto& impl = *impl_;
+    // httplib's default SO_REUSEPORT would let a second server share a port already taken and
+    // split the requests between them; a taken port must fail instead.
+    impl.http.set_socket_options([](socket_t sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+    });
     if (impl.options.port == 0) {
         impl.port = impl.http.bind_to_any_port(impl.options.host);
     } else if (impl.http.bind_to_port(impl.options.host, impl.options.port)) {

@@ -1,5 +1,5 @@
 // The guild dialogs over real HTTP against the development server in this process, as tomas,
-// master of the seed guild.
+// master of the starting guild.
 #include <gtest/gtest.h>
 
 #include <optional>

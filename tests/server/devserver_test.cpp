@@ -405,3 +405,12 @@ TEST(KeptWorld, AnUnreadableSavedPartStopsTheStartAndIsLeftAsItWas) {
 }
 
 }  // namespace
+
+TEST(DevServerHost, APortAlreadyTakenIsRefused) {
+    devserver::Options options;
+    options.port = 0;
+    devserver::DevServer first{options};
+    options.port = first.bind();
+    devserver::DevServer second{options};
+    EXPECT_THROW(second.bind(), std::runtime_error);
+}

@@ -1,4 +1,4 @@
-// The development server's guild actions: tomas, master of the seed guild, and mira, in none.
+// The development server's guild actions: tomas, master of the starting guild, and mira, in none.
 #include "server/devserver.hpp"
 
 #include <gtest/gtest.h>
