@@ -400,6 +400,7 @@ void overwriteUser(const json& result) {
     // Another account's lists (trades, opponents, favourites, ...) must not show under this one.
     if (!info.is_object() || isAnotherAccount(account)) {
         info = deviceSettingsOf(info);
+        user_blocks = nullptr;
     }
     for (const auto& [key, value] : account.items()) {
         info[key] = value;

@@ -547,6 +547,16 @@ TEST_F(BlockList, FetchReplacesTheList) {
     EXPECT_FALSE(user::isBlocking(5));
 }
 
+TEST_F(BlockList, AnotherAccountStartsWithoutThePreviousAccountsBlocks) {
+    user::user_blocks = json::array({{{"blockid", 5}}});
+    user::overwriteUser(actiontest::wholePlayer());  // the same account again
+    EXPECT_TRUE(user::isBlocking(5));
+    json other = actiontest::wholePlayer();
+    other["user"]["id"] = 2;
+    user::overwriteUser(other);
+    EXPECT_FALSE(user::isBlocking(5));
+}
+
 TEST_F(SocialActions, FavouritesReplyWritesTheListAndTheirIds) {
     answer("api/favorites_add", {{"success", 1}, {"data", {{"favorites", kFavorites}}}});
     user::addFavorite(2);
