@@ -7,8 +7,8 @@
 #include <filesystem>
 
 #include "engine/input.hpp"
-#include "engine/system.hpp"
 #include "engine/sdl/renderer.hpp"
+#include "engine/system.hpp"
 
 namespace engine::testing {
 
@@ -53,8 +53,8 @@ Harness::Harness(double contentWidth, double contentHeight) : previous_(nullptr)
     previous_ = hasRuntime() ? &engine::runtime() : nullptr;
     setRuntime(runtime_.get());
     // The phone simulator, as the app defaults to; tests that need another install their own.
-    auto dataDir = std::filesystem::temp_directory_path() /
-                   ("drossmoor-harness-" + std::to_string(getpid()));
+    auto dataDir =
+        std::filesystem::temp_directory_path() / ("drossmoor-harness-" + std::to_string(getpid()));
     runtime_->install(std::make_unique<system::Device>(system::defaultProfile(), dataDir));
 }
 

@@ -1,7 +1,6 @@
 // The development server's credit of store purchases: what it refuses, and one credit per
 // transaction id.
 #include <gtest/gtest.h>
-#include <httplib.h>
 
 #include <string>
 
@@ -22,20 +21,11 @@ std::string receipt(const std::string& product, const std::string& transaction) 
 class InappPurchaseServer : public ::testing::Test {
   protected:
     json credit(protocol::Params params) {
-        params.emplace("ts", "1767225600");
-        params.emplace("device_id", "drossmoor-dev-device");
-        params.emplace("user_id", "1");
         params.emplace("platform", "ios");
-        auto result = client.Get("/api/inapp_purchase" + protocol::signedQuery(params, run.salt()));
-        if (!result) {
-            ADD_FAILURE() << "no answer";
-            return nullptr;
-        }
-        return protocol::checkReply(result->body, run.salt()).payload;
+        return run.payload("api/inapp_purchase", std::move(params));
     }
 
     testsupport::DevServerRun run;
-    httplib::Client client{"127.0.0.1", run.port()};
 };
 
 TEST_F(InappPurchaseServer, RefusalsCarryTheirTextAsAMessage) {

@@ -3,7 +3,6 @@
 #include "server/devserver.hpp"
 
 #include <gtest/gtest.h>
-#include <httplib.h>
 
 #include <functional>
 #include <string>
@@ -135,19 +134,10 @@ const Step session[] = {
 class DevServerActions : public ::testing::Test {
   protected:
     json payload(const std::string& action, protocol::Params params) {
-        params.emplace("ts", "1767225600");
-        params.emplace("device_id", "drossmoor-dev-device");
-        params.emplace("user_id", "1");
-        auto result = client.Get("/" + action + protocol::signedQuery(params, run.salt()));
-        if (!result) {
-            ADD_FAILURE() << action << ": no answer";
-            return nullptr;
-        }
-        return protocol::checkReply(result->body, run.salt()).payload;
+        return run.payload(action, std::move(params), "1", "drossmoor-dev-device");
     }
 
     testsupport::DevServerRun run;
-    httplib::Client client{"127.0.0.1", run.port()};
 };
 
 TEST_F(DevServerActions, SessionStepsRefuseOrLeaveTheirState) {

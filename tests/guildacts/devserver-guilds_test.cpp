@@ -4,7 +4,6 @@
 #include "server/devserver.hpp"
 
 #include <gtest/gtest.h>
-#include <httplib.h>
 
 #include <functional>
 #include <optional>
@@ -305,20 +304,11 @@ const Step session[] = {
 class DevServerGuilds : public ::testing::Test {
   protected:
     json payload(int who, const std::string& action, protocol::Params params) {
-        params.emplace("ts", "1767225600");
-        params.emplace("device_id",
-                       who == mira ? "drossmoor-dev-device" : "drossmoor-dev-device-2");
-        params.emplace("user_id", std::to_string(who));
-        auto result = client.Get("/" + action + protocol::signedQuery(params, run.salt()));
-        if (!result) {
-            ADD_FAILURE() << action << ": no answer";
-            return nullptr;
-        }
-        return protocol::checkReply(result->body, run.salt()).payload;
+        return run.payload(action, std::move(params), std::to_string(who),
+                           who == mira ? "drossmoor-dev-device" : "drossmoor-dev-device-2");
     }
 
     testsupport::DevServerRun run;
-    httplib::Client client{"127.0.0.1", run.port()};
 };
 
 TEST_F(DevServerGuilds, SessionStepsRefuseOrLeaveTheirState) {

@@ -112,15 +112,7 @@ class DevServerProfile : public ::testing::Test {
   protected:
     json payload(const std::string& action, protocol::Params params, const char* userId = "1",
                  const char* device = "drossmoor-dev-device") {
-        params.emplace("ts", "1767225600");
-        params.emplace("device_id", device);
-        params.emplace("user_id", userId);
-        auto result = client.Get("/" + action + protocol::signedQuery(params, run.salt()));
-        if (!result) {
-            ADD_FAILURE() << action << ": no answer";
-            return nullptr;
-        }
-        return protocol::checkReply(result->body, run.salt()).payload;
+        return run.payload(action, std::move(params), userId, device);
     }
     json asTomas(const std::string& action, protocol::Params params) {
         return payload(action, std::move(params), "2", "drossmoor-dev-device-2");

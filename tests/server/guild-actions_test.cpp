@@ -2,7 +2,6 @@
 #include "server/devserver.hpp"
 
 #include <gtest/gtest.h>
-#include <httplib.h>
 
 #include <functional>
 #include <string>
@@ -102,19 +101,10 @@ class GuildActions : public ::testing::Test {
   protected:
     json payload(const std::string& action, protocol::Params params, const std::string& device,
                  const std::string& userId) {
-        params.emplace("ts", "1767225600");
-        params.emplace("device_id", device);
-        params.emplace("user_id", userId);
-        auto result = client.Get("/" + action + protocol::signedQuery(params, run.salt()));
-        if (!result) {
-            ADD_FAILURE() << action << ": no answer";
-            return nullptr;
-        }
-        return protocol::checkReply(result->body, run.salt()).payload;
+        return run.payload(action, std::move(params), userId, device);
     }
 
     testsupport::DevServerRun run;
-    httplib::Client client{"127.0.0.1", run.port()};
 };
 
 TEST_F(GuildActions, TheMastersStepsRefuseOrLeaveTheirState) {

@@ -3,7 +3,6 @@
 #include "server/devserver.hpp"
 
 #include <gtest/gtest.h>
-#include <httplib.h>
 
 #include <functional>
 #include <string>
@@ -150,20 +149,11 @@ const Step session[] = {
 class DevServerSocial : public ::testing::Test {
   protected:
     json payload(int player, const std::string& action, protocol::Params params) {
-        params.emplace("ts", "1767225600");
-        params.emplace("device_id",
-                       player == 1 ? "drossmoor-dev-device" : "drossmoor-dev-device-2");
-        params.emplace("user_id", std::to_string(player));
-        auto result = client.Get("/" + action + protocol::signedQuery(params, run.salt()));
-        if (!result) {
-            ADD_FAILURE() << action << ": no answer";
-            return nullptr;
-        }
-        return protocol::checkReply(result->body, run.salt()).payload;
+        return run.payload(action, std::move(params), std::to_string(player),
+                           player == 1 ? "drossmoor-dev-device" : "drossmoor-dev-device-2");
     }
 
     testsupport::DevServerRun run;
-    httplib::Client client{"127.0.0.1", run.port()};
 };
 
 TEST_F(DevServerSocial, SessionStepsRefuseOrLeaveTheirState) {

@@ -1,7 +1,13 @@
 #include "tests/support/devserver_run.hpp"
 
+#include "protocol/reply.hpp"
 #include "protocol/settings.hpp"
 #include "tests/support/paths.hpp"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <utility>
 
 namespace testsupport {
 namespace {
@@ -29,6 +35,20 @@ DevServerRun::DevServerRun(const std::string& worldDir)
 
 std::string DevServerRun::url() const {
     return "http://127.0.0.1:" + std::to_string(port_) + "/";
+}
+
+nlohmann::json DevServerRun::payload(const std::string& action, protocol::Params params,
+                                     const std::string& userId, const std::string& device) const {
+    params.emplace("ts", "1767225600");
+    params.emplace("device_id", device);
+    params.emplace("user_id", userId);
+    httplib::Client client("127.0.0.1", port_);
+    auto result = client.Get("/" + action + protocol::signedQuery(params, salt_));
+    if (!result) {
+        ADD_FAILURE() << action << ": no answer";
+        return nullptr;
+    }
+    return protocol::checkReply(result->body, salt_).payload;
 }
 
 }  // namespace testsupport

@@ -2,6 +2,9 @@
 
 #include <string>
 
+#include <nlohmann/json.hpp>
+
+#include "protocol/request.hpp"
 #include "server/devserver.hpp"
 
 namespace testsupport {
@@ -19,6 +22,12 @@ class DevServerRun {
     int port() const { return port_; }
     std::string url() const;  // "http://127.0.0.1:<port>/"
     const std::string& salt() const { return salt_; }
+
+    // Sends one action signed as the game signs it, from the player on the device (with a fixed
+    // ts unless given), and answers the reply's payload; null, failing the test, without an answer.
+    nlohmann::json payload(const std::string& action, protocol::Params params,
+                           const std::string& userId = "1",
+                           const std::string& device = "drossmoor-dev-device") const;
 
   private:
     std::string salt_;
