@@ -126,13 +126,7 @@ TEST_F(DevServerProfile, SessionStepsRefuseOrLeaveTheirState) {
     for (const Step& step : session) {
         SCOPED_TRACE(step.action);
         json reply = payload(step.action, step.params);
-        if (std::string(step.refusal).empty()) {
-            ASSERT_EQ(reply["success"], 1) << reply.dump();
-            step.check(reply["data"]);
-        } else {
-            EXPECT_EQ(reply["success"], 0);
-            EXPECT_EQ(reply["error"], step.refusal);
-        }
+        ASSERT_NO_FATAL_FAILURE(testsupport::expectOutcome(reply, step.refusal, step.check));
     }
 }
 

@@ -111,13 +111,7 @@ TEST_F(GuildActions, TheMastersStepsRefuseOrLeaveTheirState) {
     for (const Step& step : tomasSession) {
         SCOPED_TRACE(step.action);
         json reply = payload(step.action, step.params, "drossmoor-dev-device-2", "2");
-        if (std::string(step.refusal).empty()) {
-            ASSERT_EQ(reply["success"], 1) << reply.dump();
-            step.check(reply["data"]);
-        } else {
-            EXPECT_EQ(reply["success"], 0);
-            EXPECT_EQ(reply["error"], step.refusal);
-        }
+        ASSERT_NO_FATAL_FAILURE(testsupport::expectOutcome(reply, step.refusal, step.check));
     }
 }
 

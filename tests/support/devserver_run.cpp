@@ -51,4 +51,15 @@ nlohmann::json DevServerRun::payload(const std::string& action, protocol::Params
     return protocol::checkReply(result->body, salt_).payload;
 }
 
+void expectOutcome(const nlohmann::json& reply, const std::string& refusal,
+                   const std::function<void(const nlohmann::json& data)>& check) {
+    if (refusal.empty()) {
+        ASSERT_EQ(reply["success"], 1) << reply.dump();
+        check(reply["data"]);
+    } else {
+        EXPECT_EQ(reply["success"], 0);
+        EXPECT_EQ(reply["error"], refusal);
+    }
+}
+
 }  // namespace testsupport

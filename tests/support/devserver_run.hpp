@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -34,5 +35,10 @@ class DevServerRun {
     devserver::DevServer server_;
     int port_;
 };
+
+// One step of a server session: refused with its text (refusal not empty), or a success whose
+// data passes the check. A success missing where one is expected is fatal to the step.
+void expectOutcome(const nlohmann::json& reply, const std::string& refusal,
+                   const std::function<void(const nlohmann::json& data)>& check);
 
 }  // namespace testsupport
