@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -61,7 +62,14 @@ class ActionTest : public ::testing::Test {
   protected:
     ActionTest() {
         engine::resources::setRoot(testsupport::assetsDir());
-        for (const char* page : kPages) {
+        recordPages(kPages);
+        user::overwriteUser(wholePlayer());
+    }
+
+    // Registers each page as a stub that records its name and params in `opened`.
+    template <class Pages>
+    void recordPages(const Pages& pages) {
+        for (const char* page : pages) {
             GamePages::registerPage(page, [this, page](const PageParams& params) {
                 // The router's own slide flag is not the caller's.
                 json seen = params ? *params : json();
@@ -72,7 +80,10 @@ class ActionTest : public ::testing::Test {
                 return GamePages::PageGroup{engine::display::newGroup()};
             });
         }
-        user::overwriteUser(wholePlayer());
+    }
+
+    void recordPages(std::initializer_list<const char*> pages) {
+        recordPages<std::initializer_list<const char*>>(pages);
     }
 
     // Answers the action with the payload, signed as the server signs it.

@@ -17,18 +17,7 @@ inline const char* const kGuildPages[] = {"trinkleforsale", "guild_detail", "gui
 
 class DialogTest : public actiontest::ActionTest {
   protected:
-    DialogTest() {
-        for (const char* page : kGuildPages) {
-            GamePages::registerPage(page, [this, page](const PageParams& params) {
-                json seen = params ? *params : json();
-                if (seen.is_object()) {
-                    seen.erase("slide");
-                }
-                opened.push_back({page, seen.empty() ? json() : seen});
-                return GamePages::PageGroup{engine::display::newGroup()};
-            });
-        }
-    }
+    DialogTest() { recordPages(kGuildPages); }
 
     void type(const std::string& key, const std::string& text) {
         auto input = GameUtils::FormInput(key);

@@ -28,18 +28,7 @@ class GuildActions : public actiontest::ActionTest {
     using ActionTest::answerNothing;
     using ActionTest::client;
 
-    GuildActions() {
-        for (const char* page : kGuildPages) {
-            GamePages::registerPage(page, [this, page](const PageParams& params) {
-                json seen = params ? *params : json();
-                if (seen.is_object()) {
-                    seen.erase("slide");
-                }
-                opened.push_back({page, seen.empty() ? json() : seen});
-                return GamePages::PageGroup{engine::display::newGroup()};
-            });
-        }
-    }
+    GuildActions() { recordPages(kGuildPages); }
 
     void answerSearch(const json& payload) { answer("api/search", payload); }
 

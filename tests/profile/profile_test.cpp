@@ -20,18 +20,7 @@ using actiontest::json;
 
 class Profile : public actiontest::ActionTest {
   protected:
-    Profile() {
-        for (const char* page : {"settings", "mainpage", "user_list"}) {
-            GamePages::registerPage(page, [this, page](const PageParams& params) {
-                json seen = params ? *params : json();
-                if (seen.is_object()) {
-                    seen.erase("slide");
-                }
-                opened.push_back({page, seen.empty() ? json() : seen});
-                return GamePages::PageGroup{engine::display::newGroup()};
-            });
-        }
-    }
+    Profile() { recordPages({"settings", "mainpage", "user_list"}); }
 
     // A dialog on the modal slot whose form holds the given inputs and the error line.
     std::shared_ptr<engine::display::Text> dialog(

@@ -282,16 +282,7 @@ json playerWithTrades(json stats = json::object()) {
 class SocialActions : public actiontest::ActionTest {
   protected:
     SocialActions() {
-        for (const char* page : {"trade_messaging", "manage_messages", "favorites"}) {
-            GamePages::registerPage(page, [this, page](const PageParams& params) {
-                json seen = params ? *params : json();
-                if (seen.is_object()) {
-                    seen.erase("slide");
-                }
-                opened.push_back({page, seen.empty() ? json() : seen});
-                return GamePages::PageGroup{engine::display::newGroup()};
-            });
-        }
+        recordPages({"trade_messaging", "manage_messages", "favorites"});
         GamePages::ChangePage("home");
         opened.clear();
     }
