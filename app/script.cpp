@@ -50,22 +50,9 @@ std::string trimmed(const std::string& text) {
     return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
 }
 
-void collect(const display::ObjectPtr& object, std::vector<display::ObjectPtr>& out) {
-    if (!object->alive() || !object->isVisible()) {
-        return;
-    }
-    out.push_back(object);
-    if (auto group = std::dynamic_pointer_cast<display::Group>(object)) {
-        for (const auto& child : group->children()) {
-            collect(child, out);
-        }
-    }
-}
-
 std::vector<display::ObjectPtr> onShow() {
-    std::vector<display::ObjectPtr> out;
-    collect(std::static_pointer_cast<display::Object>(display::stage().shared_from_this()), out);
-    return out;
+    return display::objectsOnShow(
+        std::static_pointer_cast<display::Object>(display::stage().shared_from_this()));
 }
 
 bool matches(const display::Object& object, const std::string& what, const std::string& value) {

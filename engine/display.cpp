@@ -828,6 +828,28 @@ bool collectHits(const ObjectPtr& o, double x, double y, std::vector<ObjectPtr>&
 
 }  // namespace
 
+namespace {
+
+void collectOnShow(const ObjectPtr& object, std::vector<ObjectPtr>& out) {
+    if (!object->alive() || !object->isVisible()) {
+        return;
+    }
+    out.push_back(object);
+    if (auto group = std::dynamic_pointer_cast<Group>(object)) {
+        for (const auto& child : group->children()) {
+            collectOnShow(child, out);
+        }
+    }
+}
+
+}  // namespace
+
+std::vector<ObjectPtr> objectsOnShow(const ObjectPtr& root) {
+    std::vector<ObjectPtr> out;
+    collectOnShow(root, out);
+    return out;
+}
+
 std::vector<ObjectPtr> hitTest(double x, double y) {
     std::vector<ObjectPtr> hits;
     auto root = std::static_pointer_cast<Object>(stage().shared_from_this());

@@ -404,6 +404,10 @@ bool dirty();
 void markDirty();
 void clearDirty();
 
+// The live objects on show under root (visible, as are all their parents), root first, in
+// drawing order.
+std::vector<ObjectPtr> objectsOnShow(const ObjectPtr& root);
+
 // Front-most first: the objects under a content point that can be hit.
 std::vector<ObjectPtr> hitTest(double x, double y);
 

@@ -16,18 +16,6 @@ namespace {
 
 constexpr double kFrameMs = 1000.0 / 60.0;
 
-void collect(const display::ObjectPtr& object, std::vector<display::ObjectPtr>& out) {
-    if (!object->alive() || !object->isVisible()) {
-        return;
-    }
-    out.push_back(object);
-    if (auto group = std::dynamic_pointer_cast<display::Group>(object)) {
-        for (const auto& child : group->children()) {
-            collect(child, out);
-        }
-    }
-}
-
 }  // namespace
 
 struct Harness::Surface {
@@ -86,9 +74,8 @@ void Harness::advance(double ms) {
 }
 
 std::vector<display::ObjectPtr> Harness::objects() const {
-    std::vector<display::ObjectPtr> out;
-    collect(std::static_pointer_cast<display::Object>(runtime_->stage().shared_from_this()), out);
-    return out;
+    return display::objectsOnShow(
+        std::static_pointer_cast<display::Object>(runtime_->stage().shared_from_this()));
 }
 
 std::vector<std::shared_ptr<display::Text>> Harness::texts() const {
