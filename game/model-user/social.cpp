@@ -80,6 +80,16 @@ void changeFavorite(const char* action, const char* key, const json& playerId) {
                     }});
 }
 
+// A mark-read reply rebuilds the record; with refresh the page on show reopens to fetch again.
+void keepMarkedRead(const json& reply, bool refresh) {
+    overwriteFrom(reply);
+    if (refresh) {
+        json params = currentParams();
+        params.erase("api_call");
+        openPage(globalRegistry.current_page_name, std::move(params));
+    }
+}
+
 }  // namespace
 
 namespace user {
@@ -161,29 +171,13 @@ void getMessages(const json& types, const json& unread, const std::string& page)
 
 void markReadMessages(const json& ids, bool refresh) {
     runAction("api/mark_as_read", {{"msg_id", idParam(ids)}},
-              {.onSuccess =
-                   [refresh](const json& reply) {
-                       overwriteFrom(reply);
-                       if (refresh) {
-                           json params = currentParams();
-                           params.erase("api_call");
-                           openPage(globalRegistry.current_page_name, std::move(params));
-                       }
-                   },
+              {.onSuccess = [refresh](const json& reply) { keepMarkedRead(reply, refresh); },
                .indicator = refresh});
 }
 
 void markTypeRead(const std::string& type, bool refresh) {
     runAction("api/mark_type_as_read", {{"type", type}},
-              {.onSuccess =
-                   [refresh](const json& reply) {
-                       overwriteFrom(reply);
-                       if (refresh) {
-                           json params = currentParams();
-                           params.erase("api_call");
-                           openPage(globalRegistry.current_page_name, std::move(params));
-                       }
-                   },
+              {.onSuccess = [refresh](const json& reply) { keepMarkedRead(reply, refresh); },
                .onFailure = [](const json&) {},
                .indicator = refresh});
 }
