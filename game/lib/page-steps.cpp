@@ -269,8 +269,8 @@ void addFadeHome(const std::shared_ptr<display::Group>& page, FadeHomeOptions op
                 .time = kFadeHomeMs,
                 .delay = kFadeHomeDelayMs,
                 .onComplete = [faded, goHome = std::move(options.goHome)](display::Object&) {
-                    // A page left while it faded (it may still be sliding
-                    // out) keeps the player where they went.
+                    // A page left while it faded (it may still be sliding out) keeps the
+                    // player where they went.
                     auto page = faded.lock();
                     if (page && page == globalRegistry.current_page.lock()) {
                         goHome();

@@ -30,7 +30,7 @@ struct RouterState {
 void addBuilder(RouterState& state, const std::string& name, PageBuilder builder);
 void addBuilders(RouterState& state, PageTable table);
 
-// Starts a change and returns its number, for `overtaken`.
+// Starts a change and returns its number, for `keepBuilt`.
 unsigned long startChange(RouterState& state);
 
 // The caller's params as a record (a new one without params), with `slide` false unless set.
