@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "engine/display.hpp"
@@ -25,8 +26,16 @@ struct PageGroup {
 
 using PageBuilder = std::function<PageGroup(const PageParams& params)>;
 
+// One generation's screens: each page name with the builder of its screen module.
+struct PageEntry {
+    const char* name;
+    PageGroup (*builder)(const PageParams& params);
+};
+using PageTable = std::span<const PageEntry>;
+
 // Registers the builder of a page under its name; a name without a builder cannot be shown.
 void registerPage(const std::string& name, PageBuilder builder);
+void registerPages(PageTable table);
 
 // Tears down the page on show, keeps the back stack, builds the named page and shows it. Runs
 // under the guard: a failure ends the change with a report and never reaches the caller.

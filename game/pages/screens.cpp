@@ -6,11 +6,18 @@
 #include "pages/splash.hpp"
 
 namespace GamePages {
+namespace {
+
+constexpr PageEntry kScreens[] = {
+    {"splash", splash},
+    {"new_user", new_user},
+    {"home", home},
+};
+
+}  // namespace
 
 void registerScreens() {
-    registerPage("splash", splash);
-    registerPage("new_user", new_user);
-    registerPage("home", home);
+    registerPages(kScreens);
 }
 
 }  // namespace GamePages
