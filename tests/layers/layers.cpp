@@ -63,6 +63,7 @@ const Layer kLayers[] = {
      {"lib/*", "lib-servercommunication", "lib-network", "lib-debug", "genlog", "config",
       "config-trinkle", "main.hpp"}},
     {"models", {"model-*", "lib-content", "trinkle-gen-utils", "lib/facebook-utils"}},
+    // Chat reads the player and the router; the kit's menu bar and the models call it.
     {"chat", {"chat"}},
     {"kit", {"lib-game-utils*", "lib-tutorial", "lib/tableView", "lib/text_bubble"}},
     {"ads", {"ads/*"}},
