@@ -1,12 +1,5 @@
 #include "engine/text_input.hpp"
 
-#include <SDL_ttf.h>
-
-#include <algorithm>
-#include <array>
-#include <cmath>
-#include <vector>
-
 #include "engine/guard.hpp"
 #include "engine/sdl/media.hpp"
 #include "engine/text_fit.hpp"
@@ -28,25 +21,6 @@ std::string printable(const std::string& utf8) {
         }
     }
     return out;
-}
-
-// Where the caret goes after the last character of a text wrapped at wrap (0: one line).
-std::array<double, 2> endOfText(const std::string& font, double size, const std::string& text,
-                                double wrap) {
-    int px = static_cast<int>(std::lround(std::max(size, 1.0)));
-    TTF_Font* f = sdl::font(font, px);
-    if (f == nullptr) {
-        return {0, 0};
-    }
-    double scale = size / px;
-    auto lines = sdl::wrapLines(f, text, wrap / scale);
-    double skip = TTF_FontLineSkip(f) * scale;
-    if (!text.empty() && text.back() == '\n') {
-        return {0, skip * static_cast<double>(lines.size())};
-    }
-    int w = 0, h = 0;
-    TTF_SizeUTF8(f, lines.back().c_str(), &w, &h);
-    return {w * scale, skip * static_cast<double>(lines.size() - 1)};
 }
 
 }  // namespace
@@ -154,7 +128,7 @@ void TextInput::refresh() {
     std::string shown = fittingText(shownText(), focused, fits);
     label_->setText(shown);
     label_->setPosition(kPadding, multiline_ ? kPadding : height() / 2);
-    auto end = endOfText(font_, fontSize_, shown, multiline_ ? innerWidth : 0);
+    auto end = sdl::textEnd(font_, fontSize_, shown, multiline_ ? innerWidth : 0);
     double caretHeight = fontSize_ * 1.15;
     caret_->setSize(kCaretWidth, caretHeight);
     caret_->setFillColor(color_);

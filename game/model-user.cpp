@@ -17,7 +17,6 @@
 #include "main.hpp"
 #include "model-content.hpp"
 #include "model-user/social.hpp"
-#include "pages/conventions.hpp"
 #include "trinkle-gen-utils.hpp"
 
 #include <algorithm>

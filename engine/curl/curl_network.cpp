@@ -1,9 +1,14 @@
 #include "engine/curl/curl_network.hpp"
 
+#include <curl/curl.h>
+
 #include <cstdio>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "engine/files.hpp"
 #include "engine/guard.hpp"
@@ -26,6 +31,8 @@ struct ListDeleter {
     void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
 
+using Completion = std::pair<Callback, Response>;
+
 }  // namespace
 
 struct CurlNetwork::Transfer {
@@ -41,6 +48,12 @@ struct CurlNetwork::Transfer {
     char errorText[CURL_ERROR_SIZE] = {};
     // Last, so the handle goes before the header list and buffers it points at.
     std::unique_ptr<CURL, EasyDeleter> easy;
+};
+
+struct CurlNetwork::State {
+    CURLM* multi = nullptr;
+    std::unordered_map<CURL*, std::unique_ptr<Transfer>> transfers;
+    std::vector<Completion> refused;
 };
 
 namespace {
@@ -109,75 +122,7 @@ Response refusal(const Request& request, std::string why) {
     return response;
 }
 
-}  // namespace
-
-CurlNetwork::CurlNetwork() : CurlNetwork(Limits{}) {}
-
-CurlNetwork::CurlNetwork(Limits limits) : limits_(limits) {
-    initCurlOnce();
-    multi_ = curl_multi_init();
-    if (multi_ == nullptr) {
-        throw std::runtime_error("libcurl: cannot create a multi handle");
-    }
-}
-
-CurlNetwork::~CurlNetwork() {
-    for (auto& [easy, transfer] : transfers_) {
-        curl_multi_remove_handle(multi_, easy);
-    }
-    transfers_.clear();
-    curl_multi_cleanup(multi_);
-}
-
-void CurlNetwork::send(Request request, Callback done) {
-    if (auto why = checkRequest(request); !why.empty()) {
-        refused_.emplace_back(std::move(done), refusal(request, std::move(why)));
-        return;
-    }
-    auto transfer = std::make_unique<Transfer>();
-    transfer->request = std::move(request);
-    transfer->done = std::move(done);
-    transfer->cap = limits_.maxReplyBytes;
-    start(std::move(transfer));
-}
-
-void CurlNetwork::start(std::unique_ptr<Transfer> t) {
-    const Request& r = t->request;
-    if (isDownload(r)) {
-        t->file.emplace(downloadPath(r), false);
-        if (!t->file->isOpen()) {
-            refused_.emplace_back(std::move(t->done),
-                                  refusal(r, "cannot create the download file"));
-            return;
-        }
-    }
-    for (const auto& header : r.headers) {
-        curl_slist* list = curl_slist_append(t->headers.get(), header.c_str());
-        if (list == nullptr) {
-            refused_.emplace_back(std::move(t->done), refusal(r, "out of memory for headers"));
-            return;
-        }
-        t->headers.release();
-        t->headers.reset(list);
-    }
-    t->easy.reset(curl_easy_init());
-    if (!t->easy) {
-        refused_.emplace_back(std::move(t->done), refusal(r, "libcurl: cannot create a handle"));
-        return;
-    }
-    if (CURLcode code = configure(*t, limits_); code != CURLE_OK) {
-        refused_.emplace_back(std::move(t->done), refusal(r, curl_easy_strerror(code)));
-        return;
-    }
-    if (CURLMcode code = curl_multi_add_handle(multi_, t->easy.get()); code != CURLM_OK) {
-        refused_.emplace_back(std::move(t->done), refusal(r, curl_multi_strerror(code)));
-        return;
-    }
-    CURL* easy = t->easy.get();
-    transfers_.emplace(easy, std::move(t));
-}
-
-CurlNetwork::Completion CurlNetwork::finish(Transfer& t, CURLcode result) {
+Completion finish(CurlNetwork::Transfer& t, CURLcode result) {
     Response response;
     response.url = t.request.url;
     if (curl_easy_getinfo(t.easy.get(), CURLINFO_RESPONSE_CODE, &response.status) != CURLE_OK) {
@@ -208,28 +153,98 @@ CurlNetwork::Completion CurlNetwork::finish(Transfer& t, CURLcode result) {
     return {std::move(t.done), std::move(response)};
 }
 
+}  // namespace
+
+CurlNetwork::CurlNetwork() : CurlNetwork(Limits{}) {}
+
+CurlNetwork::CurlNetwork(Limits limits) : limits_(limits), state_(std::make_unique<State>()) {
+    initCurlOnce();
+    state_->multi = curl_multi_init();
+    if (state_->multi == nullptr) {
+        throw std::runtime_error("libcurl: cannot create a multi handle");
+    }
+}
+
+CurlNetwork::~CurlNetwork() {
+    for (auto& [easy, transfer] : state_->transfers) {
+        curl_multi_remove_handle(state_->multi, easy);
+    }
+    state_->transfers.clear();
+    curl_multi_cleanup(state_->multi);
+}
+
+void CurlNetwork::send(Request request, Callback done) {
+    if (auto why = checkRequest(request); !why.empty()) {
+        state_->refused.emplace_back(std::move(done), refusal(request, std::move(why)));
+        return;
+    }
+    auto transfer = std::make_unique<Transfer>();
+    transfer->request = std::move(request);
+    transfer->done = std::move(done);
+    transfer->cap = limits_.maxReplyBytes;
+    start(std::move(transfer));
+}
+
+void CurlNetwork::start(std::unique_ptr<Transfer> t) {
+    const Request& r = t->request;
+    if (isDownload(r)) {
+        t->file.emplace(downloadPath(r), false);
+        if (!t->file->isOpen()) {
+            state_->refused.emplace_back(std::move(t->done),
+                                         refusal(r, "cannot create the download file"));
+            return;
+        }
+    }
+    for (const auto& header : r.headers) {
+        curl_slist* list = curl_slist_append(t->headers.get(), header.c_str());
+        if (list == nullptr) {
+            state_->refused.emplace_back(std::move(t->done),
+                                         refusal(r, "out of memory for headers"));
+            return;
+        }
+        t->headers.release();
+        t->headers.reset(list);
+    }
+    t->easy.reset(curl_easy_init());
+    if (!t->easy) {
+        state_->refused.emplace_back(std::move(t->done),
+                                     refusal(r, "libcurl: cannot create a handle"));
+        return;
+    }
+    if (CURLcode code = configure(*t, limits_); code != CURLE_OK) {
+        state_->refused.emplace_back(std::move(t->done), refusal(r, curl_easy_strerror(code)));
+        return;
+    }
+    if (CURLMcode code = curl_multi_add_handle(state_->multi, t->easy.get()); code != CURLM_OK) {
+        state_->refused.emplace_back(std::move(t->done), refusal(r, curl_multi_strerror(code)));
+        return;
+    }
+    CURL* easy = t->easy.get();
+    state_->transfers.emplace(easy, std::move(t));
+}
+
 void CurlNetwork::pump() {
-    std::vector<Completion> ready = std::move(refused_);
-    refused_.clear();
+    std::vector<Completion> ready = std::move(state_->refused);
+    state_->refused.clear();
     int running = 0;
-    if (CURLMcode code = curl_multi_perform(multi_, &running); code != CURLM_OK) {
+    if (CURLMcode code = curl_multi_perform(state_->multi, &running); code != CURLM_OK) {
         std::fprintf(stderr, "libcurl: %s\n", curl_multi_strerror(code));
     }
     int queued = 0;
-    while (CURLMsg* message = curl_multi_info_read(multi_, &queued)) {
+    while (CURLMsg* message = curl_multi_info_read(state_->multi, &queued)) {
         if (message->msg != CURLMSG_DONE) {
             continue;
         }
-        auto it = transfers_.find(message->easy_handle);
-        if (it == transfers_.end()) {
+        auto it = state_->transfers.find(message->easy_handle);
+        if (it == state_->transfers.end()) {
             continue;
         }
         const CURLcode result = message->data.result;
-        if (CURLMcode code = curl_multi_remove_handle(multi_, it->first); code != CURLM_OK) {
+        if (CURLMcode code = curl_multi_remove_handle(state_->multi, it->first); code != CURLM_OK) {
             std::fprintf(stderr, "libcurl: %s\n", curl_multi_strerror(code));
         }
         ready.push_back(finish(*it->second, result));
-        transfers_.erase(it);
+        state_->transfers.erase(it);
     }
     // Delivered after the bookkeeping, so a callback may send or even drop this network.
     for (auto& [done, response] : ready) {
@@ -240,14 +255,15 @@ void CurlNetwork::pump() {
 }
 
 bool CurlNetwork::busy() const {
-    return !transfers_.empty() || !refused_.empty();
+    return !state_->transfers.empty() || !state_->refused.empty();
 }
 
 void CurlNetwork::wait(int maxMs) {
-    if (!refused_.empty() || transfers_.empty()) {
+    if (!state_->refused.empty() || state_->transfers.empty()) {
         return;
     }
-    if (CURLMcode code = curl_multi_poll(multi_, nullptr, 0, maxMs, nullptr); code != CURLM_OK) {
+    if (CURLMcode code = curl_multi_poll(state_->multi, nullptr, 0, maxMs, nullptr);
+        code != CURLM_OK) {
         std::fprintf(stderr, "libcurl: %s\n", curl_multi_strerror(code));
     }
 }

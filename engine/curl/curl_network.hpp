@@ -2,11 +2,6 @@
 
 #include <cstddef>
 #include <memory>
-#include <unordered_map>
-#include <utility>
-#include <vector>
-
-#include <curl/curl.h>
 
 #include "engine/network.hpp"
 
@@ -43,15 +38,12 @@ class CurlNetwork : public Network {
     struct Transfer;  // one request in flight
 
   private:
-    using Completion = std::pair<Callback, Response>;
+    struct State;  // the multi handle, the transfers on it and the requests refused
 
     void start(std::unique_ptr<Transfer> transfer);
-    Completion finish(Transfer& transfer, CURLcode result);
 
     Limits limits_;
-    CURLM* multi_ = nullptr;
-    std::unordered_map<CURL*, std::unique_ptr<Transfer>> transfers_;
-    std::vector<Completion> refused_;
+    std::unique_ptr<State> state_;
 };
 
 }  // namespace engine::network

@@ -1,16 +1,17 @@
 #include "engine/sdl/loop.hpp"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <stdexcept>
 #include <thread>
 
 #include "engine/input.hpp"
 #include "engine/native_layer.hpp"
+#include "engine/sdl/offscreen.hpp"
 #include "engine/sdl/renderer.hpp"
 
 namespace engine::sdl {
@@ -20,9 +21,6 @@ constexpr double kFrameMs = 1000.0 / 60.0;
 constexpr double kBusyPollMs = 5;
 constexpr double kIdleWaitMs = 1000;
 
-struct SurfaceDeleter {
-    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-};
 struct RendererDeleter {
     void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
 };
@@ -40,10 +38,6 @@ native::Key nativeKey(SDL_Keycode key) {
         default:
             return native::Key::Other;
     }
-}
-
-int pixels(double units, double ppu) {
-    return std::max(1, static_cast<int>(std::lround(units * ppu)));
 }
 
 // How long the loop may sleep before the next thing it has to do.
@@ -177,29 +171,14 @@ int runHeadless(Runtime& runtime, const LoopOptions& options) {
 }  // namespace
 
 bool writeScreenshot(const display::Stage& stage, double pixelsPerUnit, const std::string& file) {
-    std::unique_ptr<SDL_Surface, SurfaceDeleter> surface(SDL_CreateRGBSurfaceWithFormat(
-        0, pixels(stage.contentWidth(), pixelsPerUnit),
-        pixels(stage.contentHeight(), pixelsPerUnit), 32, SDL_PIXELFORMAT_RGBA32));
-    if (!surface) {
-        std::fprintf(stderr, "screenshot: %s\n", SDL_GetError());
-        return false;
-    }
-    std::unique_ptr<SDL_Renderer, RendererDeleter> sdlRenderer(
-        SDL_CreateSoftwareRenderer(surface.get()));
-    if (!sdlRenderer) {
-        std::fprintf(stderr, "screenshot: %s\n", SDL_GetError());
-        return false;
-    }
-    {
-        Renderer renderer(sdlRenderer.get(), pixelsPerUnit);
+    try {
+        OffscreenRenderer renderer(stage, pixelsPerUnit);
         renderer.draw(stage);
-        SDL_RenderPresent(sdlRenderer.get());
-    }
-    if (IMG_SavePNG(surface.get(), file.c_str()) != 0) {
-        std::fprintf(stderr, "screenshot: cannot write %s: %s\n", file.c_str(), IMG_GetError());
+        return renderer.savePng(file);
+    } catch (const std::runtime_error& e) {
+        std::fprintf(stderr, "screenshot: %s\n", e.what());
         return false;
     }
-    return true;
 }
 
 int runLoop(Runtime& runtime, const LoopOptions& options) {

@@ -138,6 +138,24 @@ std::array<double, 2> measureText(const std::string& fontName, double size, cons
     return {widest * scale, height * scale};
 }
 
+std::array<double, 2> textEnd(const std::string& fontName, double size, const std::string& text,
+                              double wrapWidth) {
+    int px = static_cast<int>(std::lround(std::max(size, 1.0)));
+    TTF_Font* f = font(fontName, px);
+    if (f == nullptr) {
+        return {0, 0};
+    }
+    double scale = size / px;
+    auto lines = wrapLines(f, text, wrapWidth / scale);
+    double skip = TTF_FontLineSkip(f) * scale;
+    if (!text.empty() && text.back() == '\n') {
+        return {0, skip * static_cast<double>(lines.size())};
+    }
+    int w = 0, h = 0;
+    TTF_SizeUTF8(f, lines.back().c_str(), &w, &h);
+    return {w * scale, skip * static_cast<double>(lines.size() - 1)};
+}
+
 std::optional<std::array<int, 2>> imageSize(const std::string& file) {
     static std::map<std::string, std::optional<std::array<int, 2>>> sizes;
     auto found = sizes.find(file);

@@ -17,6 +17,9 @@ TTF_Font* font(const std::string& name, int pixelSize);
 // Size of a text in units of its font size, wrapped into lines of wrapWidth when above 0.
 std::array<double, 2> measureText(const std::string& fontName, double size, const std::string& text,
                                   double wrapWidth);
+// Where a caret goes after the last character of a text wrapped at wrapWidth (0: one line).
+std::array<double, 2> textEnd(const std::string& fontName, double size, const std::string& text,
+                              double wrapWidth);
 std::vector<std::string> wrapLines(TTF_Font* font, const std::string& text, double wrapWidthPx);
 
 // Pixel size of an image file, or nothing when it cannot be read.

@@ -1,13 +1,11 @@
 #include "engine/testing/harness.hpp"
 
-#include <cmath>
-
 #include <unistd.h>
 
 #include <filesystem>
 
 #include "engine/input.hpp"
-#include "engine/sdl/renderer.hpp"
+#include "engine/sdl/offscreen.hpp"
 #include "engine/system.hpp"
 
 namespace engine::testing {
@@ -17,21 +15,6 @@ namespace {
 constexpr double kFrameMs = 1000.0 / 60.0;
 
 }  // namespace
-
-struct Harness::Surface {
-    SDL_Surface* surface = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    std::unique_ptr<sdl::Renderer> drawer;
-    ~Surface() {
-        drawer.reset();
-        if (renderer != nullptr) {
-            SDL_DestroyRenderer(renderer);
-        }
-        if (surface != nullptr) {
-            SDL_FreeSurface(surface);
-        }
-    }
-};
 
 Harness::Harness(double contentWidth, double contentHeight) : previous_(nullptr) {
     auto clock = std::make_unique<VirtualClock>();
@@ -47,16 +30,16 @@ Harness::Harness(double contentWidth, double contentHeight) : previous_(nullptr)
 }
 
 Harness::~Harness() {
-    surface_.reset();
+    offscreen_.reset();
     runtime_.reset();
     setRuntime(previous_);
 }
 
 void Harness::step() {
     runtime_->update();
-    if (surface_ && display::dirty()) {
+    if (offscreen_ && display::dirty()) {
         display::clearDirty();
-        surface_->drawer->draw(runtime_->stage());
+        offscreen_->draw(runtime_->stage());
     }
 }
 
@@ -122,19 +105,12 @@ void Harness::touch(display::Phase phase, double x, double y) {
 }
 
 void Harness::enableRendering(double pixelsPerUnit) {
-    surface_ = std::make_unique<Surface>();
-    const auto& s = runtime_->stage();
-    surface_->surface = SDL_CreateRGBSurfaceWithFormat(
-        0, static_cast<int>(std::lround(s.contentWidth() * pixelsPerUnit)),
-        static_cast<int>(std::lround(s.contentHeight() * pixelsPerUnit)), 32,
-        SDL_PIXELFORMAT_RGBA32);
-    surface_->renderer = SDL_CreateSoftwareRenderer(surface_->surface);
-    surface_->drawer = std::make_unique<sdl::Renderer>(surface_->renderer, pixelsPerUnit);
+    offscreen_ = std::make_unique<sdl::OffscreenRenderer>(runtime_->stage(), pixelsPerUnit);
     display::markDirty();
 }
 
 long Harness::framesDrawn() const {
-    return surface_ ? surface_->drawer->framesDrawn() : 0;
+    return offscreen_ ? offscreen_->framesDrawn() : 0;
 }
 
 }  // namespace engine::testing

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <SDL.h>
-
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,7 +11,7 @@
 #include "engine/runtime.hpp"
 
 namespace engine::sdl {
-class Renderer;
+class OffscreenRenderer;
 }
 
 namespace engine::testing {
@@ -56,8 +54,7 @@ class Harness {
     VirtualClock* clock_;
     std::unique_ptr<Runtime> runtime_;
     Runtime* previous_;
-    struct Surface;
-    std::unique_ptr<Surface> surface_;
+    std::unique_ptr<sdl::OffscreenRenderer> offscreen_;
 };
 
 }  // namespace engine::testing

@@ -83,3 +83,25 @@ void resetPages() {
 }
 
 }  // namespace GamePages
+
+namespace GamePages {
+namespace {
+
+constexpr const char* kFetchParent = "_fetch_pass_parent";
+
+}  // namespace
+
+void MarkFetchPass(const std::string& parent) {
+    globalRegistry.registeredPageVariables.values[kFetchParent] = parent;
+}
+
+bool LeaveFetchPass() {
+    const auto& parent = field(globalRegistry.registeredPageVariables.values, kFetchParent);
+    if (!parent.is_string()) {
+        return false;
+    }
+    ChangePage(parent.get<std::string>());
+    return true;
+}
+
+}  // namespace GamePages

@@ -46,3 +46,14 @@ void ChangePage(const std::string& name, PageParams params = nullptr);
 void resetPages();
 
 }  // namespace GamePages
+
+namespace GamePages {
+
+// A fetch pass shows only the background; marking it names the page to go to (its natural
+// parent, or home) should its fetch fail, so the error never sits on a dead end.
+void MarkFetchPass(const std::string& parent = "home");
+// Called by the models when a request fails: on a marked fetch pass, opens its parent (before
+// the error shows, since a page change closes the open modal) and answers true.
+bool LeaveFetchPass();
+
+}  // namespace GamePages

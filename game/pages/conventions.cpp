@@ -13,8 +13,6 @@ namespace {
 
 namespace display = engine::display;
 
-constexpr const char* kFetchParent = "_fetch_pass_parent";
-
 // One arrow and its lit twin, turned to point up (left) or down (right).
 void addArrow(display::Group& control, const std::string& side, double x) {
     const std::string stem = "images/menu_pages/swap_arrow_" + side;
@@ -103,19 +101,6 @@ std::shared_ptr<display::Group> FrameListPage(display::Group& page,
     }
     page.insert(GameUtils::GetButtonBar());
     return list;
-}
-
-void MarkFetchPass(const std::string& parent) {
-    globalRegistry.registeredPageVariables.values[kFetchParent] = parent;
-}
-
-bool LeaveFetchPass() {
-    const auto& parent = field(globalRegistry.registeredPageVariables.values, kFetchParent);
-    if (!parent.is_string()) {
-        return false;
-    }
-    ChangePage(parent.get<std::string>());
-    return true;
 }
 
 void ShowElsewhere(const std::string& page, const nlohmann::json& error) {

@@ -50,13 +50,6 @@ std::shared_ptr<engine::display::Group> FrameListPage(
     engine::display::Group& page, const std::shared_ptr<engine::display::Group>& content,
     const ListFrameOptions& options = {});
 
-// A fetch pass shows only the background; marking it names the page to go to (its natural
-// parent, or home) should its fetch fail, so the error never sits on a dead end.
-void MarkFetchPass(const std::string& parent = "home");
-// Called by the models when a request fails: on a marked fetch pass, opens its parent (before
-// the error shows, since a page change closes the open modal) and answers true.
-bool LeaveFetchPass();
-
 // A page that cannot find what it should show goes to the page and then shows the error there.
 void ShowElsewhere(const std::string& page, const nlohmann::json& error);
 

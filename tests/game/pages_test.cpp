@@ -1,7 +1,5 @@
 #include "lib/pages.hpp"
 
-#include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +7,7 @@
 
 #include "engine/guard.hpp"
 #include "engine/resources.hpp"
+#include "engine/sdl/loop.hpp"
 #include "engine/testing/harness.hpp"
 #include "engine/timer.hpp"
 #include "engine/transition.hpp"
@@ -45,9 +44,9 @@ std::string resourcesWithFlash(const std::string& page) {
     auto dir = testsupport::freshDir("flash");
     auto folder = std::filesystem::path(dir) / "images" / "menu_pages";
     std::filesystem::create_directories(folder);
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 160, 100, 32, SDL_PIXELFORMAT_RGBA32);
-    IMG_SavePNG(s, (folder / ("flash_" + page + "_bg.jpg")).string().c_str());
-    SDL_FreeSurface(s);
+    display::Stage picture;
+    picture.setContentSize(160, 100);
+    engine::sdl::writeScreenshot(picture, 1, (folder / ("flash_" + page + "_bg.jpg")).string());
     return dir;
 }
 

@@ -1,0 +1,68 @@
+#include "engine/sdl/offscreen.hpp"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <stdexcept>
+
+#include "engine/sdl/renderer.hpp"
+
+namespace engine::sdl {
+
+int pixels(double units, double pixelsPerUnit) {
+    return std::max(1, static_cast<int>(std::lround(units * pixelsPerUnit)));
+}
+
+struct OffscreenRenderer::Surface {
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    std::unique_ptr<Renderer> drawer;
+    ~Surface() {
+        drawer.reset();
+        if (renderer != nullptr) {
+            SDL_DestroyRenderer(renderer);
+        }
+        if (surface != nullptr) {
+            SDL_FreeSurface(surface);
+        }
+    }
+};
+
+OffscreenRenderer::OffscreenRenderer(const display::Stage& stage, double pixelsPerUnit)
+    : surface_(std::make_unique<Surface>()) {
+    surface_->surface = SDL_CreateRGBSurfaceWithFormat(
+        0, pixels(stage.contentWidth(), pixelsPerUnit),
+        pixels(stage.contentHeight(), pixelsPerUnit), 32, SDL_PIXELFORMAT_RGBA32);
+    if (surface_->surface == nullptr) {
+        throw std::runtime_error(SDL_GetError());
+    }
+    surface_->renderer = SDL_CreateSoftwareRenderer(surface_->surface);
+    if (surface_->renderer == nullptr) {
+        throw std::runtime_error(SDL_GetError());
+    }
+    surface_->drawer = std::make_unique<Renderer>(surface_->renderer, pixelsPerUnit);
+}
+
+OffscreenRenderer::~OffscreenRenderer() = default;
+
+void OffscreenRenderer::draw(const display::Stage& stage) {
+    surface_->drawer->draw(stage);
+}
+
+long OffscreenRenderer::framesDrawn() const {
+    return surface_->drawer->framesDrawn();
+}
+
+bool OffscreenRenderer::savePng(const std::string& file) const {
+    SDL_RenderPresent(surface_->renderer);
+    if (IMG_SavePNG(surface_->surface, file.c_str()) != 0) {
+        std::fprintf(stderr, "screenshot: cannot write %s: %s\n", file.c_str(), IMG_GetError());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace engine::sdl
