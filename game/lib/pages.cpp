@@ -3,6 +3,7 @@
 #include "engine/guard.hpp"
 #include "lib-debug.hpp"
 #include "lib-game-utils.hpp"
+#include "lib/loose-record.hpp"
 #include "lib/page-steps.hpp"
 
 namespace GamePages {
