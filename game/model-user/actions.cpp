@@ -140,4 +140,10 @@ void takeNumberOrDrop(json& record, const std::string& key, const json& value) {
     }
 }
 
+void takeSentStats(json& stats, const json& data) {
+    takeIfSent(stats, "money", field(data, "user_gold"));
+    takeIfSent(stats, "energy", field(data, "user_energy"));
+    takeIfSent(stats, "experience", field(data, "user_xp"));
+}
+
 }  // namespace user

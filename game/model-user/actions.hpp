@@ -55,5 +55,8 @@ nlohmann::json& stats(std::string_view action);
 void takeIfSent(nlohmann::json& record, const std::string& key, const nlohmann::json& value);
 // The reply's value as a number; absent (which stops a countdown) when the reply lacks it.
 void takeNumberOrDrop(nlohmann::json& record, const std::string& key, const nlohmann::json& value);
+// The gold, energy and experience a fight's or a rakkle's reply data sends (`user_gold`,
+// `user_energy`, `user_xp`) into the stats; those it lacks stay.
+void takeSentStats(nlohmann::json& stats, const nlohmann::json& data);
 
 }  // namespace user

@@ -94,9 +94,7 @@ void fight(const json& opponent) {
                       return;
                   }
                   json& player = stats("fight");
-                  takeIfSent(player, "money", field(data, "user_gold"));
-                  takeIfSent(player, "energy", field(data, "user_energy"));
-                  takeIfSent(player, "experience", field(data, "user_xp"));
+                  takeSentStats(player, data);
                   json base = {{"opponent", opponent}};
                   if (outcome == "loss") {
                       takeIfSent(player, "energy_nexttick", field(data, "energy_nexttick"));
@@ -115,10 +113,8 @@ void fightHostile() {
                    [](const json& reply) {
                        const json& data = field(reply, "data");
                        json& player = stats("fightHostile");
-                       takeIfSent(player, "money", field(data, "user_gold"));
-                       takeIfSent(player, "energy", field(data, "user_energy"));
+                       takeSentStats(player, data);
                        takeIfSent(player, "energy_nexttick", field(data, "energy_nexttick"));
-                       takeIfSent(player, "experience", field(data, "user_xp"));
                        const json& outcome = field(data, "outcome");
                        json params = {{"type", "hostile"}, {"mode", "fight_result"}};
                        if (outcome == "loss") {

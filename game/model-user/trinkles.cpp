@@ -201,11 +201,9 @@ void rakkleTrinkle() {
              [](const json& reply) {
                  const json& data = field(reply, "data");
                  json& player = stats("rakkleTrinkle");
-                 takeIfSent(player, "money", field(data, "user_gold"));
-                 takeIfSent(player, "energy", field(data, "user_energy"));
+                 takeSentStats(player, data);
                  takeNumberOrDrop(player, "energy_lastupdate", field(data, "energy_lastupdate"));
                  takeNumberOrDrop(player, "energy_nexttick", field(data, "energy_nexttick"));
-                 takeIfSent(player, "experience", field(data, "user_xp"));
                  json& record = info;
                  if (!field(data, "rakkled").is_null()) {
                      record["rakkled"] = data["rakkled"];
