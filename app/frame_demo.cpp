@@ -4,7 +4,8 @@
 #include "lib-game-utils/menubar.hpp"
 #include "lib/general-utils.hpp"
 #include "lib/pages.hpp"
-#include "model-user.hpp"
+#include "model-user/record.hpp"
+#include "model-user/subnav.hpp"
 
 namespace app {
 namespace {

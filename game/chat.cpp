@@ -11,7 +11,7 @@
 #include "lib/loose-record.hpp"
 #include "lib/pages.hpp"
 #include "main.hpp"
-#include "model-user.hpp"
+#include "model-user/record.hpp"
 #include "protocol/number_text.hpp"
 #include "protocol/request.hpp"
 
@@ -85,8 +85,8 @@ std::shared_ptr<display::Group> overlay() {
 
 std::string query(const std::string& path, bool overlayKeys, double width) {
     using protocol::escapeQueryValue;
-    std::string url = WEB_URL + path + "?user_id=" +
-                      escapeQueryValue(idText(field(field(user::info, "data"), "id"))) +
+    std::string url = WEB_URL + path +
+                      "?user_id=" + escapeQueryValue(idText(field(user::data(), "id"))) +
                       "&device_id=" + escapeQueryValue(device_id);
     if (overlayKeys) {
         url += "&width=" + escapeQueryValue(protocol::numberText(width)) +

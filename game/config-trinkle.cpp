@@ -11,7 +11,7 @@
 #include "lib-game-utils.hpp"
 #include "lib/loose-record.hpp"
 #include "main.hpp"
-#include "model-user.hpp"
+#include "model-user/record.hpp"
 #include "protocol/number_text.hpp"
 
 std::string APP_LABEL = "trinkle";

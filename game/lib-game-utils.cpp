@@ -13,10 +13,11 @@
 #include "engine/transition.hpp"
 #include "lib/general-utils.hpp"
 #include "lib/loose-record.hpp"
+#include "lib/page-variables.hpp"
 #include "lib/tableView.hpp"
 #include "lib/util.hpp"
 #include "main.hpp"
-#include "model-user.hpp"
+#include "model-user/record.hpp"
 
 namespace GameUtils {
 namespace {
@@ -625,13 +626,11 @@ bool ActivityIndicatorStatus() {
 }
 
 bool ToggleInfoRibbon(const std::string& text) {
-    auto& objects = globalRegistry.registeredPageVariables.objects;
-    if (auto it = objects.find("info_ribbon"); it != objects.end()) {
-        auto ribbon = std::dynamic_pointer_cast<Group>(it->second.lock());
-        auto label = ribbon ? std::dynamic_pointer_cast<display::Text>(ribbon->child(1)) : nullptr;
+    if (auto shown = GamePages::InfoRibbon()) {
+        auto label = std::dynamic_pointer_cast<display::Text>(shown->child(1));
         bool same = label && label->text() == text;
-        killGroup(ribbon);
-        objects.erase(it);
+        killGroup(shown);
+        GamePages::SetInfoRibbon(nullptr);
         if (same) {
             return true;
         }
@@ -641,7 +640,7 @@ bool ToggleInfoRibbon(const std::string& text) {
     ribbon->insert(centerText(text, design(gameWidth() / 2), 10, 12, false, cl_infotext,
                               design(gameWidth() - 20)));
     ribbon->setY(kBarHeight);
-    objects["info_ribbon"] = display::ObjectPtr(ribbon);
+    GamePages::SetInfoRibbon(ribbon);
     if (auto page = globalRegistry.current_page.lock()) {
         page->insert(ribbon);
     }

@@ -45,7 +45,7 @@ bool triggerHolds(const json& step) {
         return true;
     }
     const json& threshold = field(step, "threshold");
-    const json& stats = field(user::info, "data");
+    const json& stats = user::data();
     const json& summary = field(user::info, "summary");
     const std::string& name = trigger.get_ref<const std::string&>();
     if (name == "rakkle" || name == "level" || name == "mode") {

@@ -3,7 +3,8 @@
 #include "lib-game-utils.hpp"
 #include "lib-game-utils/dialogs.hpp"
 #include "lib/loose-record.hpp"
-#include "model-user.hpp"
+#include "model-user/actions.hpp"
+#include "model-user/record.hpp"
 
 #include <utility>
 
@@ -32,7 +33,7 @@ void intoFormError(const std::string& error) {
 }
 
 json ownGuildId() {
-    return field(field(user::info, "data"), "guildid");
+    return field(user::data(), "guildid");
 }
 
 }  // namespace

@@ -7,7 +7,8 @@
 #include "lib/pages.hpp"
 #include "model-content.hpp"
 #include "model-trinkletype.hpp"
-#include "model-user.hpp"
+#include "model-user/actions.hpp"
+#include "model-user/record.hpp"
 
 #include <algorithm>
 #include <array>

@@ -7,8 +7,6 @@
 #include "lib-debug.hpp"
 #include "lib-game-utils.hpp"
 #include "lib-game-utils/dialogs.hpp"
-#include "lib-game-utils/fight-details.hpp"
-#include "lib-game-utils/subnav.hpp"
 #include "lib-servercommunication.hpp"
 #include "lib/exception-handler.hpp"
 #include "lib/general-utils.hpp"
@@ -21,12 +19,9 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <random>
-#include <set>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -38,11 +33,23 @@ namespace user {
 nlohmann::json info;
 nlohmann::json stored_user = nlohmann::json::object();
 
+const nlohmann::json& data() {
+    return field(info, "data");
+}
+
+nlohmann::json& requireRecord(std::string_view action) {
+    if (!info.is_object()) {
+        throw std::logic_error(std::string(action) + ": there is no player record");
+    }
+    return info;
+}
+
 }  // namespace user
 
 namespace {
 
 using nlohmann::json;
+using user::requireRecord;
 
 // The settings that belong to the device, not to the account: they survive every rebuild.
 constexpr std::array<std::string_view, 6> kDeviceSettings = {
@@ -128,13 +135,6 @@ int timesCounted(const json& type, const json& filter) {
         return static_cast<int>(std::count(filter.begin(), filter.end(), type));
     }
     return filter == type ? 1 : 0;
-}
-
-json& requireRecord(std::string_view action) {
-    if (!user::info.is_object()) {
-        throw std::logic_error(std::string(action) + ": there is no player record");
-    }
-    return user::info;
 }
 
 // A value SQLite can hold as the row has it, or NULL.
@@ -484,7 +484,7 @@ void storeUserInDB() {
     db.execute(kStoreRow, {
                               scalarOrNull(field(record, "id")),
                               textOrEmpty(field(record, "email")),
-                              scalarOrNull(field(field(record, "data"), "user_name")),
+                              scalarOrNull(field(user::data(), "user_name")),
                               whole(tonumber(field(record, "items_token")).value_or(1)),
                               whole(num(record["audio_enabled"], 1)),
                               adjusted_os_time(),
@@ -557,12 +557,12 @@ void updateStats() {
         (Chat::is_split_screen() || !Chat::is_displaying_chatroom())) {
         GamePages::ChangePage("home");
     }
-    const json& data = field(info, "data");
-    rewrite("energy", textForm(field(data, "energy")));
-    const json& tick = field(data, "energy_nexttick");
+    const json& stats = data();
+    rewrite("energy", textForm(field(stats, "energy")));
+    const json& tick = field(stats, "energy_nexttick");
     rewrite("energytime_text", tick.is_null() ? "" : inParentheses(tick));
-    std::optional<double> energy = tonumber(field(data, "energy"));
-    if (energy && energy == tonumber(field(data, "energy_max"))) {
+    std::optional<double> energy = tonumber(field(stats, "energy"));
+    if (energy && energy == tonumber(field(stats, "energy_max"))) {
         if (auto status = displayItem("energy_home_status")) {
             changeText(*status, "[max]", "CenterLeft");
             status->setColor(cl_infotext.color());
@@ -630,670 +630,12 @@ void GetUserInfo(const std::string& deviceId, const json& userId,
 
 namespace user {
 
-void openPage(const std::string& name, json params) {
-    GamePages::ChangePage(name, std::make_shared<json>(std::move(params)));
-}
-
-void reopenCurrentPage() {
-    if (globalRegistry.current_page_name.empty()) {
-        return;
-    }
-    GamePages::ChangePage(globalRegistry.current_page_name, globalRegistry.current_page_params);
-}
-
-bool hasErrorText(const json& reply) {
-    const json& error = field(reply, "error");
-    return error.is_string() && !error.get_ref<const std::string&>().empty();
-}
-
-void showReplyError(const json& reply) {
-    if (hasErrorText(reply)) {
-        GameUtils::ShowError(reply["error"]);
-    }
-}
-
-void overwriteFrom(const json& reply) {
-    overwriteUser(field(reply, "data"));
-}
-
-void resetThenShowError(const json& reply) {
-    clientReset();
-    showReplyError(reply);
-}
-
-json idList(const json& ids) {
-    std::optional<std::string> joined = implode(",", ids);
-    return joined ? json(*joined) : json();
-}
-
-json idParam(const json& value) {
-    if (value.is_array() || value.is_object()) {
-        json ids = json::array();
-        for (const json& id : value) {
-            if (!idText(id).empty()) {
-                ids.push_back(idText(id));
-            }
-        }
-        return idList(ids);
-    }
-    return value.is_number() || value.is_string() ? value : json();
-}
-
-}  // namespace user
-
-namespace {
-
-using user::hasErrorText;
-using user::idList;
-using user::idParam;
-using user::openPage;
-using user::overwriteFrom;
-using user::resetThenShowError;
-using user::showReplyError;
-
-constexpr std::string_view kNoEnergy = "you don't have enough energy";
-
-const json& pageVariable(std::string_view name) {
-    return field(globalRegistry.registeredPageVariables.values, name);
-}
-
-// The ids of the named selections in order, each once; gaps left by deselection are skipped.
-json selectedIds(std::initializer_list<std::string_view> names) {
-    json ids = json::array();
-    std::set<std::string> seen;
-    auto take = [&](const json& value) {
-        std::string id = idText(value);
-        if (!id.empty() && seen.insert(id).second) {
-            ids.push_back(id);
-        }
-    };
-    for (std::string_view name : names) {
-        const json& list = pageVariable(name);
-        if (list.is_array() || list.is_object()) {
-            for (const json& value : list) {
-                take(value);
-            }
-        } else {
-            take(list);
-        }
-    }
-    return ids;
-}
-
-json& stats(std::string_view action) {
-    json& data = requireRecord(action)["data"];
-    if (!data.is_object()) {
-        data = json::object();
-    }
-    return data;
-}
-
-// The reply's value, or the old one when the reply lacks it.
-void takeIfSent(json& record, const std::string& key, const json& value) {
-    if (!value.is_null()) {
-        record[key] = value;
-    }
-}
-
-// The reply's value as a number; absent (which stops a countdown) when the reply lacks it.
-void takeNumberOrDrop(json& record, const std::string& key, const json& value) {
-    if (std::optional<double> number = tonumber(value)) {
-        record[key] = *number;
-    } else {
-        record.erase(key);
-    }
-}
-
-void dropEquipped(json& record, const json& excluded) {
-    json& equipped = record["items_equipped"];
-    if (!equipped.is_object()) {
-        return;
-    }
-    auto drop = [&](const json& id) { equipped.erase(idText(id)); };
-    if (excluded.is_array() || excluded.is_object()) {
-        for (const json& id : excluded) {
-            drop(id);
-        }
-    } else if (!excluded.is_null()) {
-        drop(excluded);
-    }
-}
-
-std::string quip() {
-    static std::mt19937 generator{static_cast<std::mt19937::result_type>(
-        std::chrono::system_clock::now().time_since_epoch().count())};
-    std::uniform_int_distribution<std::size_t> draw(0, user::kResolveQuips.size() - 1);
-    return std::string(user::kResolveQuips[draw(generator)]);
-}
-
-json fightResultParams(json base, const json& data, const char* outcome) {
-    base["mode"] = "fight_result";
-    base["fight_outcome"] = outcome;
-    if (data.contains("fight_history")) {
-        base["fight_history"] = data["fight_history"];
-    }
-    return base;
-}
-
-}  // namespace
-
-namespace user {
-
-const std::array<std::string_view, 16> kResolveQuips = {
-    "Great.",
-    "I hope you feel good about yourself.",
-    "I can't beleive you just did that.",
-    "But why?",
-    "Get some.",
-    "Poor guy.",
-    "Some days you're the statue and some days you're the bird.",
-    "Luck is the residue of design.",
-    "He deserved it.",
-    "So there.",
-    "That fealt good.",
-    "Let's do it again.",
-    "Who's next?",
-    "Didn't even see it coming",
-    "That was easy.",
-    "Survival of the fittest."};
-
-void runAction(const std::string& action, const json& params, ActionSteps steps) {
-    // With quiet mode nothing goes out, so no reply would ever take the indicator down.
-    const bool indicator = steps.indicator;
-    if (indicator && !debug_quiet_mode) {
-        GameUtils::ToggleActivityIndicator(true);
-    }
-    auto done = [steps = std::move(steps),
-                 hold = std::shared_ptr<GameUtils::FormHold>(GameUtils::HoldForm())](
-                    const engine::network::Response& event) mutable {
-        hold.reset();
-        if (steps.closeModal) {
-            GameUtils::KillModal();
-        }
-        if (steps.indicator) {
-            GameUtils::ToggleActivityIndicator(false);
-        }
-        json reply = parse_async_response(event);
-        if (num(field(reply, "success")) == 1) {
-            if (steps.onSuccess) {
-                steps.onSuccess(reply);
-            }
-            return;
-        }
-        // A failed fetch pass would leave the player on a bare background behind the error.
-        GamePages::LeaveFetchPass();
-        if (steps.onFailure) {
-            steps.onFailure(reply);
-        } else {
-            showReplyError(reply);
-        }
-    };
-    try {
-        ServerCommunication::ExecuteServerAction(action, params, std::move(done));
-    } catch (...) {
-        if (indicator) {
-            GameUtils::ToggleActivityIndicator(false);
-        }
-        throw;
-    }
-}
-
-void clientReset() {
-    GameUtils::KillModal();
-    openPage("splash", {{"status", "Jumping"}});
-}
-
 bool isBeginnerMode() {
-    return num(field(field(info, "data"), "mode")) == 0;
+    return num(field(data(), "mode")) == 0;
 }
-
-void dropTrinkle() {
-    json params = {{"usertrinkles", idList(selectedIds({"selected_stash", "selected_equipped"}))}};
-    runAction("api/drop", params,
-              {.onSuccess =
-                   [](const json& reply) {
-                       overwriteFrom(reply);
-                       GamePages::ChangePage("home");
-                   },
-               .closeModal = true});
-}
-
-void swapStash() {
-    json params = {{"stashtrinkles", idList(selectedIds({"selected_stash"}))},
-                   {"usertrinkles", idList(selectedIds({"selected_equipped"}))}};
-    runAction("api/swap_stash", params, {.onSuccess = [](const json& reply) {
-                  overwriteFrom(reply);
-                  GamePages::ChangePage("home");
-              }});
-}
-
-void swapRakkled() {
-    json params = {{"rakkletrinkles", idList(selectedIds({"selected_rakkled"}))},
-                   {"usertrinkles", idList(selectedIds({"selected_equipped"}))}};
-    runAction("api/swap_rakkled", params,
-              {.onSuccess =
-                   [](const json& reply) {
-                       overwriteFrom(reply);
-                       GamePages::ChangePage("home");
-                   },
-               .onFailure =
-                   [](const json& reply) {
-                       if (hasErrorText(reply)) {
-                           GameUtils::ShowError(reply["error"]);
-                           return;
-                       }
-                       dump(reply, "swap_rakkled");
-                       GameUtils::ShowError("Unknown error from the server. Try that again");
-                   }});
-}
-
-void workbenchCombine(const json& setId) {
-    runAction("api/workbench_combine", {{"trinkleset", idParam(setId)}},
-              {.onSuccess = [](const json& reply) {
-                  overwriteFrom(reply);
-                  GamePages::ChangePage("workbench");
-                  if (isBeginnerMode()) {
-                      GameUtils::ShowNotice(
-                          "Assembled, and ready for use.  Try finding it in your Duffle Bag.",
-                          {.delay = 2900});
-                  } else {
-                      GameUtils::ShowNotice("Assembled, and ready for use.");
-                  }
-              }});
-}
-
-void workbenchInvoke(const json& itemId, const json& targetId) {
-    json params = {{"id", idParam(itemId)}, {"target_id", idParam(targetId)}};
-    runAction("api/workbench_invoke", params, {.onSuccess = [](const json& reply) {
-                  overwriteFrom(reply);
-                  if (globalRegistry.current_page_name == "workbench") {
-                      GamePages::ChangePage("workbench", globalRegistry.current_page_params);
-                      return;
-                  }
-                  GamePages::ChangePage("home");
-                  GameUtils::ShowNotice("Potion Used");
-              }});
-}
-
-void putTrophy(const json& trinkleId) {
-    runAction("api/trophy_put", {{"usertrinkles", idParam(trinkleId)}},
-              {.onSuccess =
-                   [](const json& reply) {
-                       overwriteFrom(reply);
-                       GamePages::ChangePage("home");
-                       if (isBeginnerMode()) {
-                           GameUtils::ShowNotice(
-                               "Trophy Added",
-                               {.delay = 5000,
-                                .display_group = GameUtils::ShowBeginnerModeProgress(
-                                    {.title_color = cl_black, .text_color = cl_black})});
-                       } else {
-                           GameUtils::ShowNotice("Trophy Added");
-                       }
-                   },
-               .closeModal = true});
-}
-
-void featureTrophyAdd(const json& trinkleId) {
-    runAction("api/featured_trophy_add", {{"usertrinkles", idParam(trinkleId)}},
-              {.onSuccess = [](const json& reply) {
-                  overwriteFrom(reply);
-                  GamePages::ChangePage("trophies_featured");
-                  GameUtils::ShowNotice("Trophy Featrued");
-              }});
-}
-
-void featureTrophyRemove(const json& trinkleId) {
-    runAction("api/featured_trophy_remove", {{"usertrinkles", idParam(trinkleId)}},
-              {.onSuccess = [](const json& reply) {
-                  overwriteFrom(reply);
-                  GamePages::ChangePage("trophies_featured");
-              }});
-}
-
-void buySpecial(const json& buyableId) {
-    runAction("api/buy", {{"id", idParam(buyableId)}}, {.onSuccess = [](const json& reply) {
-                  GameUtils::LockTableScroll();
-                  overwriteFrom(reply);
-                  GamePages::ChangePage("store");
-                  GameUtils::ShowNotice("Purchase Complete");
-              }});
-}
-
-void getBuyables() {
-    runAction("api/get_buyables", json::object(), {.onSuccess = [](const json& reply) {
-                  const json& buyables = field(field(reply, "data"), "buyables");
-                  requireRecord("getBuyables")["buyables"] = buyables;
-                  // Before the content record arrives there is nothing to add the offers to.
-                  if (GameContent::info.is_object()) {
-                      GameContent::info["buyables"] = buyables;
-                  }
-                  if (globalRegistry.current_page_name == "store") {
-                      globalRegistry.tempData.push_back("buyables");
-                      openPage("store", {{"api_call", true}});
-                  }
-              }});
-}
-
-void rakkleTrinkle() {
-    runAction(
-        "api/rakkle", json::object(),
-        {.onSuccess =
-             [](const json& reply) {
-                 const json& data = field(reply, "data");
-                 json& player = stats("rakkleTrinkle");
-                 takeIfSent(player, "money", field(data, "user_gold"));
-                 takeIfSent(player, "energy", field(data, "user_energy"));
-                 takeNumberOrDrop(player, "energy_lastupdate", field(data, "energy_lastupdate"));
-                 takeNumberOrDrop(player, "energy_nexttick", field(data, "energy_nexttick"));
-                 takeIfSent(player, "experience", field(data, "user_xp"));
-                 json& record = info;
-                 if (!field(data, "rakkled").is_null()) {
-                     record["rakkled"] = data["rakkled"];
-                     record["has_trinkletypeids"] = field(data, "has_trinkletypeids");
-                     dropEquipped(record, field(data, "excludeids"));
-                     openPage("rakkle", {{"api_call", true}});
-                 } else if (!field(data, "hostile").is_null()) {
-                     playSound("sounds/whoosh.wav");
-                     json hostile = data["hostile"].is_object() ? data["hostile"] : json::object();
-                     const json& trinkles = field(data, "hostiletrinkles");
-                     hostile["user_items_equipped"] =
-                         trinkles.is_null() ? json::object() : trinkles;
-                     record["hostile"] = std::move(hostile);
-                     takeIfSent(record, "items_equipped",
-                                field(field(data, "user_trinkles"), "user_items_equipped"));
-                     openPage("opponent_detail", {{"type", "hostile"}, {"api_call", true}});
-                 }
-             },
-         .onFailure =
-             [](const json& reply) {
-                 if (info.is_object()) {
-                     info["rakkled"] = json::array();
-                 }
-                 openPage("rakkle", {{"error", "energy"}, {"api_call", true}});
-                 if (field(reply, "error") != kNoEnergy) {
-                     showReplyError(reply);
-                 }
-             }});
-}
-
-void getRakkleSites() {
-    runAction("api/rakkle_sites", json::object(),
-              {.onSuccess =
-                   [](const json& reply) {
-                       const json& data = field(reply, "data");
-                       openPage("rakkle", {{"sites", field(data, "sites")},
-                                           {"unlocked", field(data, "unlocked")},
-                                           {"trinkletypehash", field(data, "trinkletypehash")},
-                                           {"no_rakkle", true}});
-                   },
-               .onFailure = resetThenShowError});
-}
-
-void rakkleFly(const json& siteId) {
-    runAction("api/rakkle_fly", {{"siteid", idParam(siteId)}}, {.onSuccess = [](const json& reply) {
-                  overwriteFrom(reply);
-                  GamePages::ChangePage("rakkle");
-              }});
-}
-
-void getOpponents() {
-    runAction("api/get_opponents", json::object(),
-              {.onSuccess =
-                   [](const json& reply) {
-                       requireRecord("getOpponents")["opponents"] =
-                           field(field(reply, "data"), "opponents");
-                       if (globalRegistry.current_page_name == "arena") {
-                           globalRegistry.tempData.push_back("opponents");
-                           openPage("arena", {{"api_call", true}});
-                       }
-                   },
-               .onFailure = resetThenShowError});
-}
-
-void getOpponent(const json& playerId, bool keep) {
-    runAction(
-        "api/get_opponent", {{"opponentid", idParam(playerId)}},
-        {.onSuccess =
-             [keep](const json& reply) {
-                 const json& opponent = field(reply, "data");
-                 PageParams params = globalRegistry.current_page_params;
-                 if (!keep || !params || !params->is_object()) {
-                     openPage("opponent_detail", {{"mode", "scouting"}, {"opponent", opponent}});
-                     return;
-                 }
-                 // The page's own record, as the back stack holds it: its mode stays.
-                 (*params)["opponent"] = opponent;
-                 GamePages::ChangePage("opponent_detail", params);
-             },
-         .onFailure = resetThenShowError});
-}
-
-void fight(const json& opponent) {
-    json params = {{"id", idParam(field(field(opponent, "user_data"), "id"))}};
-    runAction("api/fight", params, {.onSuccess = [opponent](const json& reply) {
-                  const json& data = field(reply, "data");
-                  const json& outcome = field(data, "outcome");
-                  if (outcome != "win" && outcome != "loss") {
-                      return;
-                  }
-                  json& player = stats("fight");
-                  takeIfSent(player, "money", field(data, "user_gold"));
-                  takeIfSent(player, "energy", field(data, "user_energy"));
-                  takeIfSent(player, "experience", field(data, "user_xp"));
-                  json base = {{"opponent", opponent}};
-                  if (outcome == "loss") {
-                      takeIfSent(player, "energy_nexttick", field(data, "energy_nexttick"));
-                      openPage("opponent_detail", fightResultParams(base, data, "loss"));
-                      return;
-                  }
-                  takeNumberOrDrop(player, "energy_nexttick", field(data, "energy_nexttick"));
-                  takeIfSent(info, "items_equipped", field(data, "usertrinkles"));
-                  openPage("opponent_detail", fightResultParams(base, data, "win"));
-              }});
-}
-
-void fightHostile() {
-    runAction("api/hostile_fight", json::object(),
-              {.onSuccess =
-                   [](const json& reply) {
-                       const json& data = field(reply, "data");
-                       json& player = stats("fightHostile");
-                       takeIfSent(player, "money", field(data, "user_gold"));
-                       takeIfSent(player, "energy", field(data, "user_energy"));
-                       takeIfSent(player, "energy_nexttick", field(data, "energy_nexttick"));
-                       takeIfSent(player, "experience", field(data, "user_xp"));
-                       const json& outcome = field(data, "outcome");
-                       json params = {{"type", "hostile"}, {"mode", "fight_result"}};
-                       if (outcome == "loss") {
-                           params["fight_outcome"] = "loss";
-                           openPage("opponent_detail", params);
-                       } else if (outcome == "win") {
-                           takeIfSent(info, "items_equipped", field(data, "usertrinkles"));
-                           params["fight_outcome"] = "win";
-                           openPage("opponent_detail", params);
-                       }
-                   },
-               .onFailure =
-                   [](const json& reply) {
-                       openPage("rakkle", {{"no_rakkle", true}});
-                       showReplyError(reply);
-                   }});
-}
-
-void fightResolve(bool trash, const std::string& kind) {
-    const json taken = idParam(pageVariable("selected_opponent"));
-    const json& given = pageVariable("selected_equipped");
-    const bool giving = !trash && isSet(given) && num(given, -1) != 0;
-    const json usertrinkles = giving ? idParam(given) : json();
-    json params;
-    std::string action;
-    if (kind == "hostile") {
-        action = "api/hostile_resolve";
-        params = {{"hostiletrinkles", taken}, {"usertrinkles", usertrinkles}};
-    } else {
-        action = "api/fight_resolve";
-        params = {{"targettrinkles", taken},
-                  {"trash", trash ? json(1) : json()},
-                  {"usertrinkles", usertrinkles}};
-    }
-    const bool tookOne = isSet(taken);
-    runAction(action, params, {.onSuccess = [trash, tookOne](const json& reply) {
-                  overwriteFrom(reply);
-                  GamePages::ChangePage("home");
-                  if (trash) {
-                      GameUtils::ShowNotice("Item trashed. " + quip());
-                  } else if (tookOne) {
-                      GameUtils::ShowNotice("Item taken. " + quip());
-                  } else {
-                      GameUtils::ShowNotice("Completed");
-                  }
-              }});
-}
-
-void getFightHistory(bool quiet) {
-    runAction("api/fight_history", json::object(),
-              {.onSuccess =
-                   [quiet](const json& reply) {
-                       const json& data = field(reply, "data");
-                       globalRegistry.tempData.push_back("fight_history");
-                       requireRecord("getFightHistory")["fight_history"] = {
-                           {"opponents", field(data, "opponents")},
-                           {"fights", field(data, "fights")}};
-                       if (!quiet) {
-                           openPage("fight_history", {{"api_call", true}});
-                       }
-                   },
-               .onFailure = resetThenShowError});
-}
-
-FightSums getFightStats() {
-    json equipped = json::object();
-    const json& items = field(info, "items_equipped");
-    if (items.is_object()) {
-        for (const auto& [id, trinkle] : items.items()) {
-            if (field(trinkle, "location") == "equipped") {
-                equipped[id] = trinkle;
-            }
-        }
-    }
-    return UserUtils::GetFightStats(equipped);
-}
-
-}  // namespace user
-
-namespace UserUtils {
-
-user::FightSums GetFightStats(const json& trinkles) {
-    user::FightSums sums;
-    if (!trinkles.is_object() && !trinkles.is_array()) {
-        return sums;
-    }
-    for (const json& trinkle : trinkles) {
-        if (trinkle.is_null() || trinkle.empty()) {
-            continue;
-        }
-        sums.attack += num(field(trinkle, "attack"));
-        sums.defense += num(field(trinkle, "defense"));
-    }
-    return sums;
-}
-
-}  // namespace UserUtils
-
-namespace {
-
-const json& playerStats() {
-    return field(user::info, "data");
-}
-
-// The id of the first trinkle of the list whose type is the kit's, or null.
-json kitIn(const json& items, const json& kitType) {
-    if (!items.is_object() && !items.is_array()) {
-        return nullptr;
-    }
-    for (const auto& item : items) {
-        auto type = tonumber(field(item, "trinkletypeid"));
-        if (type && type == tonumber(kitType)) {
-            return field(item, "id");
-        }
-    }
-    return nullptr;
-}
-
-json kitId(std::string_view kitKey) {
-    const json& kitType = field(game_config, kitKey);
-    json id = kitIn(field(user::info, "items_equipped"), kitType);
-    return id.is_null() ? kitIn(field(user::info, "items_stashed"), kitType) : id;
-}
-
-// Role flags come as booleans or as 1 and 0; absent is neither true nor false.
-bool flagIs(const json& flag, bool value) {
-    if (flag.is_boolean()) {
-        return flag.get<bool>() == value;
-    }
-    return flag.is_number() && (flag.get<double>() != 0) == value;
-}
-
-bool pageIs(std::string_view page) {
-    return globalRegistry.current_page_name == page;
-}
-
-std::string currentMode() {
-    const auto& params = globalRegistry.current_page_params;
-    return params ? textForm(field(*params, "mode")) : std::string();
-}
-
-GameUtils::SubnavEntry entry(std::string label, std::string page, json params, bool active) {
-    auto open = [page = std::move(page), params = std::move(params)] {
-        GamePages::ChangePage(page, std::make_shared<json>(params));
-    };
-    return {.label = std::move(label), .has_button = true, .onPress = open, .active = active};
-}
-
-std::string guildLogLabel(const std::string& notetype, bool plainMember) {
-    if (plainMember) {
-        if (notetype == "moneyin") {
-            return "guildbank_viewdeposit";
-        }
-        if (notetype == "moneyout") {
-            return "guildbank_viewwithdrw";
-        }
-    }
-    static const std::pair<std::string_view, std::string_view> labels[] = {
-        {"salechange", "guildlog_sale"},
-        {"warehouseadd", "guildlog_add"},
-        {"warehouseremove", "guildlog_remove"},
-        {"moneyin", "guildlog_cashin"},
-        {"moneyout", "guildlog_cashout"}};
-    for (const auto& [type, label] : labels) {
-        if (notetype == type) {
-            return std::string(label);
-        }
-    }
-    return notetype;
-}
-
-std::vector<std::string> guildNoteTypes(bool masterOrOfficer) {
-    if (!masterOrOfficer) {
-        return {"moneyin", "moneyout"};
-    }
-    std::vector<std::string> types;
-    const json& listed = field(GameContent::info, "register_notetypes");
-    if (listed.is_array()) {
-        for (const auto& type : listed) {
-            types.push_back(textForm(type));
-        }
-    }
-    return types;
-}
-
-}  // namespace
-
-namespace user {
 
 bool isFullMode() {
-    const json& mode = field(playerStats(), "mode");
+    const json& mode = field(data(), "mode");
     return !mode.is_null() && num(mode) > 0;
 }
 
@@ -1307,60 +649,4 @@ bool isReadyToLeaveBeginnerMode() {
            num(field(summary, "num_sets")) >= num(field(GameContent::info, "beginner_mode_sets"));
 }
 
-json researchPotionId() {
-    return kitId("research_kit_id");
-}
-
-json repairPotionId() {
-    return kitId("repair_kit_id");
-}
-
 }  // namespace user
-
-namespace UserUtils {
-
-std::vector<GameUtils::SubnavEntry> LeaderboardSubnavEntries() {
-    bool guilds = pageIs("leaderboard") && currentMode() == "guilds";
-    std::vector<GameUtils::SubnavEntry> entries = {
-        entry("leaderbrd_strength", "leaderboard_strength", json::object(),
-              pageIs("leaderboard_strength")),
-        entry("leaderbrd_trophies", "leaderboard", json::object(),
-              pageIs("leaderboard") && !guilds)};
-    if (user::isFullMode()) {
-        entries.push_back(entry("leaderbrd_guild", "leaderboard", {{"mode", "guilds"}}, guilds));
-    }
-    return entries;
-}
-
-std::vector<GameUtils::SubnavEntry> GuildRegistrySubnavEntries() {
-    const json& master = field(user::info, "is_guild_master");
-    const json& officer = field(user::info, "is_guild_officer");
-    bool plainMember = flagIs(master, false) && flagIs(officer, false);
-    std::vector<GameUtils::SubnavEntry> entries;
-    for (const std::string& type : guildNoteTypes(flagIs(master, true) || flagIs(officer, true))) {
-        entries.push_back(entry(guildLogLabel(type, plainMember), "guild_registry",
-                                {{"notetype", type}},
-                                type == globalRegistry.current_registry_subnav));
-    }
-    return entries;
-}
-
-std::vector<GameUtils::SubnavEntry> ArenaSubnavEntries() {
-    return {entry("arena_arena", "arena", json::object(), pageIs("arena")),
-            entry("arena_favorite", "favorites", json::object(), pageIs("favorites")),
-            entry("arena_history", "fight_history", json::object(), pageIs("fight_history"))};
-}
-
-std::shared_ptr<engine::display::Group> GetLeaderboardSubnav(bool framed) {
-    return GameUtils::SetSubnav(LeaderboardSubnavEntries(), framed);
-}
-
-std::shared_ptr<engine::display::Group> GetGuildRegistrySubnav(bool framed) {
-    return GameUtils::SetSubnav(GuildRegistrySubnavEntries(), framed);
-}
-
-std::shared_ptr<engine::display::Group> GetArenaSubnav(bool framed) {
-    return GameUtils::SetSubnav(ArenaSubnavEntries(), framed);
-}
-
-}  // namespace UserUtils

@@ -5,6 +5,7 @@
 #include "lib-game-utils/buttons.hpp"
 #include "lib/facebook-utils.hpp"
 #include "lib/loose-record.hpp"
+#include "lib/page-variables.hpp"
 #include "lib/pages.hpp"
 #include "lib/util.hpp"
 #include "model-content.hpp"
@@ -395,12 +396,12 @@ void ShowTextboxModal(TextboxOptions options) {
 
 void SetTradeGold(const std::string& side) {
     std::string key = side + "_gold";
-    auto& variables = globalRegistry.registeredPageVariables.values;
+    nlohmann::json* gold = GamePages::TradeGold(side);
     auto item = globalRegistry.display_items.contains(key)
                     ? globalRegistry.display_items[key].lock()
                     : nullptr;
     auto input = FormInput(key);
-    if (!variables.contains(key) || !input || !item) {
+    if (!gold || !input || !item) {
         SetFormText("error", "got a problem");
         return;
     }
@@ -411,7 +412,7 @@ void SetTradeGold(const std::string& side) {
         return;
     }
     changeText(*item, number_format(*amount), "CenterLeft");
-    variables[key] = *amount;
+    *gold = *amount;
     KillModal();
 }
 
@@ -640,7 +641,7 @@ void ShowLoginModal(LoginOptions options) {
     DialogBuilder dialog(width, height, std::move(frame));
     if (user::info.is_object() && num(account("password_set")) != 1) {
         dialog.label("WARNING:", 14, true, cl_red);
-        std::string name = textOf(field(field(user::info, "data"), "user_name"));
+        std::string name = textOf(field(user::data(), "user_name"));
         dialog.label((name.empty() ? "This account" : name) + " has no password", 12, true, cl_red);
     }
     dialog.labelledField("Username: ", "username_login");

@@ -11,7 +11,8 @@
 #include "lib/pages.hpp"
 #include "lib/util.hpp"
 #include "model-content.hpp"
-#include "model-user.hpp"
+#include "model-user/fights.hpp"
+#include "model-user/record.hpp"
 
 namespace GameUtils {
 namespace {
@@ -56,7 +57,7 @@ class RoundsLayout {
 };
 
 bool playerAttacked(const json& round) {
-    return idEq(field(round, "attacker"), field(field(user::info, "data"), "id"));
+    return idEq(field(round, "attacker"), field(user::data(), "id"));
 }
 
 void layRound(RoundsLayout& layout, const json& round, int number) {

@@ -37,10 +37,6 @@ void swallowTouches(display::Object& object) {
     object.addEventListener("touch", swallow);
 }
 
-const nlohmann::json& stats() {
-    return field(user::info, "data");
-}
-
 // The site id as digits, only for a positive whole number: it becomes part of a file path.
 std::optional<std::string> siteIdText(const nlohmann::json& siteid) {
     if (siteid.is_number()) {
@@ -67,7 +63,7 @@ std::optional<std::string> siteIdText(const nlohmann::json& siteid) {
 
 std::string sitePicture() {
     std::string path = kRakkleBackground;
-    auto id = siteIdText(field(stats(), "siteid"));
+    auto id = siteIdText(field(user::data(), "siteid"));
     if (id && *id != "1") {
         std::string site = "images/trinkle_bg_" + *id + ".png";
         if (display::imageExists(site)) {
@@ -267,7 +263,7 @@ GroupPtr GetTopBar(const nlohmann::json& options) {
 }
 
 StatTexts GetStatTexts() {
-    const auto& data = stats();
+    const auto& data = user::data();
     auto fight = user::getFightStats();
     StatTexts texts;
     texts.attack = number_format(fight.attack);

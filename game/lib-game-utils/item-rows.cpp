@@ -4,6 +4,7 @@
 #include "lib-game-utils/player-rows.hpp"
 #include "lib-game-utils/rarity.hpp"
 #include "lib/loose-record.hpp"
+#include "lib/page-variables.hpp"
 #include "main.hpp"
 #include "protocol/request.hpp"
 
@@ -127,61 +128,24 @@ void addPostIcon(display::Group& row, const display::Image& listBox, const nlohm
     });
 }
 
-nlohmann::json& selectionList(const nlohmann::json& location) {
-    auto& values = globalRegistry.registeredPageVariables.values;
+std::string_view selectionOf(const nlohmann::json& location) {
     if (location == "equipped") {
-        return values["selected_equipped"];
+        return GamePages::kSelectedEquipped;
     }
     if (location == "stash") {
-        return values["selected_stash"];
+        return GamePages::kSelectedStash;
     }
-    return values["selected_rakkled"];
-}
-
-bool holdsEntries(std::string_view name) {
-    const auto& list = field(globalRegistry.registeredPageVariables.values, name);
-    return list.is_array() && !list.empty();
-}
-
-void light(const display::Object& swapGroup, const std::string& arrow, bool lit) {
-    if (auto highlight = swapGroup.ref(arrow)) {
-        highlight->setAlpha(lit ? 1 : 0);
-    }
-}
-
-void showSwapArrows() {
-    const auto& page = globalRegistry.registeredPageVariables;
-    auto found = page.objects.find("swap_group");
-    auto swapGroup = found == page.objects.end() ? nullptr : found->second.lock();
-    if (!swapGroup) {
-        return;
-    }
-    bool onRakkle = globalRegistry.current_page_name == "rakkle";
-    light(*swapGroup, onRakkle ? "left_highlight" : "right_highlight",
-          holdsEntries("selected_equipped"));
-    if (page.values.contains("selected_stash")) {
-        light(*swapGroup, "left_highlight", holdsEntries("selected_stash"));
-    } else {
-        light(*swapGroup, "right_highlight", holdsEntries("selected_rakkled"));
-    }
+    return GamePages::kSelectedRakkled;
 }
 
 void toggleSwap(ItemRow& row, const nlohmann::json& item) {
-    nlohmann::json& list = selectionList(field(item, "location"));
-    if (!list.is_array()) {
-        list = nlohmann::json::array();
-    }
-    const auto& id = field(item, "id");
-    if (row.selected()) {
-        list.erase(std::remove_if(list.begin(), list.end(),
-                                  [&](const nlohmann::json& entry) { return idEq(entry, id); }),
-                   list.end());
-        row.deactivate();
-    } else {
+    if (GamePages::ToggleSelection(selectionOf(field(item, "location")), field(item, "id"))) {
         row.activate();
-        list.push_back(id);
+    } else {
+        row.deactivate();
     }
-    showSwapArrows();
+    // The rakkle screen shows the equipped trinkles below the found ones: theirs is the up arrow.
+    GamePages::LightSwapArrows(globalRegistry.current_page_name == "rakkle");
 }
 
 std::string pictureType(const nlohmann::json& item) {

@@ -2,7 +2,7 @@
 
 #include "lib-game-utils/player-rows.hpp"
 #include "lib/loose-record.hpp"
-#include "model-user.hpp"
+#include "model-user/record.hpp"
 
 #include <utility>
 

@@ -7,7 +7,7 @@
 #include "lib/general-utils.hpp"
 #include "lib/loose-record.hpp"
 #include "lib/pages.hpp"
-#include "model-user.hpp"
+#include "model-user/record.hpp"
 
 #include <string_view>
 
@@ -31,7 +31,7 @@ TabTarget unlessShown(const std::string& page) {
 }
 
 TabTarget guildTarget() {
-    const auto& guildid = field(field(user::info, "data"), "guildid");
+    const auto& guildid = field(user::data(), "guildid");
     if (!isSet(guildid)) {
         return {"guild_list", nullptr};
     }

@@ -128,8 +128,7 @@ std::shared_ptr<display::Group> GetUserRow(const json& opponent, const UserRowOp
             leftText(textForm(options.rank) + ".", 33, middle, 11, false, cl_infotext, {}, kMiso));
         nameX = 50;
     }
-    const bool own =
-        idEq(field(field(opponent, "user_data"), "id"), field(field(user::info, "data"), "id"));
+    const bool own = idEq(field(field(opponent, "user_data"), "id"), field(user::data(), "id"));
     put(*row, leftText(GetUserRowName(opponent), nameX, middle, 15, false,
                        own ? cl_green : cl_infotext, {}, kMisoBold));
 

@@ -2,7 +2,7 @@
 
 #include "config-trinkle.hpp"
 #include "engine/display.hpp"
-#include "model-user.hpp"
+#include "model-user/fights.hpp"
 
 #include <nlohmann/json.hpp>
 

@@ -6,7 +6,7 @@
 #include "lib/general-utils.hpp"
 #include "lib/loose-record.hpp"
 #include "lib/pages.hpp"
-#include "model-user.hpp"
+#include "model-user/record.hpp"
 
 #include <algorithm>
 #include <cmath>

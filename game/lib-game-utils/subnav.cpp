@@ -7,7 +7,7 @@
 #include "lib/loose-record.hpp"
 #include "lib/pages.hpp"
 #include "main.hpp"
-#include "model-user.hpp"
+#include "model-user/record.hpp"
 
 #include <algorithm>
 #include <string_view>

@@ -13,7 +13,7 @@
 #include "lib/text-constructor.hpp"
 #include "lib/util.hpp"
 #include "model-content.hpp"
-#include "model-user.hpp"
+#include "model-user/record.hpp"
 #include "protocol/number_text.hpp"
 
 #include <algorithm>

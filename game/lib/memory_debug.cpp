@@ -8,7 +8,7 @@
 #include "lib/appstate.hpp"
 #include "main.hpp"
 #include "model-content.hpp"
-#include "model-user.hpp"
+#include "model-user/record.hpp"
 
 namespace memoryDebug {
 namespace {

@@ -12,7 +12,7 @@
 #include "lib-tutorial.hpp"
 #include "lib/general-utils.hpp"
 #include "lib/loose-record.hpp"
-#include "model-user.hpp"
+#include "model-user/record.hpp"
 
 namespace GamePages::steps {
 namespace {

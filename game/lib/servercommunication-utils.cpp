@@ -8,7 +8,7 @@
 #include "lib/exception-handler.hpp"
 #include "lib/loose-record.hpp"
 #include "main.hpp"
-#include "model-user.hpp"
+#include "model-user/record.hpp"
 #include "protocol/settings.hpp"
 
 #include <arpa/inet.h>

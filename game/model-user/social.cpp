@@ -6,6 +6,7 @@
 #include "lib-game-utils/frame.hpp"
 #include "lib/general-utils.hpp"
 #include "lib/loose-record.hpp"
+#include "lib/page-variables.hpp"
 #include "lib/pages.hpp"
 #include "lib/util.hpp"
 #include "main.hpp"
@@ -31,10 +32,6 @@ using user::reopenCurrentPage;
 using user::showReplyError;
 
 using nlohmann::json;
-
-const json& pageVariable(const char* name) {
-    return field(globalRegistry.registeredPageVariables.values, name);
-}
 
 // The current page's params as a fresh record the caller may change.
 json currentParams() {
@@ -95,10 +92,10 @@ void keepMarkedRead(const json& reply, bool refresh) {
 namespace user {
 
 void proposeTrade(const json& playerId) {
-    const json offered = idParam(pageVariable("selected_equipped"));
-    const json asked = idParam(pageVariable("selected_opponent"));
-    const double requestedGold = num(pageVariable("requested_gold"));
-    const double offeredGold = num(pageVariable("offered_gold"));
+    const json offered = idParam(GamePages::PageVariable(GamePages::kSelectedEquipped));
+    const json asked = idParam(GamePages::PageVariable(GamePages::kSelectedOpponent));
+    const double requestedGold = GamePages::RequestedGold();
+    const double offeredGold = GamePages::OfferedGold();
     if (offered.is_null() && asked.is_null() && requestedGold == 0 && offeredGold == 0) {
         GameUtils::ShowError("No trinkle or gold selected");
         return;

@@ -6,6 +6,7 @@
 #include "lib-game-utils/frame.hpp"
 #include "lib-game-utils/menubar.hpp"
 #include "lib/loose-record.hpp"
+#include "lib/page-variables.hpp"
 #include "lib/pages.hpp"
 
 namespace GamePages {
@@ -34,25 +35,6 @@ void DeferTap(const std::string& name, std::function<void()> work) {
                   1, [work = std::move(work)](const engine::timer::TimerEvent&) { work(); }));
 }
 
-void NewSelections(std::initializer_list<std::string_view> names) {
-    for (auto name : names) {
-        globalRegistry.registeredPageVariables.values[std::string(name)] = nlohmann::json::array();
-    }
-}
-
-std::vector<nlohmann::json> SelectedIds(std::string_view name) {
-    std::vector<nlohmann::json> ids;
-    const auto& list = field(globalRegistry.registeredPageVariables.values, name);
-    if (list.is_array()) {
-        for (const auto& id : list) {
-            if (!id.is_null()) {
-                ids.push_back(id);
-            }
-        }
-    }
-    return ids;
-}
-
 std::shared_ptr<display::Group> GetSwapGroup(TapAction onSwap) {
     auto control = newPressable();
     double width = scale320(80), height = scale320(26);
@@ -69,8 +51,7 @@ std::shared_ptr<display::Group> GetSwapGroup(TapAction onSwap) {
     addArrow(*control, "right", width / 2 - scale320(12));
     control->insert(centerText("Swap", 0, 0, 13, true, cl_infotext));
     buttonize(control, std::move(onSwap));
-    globalRegistry.registeredPageVariables.objects["swap_group"] =
-        engine::display::Handle<>(std::static_pointer_cast<display::Object>(control));
+    SetSwapGroup(control);
     return control;
 }
 

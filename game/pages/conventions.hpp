@@ -1,11 +1,8 @@
 #pragma once
 
 #include <functional>
-#include <initializer_list>
 #include <memory>
 #include <string>
-#include <string_view>
-#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -13,19 +10,13 @@
 #include "lib/general-utils.hpp"
 #include "main.hpp"
 
-// What every screen module shares: deferred taps, the per-page selections and swap control,
-// arrival sounds, the list frame with its empty-state veil, and the ways a screen leaves a page
-// it cannot show.
+// What every screen module shares: deferred taps, the swap control, arrival sounds, the list
+// frame with its empty-state veil, and the ways a screen leaves a page it cannot show.
 namespace GamePages {
 
 // The work of a tap that opens a modal runs from a 1 ms page timer kept under its own name, so
 // the tap ends first and a page change before it fires cancels it.
 void DeferTap(const std::string& name, std::function<void()> work);
-
-// Sets each named selection list of the page to an empty list.
-void NewSelections(std::initializer_list<std::string_view> names);
-// The ids a selection list still holds, in order; gaps and a missing list give nothing.
-std::vector<nlohmann::json> SelectedIds(std::string_view name);
 
 // The swap control: a dark panel with the up and down arrows and "Swap", each arrow with a lit
 // twin at alpha 0 (refs `left_highlight`, `right_highlight`). Kept as the page's `swap_group`,

@@ -8,6 +8,7 @@
 #include "lib-game-utils/site-rows.hpp"
 #include "lib/general-utils.hpp"
 #include "lib/loose-record.hpp"
+#include "lib/page-variables.hpp"
 #include "model-user.hpp"
 #include "pages/conventions.hpp"
 
@@ -20,10 +21,6 @@ using nlohmann::json;
 constexpr double kPanelWidth = 290;  // design units
 constexpr const char* kDropWarning =
     "That is some nice trinkle you are trying to drop.  I want to make sure you mean it.";
-
-const json& stats() {
-    return field(user::info, "data");
-}
 
 double rowHeight() {
     return num(field(game_config, "nug_height_small"));
@@ -130,7 +127,7 @@ void addWarehouseButton(display::Group& content, double& y) {
 }  // namespace
 
 PlateTexts HomePlateTexts() {
-    const json& data = stats();
+    const json& data = user::data();
     PlateTexts texts;
     texts.name = textForm(field(data, "user_name"));
     const json& guild = field(user::info, "guild");
@@ -158,7 +155,7 @@ std::vector<json> HomeRows(const json& items, const json& slots) {
 }
 
 bool DropNeedsConfirmation() {
-    auto fine = [](const char* selection, const char* list) {
+    auto fine = [](std::string_view selection, const char* list) {
         for (const json& id : SelectedIds(selection)) {
             const json& trinkle = field(field(user::info, list), idText(id));
             if (num(field(trinkle, "rarity")) >= 7 || num(field(trinkle, "quality")) >= 9) {
@@ -167,14 +164,11 @@ bool DropNeedsConfirmation() {
         }
         return false;
     };
-    return fine("selected_stash", "items_stashed") || fine("selected_equipped", "items_equipped");
+    return fine(kSelectedStash, "items_stashed") || fine(kSelectedEquipped, "items_equipped");
 }
 
 std::vector<json> WarehouseIds() {
-    auto ids = SelectedIds("selected_equipped");
-    auto bag = SelectedIds("selected_stash");
-    ids.insert(ids.end(), bag.begin(), bag.end());
-    return ids;
+    return SelectedIds({kSelectedEquipped, kSelectedStash});
 }
 
 PageGroup home(const PageParams& params) {
@@ -184,8 +178,8 @@ PageGroup home(const PageParams& params) {
     double y = 10;
     content->insert(plate(y));
     addButtonRow(*content, y);
-    NewSelections({"selected_stash", "selected_equipped"});
-    const json& data = stats();
+    NewSelections({kSelectedStash, kSelectedEquipped});
+    const json& data = user::data();
     addTrinklePanel(*content, y, "Currently Equipped", field(user::info, "items_equipped"),
                     field(data, "numslots"), false);
     auto swap = GetSwapGroup([](const display::TouchEvent&) { user::swapStash(); });

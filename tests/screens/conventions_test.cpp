@@ -6,6 +6,7 @@
 
 #include "config-trinkle.hpp"
 #include "lib-game-utils/frame.hpp"
+#include "lib/page-variables.hpp"
 #include "lib/pages.hpp"
 #include "main.hpp"
 #include "model-user.hpp"

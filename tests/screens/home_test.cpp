@@ -7,6 +7,7 @@
 
 #include "lib-game-utils.hpp"
 #include "lib/loose-record.hpp"
+#include "lib/page-variables.hpp"
 #include "lib/tableView.hpp"
 #include "main.hpp"
 #include "model-user.hpp"

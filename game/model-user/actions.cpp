@@ -1,0 +1,148 @@
+#include "model-user/actions.hpp"
+
+#include "lib-debug.hpp"
+#include "lib-game-utils.hpp"
+#include "lib-game-utils/dialogs.hpp"
+#include "lib-servercommunication.hpp"
+#include "lib/general-utils.hpp"
+#include "lib/loose-record.hpp"
+#include "lib/pages.hpp"
+#include "main.hpp"
+#include "model-user.hpp"
+#include "trinkle-gen-utils.hpp"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+
+namespace user {
+
+using nlohmann::json;
+
+void runAction(const std::string& action, const json& params, ActionSteps steps) {
+    // With quiet mode nothing goes out, so no reply would ever take the indicator down.
+    const bool indicator = steps.indicator;
+    if (indicator && !debug_quiet_mode) {
+        GameUtils::ToggleActivityIndicator(true);
+    }
+    auto done = [steps = std::move(steps),
+                 hold = std::shared_ptr<GameUtils::FormHold>(GameUtils::HoldForm())](
+                    const engine::network::Response& event) mutable {
+        hold.reset();
+        if (steps.closeModal) {
+            GameUtils::KillModal();
+        }
+        if (steps.indicator) {
+            GameUtils::ToggleActivityIndicator(false);
+        }
+        json reply = parse_async_response(event);
+        if (num(field(reply, "success")) == 1) {
+            if (steps.onSuccess) {
+                steps.onSuccess(reply);
+            }
+            return;
+        }
+        // A failed fetch pass would leave the player on a bare background behind the error.
+        GamePages::LeaveFetchPass();
+        if (steps.onFailure) {
+            steps.onFailure(reply);
+        } else {
+            showReplyError(reply);
+        }
+    };
+    try {
+        ServerCommunication::ExecuteServerAction(action, params, std::move(done));
+    } catch (...) {
+        if (indicator) {
+            GameUtils::ToggleActivityIndicator(false);
+        }
+        throw;
+    }
+}
+
+void clientReset() {
+    GameUtils::KillModal();
+    openPage("splash", {{"status", "Jumping"}});
+}
+
+void openPage(const std::string& name, json params) {
+    GamePages::ChangePage(name, std::make_shared<json>(std::move(params)));
+}
+
+void reopenCurrentPage() {
+    if (globalRegistry.current_page_name.empty()) {
+        return;
+    }
+    GamePages::ChangePage(globalRegistry.current_page_name, globalRegistry.current_page_params);
+}
+
+bool hasErrorText(const json& reply) {
+    const json& error = field(reply, "error");
+    return error.is_string() && !error.get_ref<const std::string&>().empty();
+}
+
+void showReplyError(const json& reply) {
+    if (hasErrorText(reply)) {
+        GameUtils::ShowError(reply["error"]);
+    }
+}
+
+void overwriteFrom(const json& reply) {
+    overwriteUser(field(reply, "data"));
+}
+
+void resetThenShowError(const json& reply) {
+    clientReset();
+    showReplyError(reply);
+}
+
+json idList(const json& ids) {
+    std::optional<std::string> joined = implode(",", ids);
+    return joined ? json(*joined) : json();
+}
+
+json idParam(const json& value) {
+    if (value.is_array() || value.is_object()) {
+        json ids = json::array();
+        for (const json& id : value) {
+            if (!idText(id).empty()) {
+                ids.push_back(idText(id));
+            }
+        }
+        return idList(ids);
+    }
+    return value.is_number() || value.is_string() ? value : json();
+}
+
+json& stats(std::string_view action) {
+    json& data = requireRecord(action)["data"];
+    if (!data.is_object()) {
+        data = json::object();
+    }
+    return data;
+}
+
+// The reply's value, or the old one when the reply lacks it.
+void takeIfSent(json& record, const std::string& key, const json& value) {
+    if (!value.is_null()) {
+        record[key] = value;
+    }
+}
+
+// The reply's value as a number; absent (which stops a countdown) when the reply lacks it.
+void takeNumberOrDrop(json& record, const std::string& key, const json& value) {
+    if (std::optional<double> number = tonumber(value)) {
+        record[key] = *number;
+    } else {
+        record.erase(key);
+    }
+}
+
+void takeSentStats(json& stats, const json& data) {
+    takeIfSent(stats, "money", field(data, "user_gold"));
+    takeIfSent(stats, "energy", field(data, "user_energy"));
+    takeIfSent(stats, "experience", field(data, "user_xp"));
+}
+
+}  // namespace user

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+// How every player action goes out and how its reply is handled.
+namespace user {
+
+// The request pattern every player action follows. runAction shows the activity indicator and
+// sends the action; when the reply arrives it hides the indicator, parses the reply and hands a
+// success (1) to onSuccess, anything else to onFailure, which by default shows the reply's error
+// text in the error box (nothing without a text). A success opens its result page before it
+// shows its message. With closeModal the open modal (a confirmation) closes first of all.
+// Without the indicator the action neither shows nor hides it, so the player goes on meanwhile.
+struct ActionSteps {
+    std::function<void(const nlohmann::json& reply)> onSuccess;
+    std::function<void(const nlohmann::json& reply)> onFailure;
+    bool closeModal = false;
+    bool indicator = true;
+};
+void runAction(const std::string& action, const nlohmann::json& params, ActionSteps steps);
+
+// The options of an action a dialog or screen starts: what runs after its success.
+struct ActionOptions {
+    std::function<void()> onComplete;
+};
+
+// What the actions' reply handlers share.
+void openPage(const std::string& name, nlohmann::json params);
+// Reopens the page on show with its params; nothing before the first page.
+void reopenCurrentPage();
+// A server text worth showing: a text that is not empty.
+bool hasErrorText(const nlohmann::json& reply);
+// The reply's error text in the error box; nothing without one.
+void showReplyError(const nlohmann::json& reply);
+// Rebuilds the record from the reply's data.
+void overwriteFrom(const nlohmann::json& reply);
+// Back to the start of the game, then the reply's error.
+void resetThenShowError(const nlohmann::json& reply);
+// An id list as one text, or null (the key is then left out) for an empty list.
+nlohmann::json idList(const nlohmann::json& ids);
+// One chosen id as the screen keeps it, or the ids of a list joined; null for neither.
+nlohmann::json idParam(const nlohmann::json& value);
+
+// Closes the open modal and opens `splash` with the status "Jumping", which goes on to `home`.
+void clientReset();
+
+// The record's stats for a reply to patch, made a record when they are none; raises, naming the
+// action, without a player record.
+nlohmann::json& stats(std::string_view action);
+// The reply's value, or the old one when the reply lacks it.
+void takeIfSent(nlohmann::json& record, const std::string& key, const nlohmann::json& value);
+// The reply's value as a number; absent (which stops a countdown) when the reply lacks it.
+void takeNumberOrDrop(nlohmann::json& record, const std::string& key, const nlohmann::json& value);
+// The gold, energy and experience a fight's or a rakkle's reply data sends (`user_gold`,
+// `user_energy`, `user_xp`) into the stats; those it lacks stay.
+void takeSentStats(nlohmann::json& stats, const nlohmann::json& data);
+
+}  // namespace user

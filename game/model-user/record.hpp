@@ -1,0 +1,21 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+// The player record for the modules that only read it.
+namespace user {
+
+// The player record; null before the first rebuild and after the account is refused.
+extern nlohmann::json info;
+
+// The player's stats (the record's `data`); the null value when there are none.
+const nlohmann::json& data();
+
+// True while the player has not yet left beginner mode (`mode` absent or 0).
+bool isBeginnerMode();
+// Full mode: `mode` of the stats above 0. A mode below 0 is neither beginner nor full mode.
+bool isFullMode();
+// A beginner whose trophy case holds the trophies and sets the content record asks for.
+bool isReadyToLeaveBeginnerMode();
+
+}  // namespace user

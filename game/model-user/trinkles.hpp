@@ -1,0 +1,32 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+// The player's trinkle actions: dropping, swapping, the workbench, trophies, the store and
+// rakkling.
+namespace user {
+
+// The selections are read from the page variables `selected_stash`, `selected_equipped` and
+// `selected_rakkled`, each id sent once.
+void dropTrinkle();
+void swapStash();
+void swapRakkled();
+void workbenchCombine(const nlohmann::json& setId);
+void workbenchInvoke(const nlohmann::json& itemId, const nlohmann::json& targetId = nullptr);
+void putTrophy(const nlohmann::json& trinkleId);
+void featureTrophyAdd(const nlohmann::json& trinkleId);
+void featureTrophyRemove(const nlohmann::json& trinkleId);
+void buySpecial(const nlohmann::json& buyableId);
+void getBuyables();
+
+// Rakkle and travel. A rakkle patches the stats the reply carries; the rest rebuild the record or
+// open the rakkle screen.
+void rakkleTrinkle();
+void getRakkleSites();
+void rakkleFly(const nlohmann::json& siteId);
+
+// The id of a research (repair) kit the player holds, equipped ones first; null when none.
+nlohmann::json researchPotionId();
+nlohmann::json repairPotionId();
+
+}  // namespace user
