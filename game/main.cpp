@@ -33,8 +33,8 @@ void createRegistry() {
 }
 
 void resetGameGlobals() {
-    createRegistry();
     GamePages::resetPages();
+    createRegistry();
     tableView::reset();
     resetDebugSwitches();
     resetAppstate();

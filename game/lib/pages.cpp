@@ -125,6 +125,12 @@ void printBackStack() {
     rdump(entries);
 }
 
+void cancelPageHandles() {
+    globalRegistry.page_transitions.cancelAll(
+        [](const auto& handle) { transition::cancel(handle); });
+    globalRegistry.page_timers.cancelAll([](const auto& handle) { engine::timer::cancel(handle); });
+}
+
 void tearDownPageState() {
     if (globalRegistry.modal_mode) {
         print("****Killing modal***");
@@ -136,9 +142,7 @@ void tearDownPageState() {
     GameUtils::ToggleActivityIndicator(false);
     globalRegistry.registeredPageVariables = PageRecord{};
     globalRegistry.form.reset();
-    globalRegistry.page_transitions.cancelAll(
-        [](const auto& handle) { transition::cancel(handle); });
-    globalRegistry.page_timers.cancelAll([](const auto& handle) { engine::timer::cancel(handle); });
+    cancelPageHandles();
 }
 
 PageGroup build(const std::string& name, const PageParams& params) {
@@ -333,6 +337,8 @@ void ChangePage(const std::string& name, PageParams params) {
 }
 
 void resetPages() {
+    // The timers and transitions of the page on show would otherwise run on after a reset.
+    cancelPageHandles();
     router() = Router{};
 }
 
