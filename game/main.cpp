@@ -3,12 +3,17 @@
 #include "chat.hpp"
 #include "engine/runtime.hpp"
 #include "lib-debug.hpp"
+#include "lib-game-utils/item-rows.hpp"
+#include "lib-game-utils/purchase-prompt.hpp"
 #include "lib/appstate.hpp"
 #include "lib/exception-handler.hpp"
+#include "lib/facebook-utils.hpp"
 #include "lib/pages.hpp"
 #include "lib/tableView.hpp"
+#include "lib/tap-tester.hpp"
 #include "model-content.hpp"
 #include "model-user.hpp"
+#include "startup.hpp"
 
 GlobalRegistry globalRegistry;
 
@@ -28,8 +33,8 @@ void createRegistry() {
 }
 
 void resetGameGlobals() {
-    createRegistry();
     GamePages::resetPages();
+    createRegistry();
     tableView::reset();
     resetDebugSwitches();
     resetAppstate();
@@ -43,4 +48,9 @@ void resetGameGlobals() {
     j_vendor_id.reset();
     j_advertiser_id.reset();
     resetExceptionHandler();
+    startup::reset();
+    TapTester::reset();
+    FacebookUtils::reset();
+    GameUtils::resetItemRows();
+    GameUtils::EndPurchaseWait();
 }

@@ -190,6 +190,10 @@ RowLinks& rowLinks() {
     return links;
 }
 
+void resetItemRows() {
+    rowLinks() = {};
+}
+
 std::shared_ptr<display::Group> GetItemRow(const nlohmann::json& item,
                                            const ItemRowOptions& options) {
     if (item.is_null()) {

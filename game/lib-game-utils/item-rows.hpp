@@ -44,6 +44,8 @@ struct RowLinks {
     std::function<void(const nlohmann::json& siteId)> rakkleFly;
 };
 RowLinks& rowLinks();
+// Unlinks them all, for tests.
+void resetItemRows();
 
 // The row of an item; a null item (an empty slot) gives a plain group with the art and
 // " - Nothing - ". A swappable row keeps the screen's selection lists in the page variables.

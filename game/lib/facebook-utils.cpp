@@ -165,4 +165,8 @@ void callback(const facebook::Event& event) {
     }
 }
 
+void reset() {
+    request.reset();
+}
+
 }  // namespace FacebookUtils

@@ -26,4 +26,7 @@ void Action(const std::string& path, ActionOptions options = {});
 // invalid token (code 190) log in again, at most three times a sequence.
 void callback(const engine::facebook::Event& event);
 
+// Forgets the sequence under way, for tests.
+void reset();
+
 }  // namespace FacebookUtils

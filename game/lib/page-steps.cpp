@@ -146,6 +146,12 @@ void updateBackStack(const std::string& name, const PageParams& params) {
     }
 }
 
+void cancelPageHandles() {
+    globalRegistry.page_transitions.cancelAll(
+        [](const auto& handle) { transition::cancel(handle); });
+    globalRegistry.page_timers.cancelAll([](const auto& handle) { engine::timer::cancel(handle); });
+}
+
 void tearDownPageState(TearDownOptions options) {
     if (options.closeModal && globalRegistry.modal_mode) {
         print("****Killing modal***");
@@ -158,10 +164,7 @@ void tearDownPageState(TearDownOptions options) {
     globalRegistry.registeredPageVariables = PageRecord{};
     globalRegistry.form.reset();
     if (options.cancelTimers) {
-        globalRegistry.page_transitions.cancelAll(
-            [](const auto& handle) { transition::cancel(handle); });
-        globalRegistry.page_timers.cancelAll(
-            [](const auto& handle) { engine::timer::cancel(handle); });
+        cancelPageHandles();
     }
 }
 

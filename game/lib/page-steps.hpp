@@ -51,6 +51,9 @@ engine::display::Handle<engine::display::Group> leaveCurrentPage(RouterState& st
 // reopen of the previous page or an api_call reply replaces the top entry.
 void updateBackStack(const std::string& name, const PageParams& params);
 
+// Cancels every timer and transition registered for the page.
+void cancelPageHandles();
+
 struct TearDownOptions {
     bool closeModal = true;
     bool cancelTimers = true;

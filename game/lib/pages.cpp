@@ -80,6 +80,8 @@ void ChangePage(const std::string& name, PageParams params) {
 }
 
 void resetPages() {
+    // The timers and transitions of the page on show would otherwise run on after a reset.
+    steps::cancelPageHandles();
     router() = steps::RouterState{};
 }
 

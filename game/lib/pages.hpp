@@ -41,8 +41,8 @@ void registerPages(PageTable table);
 // under the guard: a failure ends the change with a report and never reaches the caller.
 void ChangePage(const std::string& name, PageParams params = nullptr);
 
-// Forgets every builder and whatever the router still holds of earlier pages (for start-up and
-// tests, through resetGameGlobals).
+// Forgets every builder and whatever the router still holds of earlier pages, and cancels the
+// page's timers and transitions (for start-up and tests, through resetGameGlobals).
 void resetPages();
 
 }  // namespace GamePages

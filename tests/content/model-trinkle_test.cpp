@@ -7,7 +7,7 @@
 #include "model-content.hpp"
 #include "model-trinkletype.hpp"
 #include "model-user.hpp"
-#include "tests/actions/actions_fixture.hpp"
+#include "tests/model-user/actions_fixture.hpp"
 #include "tests/content/catalogue.hpp"
 #include "tests/support/game_client.hpp"
 #include "tests/support/paths.hpp"

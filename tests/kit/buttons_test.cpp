@@ -1,6 +1,6 @@
 #include "lib-game-utils/buttons.hpp"
 
-#include "kit_screen.hpp"
+#include "tests/kit/kit_screen.hpp"
 #include "lib/general-utils.hpp"
 
 #include <gtest/gtest.h>

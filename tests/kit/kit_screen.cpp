@@ -1,4 +1,4 @@
-#include "kit_screen.hpp"
+#include "tests/kit/kit_screen.hpp"
 
 #include "config-trinkle.hpp"
 #include "engine/resources.hpp"

@@ -1,7 +1,7 @@
 #include "lib-game-utils/rarity.hpp"
 
 #include "engine/transition.hpp"
-#include "kit_screen.hpp"
+#include "tests/kit/kit_screen.hpp"
 #include "lib/pages.hpp"
 #include "main.hpp"
 

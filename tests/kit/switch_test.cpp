@@ -1,7 +1,7 @@
 #include "lib-game-utils/switch.hpp"
 
 #include "engine/transition.hpp"
-#include "kit_screen.hpp"
+#include "tests/kit/kit_screen.hpp"
 #include "main.hpp"
 
 #include <gtest/gtest.h>

@@ -77,45 +77,6 @@ int Screens::countTexts(const std::string& text) {
     return n;
 }
 
-nlohmann::json trinkle(int id, const std::string& location, int rarity, int quality) {
-    return {{"id", id},
-            {"name", "Trinkle " + std::to_string(id)},
-            {"location", location},
-            {"rarity", rarity},
-            {"quality", quality},
-            {"attack", 10 * id},
-            {"defense", 5},
-            {"type", "misc"}};
-}
-
-nlohmann::json playerRecord(const std::vector<nlohmann::json>& equipped,
-                            const std::vector<nlohmann::json>& stashed) {
-    nlohmann::json record = {{"id", 7},
-                             {"user_name", "wren"},
-                             {"data",
-                              {{"user_name", "wren"},
-                               {"money", 1200},
-                               {"money_premium", 12500},
-                               {"level", 4},
-                               {"experience", 1500},
-                               {"experience_for_nextlevel", {{"total", 2000}}},
-                               {"energy", 5},
-                               {"energy_max", 10},
-                               {"numslots", 4},
-                               {"stashsize", 3},
-                               {"mode", 1}}},
-                             {"items_equipped", nlohmann::json::object()},
-                             {"items_stashed", nlohmann::json::object()},
-                             {"unread_messages", nlohmann::json::array()}};
-    for (const auto& t : equipped) {
-        record["items_equipped"][std::to_string(t["id"].get<int>())] = t;
-    }
-    for (const auto& t : stashed) {
-        record["items_stashed"][std::to_string(t["id"].get<int>())] = t;
-    }
-    return record;
-}
-
 OnDevServer::OnDevServer() : screens(server.url(), server.salt()) {
     curl = &screens.client.useCurl({.connectTimeoutMs = 1500, .totalTimeoutMs = 1500});
 }

@@ -12,6 +12,7 @@
 #include "engine/testing/recording_audio.hpp"
 #include "tests/support/devserver_run.hpp"
 #include "tests/support/game_client.hpp"
+#include "tests/support/screen_fixture.hpp"
 
 namespace screens_test {
 
@@ -39,10 +40,8 @@ class Screens {
     engine::testing::RecordingAudio* audio_ = nullptr;
 };
 
-// A player record as the screens read it, with the given equipped and bagged trinkles.
-nlohmann::json playerRecord(const std::vector<nlohmann::json>& equipped,
-                            const std::vector<nlohmann::json>& stashed);
-nlohmann::json trinkle(int id, const std::string& location, int rarity = 1, int quality = 1);
+using testsupport::playerRecord;
+using testsupport::trinkle;
 
 class OnDevServer {
   public:

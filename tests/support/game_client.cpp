@@ -41,12 +41,14 @@ std::string decoded(const std::string& text) {
 
 }  // namespace
 
-GameClient::GameClient(const std::string& serverUrl, const std::string& salt) {
+GameClient::GameClient(const std::string& serverUrl, const std::string& salt,
+                       engine::system::DeviceProfile profile, double width, double height)
+    : harness_(width, height) {
     auto network = std::make_unique<engine::testing::ScriptedNetwork>(harness_.clock());
     network_ = network.get();
     harness_.runtime().install<engine::network::Network>(std::move(network));
-    harness_.runtime().install(std::make_unique<engine::system::Device>(
-        engine::system::defaultProfile(), freshDir("device")));
+    harness_.runtime().install(
+        std::make_unique<engine::system::Device>(std::move(profile), freshDir("device")));
     resetGameGlobals();
     resetConfig();
     engine::resetGuard();

@@ -5,23 +5,27 @@
 #include <string>
 
 #include "engine/curl/curl_network.hpp"
+#include "engine/system.hpp"
 #include "engine/testing/harness.hpp"
 #include "engine/testing/scripted_network.hpp"
 
 namespace testsupport {
 
 // The game's side of the server link in a test: a headless engine on the virtual clock with the
-// phone profile's device, the game globals and the configuration fresh with SERVER_URL and the
-// API salt set, and a scripted network (or the real one, see useCurl).
+// device of the profile (the phone's by default), the game globals and the configuration fresh with
+// SERVER_URL and the API salt set, and a scripted network (or the real one, see useCurl).
 class GameClient {
   public:
     static constexpr const char* kServerUrl = "https://api.drossmoor.test/";
     static constexpr const char* kSalt = "test-salt0";
 
-    explicit GameClient(const std::string& serverUrl = kServerUrl, const std::string& salt = kSalt);
+    explicit GameClient(const std::string& serverUrl = kServerUrl, const std::string& salt = kSalt,
+                        engine::system::DeviceProfile profile = engine::system::defaultProfile(),
+                        double width = 320, double height = 480);
     ~GameClient();
 
     engine::testing::Harness& harness() { return harness_; }
+    const engine::testing::Harness& harness() const { return harness_; }
     // The scripted network; throws once useCurl has replaced it.
     engine::testing::ScriptedNetwork& network();
 

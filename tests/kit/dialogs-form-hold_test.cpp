@@ -1,0 +1,38 @@
+#include <gtest/gtest.h>
+
+#include "lib-game-utils/dialogs.hpp"
+#include "tests/model-user/actions_fixture.hpp"
+
+namespace {
+
+using actiontest::json;
+
+class FormHold : public actiontest::ActionTest {};
+
+TEST_F(FormHold, AnActionSentFromAFormHoldsItUntilItsReplyIsHandled) {
+    GameUtils::NewDialogForm();
+    client.network().script(
+        std::string(testsupport::GameClient::kServerUrl) + "api/drop?",
+        {.text = testsupport::signedReply({{"success", 0}, {"error", "No"}}), .delayMs = 500});
+    bool heldInReply = true;
+    user::runAction("api/drop", json::object(),
+                    {.onFailure = [&](const json&) { heldInReply = GameUtils::FormHeld(); }});
+    EXPECT_TRUE(GameUtils::FormHeld());
+    client.harness().advance(600);
+    EXPECT_FALSE(heldInReply);  // a second submit after a failure sends again
+    EXPECT_FALSE(GameUtils::FormHeld());
+}
+
+TEST_F(FormHold, AFormMadeWhileAnOlderOneIsHeldStartsFree) {
+    GameUtils::NewDialogForm();
+    auto hold = GameUtils::HoldForm();
+    EXPECT_TRUE(GameUtils::FormHeld());
+    GameUtils::NewDialogForm();
+    EXPECT_FALSE(GameUtils::FormHeld());
+    hold.reset();
+    globalRegistry.form.reset();
+    EXPECT_EQ(GameUtils::HoldForm(), nullptr);
+    EXPECT_FALSE(GameUtils::FormHeld());
+}
+
+}  // namespace

@@ -1,0 +1,292 @@
+#include "lib-game-utils/item-rows.hpp"
+
+#include "config-trinkle.hpp"
+#include "main.hpp"
+#include "tests/kit/rows_screen.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace display = engine::display;
+using GameUtils::GetItemRow;
+using GameUtils::ItemRowOptions;
+using rows_test::RowsScreen;
+
+nlohmann::json trinkle(int id, std::string location = "equipped") {
+    return {{"id", id},
+            {"trinkletypeid", 300 + id},
+            {"name", "Rusty Key"},
+            {"type", "Tool"},
+            {"location", location},
+            {"quality", 7},
+            {"rarity", 3},
+            {"attack", 12},
+            {"defense", "8"}};
+}
+
+TEST(ItemRow, AnAbsentItemShowsOnlyTheArtAndNothing) {
+    RowsScreen screen;
+    auto row = GetItemRow(nullptr, {.mode = "swappable"});
+    ASSERT_NE(screen.harness.findText(" - Nothing - "), nullptr);
+    EXPECT_EQ(row->numChildren(), 2u);
+    EXPECT_EQ(std::dynamic_pointer_cast<GameUtils::ItemRow>(row), nullptr);
+    EXPECT_FALSE(row->data().contains("_is_tapable"));
+    EXPECT_EQ(row->ref("active_mask"), nullptr);
+}
+
+TEST(ItemRow, ResearchIsGreyAtItsEndsRedBetweenAndAbsentForPermanentAndStoreItems) {
+    struct Case {
+        nlohmann::json research;
+        const char* type;
+        bool special;
+        const char* shown;  // null: no percentage
+        const ColorTriple* colour;
+    };
+    const Case cases[] = {
+        {0, "Tool", false, "0%", &cl_grey},         {100, "Tool", false, "100%", &cl_grey},
+        {"55", "Tool", false, "55%", &cl_red},      {1, "Tool", false, "1%", &cl_red},
+        {40, "Permanent", false, nullptr, nullptr}, {40, "Tool", true, nullptr, nullptr},
+        {nullptr, "Tool", false, nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        RowsScreen screen;
+        GameUtils::rowLinks().isSpecial = [&](const nlohmann::json&) { return c.special; };
+        auto item = trinkle(1);
+        item["research"] = c.research;
+        item["type"] = c.type;
+        auto row = GetItemRow(item);
+        bool anyPercent = false;
+        for (const auto& text : screen.harness.texts()) {
+            anyPercent = anyPercent || text->text().ends_with("%");
+        }
+        if (c.shown == nullptr) {
+            EXPECT_FALSE(anyPercent) << c.research;
+            continue;
+        }
+        auto text = screen.harness.findText(c.shown);
+        ASSERT_NE(text, nullptr) << c.shown;
+        EXPECT_EQ(text->color(), c.colour->color()) << c.shown;
+    }
+}
+
+TEST(ItemRow, QualityIsLeftOutForRarity16AndDrawnSmallerAtTen) {
+    struct Case {
+        int rarity;
+        int quality;
+        ItemRowOptions options;
+        double size;  // 0: no quality
+    };
+    const Case cases[] = {
+        {3, 7, {}, 22},
+        {3, 10, {}, 15},
+        {16, 7, {}, 0},
+        {3, 7, {.hide_stats = true}, 0},
+        {3, 7, {.trinkletype = true}, 0},
+    };
+    for (const Case& c : cases) {
+        RowsScreen screen;
+        auto item = trinkle(1);
+        item["rarity"] = c.rarity;
+        item["quality"] = c.quality;
+        item["attack"] = 501;  // apart from the quality's text
+        GetItemRow(item, c.options);
+        auto text = screen.harness.findText(std::to_string(c.quality));
+        if (c.size == 0) {
+            EXPECT_EQ(text, nullptr) << c.rarity;
+        } else {
+            ASSERT_NE(text, nullptr) << c.rarity;
+            EXPECT_DOUBLE_EQ(text->size(), c.size);
+        }
+    }
+}
+
+TEST(ItemRow, HideInfoMasksLettersAndDigitsOfNameAttackAndDefense) {
+    RowsScreen screen;
+    auto item = trinkle(1);
+    item["name"] = "Axe of 9 Kings.";
+    item["attack"] = 12;
+    item["defense"] = "8";
+    GetItemRow(item, {.hide_info = true});
+    EXPECT_NE(screen.harness.findText("??? ?? ? ?????."), nullptr);
+    EXPECT_NE(screen.harness.findText("??"), nullptr);
+    EXPECT_NE(screen.harness.findText("?"), nullptr);
+    EXPECT_EQ(screen.harness.findText("Axe of 9 Kings."), nullptr);
+    EXPECT_NE(screen.harness.findText("7"), nullptr) << "the quality is not masked";
+}
+
+// The home or rakkle screen's selection lists and swap arrows, as the screen sets them up.
+struct SwapScreen : RowsScreen {
+    explicit SwapScreen(const std::string& page) {
+        globalRegistry.current_page_name = page;
+        auto& values = globalRegistry.registeredPageVariables.values;
+        values["selected_equipped"] = nlohmann::json::array();
+        if (page == "home") {
+            values["selected_stash"] = nlohmann::json::array();
+        } else {
+            values["selected_rakkled"] = nlohmann::json::array();
+        }
+        swapGroup = display::newGroup();
+        left = display::newRect(swapGroup.get(), 0, 400, 20, 20);
+        right = display::newRect(swapGroup.get(), 40, 400, 20, 20);
+        left->setAlpha(0);
+        right->setAlpha(0);
+        swapGroup->setRef("left_highlight", left);
+        swapGroup->setRef("right_highlight", right);
+        globalRegistry.registeredPageVariables.objects["swap_group"] =
+            display::Handle<>(std::static_pointer_cast<display::Object>(swapGroup));
+    }
+    std::shared_ptr<display::Group> row(int id, const std::string& location, double y) {
+        auto made = GetItemRow(trinkle(id, location), {.mode = "swappable"});
+        made->setPosition(0, y);
+        return made;
+    }
+    void tapRow(const std::shared_ptr<display::Group>& made) { harness.tapAt(100, made->y() + 10); }
+    const nlohmann::json& list(const char* name) {
+        return globalRegistry.registeredPageVariables.values[name];
+    }
+    std::shared_ptr<display::Group> swapGroup;
+    std::shared_ptr<display::Rect> left, right;
+};
+
+TEST(ItemRow, OnHomeTheRightArrowFollowsEquippedAndTheLeftArrowTheBag) {
+    SwapScreen screen("home");
+    auto equipped = screen.row(5, "equipped", 0);
+    auto bag = screen.row(9, "stash", 40);
+
+    screen.tapRow(equipped);
+    EXPECT_EQ(screen.list("selected_equipped"), nlohmann::json::array({5}));
+    EXPECT_EQ(equipped->ref("active_mask")->alpha(), 1);
+    EXPECT_EQ(screen.right->alpha(), 1);
+    EXPECT_EQ(screen.left->alpha(), 0);
+
+    screen.tapRow(bag);
+    EXPECT_EQ(screen.list("selected_stash"), nlohmann::json::array({9}));
+    EXPECT_EQ(screen.left->alpha(), 1);
+    EXPECT_EQ(screen.right->alpha(), 1);
+
+    screen.tapRow(equipped);
+    EXPECT_TRUE(screen.list("selected_equipped").empty()) << "a second tap deselects";
+    EXPECT_EQ(equipped->ref("active_mask")->alpha(), 0);
+    EXPECT_EQ(screen.right->alpha(), 0);
+    EXPECT_EQ(screen.left->alpha(), 1);
+}
+
+TEST(ItemRow, OnRakkleTheLeftArrowFollowsEquippedAndTheRightArrowTheFoundTrinkles) {
+    SwapScreen screen("rakkle");
+    auto equipped = screen.row(5, "equipped", 0);
+    auto found = screen.row(7, "rakkled", 40);
+
+    screen.tapRow(found);
+    EXPECT_EQ(screen.list("selected_rakkled"), nlohmann::json::array({7}));
+    EXPECT_EQ(screen.right->alpha(), 1);
+    EXPECT_EQ(screen.left->alpha(), 0);
+
+    screen.tapRow(equipped);
+    EXPECT_EQ(screen.left->alpha(), 1);
+    screen.tapRow(found);
+    EXPECT_EQ(screen.right->alpha(), 0);
+    EXPECT_EQ(screen.left->alpha(), 1);
+}
+
+TEST(ItemRow, TheDetailButtonAndTheRowTapAreApart) {
+    RowsScreen screen;
+    std::vector<std::string> ran;
+    auto row =
+        GetItemRow(trinkle(1), {.tap = [&](const display::TouchEvent&) { ran.push_back("detail"); },
+                                .row_tap =
+                                    [&](const display::TouchEvent&) {
+                                        ran.push_back("row");
+                                        return true;
+                                    }});
+    auto detail = rows_test::findImage(*row, "images/buttons/list_detail_UP.png");
+    ASSERT_NE(detail, nullptr);
+    screen.harness.tap(detail);
+    EXPECT_EQ(ran, std::vector<std::string>{"detail"});
+
+    ran.clear();
+    screen.harness.tapAt(100, 10);
+    EXPECT_EQ(ran, std::vector<std::string>{"row"});
+}
+
+TEST(ItemRow, NoDetailButtonWithHideButtonOrWithoutTap) {
+    RowsScreen screen;
+    auto tap = [](const display::TouchEvent&) {};
+    auto hidden = GetItemRow(trinkle(1), {.hide_button = true, .tap = tap});
+    auto untapped = GetItemRow(trinkle(2));
+    EXPECT_EQ(rows_test::findImage(*hidden, "images/buttons/list_detail_UP.png"), nullptr);
+    EXPECT_EQ(rows_test::findImage(*untapped, "images/buttons/list_detail_UP.png"), nullptr);
+    EXPECT_EQ(untapped->data()["_is_tapable"], true);
+}
+
+TEST(ItemRow, AMissingWorkbenchComponentIsDarkenedAndAsksForItOnTheWall) {
+    RowsScreen screen;
+    gen_config["production_web_url"] = "https://www.drossmoor.invalid/";
+    std::string message;
+    nlohmann::json post;
+    GameUtils::rowLinks().ShowFacebookPostingModal = [&](const std::string& m,
+                                                         const nlohmann::json& p) {
+        message = m;
+        post = p;
+    };
+    nlohmann::json type = {
+        {"name", "Brass Gear"}, {"type", " Gear "}, {"rarity", 3}, {"attack", 4}, {"defense", 6}};
+    auto row = GetItemRow(type, {.trinkletype = true, .hide_button = true, .type = "workbench"});
+    EXPECT_NE(screen.harness.findText("Brass Gear"), nullptr);
+    EXPECT_NE(screen.harness.findText("4"), nullptr);
+    EXPECT_NE(screen.harness.findText("6"), nullptr);
+    EXPECT_NE(rows_test::findImage(*row, "images/menu_pages/listbox_empty_inactive.png"), nullptr);
+
+    auto icon = rows_test::findImage(*row, "images/icons/facebook_block_icon.png");
+    ASSERT_NE(icon, nullptr);
+    screen.harness.tap(icon);
+    EXPECT_EQ(message, "I'm looking for a Brass Gear in Drossmoor! Do you have one? Thx");
+    EXPECT_EQ(post["picture"],
+              "https://www.drossmoor.invalid/img/client_images/icons/gear_icon.png");
+    EXPECT_EQ(nlohmann::json::parse(post["actions"].get<std::string>())[0]["name"],
+              "Play on Facebook");
+    EXPECT_EQ(nlohmann::json::parse(post["privacy"].get<std::string>())["value"], "EVERYONE");
+}
+
+TEST(WantedItemPost, ThePictureTypeIsLowerCasedTrimmedEscapedOrMisc) {
+    struct Case {
+        nlohmann::json type;
+        const char* picture;
+    };
+    const Case cases[] = {
+        {"Weapon", "img/client_images/icons/weapon_icon.png"},
+        {nullptr, "img/client_images/icons/misc_icon.png"},
+        {"  ", "img/client_images/icons/misc_icon.png"},
+        {"../../x?y=1", "img/client_images/icons/%2e%2e%2f%2e%2e%2fx%3fy%3d1_icon.png"},
+    };
+    RowsScreen screen;
+    gen_config["production_web_url"] = "https://www.drossmoor.invalid/";
+    for (const Case& c : cases) {
+        auto post = GameUtils::WantedItemPost({{"name", "Cog"}, {"type", c.type}});
+        EXPECT_EQ(post["picture"], std::string("https://www.drossmoor.invalid/") + c.picture)
+            << c.type;
+        EXPECT_EQ(post["name"], "Drossmoor");
+    }
+}
+
+TEST(ItemHistoryRow, AStoreItemShowsNoAttackOrDefenseLines) {
+    for (bool special : {false, true}) {
+        RowsScreen screen;
+        GameUtils::rowLinks().isSpecial = [&](const nlohmann::json&) { return special; };
+        GameUtils::GetItemHistoryRow({{"quality", 6},
+                                      {"note", "Found at the docks"},
+                                      {"created", 0},
+                                      {"attack", 3},
+                                      {"defense", 4},
+                                      {"trinkletypeid", 20000}});
+        EXPECT_NE(screen.harness.findText("Q6"), nullptr);
+        EXPECT_NE(screen.harness.findText("Found at the docks"), nullptr);
+        EXPECT_EQ(screen.harness.findText("3:A") == nullptr, special);
+        EXPECT_EQ(screen.harness.findText("4:D") == nullptr, special);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,146 @@
+#include "lib-game-utils/site-rows.hpp"
+
+#include "lib-game-utils/item-rows.hpp"
+#include "lib/pages.hpp"
+#include "model-user.hpp"
+#include "tests/kit/rows_screen.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace display = engine::display;
+using rows_test::RowsScreen;
+
+nlohmann::json site(int id) {
+    return {{"id", id}, {"name", "Old Docks"}, {"description", "Salt and rust"}, {"level", 4}};
+}
+
+TEST(SiteNug, TheCurrentSiteHasNoTravelButtonAndItsBackgroundRakklesHere) {
+    RowsScreen screen;
+    PageParams opened;
+    GamePages::registerPage("rakkle", [&](const PageParams& params) {
+        opened = params;
+        return GamePages::PageGroup{.group = display::newGroup()};
+    });
+    user::info = {{"stats", {{"siteid", "3"}}}};
+    auto row = GameUtils::GetSiteNug(site(3));
+    EXPECT_EQ(rows_test::findImage(*row, "images/buttons/travel_UP.png"), nullptr);
+    EXPECT_NE(rows_test::findImage(*row, "images/menu_pages/rakkle_travel_HereTag.png"), nullptr);
+    EXPECT_NE(screen.harness.findText("Level 4+"), nullptr);
+
+    screen.harness.tap(rows_test::findImage(*row, "images/menu_pages/listbox_empty_large.png"));
+    screen.harness.advance(500);
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ((*opened)["no_rakkle"], false);
+    GamePages::resetPages();
+}
+
+TEST(SiteNug, AnotherSiteTravelsByItsButtonAndItsBackgroundTakesNoTap) {
+    RowsScreen screen;
+    nlohmann::json flownTo;
+    GameUtils::rowLinks().rakkleFly = [&](const nlohmann::json& id) { flownTo = id; };
+    user::info = {{"stats", {{"siteid", 3}}}};
+    auto row = GameUtils::GetSiteNug(site(8));
+    auto background = rows_test::findImage(*row, "images/menu_pages/listbox_empty_large.png");
+    EXPECT_FALSE(background->hasEventListener("tap"));
+    EXPECT_EQ(rows_test::findImage(*row, "images/menu_pages/rakkle_travel_HereTag.png"), nullptr);
+    auto travel = rows_test::findImage(*row, "images/buttons/travel_UP.png");
+    ASSERT_NE(travel, nullptr);
+    screen.harness.tap(travel);
+    EXPECT_EQ(flownTo, 8);
+}
+
+TEST(MiniMenuHeader, PutsTheTitleOnTheTabAtItsCorner) {
+    RowsScreen screen;
+    auto header = GameUtils::GetMiniMenuHeader("Gameplay", 10, 60);
+    EXPECT_NE(screen.harness.findText("Gameplay"), nullptr);
+    auto bounds = header->contentBounds();
+    EXPECT_DOUBLE_EQ(bounds.xMin, 10);
+    EXPECT_DOUBLE_EQ(bounds.yMin, 60);
+}
+
+std::vector<std::string> ids(const std::vector<nlohmann::json>& trinkles) {
+    std::vector<std::string> out;
+    for (const auto& t : trinkles) {
+        out.push_back(t["id"].get<std::string>());
+    }
+    return out;
+}
+
+TEST(TrinkleForShow, OrdersByPositionElseByStrengthWeakestFirst) {
+    struct Case {
+        nlohmann::json map;
+        std::vector<std::string> order;
+    };
+    const Case cases[] = {
+        {nlohmann::json::object(), {}},
+        {{{"1", {{"id", "1"}, {"attack", 9}, {"defense", 9}}},
+          {"2", {{"id", "2"}, {"attack", "3"}, {"defense", "2"}}},
+          {"3", {{"id", "3"}, {"attack", 1}, {"defense", "10"}}}},
+         {"2", "3", "1"}},
+        {{{"1", {{"id", "1"}, {"attack", 1}, {"defense", 1}, {"_position", 3}}},
+          {"2", {{"id", "2"}, {"attack", 50}, {"defense", 50}, {"_position", 1}}},
+          {"3", {{"id", "3"}, {"attack", 9}, {"defense", 9}, {"_position", "2"}}}},
+         {"2", "3", "1"}},
+    };
+    for (const Case& c : cases) {
+        const nlohmann::json before = c.map;
+        EXPECT_EQ(ids(GameUtils::TrinkleForShow(c.map)), c.order);
+        EXPECT_EQ(c.map, before);
+    }
+}
+
+nlohmann::json randomRecord(std::mt19937& random, int id) {
+    std::uniform_int_distribution<int> stat(0, 20), coin(0, 2);
+    nlohmann::json record = {{"id", std::to_string(id)}};
+    if (coin(random) != 0) {
+        record["attack"] = coin(random) == 0 ? nlohmann::json(std::to_string(stat(random)))
+                                             : nlohmann::json(stat(random));
+    }
+    record["defense"] = stat(random);
+    if (coin(random) == 0) {
+        record["_position"] = stat(random);
+    } else if (coin(random) == 0) {
+        record["_position"] = "not a number";
+    }
+    return record;
+}
+
+TEST(TrinkleForShow, AThousandMixedRecordsSortTheSameWhateverTheirInsertionOrder) {
+    std::mt19937 random(20261227);
+    std::vector<nlohmann::json> records;
+    for (int id = 1; id <= 1000; ++id) {
+        records.push_back(randomRecord(random, id));
+    }
+    nlohmann::json forward = nlohmann::json::object();
+    for (const auto& r : records) {
+        forward[r["id"].get<std::string>()] = r;
+    }
+    std::shuffle(records.begin(), records.end(), random);
+    nlohmann::json shuffled = nlohmann::json::object();
+    for (const auto& r : records) {
+        shuffled[r["id"].get<std::string>()] = r;
+    }
+    auto first = GameUtils::TrinkleForShow(forward);
+    ASSERT_EQ(first.size(), 1000u);
+    EXPECT_EQ(ids(first), ids(GameUtils::TrinkleForShow(shuffled)));
+    EXPECT_EQ(ids(first), ids(GameUtils::TrinkleForShow(forward)));
+
+    // Positioned records lead, in position order; the rest follow weakest first.
+    auto positioned = [](const nlohmann::json& t) {
+        return t.contains("_position") && t["_position"].is_number();
+    };
+    auto split = std::partition_point(first.begin(), first.end(), positioned);
+    EXPECT_TRUE(std::none_of(split, first.end(), positioned));
+    EXPECT_TRUE(std::is_sorted(first.begin(), split, [](const auto& a, const auto& b) {
+        return a["_position"].template get<int>() < b["_position"].template get<int>();
+    }));
+}
+
+}  // namespace

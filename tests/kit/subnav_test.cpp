@@ -1,0 +1,179 @@
+#include "lib-game-utils/subnav.hpp"
+#include "config-trinkle.hpp"
+#include "tests/kit/frame_screen.hpp"
+#include "lib-game-utils/rarity.hpp"
+#include "lib/general-utils.hpp"
+#include "lib/loose-record.hpp"
+#include "model-user.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace display = engine::display;
+using frame_test::FrameScreen;
+using frame_test::setStats;
+using nlohmann::json;
+
+std::vector<GameUtils::SubnavEntry> entries(std::size_t n, std::size_t active,
+                                            std::vector<int>& pressed) {
+    static const char* const labels[] = {"arena_arena", "arena_favorite", "arena_history",
+                                         "leaderbrd_strength", "leaderbrd_trophies"};
+    std::vector<GameUtils::SubnavEntry> list;
+    for (std::size_t i = 0; i < n; ++i) {
+        list.push_back({.label = labels[i],
+                        .onPress = [&pressed, i] { pressed.push_back(static_cast<int>(i)); },
+                        .active = i == active});
+    }
+    return list;
+}
+
+TEST(SetSubnav, ColumnsButtonsAndTheInertActiveEntry) {
+    struct Case {
+        std::size_t n;
+        bool framed;
+        double buttonTop;    // within the strip
+        double buttonWidth;  // 0: the image button's default width
+        double screenWidth = 320;
+    };
+    const Case cases[] = {
+        {3, false, 14, 0},
+        {3, true, 18, 0},
+        {5, false, 20, 44},
+        {5, true, 20, 44},
+        // The narrow width is scaled to the screen once.
+        {5, false, 20, 66, 480},
+        {3, false, 14, 0, 480},
+    };
+    for (const Case& c : cases) {
+        FrameScreen screen("iphone", c.screenWidth);
+        setStats({{"mode", 1}});
+        std::vector<int> pressed;
+        auto strip = GameUtils::SetSubnav(entries(c.n, 1, pressed), c.framed);
+        SCOPED_TRACE(std::to_string(c.n) + (c.framed ? " framed" : "") + " on " +
+                     std::to_string(c.screenWidth));
+        double stripTop = 480 - 71 - (c.framed ? 10 : 0);
+        double w = c.screenWidth / static_cast<double>(c.n);
+        EXPECT_DOUBLE_EQ(strip->y(), stripTop);
+
+        double width = c.buttonWidth > 0 ? c.buttonWidth : num(field(game_config, "button_width"));
+        std::vector<std::shared_ptr<Pressable>> buttons;
+        for (const auto& child : strip->children()) {
+            if (auto button = std::dynamic_pointer_cast<Pressable>(child)) {
+                buttons.push_back(button);
+            }
+        }
+        ASSERT_EQ(buttons.size(), c.n);
+        for (std::size_t i = 0; i < c.n; ++i) {
+            auto b = buttons[i]->contentBounds();
+            EXPECT_NEAR((b.xMin + b.xMax) / 2, w / 2 + static_cast<double>(i) * w, 1e-9);
+            EXPECT_NEAR(b.xMax - b.xMin, width, 1e-9);
+            EXPECT_NEAR(b.yMin, stripTop + c.buttonTop, 1e-9);
+        }
+
+        screen.harness.tap(buttons[1]);
+        EXPECT_TRUE(pressed.empty()) << "the active entry ignores taps";
+        EXPECT_EQ(screen.soundsPlayed(), 0u);
+        EXPECT_EQ(buttons[1]->ref("active_mask")->alpha(), 1);
+        screen.harness.tap(buttons[0]);
+        EXPECT_EQ(pressed, std::vector<int>{0});
+        EXPECT_EQ(screen.soundsPlayed(), 1u);
+    }
+}
+
+TEST(SetSubnav, BeginnerStripSitsHigher) {
+    FrameScreen screen;
+    std::vector<int> pressed;
+    EXPECT_DOUBLE_EQ(GameUtils::SetSubnav(entries(3, 0, pressed))->y(), 480 - 84);
+    EXPECT_DOUBLE_EQ(GameUtils::SetSubnav(entries(3, 0, pressed), true)->y(), 480 - 94);
+}
+
+TEST(SetSubnav, LabelsThatAreNoFileNamesBecomeTextButtons) {
+    struct Case {
+        std::string label;
+        bool has_button;
+        bool image;
+    };
+    const Case cases[] = {
+        {"arena_arena", true, true},   {"../core/menu_pages/menu_popup_close", true, false},
+        {"guild log", true, false},    {"", true, false},
+        {"arena_arena", false, false},
+    };
+    for (const Case& c : cases) {
+        FrameScreen screen;
+        bool tapped = false;
+        GameUtils::SetSubnav({{.label = c.label, .has_button = c.has_button, .onPress = [&tapped] {
+                                   tapped = true;
+                               }}});
+        auto image = screen.image("images/buttons/" + c.label + "_UP.png");
+        EXPECT_EQ(image != nullptr, c.image) << c.label;
+        if (!c.image) {
+            auto text = screen.harness.findText(c.label);
+            ASSERT_NE(text, nullptr) << c.label;
+            screen.harness.tap(text);
+            EXPECT_TRUE(tapped) << c.label;
+        }
+    }
+}
+
+TEST(RaritySubnav, SwatchesReopenThePageWithTheirRarity) {
+    struct Case {
+        const char* page;
+        std::optional<std::string> mode;
+        std::size_t swatch;
+        json params;
+    };
+    const Case cases[] = {
+        {"trophies", std::nullopt, 0, json::object()},
+        {"trophies", std::nullopt, 1, {{"rarity", 1}}},
+        {"trophies", std::nullopt, 12, {{"rarity", 15}}},
+        {"leaderboard", "guilds", 0, {{"mode", "guilds"}}},
+        {"leaderboard", "guilds", 11, {{"rarity", 14}, {"mode", "guilds"}}},
+    };
+    for (const Case& c : cases) {
+        FrameScreen screen;
+        screen.page(c.page);
+        auto strip = GameUtils::GetRaritySubnav(c.page, c.mode);
+        std::vector<std::shared_ptr<display::Rect>> swatches;
+        for (const auto& child : strip->children()) {
+            if (auto rect = std::dynamic_pointer_cast<display::Rect>(child)) {
+                swatches.push_back(rect);
+            }
+        }
+        ASSERT_EQ(swatches.size(), 13u);
+        EXPECT_EQ(swatches[0]->fillColor(), cl_black.color(255));
+        EXPECT_EQ(swatches[3]->fillColor(), GameUtils::GetRarityColor(3)->color(255));
+        EXPECT_NEAR(swatches[c.swatch]->contentWidth(), 318.0 / 13, 1e-9);
+
+        screen.harness.tap(swatches[c.swatch]);
+        ASSERT_EQ(screen.opened.size(), 1u);
+        EXPECT_EQ(screen.opened[0].name, c.page);
+        json params = *screen.opened[0].params;
+        params.erase("slide");
+        EXPECT_EQ(params, c.params) << c.page << " swatch " << c.swatch;
+        EXPECT_NE(screen.harness.findText("RARITY"), nullptr);
+    }
+}
+
+TEST(HillKingSubnav, ShowsTheKnownHoldersAndScoutsThem) {
+    FrameScreen screen;
+    screen.page("opponent_detail");
+    user::info = {{"hill_kings", {{"day", {{"id", 31}, {"user_name", "Brannock"}}}}}};
+    auto strip = GameUtils::GetHillKingSubnav();
+    EXPECT_NE(screen.harness.findText("Day:"), nullptr);
+    EXPECT_EQ(screen.harness.findText("Hour:"), nullptr);
+    EXPECT_EQ(screen.harness.findText("All-Time:"), nullptr);
+    auto name = screen.harness.findText("Brannock");
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->color(), cl_blue.color(255));
+
+    screen.harness.tap(name);
+    ASSERT_EQ(screen.opened.size(), 1u);
+    EXPECT_EQ(field(*screen.opened[0].params, "opponent_id"), 31);
+    EXPECT_EQ(field(*screen.opened[0].params, "mode"), "scouting");
+}
+
+}  // namespace

@@ -1,0 +1,166 @@
+// Sign-up, log-in and store purchases against the development server over the real HTTP client.
+#include "model-user/account.hpp"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <memory>
+#include <string>
+
+#include "config-trinkle.hpp"
+#include "engine/curl/curl_network.hpp"
+#include "lib-game-utils.hpp"
+#include "lib/loose-record.hpp"
+#include "model-user.hpp"
+#include "tests/model-user/account_fixture.hpp"
+#include "tests/support/devserver_run.hpp"
+
+namespace {
+
+using accounttest::json;
+namespace store = engine::store;
+
+constexpr long kClientTimeoutMs = 1500;
+
+const store::Product kPack{.productIdentifier = "com.drossmoor.cash10",
+                           .title = "10 Drossmoor Cash",
+                           .localizedPrice = "$0.99"};
+
+// The account fixture's client sending to a development server of its own, with no player yet.
+class AccountOnDevServer : public accounttest::AccountTest {
+  protected:
+    AccountOnDevServer() {
+        SERVER_URL = server.url();
+        gen_config["api_salt"] = server.salt();
+        curl = &client.useCurl(
+            {.connectTimeoutMs = kClientTimeoutMs, .totalTimeoutMs = kClientTimeoutMs});
+        device_id = "account-test-device";
+        user::info = nullptr;
+    }
+
+    // Runs the loop until every request has been answered and handled.
+    void awaitReplies() {
+        client.harness().advance(20);
+        for (int round = 0; round < 400 && curl->busy(); ++round) {
+            curl->wait(25);
+            client.harness().step();
+        }
+        ASSERT_FALSE(curl->busy()) << "a request never ended";
+        client.harness().advance(20);
+    }
+
+    json control(const std::string& path) {
+        httplib::Client http("127.0.0.1", server.port());
+        auto result = http.Get(path);
+        if (!result || result->status != 200) {
+            ADD_FAILURE() << path << " failed";
+            return nullptr;
+        }
+        return json::parse(result->body);
+    }
+
+    json serverPlayer(const std::string& id) { return control("/_control/world")["users"][id]; }
+
+    void signUp(const std::string& name) {
+        form({{"username", name}}, {"response"});
+        user::signup();
+        awaitReplies();
+    }
+
+    void logIn(const std::string& name, const std::string& password) {
+        form({{"username_login", name}, {"password", password}}, {"error"});
+        user::login();
+        awaitReplies();
+    }
+
+    // The store of this start of the app, its purchases credited through the game.
+    store::Store& startStore() {
+        auto& platform = installStore({kPack});
+        platform.init("apple", user::transactionCallback);
+        return platform;
+    }
+
+    testsupport::DevServerRun server;
+    engine::network::CurlNetwork* curl = nullptr;
+};
+
+TEST_F(AccountOnDevServer, SignupCreatesThePlayerAndStoresTheLocalRow) {
+    signUp("newcomer_7");
+    ASSERT_FALSE(opened.empty());
+    EXPECT_EQ(opened.back().name, "splash");
+    EXPECT_EQ(opened.back().params["status"], "Loading Trinkle");
+    EXPECT_EQ(user::info["user_name"], "newcomer_7");
+    json row = user::getDBUser();
+    EXPECT_EQ(row["user_name"], "newcomer_7");
+    EXPECT_EQ(row["id"], user::info["id"]);
+    EXPECT_EQ(serverPlayer(textForm(row["id"]))["user"]["user_name"], "newcomer_7");
+
+    signUp("NEWCOMER_7");
+    EXPECT_EQ(formText("response"), "That name is already taken. Try another");
+}
+
+TEST_F(AccountOnDevServer, LoginOfAnExistingPlayerReplacesTheLocalRow) {
+    signUp("first_account");
+    ASSERT_NE(user::getDBUser()["id"], 1);
+    opened.clear();
+
+    GameUtils::InitModal(200, 200, {.title = "Log In"});
+    logIn("mira", "not-her-password");
+    EXPECT_EQ(formText("error"), "Wrong user name or password");
+    EXPECT_TRUE(globalRegistry.modal_mode);
+
+    logIn("mira", "moonstone");
+    EXPECT_FALSE(globalRegistry.modal_mode);
+    ASSERT_FALSE(opened.empty());
+    EXPECT_EQ(opened.back().name, "splash");
+    EXPECT_EQ(user::info["id"], 1);
+    EXPECT_EQ(user::info["data"]["money_premium"], 15);
+    json row = user::getDBUser();
+    EXPECT_EQ(row["id"], 1);
+    EXPECT_EQ(row["user_name"], "mira");
+    json sent = control("/_control/requests").back();
+    EXPECT_EQ(sent["path"], "api/login");
+    EXPECT_EQ(sent["params"]["password"], "********");
+}
+
+TEST_F(AccountOnDevServer, APurchaseDeliveredTwiceIsCreditedOnce) {
+    logIn("mira", "moonstone");
+    GamePages::ChangePage("home");
+    auto& platform = startStore();
+    platform.purchase(kPack.productIdentifier);
+    store::Transaction purchase = platform.unfinished().at(0);
+    awaitReplies();
+    EXPECT_TRUE(platform.unfinished().empty());
+    EXPECT_EQ(user::info["data"]["money_premium"], 25);
+    EXPECT_EQ(opened.back().name, "store");
+    EXPECT_TRUE(showing("You got 10 Drossmoor Cash"));
+
+    user::transactionCallback(purchase);  // as a store that reports it again
+    awaitReplies();
+    EXPECT_EQ(serverPlayer("1")["user_data"]["money_premium"], 25);
+    EXPECT_EQ(user::info["data"]["money_premium"], 25);
+    EXPECT_EQ(control("/_control/world")["purchases"]["credited"].size(), 1u);
+}
+
+TEST_F(AccountOnDevServer, APurchaseWhoseCreditGotNoReplyIsCreditedAtTheNextStart) {
+    logIn("mira", "moonstone");
+    control("/_control/fault?action=api/inapp_purchase&kind=drop&count=1");
+    auto& first = startStore();
+    first.purchase(kPack.productIdentifier);
+    awaitReplies();
+    EXPECT_EQ(first.unfinished().size(), 1u);
+    EXPECT_EQ(serverPlayer("1")["user_data"]["money_premium"], 15);
+    EXPECT_FALSE(globalRegistry.modal_mode);
+
+    // The next start: no player record yet, the local row from the log-in.
+    user::reset();
+    client.harness().runtime().uninstall<store::Store>();
+    auto& next = startStore();
+    awaitReplies();
+    EXPECT_TRUE(next.unfinished().empty());
+    EXPECT_EQ(serverPlayer("1")["user_data"]["money_premium"], 25);
+    EXPECT_EQ(user::info["data"]["money_premium"], 25);
+    EXPECT_EQ(control("/_control/requests").back()["params"]["user_id"], "1");
+}
+
+}  // namespace

@@ -1,0 +1,292 @@
+// Sign-up and log-in checks and replies, and the store's transactions, on the scripted network.
+#include "model-user/account.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/base64.hpp"
+#include "engine/system.hpp"
+#include "lib-debug.hpp"
+#include "lib-game-utils.hpp"
+#include "lib/exception-handler.hpp"
+#include "tests/model-user/account_fixture.hpp"
+
+namespace {
+
+using accounttest::json;
+namespace store = engine::store;
+
+const store::Product kPack{.productIdentifier = "com.drossmoor.cash10",
+                           .title = "10 Drossmoor Cash",
+                           .localizedPrice = "$0.99"};
+
+class Account : public accounttest::AccountTest {};
+
+TEST_F(Account, SignupChecksTheNameBeforeSendingIt) {
+    struct Case {
+        const char* name;
+        const char* response;  // "" when the name is sent
+    };
+    const Case cases[] = {
+        {"ab", "That name is too short. Try that again"},
+        {"abcdefghij0123456789x", "That name is too long. Try that again"},
+        {"two words", "Names can only contain letters or numbers"},
+        {"wow!", "Names can only contain letters or numbers"},
+        {"Abc_123_xyz_456_defg", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        client.network().clearRequests();
+        form({{"username", c.name}}, {"response"});
+        EXPECT_FALSE(user::signup());
+        EXPECT_EQ(formText("response"), c.response);
+        settle();
+        bool sent = std::string(c.response).empty();
+        ASSERT_EQ(requestsTo("api/create_user"), sent ? 1 : 0);
+        if (sent) {
+            EXPECT_EQ(this->sent()["user_name"], c.name);
+            EXPECT_EQ(this->sent()["_model"], engine::system::current().profile().model);
+        } else {
+            EXPECT_FALSE(GameUtils::ActivityIndicatorStatus());
+        }
+    }
+}
+
+TEST_F(Account, SignupWithoutANameFieldIsTooShort) {
+    form({}, {"response"});
+    user::signup();
+    EXPECT_EQ(formText("response"), "That name is too short. Try that again");
+    EXPECT_EQ(requestsTo("api/create_user"), 0);
+}
+
+TEST_F(Account, ASignupRefusedOrUnansweredSaysWhyInTheResponse) {
+    struct Case {
+        bool answered;
+        const char* response;
+    };
+    const Case cases[] = {{true, "That name is already taken. Try another"},
+                          {false, "No response from server"}};
+    for (const Case& c : cases) {
+        if (c.answered) {
+            answer("api/create_user", {{"success", 0}, {"error", c.response}});
+        } else {
+            answerNothing("api/create_user");
+        }
+        form({{"username", "mira"}}, {"response"});
+        user::signup();
+        settle();
+        EXPECT_EQ(formText("response"), c.response);
+        EXPECT_NE(GameUtils::FormInput("username"), nullptr);
+        EXPECT_TRUE(opened.empty());
+    }
+}
+
+TEST_F(Account, LoginChecksSendNothing) {
+    struct Case {
+        const char* name;
+        const char* password;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"", "moonstone", "Username is required"},
+        {"mi", "moonstone", "Username is required"},
+        {"mira", "", "Enter a password"},
+        {"mira", "ab", "Enter a password"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + "/" + c.password);
+        form({{"username_login", c.name}, {"password", c.password}}, {"error"});
+        EXPECT_FALSE(user::login());
+        settle();
+        EXPECT_EQ(formText("error"), c.error);
+        EXPECT_FALSE(GameUtils::ActivityIndicatorStatus());
+    }
+    EXPECT_TRUE(client.network().requests().empty());
+}
+
+TEST_F(Account, ARefusedLoginKeepsTheDialogAndItsMessageWaitsForTheDialogToClose) {
+    GameUtils::InitModal(200, 200, {.title = "Log In"});
+    form({{"username_login", "mira"}, {"password", "wrong"}}, {"error"});
+    answer("api/login", {{"success", 0},
+                         {"error", "Wrong user name or password"},
+                         {"data", {{"login_message", "The moor is flooded today"}}}});
+    user::login();
+    settle();
+    EXPECT_EQ(formText("error"), "Wrong user name or password");
+    EXPECT_TRUE(globalRegistry.modal_mode);
+    EXPECT_FALSE(showing("The moor is flooded today"));
+    ASSERT_EQ(globalRegistry.pendingNotices.size(), 1u);
+
+    GameUtils::KillModal();
+    GameUtils::ShowPendingNotices();
+    EXPECT_TRUE(showing("The moor is flooded today"));
+    EXPECT_TRUE(opened.empty());
+}
+
+TEST_F(Account, ASecondSubmitWhileTheLoginIsUnderWaySendsNothing) {
+    form({{"username_login", "mira"}, {"password", "wrong"}}, {"error"});
+    client.network().script(
+        std::string(testsupport::GameClient::kServerUrl) + "api/login?",
+        {.text = testsupport::signedReply({{"success", 0}, {"error", "No"}}), .delayMs = 500});
+    user::login();
+    user::login();
+    EXPECT_EQ(requestsTo("api/login"), 1);
+    client.harness().advance(600);
+    user::login();  // after the reply, a submit sends again
+    EXPECT_EQ(requestsTo("api/login"), 2);
+}
+
+TEST_F(Account, ThePasswordGoesOnlyIntoItsRequest) {
+    debug_api_urls = true;
+    debug_sql = true;
+    resetExceptionHandler();
+    // A reply the record cannot be rebuilt from raises in the callback: an error report.
+    answer("api/login", {{"success", 1}, {"data", {{"login_message", "Hello"}}}});
+    form({{"username_login", "mira"}, {"password", "moonstone"}}, {"error"});
+    testing::internal::CaptureStdout();
+    user::login();
+    settle();
+    ASSERT_FALSE(client.network().requests().empty());
+    dump(json(testsupport::queryOf(client.network().requests().front().url)), "login request");
+    std::string console = testing::internal::GetCapturedStdout();
+    debug_api_urls = false;
+    debug_sql = false;
+
+    const std::string encoded = "bW9vbnN0b25l";
+    EXPECT_NE(console.find("api/login"), std::string::npos);
+    EXPECT_EQ(console.find("moonstone"), std::string::npos);
+    EXPECT_EQ(console.find(encoded), std::string::npos);
+    ASSERT_EQ(requestsTo("api/report_error"), 1);
+    for (const auto& request : client.network().requests()) {
+        bool login = request.url.find("/api/login?") != std::string::npos;
+        EXPECT_EQ(request.url.find(encoded) != std::string::npos, login) << request.url;
+    }
+}
+
+TEST_F(Account, TransactionsOtherThanAPurchaseCreditNothing) {
+    struct Case {
+        const char* state;
+        const char* printed;
+    };
+    const Case cases[] = {{"restored", "restored transaction"},
+                          {"cancelled", "User cancelled transaction"},
+                          {"failed", "Transaction failed, type: payment_failed Declined"},
+                          {"refunded", "unknown event"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state);
+        store::Transaction t{.state = c.state,
+                             .productIdentifier = kPack.productIdentifier,
+                             .identifier = "t-1",
+                             .receipt = "the-receipt",
+                             .errorType = "payment_failed",
+                             .errorString = "Declined"};
+        testing::internal::CaptureStdout();
+        user::transactionCallback(t);
+        std::string console = testing::internal::GetCapturedStdout();
+        EXPECT_NE(console.find(c.printed), std::string::npos) << console;
+        EXPECT_EQ(console.find("the-receipt"), std::string::npos);
+    }
+    settle();
+    EXPECT_TRUE(client.network().requests().empty());
+}
+
+TEST_F(Account, CancelledFailedAndRestoredTransactionsAreFinishedAtOnce) {
+    answer("api/inapp_purchase", {{"success", 1}, {"data", actiontest::wholePlayer()}});
+    auto& platform = installStore({kPack});
+    platform.init("apple", user::transactionCallback);
+    platform.scriptOutcomes(
+        {store::Outcome::Purchased, store::Outcome::Cancelled, store::Outcome::Failed});
+    for (int i = 0; i < 3; ++i) {
+        platform.purchase(kPack.productIdentifier);
+    }
+    settle();
+    platform.restore();
+    settle();
+    EXPECT_EQ(requestsTo("api/inapp_purchase"), 1);
+    EXPECT_TRUE(platform.unfinished().empty());
+}
+
+TEST_F(Account, ACreditOpensTheStoreAndShowsItsMessagesOneAfterTheOther) {
+    answer("api/inapp_purchase",
+           {{"success", 1},
+            {"data", actiontest::wholePlayer({{"money_premium", 25}})},
+            {"message", {"You got 10 Drossmoor Cash", "Thank you for your purchase"}}});
+    auto& platform = installStore({kPack});
+    platform.init("apple", user::transactionCallback);
+    platform.purchase(kPack.productIdentifier);
+    std::string receipt = platform.unfinished().at(0).receipt;
+    settle();
+
+    auto params = sent();
+    EXPECT_EQ(params["product_id"], kPack.productIdentifier);
+    EXPECT_EQ(params["platform"], "ios");
+    EXPECT_EQ(params["transaction_signature"], "");
+    EXPECT_EQ(params["transaction_receipt"], engine::base64::encodeUrlSafe(receipt));
+    ASSERT_FALSE(opened.empty());
+    EXPECT_EQ(opened.back().name, "store");
+    EXPECT_EQ(user::info["data"]["money_premium"], 25);
+    EXPECT_TRUE(platform.unfinished().empty());
+    EXPECT_TRUE(showing("You got 10 Drossmoor Cash"));
+    EXPECT_FALSE(showing("Thank you for your purchase"));
+
+    client.harness().advance(3000);  // the first notice fades out
+    GameUtils::ShowPendingNotices();
+    EXPECT_FALSE(showing("You got 10 Drossmoor Cash"));
+    EXPECT_TRUE(showing("Thank you for your purchase"));
+}
+
+TEST_F(Account, ACreditFinishesTheTransactionOnlyOnceTheServerAnswered) {
+    struct Case {
+        const char* what;
+        bool answered;
+        json payload;
+        bool finished;
+        const char* shown;  // "" for nothing
+    };
+    const Case cases[] = {
+        {"refused", true,
+         json{{"success", 0},
+              {"error", "Bad receipt"},
+              {"message", {"The purchase could not be checked"}}},
+         true, "The purchase could not be checked"},
+        {"refused without message", true, json{{"success", 0}, {"error", "Bad receipt"}}, true, ""},
+        {"no reply", false, json(), false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.answered) {
+            answer("api/inapp_purchase", c.payload);
+        } else {
+            answerNothing("api/inapp_purchase");
+        }
+        auto& platform = installStore({kPack});
+        platform.init("apple", user::transactionCallback);
+        platform.purchase(kPack.productIdentifier);
+        settle();
+        EXPECT_EQ(platform.unfinished().empty(), c.finished);
+        EXPECT_FALSE(showing("Bad receipt"));
+        if (std::string(c.shown).empty()) {
+            EXPECT_FALSE(globalRegistry.modal_mode);
+        } else {
+            EXPECT_TRUE(showing(c.shown));
+        }
+        EXPECT_TRUE(opened.empty());
+        GameUtils::KillModal();
+        if (!c.finished) {
+            platform.finishTransaction(platform.unfinished().front());
+        }
+    }
+}
+
+TEST_F(Account, APurchaseWithNoAccountToCreditStaysWithTheStore) {
+    user::info = nullptr;  // and no local row
+    auto& platform = installStore({kPack});
+    platform.init("apple", user::transactionCallback);
+    platform.purchase(kPack.productIdentifier);
+    settle();
+    EXPECT_EQ(requestsTo("api/inapp_purchase"), 0);
+    EXPECT_EQ(platform.unfinished().size(), 1u);
+}
+
+}  // namespace

@@ -1,0 +1,228 @@
+#include "tests/support/screen_fixture.hpp"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <filesystem>
+#include <stdexcept>
+
+#include "engine/resources.hpp"
+#include "engine/secure.hpp"
+#include "lib/db-utils.hpp"
+#include "tests/support/paths.hpp"
+
+namespace testsupport {
+namespace {
+
+namespace display = engine::display;
+
+std::unique_ptr<DevServerRun> serverFor(const ScreenOptions& options) {
+    return options.devServer ? std::make_unique<DevServerRun>() : nullptr;
+}
+
+}  // namespace
+
+ScreenFixture::ScreenFixture(ScreenOptions options)
+    : server_(serverFor(options)),
+      client_(server_ ? server_->url() : GameClient::kServerUrl,
+              server_ ? server_->salt() : GameClient::kSalt, std::move(options.device),
+              options.width, options.height) {
+    engine::resources::setRoot(assetsDir());
+    auto recording = std::make_unique<engine::testing::RecordingAudio>();
+    audio_ = recording.get();
+    harness().runtime().install<engine::audio::Audio>(std::move(recording));
+    dataDir_ = freshDir("screen");
+    dbBase::setDocumentsDirectory(dataDir_);
+    harness().runtime().install(std::make_unique<engine::secure::Storage>(
+        std::filesystem::path(dataDir_) / engine::secure::Storage::kFileName));
+    if (server_) {
+        curl_ = &client_.useCurl({.connectTimeoutMs = 1500, .totalTimeoutMs = 1500});
+    }
+}
+
+ScreenFixture::~ScreenFixture() {
+    dbBase::setDocumentsDirectory("");
+}
+
+DevServerRun& ScreenFixture::server() {
+    if (!server_) {
+        throw std::logic_error("this fixture talks to the scripted network");
+    }
+    return *server_;
+}
+
+void ScreenFixture::open(const std::string& page, nlohmann::json params) {
+    GamePages::ChangePage(page, std::make_shared<nlohmann::json>(std::move(params)));
+    harness().advance(300);
+}
+
+void ScreenFixture::answer(const std::string& action, const nlohmann::json& payload) {
+    network().script(std::string(GameClient::kServerUrl) + action + "?",
+                     {.text = signedReply(payload)});
+}
+
+void ScreenFixture::answerNothing(const std::string& action) {
+    network().script(std::string(GameClient::kServerUrl) + action + "?", {.error = true});
+}
+
+std::vector<std::map<std::string, std::string>> ScreenFixture::sent(const std::string& action) {
+    std::vector<std::map<std::string, std::string>> out;
+    for (const auto& request : network().requests()) {
+        if (request.url.find("/" + action + "?") != std::string::npos) {
+            out.push_back(queryOf(request.url));
+        }
+    }
+    return out;
+}
+
+std::vector<std::shared_ptr<display::Image>> ScreenFixture::images(const std::string& path) const {
+    std::vector<std::shared_ptr<display::Image>> out;
+    for (const auto& object : harness().objects()) {
+        auto image = std::dynamic_pointer_cast<display::Image>(object);
+        if (image && image->path() == path && image->effectiveAlpha() > 0) {
+            out.push_back(image);
+        }
+    }
+    return out;
+}
+
+std::shared_ptr<display::Image> ScreenFixture::image(const std::string& path) const {
+    auto all = images(path);
+    return all.empty() ? nullptr : all.back();
+}
+
+void ScreenFixture::tapImage(const std::string& path) {
+    auto target = image(path);
+    if (!target) {
+        ADD_FAILURE() << "no image on show: " << path;
+        return;
+    }
+    harness().tap(target);
+}
+
+std::shared_ptr<tableView::List> ScreenFixture::listView() const {
+    std::shared_ptr<tableView::List> list;
+    for (const auto& object : harness().objects()) {
+        if (auto found = std::dynamic_pointer_cast<tableView::List>(object)) {
+            list = found;
+        }
+    }
+    return list;
+}
+
+int ScreenFixture::countTexts(const std::string& text) const {
+    int n = 0;
+    for (const auto& shown : harness().texts()) {
+        n += shown->text() == text ? 1 : 0;
+    }
+    return n;
+}
+
+bool ScreenFixture::showing(const std::string& text) const {
+    std::string onShow;
+    for (const auto& shown : harness().texts()) {
+        onShow += shown->text() + " ";
+    }
+    return words(onShow).find(words(text)) != std::string::npos;
+}
+
+const std::vector<engine::testing::RecordingAudio::Played>& ScreenFixture::played() const {
+    return audio_->played();
+}
+
+void ScreenFixture::stubPages(const std::vector<std::string>& names) {
+    for (const auto& name : names) {
+        GamePages::registerPage(name, [this, name](const PageParams& params) {
+            visits.push_back({name, params});
+            return GamePages::PageGroup{.group = display::newGroup()};
+        });
+    }
+}
+
+std::vector<nlohmann::json> ScreenFixture::visitsOf(const std::string& name) const {
+    std::vector<nlohmann::json> out;
+    for (const auto& visit : visits) {
+        if (visit.name == name) {
+            out.push_back(visit.params ? *visit.params : nlohmann::json());
+        }
+    }
+    return out;
+}
+
+bool ScreenFixture::runUntil(const std::function<bool()>& condition, int rounds) {
+    for (int round = 0; round < rounds; ++round) {
+        if (condition()) {
+            return true;
+        }
+        if (curl_ != nullptr) {
+            curl_->wait(10);
+        }
+        harness().advance(5);
+    }
+    return condition();
+}
+
+int ScreenFixture::received(const std::string& action) {
+    httplib::Client http("127.0.0.1", server().port());
+    auto result = http.Get("/_control/requests");
+    if (!result || result->status != 200) {
+        return 0;
+    }
+    int n = 0;
+    for (const auto& request : nlohmann::json::parse(result->body)) {
+        n += request["path"] == action ? 1 : 0;
+    }
+    return n;
+}
+
+std::string words(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        bool blank = c == ' ' || c == '\n';
+        if (!blank || (!out.empty() && out.back() != ' ')) {
+            out += blank ? ' ' : c;
+        }
+    }
+    return out;
+}
+
+nlohmann::json trinkle(int id, const std::string& location, int rarity, int quality) {
+    return {{"id", id},
+            {"name", "Trinkle " + std::to_string(id)},
+            {"location", location},
+            {"rarity", rarity},
+            {"quality", quality},
+            {"attack", 10 * id},
+            {"defense", 5},
+            {"type", "misc"}};
+}
+
+nlohmann::json playerRecord(const std::vector<nlohmann::json>& equipped,
+                            const std::vector<nlohmann::json>& stashed) {
+    nlohmann::json record = {{"id", 7},
+                             {"user_name", "wren"},
+                             {"data",
+                              {{"user_name", "wren"},
+                               {"money", 1200},
+                               {"money_premium", 12500},
+                               {"level", 4},
+                               {"experience", 1500},
+                               {"experience_for_nextlevel", {{"total", 2000}}},
+                               {"energy", 5},
+                               {"energy_max", 10},
+                               {"numslots", 4},
+                               {"stashsize", 3},
+                               {"mode", 1}}},
+                             {"items_equipped", nlohmann::json::object()},
+                             {"items_stashed", nlohmann::json::object()},
+                             {"unread_messages", nlohmann::json::array()}};
+    for (const auto& t : equipped) {
+        record["items_equipped"][std::to_string(t["id"].get<int>())] = t;
+    }
+    for (const auto& t : stashed) {
+        record["items_stashed"][std::to_string(t["id"].get<int>())] = t;
+    }
+    return record;
+}
+
+}  // namespace testsupport

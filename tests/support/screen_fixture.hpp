@@ -1,0 +1,96 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/curl/curl_network.hpp"
+#include "engine/display.hpp"
+#include "engine/system.hpp"
+#include "engine/testing/recording_audio.hpp"
+#include "lib/pages.hpp"
+#include "lib/tableView.hpp"
+#include "tests/support/devserver_run.hpp"
+#include "tests/support/game_client.hpp"
+
+namespace testsupport {
+
+struct ScreenOptions {
+    engine::system::DeviceProfile device = engine::system::defaultProfile();
+    double width = 320;
+    double height = 480;
+    // Talks to a development server in this process over real HTTP instead of the scripted one.
+    bool devServer = false;
+};
+
+// The game on a headless device: fresh game globals and configuration, the app's art, a sound
+// device that records what plays, a documents directory with its protected storage, and the
+// scripted network (or the development server). Usable as a fixture base or as a member.
+class ScreenFixture {
+  public:
+    explicit ScreenFixture(ScreenOptions options = {});
+    virtual ~ScreenFixture();
+
+    engine::testing::Harness& harness() { return client_.harness(); }
+    const engine::testing::Harness& harness() const { return client_.harness(); }
+    engine::testing::ScriptedNetwork& network() { return client_.network(); }
+    // The server of a devServer fixture; throws for a scripted one.
+    DevServerRun& server();
+    const std::string& dataDir() const { return dataDir_; }
+
+    // Changes to the page and runs the clock past its slide.
+    void open(const std::string& page, nlohmann::json params = nlohmann::json::object());
+
+    // Scripts the signed reply (or no reply at all) for every request of the api action.
+    void answer(const std::string& action, const nlohmann::json& payload);
+    void answerNothing(const std::string& action);
+    // The query parameters of each request of the action that went out, in order.
+    std::vector<std::map<std::string, std::string>> sent(const std::string& action);
+
+    // The front-most visible image of the path, or null; tapImage fails the test without one.
+    std::shared_ptr<engine::display::Image> image(const std::string& path) const;
+    std::vector<std::shared_ptr<engine::display::Image>> images(const std::string& path) const;
+    void tapImage(const std::string& path);
+    // The front-most list view on show, or null.
+    std::shared_ptr<tableView::List> listView() const;
+    int countTexts(const std::string& text) const;
+    // True when the text is on show, also when it wraps over several lines.
+    bool showing(const std::string& text) const;
+    const std::vector<engine::testing::RecordingAudio::Played>& played() const;
+
+    // Pages built by stubs that record each visit with the params it got.
+    struct Visit {
+        std::string name;
+        PageParams params;
+    };
+    void stubPages(const std::vector<std::string>& names);
+    std::vector<nlohmann::json> visitsOf(const std::string& name) const;
+    std::vector<Visit> visits;
+
+    // On the development server: runs the loop until the condition holds (false if it never did).
+    bool runUntil(const std::function<bool()>& condition, int rounds = 400);
+    // How many requests of the action the development server received.
+    int received(const std::string& action);
+
+  private:
+    std::unique_ptr<DevServerRun> server_;
+    GameClient client_;
+    engine::network::CurlNetwork* curl_ = nullptr;
+    engine::testing::RecordingAudio* audio_ = nullptr;
+    std::string dataDir_;
+};
+
+// The text with every run of blanks and line breaks as one blank.
+std::string words(const std::string& text);
+
+// A trinkle record and a player record as the screens read them, with the given trinkles
+// equipped and in the bag.
+nlohmann::json trinkle(int id, const std::string& location, int rarity = 1, int quality = 1);
+nlohmann::json playerRecord(const std::vector<nlohmann::json>& equipped,
+                            const std::vector<nlohmann::json>& stashed);
+
+}  // namespace testsupport
