@@ -1,7 +1,7 @@
 #include "lib-game-utils/buttons.hpp"
 
-#include "tests/kit/kit_screen.hpp"
 #include "lib/general-utils.hpp"
+#include "tests/support/screen_fixture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 namespace {
 
 using engine::display::Phase;
-using kit_test::KitScreen;
+using testsupport::ScreenFixture;
 namespace display = engine::display;
 
 std::shared_ptr<display::Rect> fillOf(const display::Group& button) {
@@ -23,7 +23,7 @@ std::shared_ptr<display::Text> labelOf(const display::Group& button) {
 }
 
 TEST(ButtonColors, EachNameReadsItsPaletteRolesAndUnknownNamesReadAsNone) {
-    KitScreen screen;
+    ScreenFixture screen;
     struct Case {
         const char* name;
         const ColorTriple *text, *fill, *stroke;
@@ -48,7 +48,7 @@ TEST(ButtonColors, EachNameReadsItsPaletteRolesAndUnknownNamesReadAsNone) {
 }
 
 TEST(GetButton, ShinyButtonIsAsHighAsItsSlicesWithA28HighFillWhateverTheHeight) {
-    KitScreen screen;
+    ScreenFixture screen;
     for (double height : {20.0, 60.0}) {
         auto button = GameUtils::GetButton("Sell", 70, height);
         ASSERT_EQ(button->numChildren(), 5u);
@@ -82,7 +82,7 @@ TEST(GetButton, ShinyButtonIsAsHighAsItsSlicesWithA28HighFillWhateverTheHeight) 
 }
 
 TEST(GetButton, ShinyLabelIsFittedToTheMiddleAndASeeThroughFillKeepsItsAlpha) {
-    KitScreen screen;
+    ScreenFixture screen;
     // 23 bytes at size 12 need 165.6 units; 70 - 9 - 5 = 56 leave floor(56 / 23 / 0.6) = 4.
     auto button = GameUtils::GetButton("Sell everything you own", 70, 20, {.color = "clear"});
     EXPECT_DOUBLE_EQ(labelOf(*button)->size(), 4);
@@ -91,7 +91,7 @@ TEST(GetButton, ShinyLabelIsFittedToTheMiddleAndASeeThroughFillKeepsItsAlpha) {
 }
 
 TEST(GetButton, PlainButtonTakesThePlainColoursAndMarksItsMode) {
-    KitScreen screen;
+    ScreenFixture screen;
     struct Case {
         const char* name;
         const ColorGradient* gradient;
@@ -138,7 +138,7 @@ TEST(GetButton, PlainButtonTakesThePlainColoursAndMarksItsMode) {
 }
 
 TEST(UpdateButton, RelabelsAndGivesAFlatFillOnPlainAndShinyButtons) {
-    KitScreen screen;
+    ScreenFixture screen;
     for (bool shiny : {false, true}) {
         auto button = GameUtils::GetButton("100 Gold", 80, 24, {.shiny_mode = shiny});
         GameUtils::UpdateButton(*button, "Not for Sale");
@@ -159,14 +159,14 @@ TEST(UpdateButton, RelabelsAndGivesAFlatFillOnPlainAndShinyButtons) {
 }
 
 TEST(UpdateButton, AGroupThatIsNotALabelledButtonIsAnError) {
-    KitScreen screen;
+    ScreenFixture screen;
     auto group = display::newGroup();
     display::newText(group.get(), "first", 0, 0, display::kSystemFont, 12);
     EXPECT_THROW(GameUtils::UpdateButton(*group, "x"), std::invalid_argument);
 }
 
 TEST(ButtonWidths, DesignWidthsFollowTheGameWidthAndContentWidthsDoNot) {
-    KitScreen screen(480, 720);
+    ScreenFixture screen({.width = 480, .height = 720});
     struct Case {
         const char* what;
         std::function<display::ObjectPtr()> make;
@@ -192,7 +192,7 @@ TEST(ButtonWidths, DesignWidthsFollowTheGameWidthAndContentWidthsDoNot) {
 }
 
 TEST(GetCustomButton, WithoutAnActionShowsThePressedLookAndPlaysTheTapSound) {
-    KitScreen screen;
+    ScreenFixture screen;
     auto button = GameUtils::GetCustomButton("Bank");
     auto normal = button->ref("main_image");
     auto pressed = button->ref("active_mask");
@@ -205,10 +205,10 @@ TEST(GetCustomButton, WithoutAnActionShowsThePressedLookAndPlaysTheTapSound) {
     EXPECT_DOUBLE_EQ(b.xMin, 0);
     EXPECT_DOUBLE_EQ(b.yMin, 0);
 
-    screen.harness.touch(Phase::Began, 36, 18);
+    screen.harness().touch(Phase::Began, 36, 18);
     EXPECT_DOUBLE_EQ(pressed->alpha(), 1);
     EXPECT_DOUBLE_EQ(normal->alpha(), 0);
-    screen.harness.touch(Phase::Ended, 36, 18);
+    screen.harness().touch(Phase::Ended, 36, 18);
     EXPECT_DOUBLE_EQ(pressed->alpha(), 0);
     EXPECT_DOUBLE_EQ(normal->alpha(), 1);
     ASSERT_EQ(screen.played().size(), 1u);
@@ -216,7 +216,7 @@ TEST(GetCustomButton, WithoutAnActionShowsThePressedLookAndPlaysTheTapSound) {
 }
 
 TEST(GetCustomButton, BothLooksCarryTheLabelAboveTheImageMiddle) {
-    KitScreen screen;
+    ScreenFixture screen;
     auto button = GameUtils::GetCustomButton("Bank");
     struct Case {
         const char* look;
@@ -239,7 +239,7 @@ TEST(GetCustomButton, BothLooksCarryTheLabelAboveTheImageMiddle) {
 }
 
 TEST(GetButtonizedButton, ATapRunsTheActionWithTheTapSound) {
-    KitScreen screen;
+    ScreenFixture screen;
     int taps = 0;
     auto button = GameUtils::GetButtonizedButton("hostile_fight",
                                                  [&](const display::TouchEvent&) { ++taps; });
@@ -248,18 +248,18 @@ TEST(GetButtonizedButton, ATapRunsTheActionWithTheTapSound) {
     ASSERT_TRUE(normal && pressed);
     EXPECT_EQ(normal->path(), "images/buttons/hostile_fight_UP.png");
     EXPECT_EQ(pressed->path(), "images/buttons/hostile_fight_DN.png");
-    screen.harness.tap(button);
+    screen.harness().tap(button);
     EXPECT_EQ(taps, 1);
     EXPECT_EQ(screen.played().size(), 1u);
 }
 
 TEST(GetButtonizedButton, ADisabledButtonKeepsItsPressedLookAndIgnoresTouches) {
-    KitScreen screen;
+    ScreenFixture screen;
     int taps = 0;
     auto button = GameUtils::GetButtonizedButton("hostile_fight",
                                                  [&](const display::TouchEvent&) { ++taps; });
     button->disable();
-    screen.harness.tap(button);
+    screen.harness().tap(button);
     EXPECT_EQ(taps, 0);
     EXPECT_TRUE(screen.played().empty());
     EXPECT_DOUBLE_EQ(button->ref("active_mask")->alpha(), 1);

@@ -1,20 +1,14 @@
 #include "lib-game-utils/frame.hpp"
 #include "config-trinkle.hpp"
-#include "engine/secure.hpp"
-#include "engine/testing/scripted_network.hpp"
-#include "tests/kit/frame_screen.hpp"
 #include "lib-debug.hpp"
 #include "lib-game-utils.hpp"
-#include "lib/db-utils.hpp"
 #include "lib/loose-record.hpp"
 #include "lib/pages.hpp"
 #include "model-user.hpp"
-#include "protocol/settings.hpp"
-#include "tests/support/paths.hpp"
+#include "tests/support/screen_fixture.hpp"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,14 +16,14 @@
 namespace {
 
 namespace display = engine::display;
-using frame_test::FrameScreen;
-using frame_test::setStats;
 using nlohmann::json;
+using testsupport::ScreenFixture;
+using testsupport::setStats;
 
 // Every page of these tests shows the top bar.
-void framePages(FrameScreen& screen, const std::vector<std::string>& names) {
+void framePages(ScreenFixture& screen, const std::vector<std::string>& names) {
     for (const auto& name : names) {
-        screen.page(name, [](display::Group& page) { page.insert(GameUtils::GetTopBar()); });
+        screen.stubPage(name, [](display::Group& page) { page.insert(GameUtils::GetTopBar()); });
     }
 }
 
@@ -57,7 +51,7 @@ TEST(BackButton, FollowsTheBackStackAndThePageTable) {
         {{"home", "rakkle_travel"}, std::nullopt, ""},
     };
     for (const Case& c : cases) {
-        FrameScreen screen;
+        ScreenFixture screen;
         framePages(screen, {"splash", "home", "mainpage", "settings", "trinkle_detail", "arena",
                             "talk", "fight_history", "rakkle_travel"});
         for (const auto& page : c.visits) {
@@ -77,29 +71,29 @@ TEST(BackButton, FollowsTheBackStackAndThePageTable) {
 }
 
 TEST(BackButton, BackFromHomeReopensSplashAsABackNavigation) {
-    FrameScreen screen;
+    ScreenFixture screen;
     framePages(screen, {"splash", "home"});
     screen.open("splash");
     screen.open("home");
     PageParams splashParams = globalRegistry.backtrack_registry.front().params;
 
-    screen.harness.tap(screen.image("images/buttons/header_back_UP.png"));
-    screen.harness.advance(300);
+    screen.tapImage("images/buttons/header_back_UP.png");
+    screen.harness().advance(300);
 
     EXPECT_EQ(globalRegistry.current_page_name, "splash");
-    EXPECT_EQ(screen.opened.back().params, splashParams);
+    EXPECT_EQ(screen.visits.back().params, splashParams);
     EXPECT_EQ(field(*splashParams, "backtracking"), true);
     EXPECT_EQ(stackNames(), std::vector<std::string>{"splash"});
-    EXPECT_EQ(screen.soundsPlayed(), 1u);
+    EXPECT_EQ(screen.played().size(), 1u);
 }
 
 TEST(BackButton, HomeButtonOfALonePageEmptiesTheStack) {
-    FrameScreen screen;
+    ScreenFixture screen;
     framePages(screen, {"home", "trinkle_detail"});
     screen.open("trinkle_detail");
 
-    screen.harness.tap(screen.image("images/buttons/header_home_UP.png"));
-    screen.harness.advance(300);
+    screen.tapImage("images/buttons/header_home_UP.png");
+    screen.harness().advance(300);
 
     EXPECT_EQ(globalRegistry.current_page_name, "home");
     EXPECT_TRUE(globalRegistry.backtrack_registry.empty());
@@ -108,15 +102,15 @@ TEST(BackButton, HomeButtonOfALonePageEmptiesTheStack) {
 }
 
 TEST(TopBar, TitleComesFromThePageTableUnlessGiven) {
-    FrameScreen screen;
+    ScreenFixture screen;
     globalRegistry.current_page_name = "arena";
     auto bar = GameUtils::GetTopBar();
-    EXPECT_NE(screen.harness.findText("The Arena"), nullptr);
+    EXPECT_NE(screen.harness().findText("The Arena"), nullptr);
     bar->removeSelf();
 
     GameUtils::GetTopBar({{"title", "Inbox"}});
-    EXPECT_NE(screen.harness.findText("Inbox"), nullptr);
-    EXPECT_EQ(screen.harness.findText("The Arena"), nullptr);
+    EXPECT_NE(screen.harness().findText("Inbox"), nullptr);
+    EXPECT_EQ(screen.harness().findText("The Arena"), nullptr);
 }
 
 TEST(TopBar, RefreshButtonOnlyWhereThePageAllowsIt) {
@@ -127,7 +121,7 @@ TEST(TopBar, RefreshButtonOnlyWhereThePageAllowsIt) {
     const Case cases[] = {{"home", "images/buttons/header_refresh_UP.png"},
                           {"store", "images/buttons/header_button_blank.png"}};
     for (const Case& c : cases) {
-        FrameScreen screen;
+        ScreenFixture screen;
         globalRegistry.current_page_name = c.page;
         GameUtils::GetTopBar();
         auto image = screen.image(c.image);
@@ -139,36 +133,23 @@ TEST(TopBar, RefreshButtonOnlyWhereThePageAllowsIt) {
 }
 
 TEST(TopBar, RefreshFetchesThePlayerOnceWhileAFetchRuns) {
-    FrameScreen screen;
-    auto network = std::make_unique<engine::testing::ScriptedNetwork>(screen.harness.clock());
-    auto* requests = network.get();
-    requests->script("", {.silent = true});
-    screen.harness.runtime().install<engine::network::Network>(std::move(network));
-    std::string dir = testsupport::freshDir("frame-refresh");
-    dbBase::setDocumentsDirectory(dir);
-    loadConfig(protocol::Settings::fromJson({{"server_url", "https://api.example.invalid/"},
-                                             {"web_url", "https://www.example.invalid/"},
-                                             {"api_salt", "0123456789"},
-                                             {"facebook_appid", "1"},
-                                             {"flurry_app_key", "K"}}));
-    screen.harness.runtime().install(std::make_unique<engine::secure::Storage>(
-        std::filesystem::path(dir) / engine::secure::Storage::kFileName));
+    ScreenFixture screen;
+    screen.network().script("", {.silent = true});
     framePages(screen, {"home"});
     screen.open("home");
 
     auto refresh = screen.image("images/buttons/header_refresh_UP.png");
     ASSERT_NE(refresh, nullptr);
-    screen.harness.tap(refresh);
-    screen.harness.tap(refresh);
-    screen.harness.advance(100);
+    screen.harness().tap(refresh);
+    screen.harness().tap(refresh);
+    screen.harness().advance(100);
 
     int fetches = 0;
-    for (const auto& url : requests->urls()) {
+    for (const auto& url : screen.network().urls()) {
         fetches += url.find("api/get_user") != std::string::npos ? 1 : 0;
     }
     EXPECT_EQ(fetches, 1);
     EXPECT_TRUE(globalRegistry.active_fetches["get_user"]);
-    dbBase::setDocumentsDirectory("");
 }
 
 TEST(Background, PictureFollowsThePageAndTheSite) {
@@ -198,14 +179,14 @@ TEST(Background, PictureFollowsThePageAndTheSite) {
         {"rakkle", "", "images/rakkle_bg.jpg"},
     };
     for (const Case& c : cases) {
-        FrameScreen screen;
+        ScreenFixture screen;
         setStats({{"siteid", c.siteid}});
         EXPECT_EQ(GameUtils::GetBGPath(c.page), c.picture) << c.page << " " << c.siteid;
     }
 }
 
 TEST(Background, PictureSpansTheGameWidthOverTheContentColour) {
-    FrameScreen screen;
+    ScreenFixture screen;
     globalRegistry.current_page_name = "home";
     auto bg = GameUtils::GetBG();
     ASSERT_EQ(bg->numChildren(), 2u);
@@ -222,7 +203,7 @@ TEST(Background, PictureSpansTheGameWidthOverTheContentColour) {
 }
 
 TEST(StatStrip, ShowsTheFightSumsEnergyAndGold) {
-    FrameScreen screen;
+    ScreenFixture screen;
     user::info = {{"data", {{"money", 1234567}, {"energy", 10}, {"energy_max", 10}}},
                   {"items_equipped",
                    {{"1", {{"location", "equipped"}, {"attack", 1200}, {"defense", 35}}},
@@ -248,7 +229,7 @@ TEST(StatStrip, EnergyStatusAtFullEnergyAndWhileCharging) {
         {{{"energy", 4}, {"energy_max", 10}}, "[chrg]", "", cl_green},
     };
     for (const Case& c : cases) {
-        FrameScreen screen;
+        ScreenFixture screen;
         setStats(c.data);
         GameUtils::GetStatGroup();
         auto status = globalRegistry.display_items["energy_home_status"].lock();
@@ -261,17 +242,17 @@ TEST(StatStrip, EnergyStatusAtFullEnergyAndWhileCharging) {
         EXPECT_EQ(countdown->alpha(), 0);
 
         // The status holds 1 s and fades out, then the countdown fades in and holds 2 s.
-        screen.harness.advance(1600);
+        screen.harness().advance(1600);
         EXPECT_EQ(status->alpha(), 0);
         EXPECT_EQ(countdown->alpha(), 1);
-        screen.harness.advance(2600);
+        screen.harness().advance(2600);
         EXPECT_EQ(status->alpha(), 1);
         EXPECT_EQ(countdown->alpha(), 0);
     }
 }
 
 TEST(Panels, ItemsPanelStacksEnoughTilesAtTheGameWidth) {
-    FrameScreen screen;
+    ScreenFixture screen;
     auto panel = GameUtils::GetItemsBG(100);
     // 100 / 37.5 rounds up to 3 middle tiles between the top and the bottom.
     ASSERT_EQ(panel->numChildren(), 5u);
@@ -288,15 +269,15 @@ TEST(Panels, ItemsPanelStacksEnoughTilesAtTheGameWidth) {
 }
 
 TEST(Aprons, BandBelowStartsHigherOnAnIpad) {
-    FrameScreen screen("ipad");
+    ScreenFixture screen({.device = *engine::system::profileNamed("ipad")});
     auto aprons = GameUtils::GetScreenAprons();
     ASSERT_EQ(aprons->numChildren(), 4u);
     EXPECT_DOUBLE_EQ(aprons->child(1)->contentBounds().yMin, 475);
 }
 
 TEST(Aprons, RouterPutsThemInFrontOnceThePageIsInPlace) {
-    FrameScreen screen;
-    screen.page("home");
+    ScreenFixture screen;
+    screen.stubPages({"home"});
     auto lastChild = [] {
         auto page = globalRegistry.current_page.lock();
         return std::dynamic_pointer_cast<display::Group>(page->child(page->numChildren() - 1));
@@ -307,7 +288,7 @@ TEST(Aprons, RouterPutsThemInFrontOnceThePageIsInPlace) {
     ASSERT_NE(sliding, nullptr);
     EXPECT_EQ(sliding->numChildren(), 4u);
     EXPECT_FALSE(sliding->isVisible());
-    screen.harness.advance(300);
+    screen.harness().advance(300);
     EXPECT_TRUE(sliding->isVisible());
     EXPECT_EQ(lastChild(), sliding);
 

@@ -2,7 +2,8 @@
 
 #include "config-trinkle.hpp"
 #include "main.hpp"
-#include "tests/kit/rows_screen.hpp"
+#include "tests/kit/tree_queries.hpp"
+#include "tests/support/screen_fixture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,7 @@ namespace {
 namespace display = engine::display;
 using GameUtils::GetItemRow;
 using GameUtils::ItemRowOptions;
-using rows_test::RowsScreen;
+using testsupport::ScreenFixture;
 
 nlohmann::json trinkle(int id, std::string location = "equipped") {
     return {{"id", id},
@@ -29,9 +30,9 @@ nlohmann::json trinkle(int id, std::string location = "equipped") {
 }
 
 TEST(ItemRow, AnAbsentItemShowsOnlyTheArtAndNothing) {
-    RowsScreen screen;
+    ScreenFixture screen;
     auto row = GetItemRow(nullptr, {.mode = "swappable"});
-    ASSERT_NE(screen.harness.findText(" - Nothing - "), nullptr);
+    ASSERT_NE(screen.harness().findText(" - Nothing - "), nullptr);
     EXPECT_EQ(row->numChildren(), 2u);
     EXPECT_EQ(std::dynamic_pointer_cast<GameUtils::ItemRow>(row), nullptr);
     EXPECT_FALSE(row->data().contains("_is_tapable"));
@@ -53,21 +54,21 @@ TEST(ItemRow, ResearchIsGreyAtItsEndsRedBetweenAndAbsentForPermanentAndStoreItem
         {nullptr, "Tool", false, nullptr, nullptr},
     };
     for (const Case& c : cases) {
-        RowsScreen screen;
+        ScreenFixture screen;
         GameUtils::rowLinks().isSpecial = [&](const nlohmann::json&) { return c.special; };
         auto item = trinkle(1);
         item["research"] = c.research;
         item["type"] = c.type;
         auto row = GetItemRow(item);
         bool anyPercent = false;
-        for (const auto& text : screen.harness.texts()) {
+        for (const auto& text : screen.harness().texts()) {
             anyPercent = anyPercent || text->text().ends_with("%");
         }
         if (c.shown == nullptr) {
             EXPECT_FALSE(anyPercent) << c.research;
             continue;
         }
-        auto text = screen.harness.findText(c.shown);
+        auto text = screen.harness().findText(c.shown);
         ASSERT_NE(text, nullptr) << c.shown;
         EXPECT_EQ(text->color(), c.colour->color()) << c.shown;
     }
@@ -88,13 +89,13 @@ TEST(ItemRow, QualityIsLeftOutForRarity16AndDrawnSmallerAtTen) {
         {3, 7, {.trinkletype = true}, 0},
     };
     for (const Case& c : cases) {
-        RowsScreen screen;
+        ScreenFixture screen;
         auto item = trinkle(1);
         item["rarity"] = c.rarity;
         item["quality"] = c.quality;
         item["attack"] = 501;  // apart from the quality's text
         GetItemRow(item, c.options);
-        auto text = screen.harness.findText(std::to_string(c.quality));
+        auto text = screen.harness().findText(std::to_string(c.quality));
         if (c.size == 0) {
             EXPECT_EQ(text, nullptr) << c.rarity;
         } else {
@@ -105,21 +106,21 @@ TEST(ItemRow, QualityIsLeftOutForRarity16AndDrawnSmallerAtTen) {
 }
 
 TEST(ItemRow, HideInfoMasksLettersAndDigitsOfNameAttackAndDefense) {
-    RowsScreen screen;
+    ScreenFixture screen;
     auto item = trinkle(1);
     item["name"] = "Axe of 9 Kings.";
     item["attack"] = 12;
     item["defense"] = "8";
     GetItemRow(item, {.hide_info = true});
-    EXPECT_NE(screen.harness.findText("??? ?? ? ?????."), nullptr);
-    EXPECT_NE(screen.harness.findText("??"), nullptr);
-    EXPECT_NE(screen.harness.findText("?"), nullptr);
-    EXPECT_EQ(screen.harness.findText("Axe of 9 Kings."), nullptr);
-    EXPECT_NE(screen.harness.findText("7"), nullptr) << "the quality is not masked";
+    EXPECT_NE(screen.harness().findText("??? ?? ? ?????."), nullptr);
+    EXPECT_NE(screen.harness().findText("??"), nullptr);
+    EXPECT_NE(screen.harness().findText("?"), nullptr);
+    EXPECT_EQ(screen.harness().findText("Axe of 9 Kings."), nullptr);
+    EXPECT_NE(screen.harness().findText("7"), nullptr) << "the quality is not masked";
 }
 
 // The home or rakkle screen's selection lists and swap arrows, as the screen sets them up.
-struct SwapScreen : RowsScreen {
+struct SwapScreen : ScreenFixture {
     explicit SwapScreen(const std::string& page) {
         globalRegistry.current_page_name = page;
         auto& values = globalRegistry.registeredPageVariables.values;
@@ -144,7 +145,9 @@ struct SwapScreen : RowsScreen {
         made->setPosition(0, y);
         return made;
     }
-    void tapRow(const std::shared_ptr<display::Group>& made) { harness.tapAt(100, made->y() + 10); }
+    void tapRow(const std::shared_ptr<display::Group>& made) {
+        harness().tapAt(100, made->y() + 10);
+    }
     const nlohmann::json& list(const char* name) {
         return globalRegistry.registeredPageVariables.values[name];
     }
@@ -193,7 +196,7 @@ TEST(ItemRow, OnRakkleTheLeftArrowFollowsEquippedAndTheRightArrowTheFoundTrinkle
 }
 
 TEST(ItemRow, TheDetailButtonAndTheRowTapAreApart) {
-    RowsScreen screen;
+    ScreenFixture screen;
     std::vector<std::string> ran;
     auto row =
         GetItemRow(trinkle(1), {.tap = [&](const display::TouchEvent&) { ran.push_back("detail"); },
@@ -202,28 +205,28 @@ TEST(ItemRow, TheDetailButtonAndTheRowTapAreApart) {
                                         ran.push_back("row");
                                         return true;
                                     }});
-    auto detail = rows_test::findImage(*row, "images/buttons/list_detail_UP.png");
+    auto detail = kit_test::findImage(*row, "images/buttons/list_detail_UP.png");
     ASSERT_NE(detail, nullptr);
-    screen.harness.tap(detail);
+    screen.harness().tap(detail);
     EXPECT_EQ(ran, std::vector<std::string>{"detail"});
 
     ran.clear();
-    screen.harness.tapAt(100, 10);
+    screen.harness().tapAt(100, 10);
     EXPECT_EQ(ran, std::vector<std::string>{"row"});
 }
 
 TEST(ItemRow, NoDetailButtonWithHideButtonOrWithoutTap) {
-    RowsScreen screen;
+    ScreenFixture screen;
     auto tap = [](const display::TouchEvent&) {};
     auto hidden = GetItemRow(trinkle(1), {.hide_button = true, .tap = tap});
     auto untapped = GetItemRow(trinkle(2));
-    EXPECT_EQ(rows_test::findImage(*hidden, "images/buttons/list_detail_UP.png"), nullptr);
-    EXPECT_EQ(rows_test::findImage(*untapped, "images/buttons/list_detail_UP.png"), nullptr);
+    EXPECT_EQ(kit_test::findImage(*hidden, "images/buttons/list_detail_UP.png"), nullptr);
+    EXPECT_EQ(kit_test::findImage(*untapped, "images/buttons/list_detail_UP.png"), nullptr);
     EXPECT_EQ(untapped->data()["_is_tapable"], true);
 }
 
 TEST(ItemRow, AMissingWorkbenchComponentIsDarkenedAndAsksForItOnTheWall) {
-    RowsScreen screen;
+    ScreenFixture screen;
     gen_config["production_web_url"] = "https://www.drossmoor.invalid/";
     std::string message;
     nlohmann::json post;
@@ -235,14 +238,14 @@ TEST(ItemRow, AMissingWorkbenchComponentIsDarkenedAndAsksForItOnTheWall) {
     nlohmann::json type = {
         {"name", "Brass Gear"}, {"type", " Gear "}, {"rarity", 3}, {"attack", 4}, {"defense", 6}};
     auto row = GetItemRow(type, {.trinkletype = true, .hide_button = true, .type = "workbench"});
-    EXPECT_NE(screen.harness.findText("Brass Gear"), nullptr);
-    EXPECT_NE(screen.harness.findText("4"), nullptr);
-    EXPECT_NE(screen.harness.findText("6"), nullptr);
-    EXPECT_NE(rows_test::findImage(*row, "images/menu_pages/listbox_empty_inactive.png"), nullptr);
+    EXPECT_NE(screen.harness().findText("Brass Gear"), nullptr);
+    EXPECT_NE(screen.harness().findText("4"), nullptr);
+    EXPECT_NE(screen.harness().findText("6"), nullptr);
+    EXPECT_NE(kit_test::findImage(*row, "images/menu_pages/listbox_empty_inactive.png"), nullptr);
 
-    auto icon = rows_test::findImage(*row, "images/icons/facebook_block_icon.png");
+    auto icon = kit_test::findImage(*row, "images/icons/facebook_block_icon.png");
     ASSERT_NE(icon, nullptr);
-    screen.harness.tap(icon);
+    screen.harness().tap(icon);
     EXPECT_EQ(message, "I'm looking for a Brass Gear in Drossmoor! Do you have one? Thx");
     EXPECT_EQ(post["picture"],
               "https://www.drossmoor.invalid/img/client_images/icons/gear_icon.png");
@@ -262,7 +265,7 @@ TEST(WantedItemPost, ThePictureTypeIsLowerCasedTrimmedEscapedOrMisc) {
         {"  ", "img/client_images/icons/misc_icon.png"},
         {"../../x?y=1", "img/client_images/icons/%2e%2e%2f%2e%2e%2fx%3fy%3d1_icon.png"},
     };
-    RowsScreen screen;
+    ScreenFixture screen;
     gen_config["production_web_url"] = "https://www.drossmoor.invalid/";
     for (const Case& c : cases) {
         auto post = GameUtils::WantedItemPost({{"name", "Cog"}, {"type", c.type}});
@@ -274,7 +277,7 @@ TEST(WantedItemPost, ThePictureTypeIsLowerCasedTrimmedEscapedOrMisc) {
 
 TEST(ItemHistoryRow, AStoreItemShowsNoAttackOrDefenseLines) {
     for (bool special : {false, true}) {
-        RowsScreen screen;
+        ScreenFixture screen;
         GameUtils::rowLinks().isSpecial = [&](const nlohmann::json&) { return special; };
         GameUtils::GetItemHistoryRow({{"quality", 6},
                                       {"note", "Found at the docks"},
@@ -282,10 +285,10 @@ TEST(ItemHistoryRow, AStoreItemShowsNoAttackOrDefenseLines) {
                                       {"attack", 3},
                                       {"defense", 4},
                                       {"trinkletypeid", 20000}});
-        EXPECT_NE(screen.harness.findText("Q6"), nullptr);
-        EXPECT_NE(screen.harness.findText("Found at the docks"), nullptr);
-        EXPECT_EQ(screen.harness.findText("3:A") == nullptr, special);
-        EXPECT_EQ(screen.harness.findText("4:D") == nullptr, special);
+        EXPECT_NE(screen.harness().findText("Q6"), nullptr);
+        EXPECT_NE(screen.harness().findText("Found at the docks"), nullptr);
+        EXPECT_EQ(screen.harness().findText("3:A") == nullptr, special);
+        EXPECT_EQ(screen.harness().findText("4:D") == nullptr, special);
     }
 }
 

@@ -1,7 +1,7 @@
 #include "lib-game-utils/menu-rows.hpp"
 
 #include "model-user.hpp"
-#include "tests/kit/rows_screen.hpp"
+#include "tests/support/screen_fixture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 namespace {
 
 namespace display = engine::display;
-using rows_test::RowsScreen;
+using testsupport::ScreenFixture;
 
 TEST(ActionNug, ATitleOf43BytesIsShrunkAnd42IsNot) {
     struct Case {
@@ -19,34 +19,34 @@ TEST(ActionNug, ATitleOf43BytesIsShrunkAnd42IsNot) {
     };
     const Case cases[] = {{42, false}, {43, true}};
     for (const Case& c : cases) {
-        RowsScreen screen;
+        ScreenFixture screen;
         const std::string title(c.length, 'M');
         GameUtils::GetActionNug(title, "Sub");
-        auto text = screen.harness.findText(title);
+        auto text = screen.harness().findText(title);
         ASSERT_NE(text, nullptr);
         EXPECT_EQ(text->size() < 18, c.shrunk) << c.length;
     }
 }
 
 TEST(ActionNug, AnEmptySubtitleShowsTheTitleAloneAndTheSmallRowsTitleAt20) {
-    RowsScreen screen;
+    ScreenFixture screen;
     auto large = GameUtils::GetActionNug("Howto", "");
     EXPECT_EQ(large->numChildren(), 2u) << "the art and the title";
     GameUtils::GetActionNugSmall("Medals", "");
     GameUtils::GetActionNugSmall("Trophies", "All of them");
-    EXPECT_DOUBLE_EQ(screen.harness.findText("Medals")->size(), 20);
-    EXPECT_DOUBLE_EQ(screen.harness.findText("Trophies")->size(), 15);
+    EXPECT_DOUBLE_EQ(screen.harness().findText("Medals")->size(), 20);
+    EXPECT_DOUBLE_EQ(screen.harness().findText("Trophies")->size(), 15);
 }
 
 TEST(ActionNug, ATapAnywhereOnTheRowRunsTapAndARowWithoutTapIgnoresIt) {
-    RowsScreen screen;
+    ScreenFixture screen;
     int taps = 0;
     auto row = GameUtils::GetActionNug(
         "Store", "Buy things",
         {.icon = "images/icons/unread.png", .tap = [&](const display::TouchEvent&) { ++taps; }});
-    screen.harness.tap(screen.harness.findText("Store"));
-    screen.harness.tap(screen.harness.findText("Buy things"));
-    screen.harness.tapAt(5, 45);
+    screen.harness().tap(screen.harness().findText("Store"));
+    screen.harness().tap(screen.harness().findText("Buy things"));
+    screen.harness().tapAt(5, 45);
     EXPECT_EQ(taps, 3);
 
     auto idle = GameUtils::GetActionNug("Idle", "No tap");
@@ -57,7 +57,7 @@ TEST(ActionNug, ATapAnywhereOnTheRowRunsTapAndARowWithoutTapIgnoresIt) {
 }
 
 TEST(FindTradeItem, FindsTheIdAsTextAndPrefersTheTradesOwnCopy) {
-    RowsScreen screen;
+    ScreenFixture screen;
     user::info = {{"trades", {{"trinklehash", {{"17", {{"id", 17}, {"name", "Theirs"}}}}}}},
                   {"items_equipped",
                    {{"17", {{"id", 17}, {"name", "Mine"}}}, {"4", {{"id", 4}, {"name", "Worn"}}}}},

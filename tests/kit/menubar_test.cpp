@@ -1,9 +1,10 @@
 #include "lib-game-utils/menubar.hpp"
 #include "config-trinkle.hpp"
-#include "tests/kit/frame_screen.hpp"
 #include "lib/loose-record.hpp"
 #include "model-content.hpp"
 #include "model-user.hpp"
+#include "tests/kit/tree_queries.hpp"
+#include "tests/support/screen_fixture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -13,9 +14,9 @@
 namespace {
 
 namespace display = engine::display;
-using frame_test::FrameScreen;
-using frame_test::setStats;
 using nlohmann::json;
+using testsupport::ScreenFixture;
+using testsupport::setStats;
 
 json modeStats(const json& mode) {
     return mode.is_null() ? json::object() : json{{"mode", mode}};
@@ -35,7 +36,7 @@ TEST(MenuBar, TabsAndWidthsFollowTheMode) {
         {-1, beginner},
     };
     for (const Case& c : cases) {
-        FrameScreen screen;
+        ScreenFixture screen;
         setStats(modeStats(c.mode));
         SCOPED_TRACE(c.mode.dump());
         EXPECT_EQ(GameUtils::GetButtonBarTabs(), c.tabs);
@@ -72,7 +73,7 @@ TEST(MenuBar, RakkleTabSearchesOnlyOnRakkleOrForABeginnerShortOfTheGoals) {
         {"home", -1, nullptr, true},
     };
     for (const Case& c : cases) {
-        FrameScreen screen;
+        ScreenFixture screen;
         GameContent::info = {{"beginner_mode_trophies", 5}, {"beginner_mode_sets", 1}};
         setStats(modeStats(c.mode));
         if (!c.summary.is_null()) {
@@ -99,7 +100,7 @@ TEST(MenuBar, GuildTabOpensTheOwnHallOrTheList) {
         {nullptr, "guild_list", "guild_list"},
     };
     for (const Case& c : cases) {
-        FrameScreen screen;
+        ScreenFixture screen;
         json stats = {{"mode", 1}};
         if (!c.guildid.is_null()) {
             stats["guildid"] = c.guildid;
@@ -121,7 +122,7 @@ TEST(MenuBar, TabOfThePageOnShowOpensNothing) {
     };
     for (const Case& c : {Case{"home", "home"}, Case{"arena", "arena"}, Case{"chat", "talk"},
                           Case{"more", "mainpage"}}) {
-        FrameScreen screen;
+        ScreenFixture screen;
         globalRegistry.current_page_name = c.page;
         EXPECT_TRUE(GameUtils::GetButtonBarTarget(c.tab).page_name.empty()) << c.tab;
         globalRegistry.current_page_name = "store";
@@ -130,29 +131,28 @@ TEST(MenuBar, TabOfThePageOnShowOpensNothing) {
 }
 
 TEST(MenuBar, TappingATabOpensItsPageWithItsParams) {
-    FrameScreen screen;
+    ScreenFixture screen;
     setStats({{"mode", 1}, {"guildid", "7"}});
-    screen.page("home", [](display::Group& page) { page.insert(GameUtils::GetButtonBar()); });
-    screen.page("rakkle");
-    screen.page("guild_detail");
+    screen.stubPage("home", [](display::Group& page) { page.insert(GameUtils::GetButtonBar()); });
+    screen.stubPages({"rakkle", "guild_detail"});
     screen.open("home");
 
-    screen.harness.tap(screen.image("images/buttons/menubar_rakkle_UP.png"));
-    screen.harness.advance(300);
-    ASSERT_EQ(screen.opened.back().name, "rakkle");
-    EXPECT_EQ(field(*screen.opened.back().params, "no_rakkle"), true);
+    screen.tapImage("images/buttons/menubar_rakkle_UP.png");
+    screen.harness().advance(300);
+    ASSERT_EQ(screen.visits.back().name, "rakkle");
+    EXPECT_EQ(field(*screen.visits.back().params, "no_rakkle"), true);
 
     screen.open("home");
-    screen.harness.tap(screen.image("images/buttons/menubar_guild_UP.png"));
-    screen.harness.advance(300);
-    ASSERT_EQ(screen.opened.back().name, "guild_detail");
-    EXPECT_EQ(field(*screen.opened.back().params, "guild_id"), "7");
+    screen.tapImage("images/buttons/menubar_guild_UP.png");
+    screen.harness().advance(300);
+    ASSERT_EQ(screen.visits.back().name, "guild_detail");
+    EXPECT_EQ(field(*screen.visits.back().params, "guild_id"), "7");
 
-    std::size_t pages = screen.opened.size();
+    std::size_t pages = screen.visits.size();
     screen.open("home");
-    screen.harness.tap(screen.image("images/buttons/menubar_home_UP.png"));
-    screen.harness.advance(300);
-    EXPECT_EQ(screen.opened.size(), pages + 1) << "the home tab on home opens nothing";
+    screen.tapImage("images/buttons/menubar_home_UP.png");
+    screen.harness().advance(300);
+    EXPECT_EQ(screen.visits.size(), pages + 1) << "the home tab on home opens nothing";
 }
 
 TEST(MenuBar, CurrentAreaShowsItsPressedImage) {
@@ -167,12 +167,13 @@ TEST(MenuBar, CurrentAreaShowsItsPressedImage) {
                           {"guild_list", 0, nullptr},
                           {"home", 1, nullptr}};
     for (const Case& c : cases) {
-        FrameScreen screen;
+        ScreenFixture screen;
         setStats({{"mode", c.mode}});
         globalRegistry.current_page_name = c.page;
         GameUtils::GetButtonBar();
         for (const auto& tab : GameUtils::GetButtonBarTabs()) {
-            auto pressed = screen.image("images/buttons/menubar_" + tab + "_DN.png");
+            auto pressed = kit_test::imageAtAnyAlpha(screen.harness(),
+                                                     "images/buttons/menubar_" + tab + "_DN.png");
             ASSERT_NE(pressed, nullptr);
             bool lit = c.lit != nullptr && tab == c.lit;
             EXPECT_EQ(pressed->alpha(), lit ? 1 : 0) << c.page << " " << tab;
@@ -182,7 +183,7 @@ TEST(MenuBar, CurrentAreaShowsItsPressedImage) {
 
 TEST(MenuBar, OnAnIpadTabsKeepWidthAndTopAtNinetyPercentHeight) {
     auto tabBounds = [](const char* device) {
-        FrameScreen screen(device);
+        ScreenFixture screen({.device = *engine::system::profileNamed(device)});
         setStats({{"mode", 1}});
         auto bar = GameUtils::GetButtonBar();
         std::vector<display::Bounds> bounds;

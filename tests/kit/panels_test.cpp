@@ -2,7 +2,8 @@
 
 #include "lib-game-utils/rarity.hpp"
 #include "model-content.hpp"
-#include "tests/kit/panels_screen.hpp"
+#include "tests/kit/tree_queries.hpp"
+#include "tests/support/screen_fixture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,11 +11,11 @@
 
 namespace {
 
+using kit_test::imagesOf;
+using kit_test::textIn;
+using kit_test::textsOf;
 using nlohmann::json;
-using panels_test::imagesOf;
-using panels_test::PanelsScreen;
-using panels_test::textIn;
-using panels_test::textsOf;
+using testsupport::ScreenFixture;
 
 bool has(const std::vector<std::string>& list, const std::string& wanted) {
     return std::find(list.begin(), list.end(), wanted) != list.end();
@@ -35,14 +36,14 @@ TEST(GetPaginator, ArrowsWorkOnlyTowardsPagesThatExist) {
         {3, -2, 2, "3", true, false},
     };
     for (const Case& c : cases) {
-        PanelsScreen screen;
+        ScreenFixture screen;
         std::vector<int> asked;
         auto paginator = GameUtils::GetPaginator(c.total, c.perPage, c.page,
                                                  [&](int page) { asked.push_back(page); });
         ASSERT_EQ(paginator->numChildren(), 3u);
         EXPECT_EQ(textsOf(*paginator), (std::vector<std::string>{"<", c.number, ">"}));
         for (std::size_t i = 0; i < 3; ++i) {
-            screen.harness.tap(paginator->child(i));
+            screen.harness().tap(paginator->child(i));
         }
         std::vector<int> expected;
         if (c.back) {
@@ -71,7 +72,7 @@ TEST(GetPageCount, RoundsUpWithAtLeastOnePage) {
 }
 
 TEST(GetTrophyLine, TierFourteenHasNoTotalAndMissingAveragesReadDash) {
-    PanelsScreen screen;
+    ScreenFixture screen;
     GameContent::info = {{"total_rarity", {{"5", 40}, {"14", 7}, {"1", 300}}}};
     const json summary = {{"num_rarity", {{"1", 12}, {"5", 3}, {"14", 2}}},
                           {"ave_quality", {{"5", 6.5}}}};
@@ -90,8 +91,8 @@ TEST(GetTrophyLine, TierFourteenHasNoTotalAndMissingAveragesReadDash) {
 }
 
 TEST(GetTrophySummary, ListsTwelveTiersAndATierTapOpensTheDestinationWithTheTier) {
-    PanelsScreen screen;
-    screen.recordPage("trophies");
+    ScreenFixture screen;
+    screen.stubPages({"trophies"});
     GameContent::info = {{"total_rarity", {{"5", 40}, {"14", 7}}}};
     auto panel =
         GameUtils::GetTrophySummary({{"num_rarity", {{"5", 3}}}, {"ave_quality", {{"5", 6.5}}}},
@@ -108,10 +109,10 @@ TEST(GetTrophySummary, ListsTwelveTiersAndATierTapOpensTheDestinationWithTheTier
     EXPECT_FALSE(has(texts, GameUtils::GetRarityName(11)));
 
     auto name = textIn(*panel, GameUtils::GetRarityName(14));
-    screen.harness.tapAt(name->contentBounds().xMin + 3,
-                         (name->contentBounds().yMin + name->contentBounds().yMax) / 2);
-    ASSERT_EQ(screen.opened.size(), 1u);
-    EXPECT_EQ(screen.opened[0].params["rarity"], 14);
+    screen.harness().tapAt(name->contentBounds().xMin + 3,
+                           (name->contentBounds().yMin + name->contentBounds().yMax) / 2);
+    ASSERT_EQ(screen.visits.size(), 1u);
+    EXPECT_EQ(screen.visitsOf("trophies")[0]["rarity"], 14);
 }
 
 TEST(IsAchievementComplete, MatchesIdsByTheirText) {
@@ -130,7 +131,7 @@ TEST(IsAchievementComplete, MatchesIdsByTheirText) {
 }
 
 TEST(GetStretchyTextItemRow, BoxIsAsHighAsTheWrappedTextPlusTwentyWithASubtitle) {
-    PanelsScreen screen;
+    ScreenFixture screen;
     const std::string shortPost = "Hail, wardens.";
     const std::string longPost =
         "We march at dawn to the old mill and hold the bridge until the trolls give up the "
@@ -149,7 +150,7 @@ TEST(GetStretchyTextItemRow, BoxIsAsHighAsTheWrappedTextPlusTwentyWithASubtitle)
 }
 
 TEST(GetTextItemRow, ShowsLabelSubtitleAndTheArrowUnlessHidden) {
-    PanelsScreen screen;
+    ScreenFixture screen;
     auto row = GameUtils::GetTextItemRow("Strategy", {.height = 40, .subtitle = "12 replies"});
     EXPECT_TRUE(has(textsOf(*row), "Strategy"));
     EXPECT_TRUE(has(textsOf(*row), "12 replies"));
@@ -163,7 +164,7 @@ TEST(GetTextItemRow, ShowsLabelSubtitleAndTheArrowUnlessHidden) {
 }
 
 TEST(GetEmptyRow, ShowsTheEmptySlotText) {
-    PanelsScreen screen;
+    ScreenFixture screen;
     auto row = GameUtils::GetEmptyRow({.stroke = true, .height = 34});
     EXPECT_EQ(textsOf(*row), std::vector<std::string>{" - Empty Slot - "});
     EXPECT_EQ(textIn(*row, " - Empty Slot - ")->color(), cl_passivetext.color());
@@ -186,14 +187,14 @@ void collectImages(const engine::display::Object& object,
 }
 
 TEST(GetGuildAchievements, OneRowPerAchievementAndTheCompletedOnesGreen) {
-    panels_test::PanelsScreen screen;
+    ScreenFixture screen;
     GameContent::info = {{"achievements_guild",
                           {{{"id", 7}, {"name", "Founders"}, {"quote", "Start a guild"}},
                            {{"id", 8}, {"name", "Hoarders"}, {"quote", "Fill the warehouse"}},
                            {{"id", "9"}, {"name", "Hunters"}, {"quote", "Beat a job"}}}}};
     auto panel = GameUtils::GetGuildAchievements({"7", 9});
     std::vector<std::shared_ptr<engine::display::Text>> texts;
-    panels_test::collectTexts(*panel, texts);
+    kit_test::collectTexts(*panel, texts);
     std::vector<std::string> shown;
     for (const auto& t : texts) {
         shown.push_back(t->text());

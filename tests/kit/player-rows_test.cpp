@@ -3,7 +3,8 @@
 #include "lib/general-utils.hpp"
 #include "main.hpp"
 #include "model-user.hpp"
-#include "tests/kit/panels_screen.hpp"
+#include "tests/kit/tree_queries.hpp"
+#include "tests/support/screen_fixture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,11 +12,11 @@
 
 namespace {
 
+using kit_test::imagesOf;
+using kit_test::textIn;
+using kit_test::textsOf;
 using nlohmann::json;
-using panels_test::imagesOf;
-using panels_test::PanelsScreen;
-using panels_test::textIn;
-using panels_test::textsOf;
+using testsupport::ScreenFixture;
 
 bool has(const std::vector<std::string>& list, const std::string& wanted) {
     return std::find(list.begin(), list.end(), wanted) != list.end();
@@ -54,7 +55,7 @@ json opponent(json userData, json extra = json::object()) {
 }
 
 TEST(GetUserRow, ArenaShowsTheIconFromBothSidesSumsAndNoRankEvenWhenOneIsPassed) {
-    PanelsScreen screen;
+    ScreenFixture screen;
     globalRegistry.current_page_name = "arena";
     user::info = {{"items_equipped", {{"1", {{"attack", "60"}, {"defense", 0}}}, {"2", json()}}}};
     auto row = GameUtils::GetUserRow(
@@ -70,7 +71,7 @@ TEST(GetUserRow, ArenaShowsTheIconFromBothSidesSumsAndNoRankEvenWhenOneIsPassed)
 }
 
 TEST(GetUserRow, ElsewhereTheRankShowsAndNoIcon) {
-    PanelsScreen screen;
+    ScreenFixture screen;
     globalRegistry.current_page_name = "leaderboard";
     auto row = GameUtils::GetUserRow(opponent({{"id", 9}, {"user_name", "Brosk"}}), {.rank = 4});
     EXPECT_TRUE(has(textsOf(*row), "4."));
@@ -81,7 +82,7 @@ TEST(GetUserRow, ElsewhereTheRankShowsAndNoIcon) {
 }
 
 TEST(GetUserRow, OwnRowIsGreenOthersInInfoText) {
-    PanelsScreen screen;
+    ScreenFixture screen;
     user::info = {{"data", {{"id", 5}}}};
     struct Case {
         json id;
@@ -110,7 +111,7 @@ TEST(GetUserRow, TagOnlyWithAGuildAndNeverAnotherPlayersEmail) {
         {opponent({{"id", 1}, {"user_name", ""}}, {{"guild_shortname", "MOOR"}}),
          "[MOOR] Unnamed player"},
     };
-    PanelsScreen screen;
+    ScreenFixture screen;
     for (const Case& c : cases) {
         EXPECT_EQ(GameUtils::GetUserRowName(c.row), c.shown);
         auto row = GameUtils::GetUserRow(c.row);
@@ -120,7 +121,7 @@ TEST(GetUserRow, TagOnlyWithAGuildAndNeverAnotherPlayersEmail) {
 }
 
 TEST(GetUserRow, DetailButtonRunsTapAndTheRowAreaRunsRowTap) {
-    PanelsScreen screen;
+    ScreenFixture screen;
     int taps = 0, rowTaps = 0;
     auto row = GameUtils::GetUserRow(
         opponent({{"id", 1}, {"user_name", "Brosk"}}),
@@ -130,10 +131,10 @@ TEST(GetUserRow, DetailButtonRunsTapAndTheRowAreaRunsRowTap) {
     EXPECT_TRUE(has(imagesOf(*row), "images/buttons/list_detailattack_UP.png"));
     EXPECT_TRUE(has(imagesOf(*row), "images/buttons/list_detailattack_DN.png"));
     auto art = row->child(0)->contentBounds();
-    screen.harness.tapAt(art.xMax - 5, (art.yMin + art.yMax) / 2);
+    screen.harness().tapAt(art.xMax - 5, (art.yMin + art.yMax) / 2);
     EXPECT_EQ(taps, 1);
     EXPECT_EQ(rowTaps, 0);
-    screen.harness.tapAt(art.xMin + 20, (art.yMin + art.yMax) / 2);
+    screen.harness().tapAt(art.xMin + 20, (art.yMin + art.yMax) / 2);
     EXPECT_EQ(rowTaps, 1);
     EXPECT_EQ(taps, 1);
 
@@ -144,7 +145,7 @@ TEST(GetUserRow, DetailButtonRunsTapAndTheRowAreaRunsRowTap) {
 }
 
 TEST(GetGuildRow, RankHidesTheCountsAndWithoutRankTheyAreThousandsFormatted) {
-    PanelsScreen screen;
+    ScreenFixture screen;
     const json guild = {{"shortname", "MOOR"},
                         {"name", "Moor Wardens"},
                         {"num_members", 1234},
@@ -169,23 +170,23 @@ TEST(GetGuildRow, RankHidesTheCountsAndWithoutRankTheyAreThousandsFormatted) {
 }
 
 TEST(GetGuildHeaderRow, EachLabelReopensTheGuildListInItsOrder) {
-    PanelsScreen screen;
-    screen.recordPage("guild_list");
+    ScreenFixture screen;
+    screen.stubPages({"guild_list"});
     const std::pair<const char*, const char*> cases[] = {{"tag", "shortname asc"},
                                                          {"name", "name asc"},
                                                          {"size", "num_members desc"},
                                                          {"achvmnts", "num_achievements desc"}};
     for (const auto& [label, orderby] : cases) {
         auto header = GameUtils::GetGuildHeaderRow();
-        screen.harness.tap(textIn(*header, label));
-        ASSERT_FALSE(screen.opened.empty()) << label;
-        EXPECT_EQ(screen.opened.back().params["orderby"], orderby);
-        screen.harness.advance(300);
+        screen.harness().tap(textIn(*header, label));
+        ASSERT_FALSE(screen.visits.empty()) << label;
+        EXPECT_EQ(screen.visitsOf("guild_list").back()["orderby"], orderby);
+        screen.harness().advance(300);
     }
 }
 
 TEST(GetMonsterRow, DeadlineReadsPassedOnceNoTimeIsLeft) {
-    PanelsScreen screen;
+    ScreenFixture screen;
     const double now = static_cast<double>(adjusted_os_time());
     EXPECT_EQ(GameUtils::GetDeadlineText(now - 60), "Deadline: passed");
     EXPECT_EQ(GameUtils::GetDeadlineText(now), "Deadline: passed");
@@ -214,7 +215,7 @@ TEST(GetMonsterRow, RequirementsNameTypesMembersAndUnknownTypes) {
         EXPECT_EQ(GameUtils::GetRequirementsText(c.summon, types), c.text);
     }
 
-    PanelsScreen screen;
+    ScreenFixture screen;
     auto row = GameUtils::GetMonsterRow(
         {{"name", "Bog Troll"}, {"duration", 90}, {"summon", {{"12", 3}, {"peeps", 2}}}},
         {.req_color = cl_headertext_light, .trinkle_types = types});
@@ -226,7 +227,7 @@ TEST(GetMonsterRow, RequirementsNameTypesMembersAndUnknownTypes) {
 }
 
 TEST(GetRegistryNoteRow, ShowsAgeTypeAndTheWrappedNote) {
-    PanelsScreen screen;
+    ScreenFixture screen;
     const double now = static_cast<double>(adjusted_os_time());
     auto row = GameUtils::GetRegistryNoteRow(
         {{"created", now - 3600}, {"notetype", "deposit"}, {"note", "Brosk gave a blade"}});

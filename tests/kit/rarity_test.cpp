@@ -1,9 +1,9 @@
 #include "lib-game-utils/rarity.hpp"
 
 #include "engine/transition.hpp"
-#include "tests/kit/kit_screen.hpp"
 #include "lib/pages.hpp"
 #include "main.hpp"
+#include "tests/support/screen_fixture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 
 namespace {
 
-using kit_test::KitScreen;
+using testsupport::ScreenFixture;
 namespace display = engine::display;
 
 std::shared_ptr<display::Text> aText(const std::string& text, display::Group* parent = nullptr) {
@@ -58,30 +58,30 @@ struct Reading {
 };
 
 TEST(PulseText, AHeirloomNameReachesItsDepthAtHalfASecondAndIsBackAtOne) {
-    KitScreen screen;
+    ScreenFixture screen;
     auto name = aText("Old Boot");
     GameUtils::PulseText(name, *GameUtils::GetRarityPulse(10));
     const Reading readings[] = {{250, 0.8, 0},  {500, 0.6, 0},  {750, 0.8, 0}, {1000, 1, 0},
                                 {1500, 0.6, 0}, {1750, 0.8, 0}, {2000, 1, 0},  {2250, 0.8, 0}};
     double now = 0;
     for (const Reading& r : readings) {
-        screen.harness.advance(r.at - now);
+        screen.harness().advance(r.at - now);
         now = r.at;
         EXPECT_NEAR(name->alpha(), r.first, 1e-9) << "at " << r.at;
     }
     EXPECT_TRUE(engine::transition::isRunning(globalRegistry.page_transitions.get("pulse_loop_1")));
-    screen.harness.advance(500);
+    screen.harness().advance(500);
     EXPECT_TRUE(engine::transition::isRunning(globalRegistry.page_transitions.get("pulse_loop_2")));
 }
 
 TEST(PulseText, WithoutATextIsAnError) {
-    KitScreen screen;
+    ScreenFixture screen;
     EXPECT_THROW(GameUtils::PulseText(nullptr, 0.5), std::invalid_argument);
     EXPECT_THROW(GameUtils::ToggleText(aText("a"), nullptr, 1000, 2000), std::invalid_argument);
 }
 
 TEST(ToggleText, HoldsOfOneAndTwoSecondsMakeAFourSecondCycle) {
-    KitScreen screen;
+    ScreenFixture screen;
     auto status = aText("Energy full");
     auto countdown = aText("4m 10s");
     countdown->setAlpha(0);
@@ -93,7 +93,7 @@ TEST(ToggleText, HoldsOfOneAndTwoSecondsMakeAFourSecondCycle) {
     };
     double now = 0;
     for (const Reading& r : readings) {
-        screen.harness.advance(r.at - now);
+        screen.harness().advance(r.at - now);
         now = r.at;
         EXPECT_NEAR(status->alpha(), r.first, 1e-9) << "at " << r.at;
         EXPECT_NEAR(countdown->alpha(), r.second, 1e-9) << "at " << r.at;
@@ -101,7 +101,7 @@ TEST(ToggleText, HoldsOfOneAndTwoSecondsMakeAFourSecondCycle) {
 }
 
 TEST(AnimatedTexts, NoneOutlivesItsPage) {
-    KitScreen screen;
+    ScreenFixture screen;
     std::vector<display::Handle<display::Text>> texts;
     GamePages::registerPage("trophies", [&](const PageParams&) {
         auto page = display::newGroup();
@@ -122,7 +122,7 @@ TEST(AnimatedTexts, NoneOutlivesItsPage) {
         return GamePages::PageGroup{.group = display::newGroup()};
     });
     GamePages::ChangePage("trophies");
-    screen.harness.advance(1130);
+    screen.harness().advance(1130);
     GamePages::ChangePage("home");
     // The old page slides out for 200 ms: its texts are still there, but stand still.
     std::vector<double> frozen;
@@ -130,13 +130,13 @@ TEST(AnimatedTexts, NoneOutlivesItsPage) {
         ASSERT_TRUE(text.alive());
         frozen.push_back(text.lock()->alpha());
     }
-    screen.harness.advance(150);
+    screen.harness().advance(150);
     for (std::size_t i = 0; i < texts.size(); ++i) {
         ASSERT_TRUE(texts[i].alive());
         EXPECT_DOUBLE_EQ(texts[i].lock()->alpha(), frozen[i]) << "text " << i;
     }
-    screen.harness.advance(5000);
-    EXPECT_EQ(screen.harness.runtime().tweens().running(), 0u);
+    screen.harness().advance(5000);
+    EXPECT_EQ(screen.harness().runtime().tweens().running(), 0u);
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 #include "lib-game-utils/item-rows.hpp"
 #include "lib/pages.hpp"
 #include "model-user.hpp"
-#include "tests/kit/rows_screen.hpp"
+#include "tests/kit/tree_queries.hpp"
+#include "tests/support/screen_fixture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -15,14 +16,14 @@
 namespace {
 
 namespace display = engine::display;
-using rows_test::RowsScreen;
+using testsupport::ScreenFixture;
 
 nlohmann::json site(int id) {
     return {{"id", id}, {"name", "Old Docks"}, {"description", "Salt and rust"}, {"level", 4}};
 }
 
 TEST(SiteNug, TheCurrentSiteHasNoTravelButtonAndItsBackgroundRakklesHere) {
-    RowsScreen screen;
+    ScreenFixture screen;
     PageParams opened;
     GamePages::registerPage("rakkle", [&](const PageParams& params) {
         opened = params;
@@ -30,36 +31,36 @@ TEST(SiteNug, TheCurrentSiteHasNoTravelButtonAndItsBackgroundRakklesHere) {
     });
     user::info = {{"stats", {{"siteid", "3"}}}};
     auto row = GameUtils::GetSiteNug(site(3));
-    EXPECT_EQ(rows_test::findImage(*row, "images/buttons/travel_UP.png"), nullptr);
-    EXPECT_NE(rows_test::findImage(*row, "images/menu_pages/rakkle_travel_HereTag.png"), nullptr);
-    EXPECT_NE(screen.harness.findText("Level 4+"), nullptr);
+    EXPECT_EQ(kit_test::findImage(*row, "images/buttons/travel_UP.png"), nullptr);
+    EXPECT_NE(kit_test::findImage(*row, "images/menu_pages/rakkle_travel_HereTag.png"), nullptr);
+    EXPECT_NE(screen.harness().findText("Level 4+"), nullptr);
 
-    screen.harness.tap(rows_test::findImage(*row, "images/menu_pages/listbox_empty_large.png"));
-    screen.harness.advance(500);
+    screen.harness().tap(kit_test::findImage(*row, "images/menu_pages/listbox_empty_large.png"));
+    screen.harness().advance(500);
     ASSERT_NE(opened, nullptr);
     EXPECT_EQ((*opened)["no_rakkle"], false);
     GamePages::resetPages();
 }
 
 TEST(SiteNug, AnotherSiteTravelsByItsButtonAndItsBackgroundTakesNoTap) {
-    RowsScreen screen;
+    ScreenFixture screen;
     nlohmann::json flownTo;
     GameUtils::rowLinks().rakkleFly = [&](const nlohmann::json& id) { flownTo = id; };
     user::info = {{"stats", {{"siteid", 3}}}};
     auto row = GameUtils::GetSiteNug(site(8));
-    auto background = rows_test::findImage(*row, "images/menu_pages/listbox_empty_large.png");
+    auto background = kit_test::findImage(*row, "images/menu_pages/listbox_empty_large.png");
     EXPECT_FALSE(background->hasEventListener("tap"));
-    EXPECT_EQ(rows_test::findImage(*row, "images/menu_pages/rakkle_travel_HereTag.png"), nullptr);
-    auto travel = rows_test::findImage(*row, "images/buttons/travel_UP.png");
+    EXPECT_EQ(kit_test::findImage(*row, "images/menu_pages/rakkle_travel_HereTag.png"), nullptr);
+    auto travel = kit_test::findImage(*row, "images/buttons/travel_UP.png");
     ASSERT_NE(travel, nullptr);
-    screen.harness.tap(travel);
+    screen.harness().tap(travel);
     EXPECT_EQ(flownTo, 8);
 }
 
 TEST(MiniMenuHeader, PutsTheTitleOnTheTabAtItsCorner) {
-    RowsScreen screen;
+    ScreenFixture screen;
     auto header = GameUtils::GetMiniMenuHeader("Gameplay", 10, 60);
-    EXPECT_NE(screen.harness.findText("Gameplay"), nullptr);
+    EXPECT_NE(screen.harness().findText("Gameplay"), nullptr);
     auto bounds = header->contentBounds();
     EXPECT_DOUBLE_EQ(bounds.xMin, 10);
     EXPECT_DOUBLE_EQ(bounds.yMin, 60);

@@ -1,10 +1,11 @@
 #include "lib-game-utils/subnav.hpp"
 #include "config-trinkle.hpp"
-#include "tests/kit/frame_screen.hpp"
 #include "lib-game-utils/rarity.hpp"
 #include "lib/general-utils.hpp"
 #include "lib/loose-record.hpp"
 #include "model-user.hpp"
+#include "tests/kit/tree_queries.hpp"
+#include "tests/support/screen_fixture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -14,9 +15,9 @@
 namespace {
 
 namespace display = engine::display;
-using frame_test::FrameScreen;
-using frame_test::setStats;
 using nlohmann::json;
+using testsupport::ScreenFixture;
+using testsupport::setStats;
 
 std::vector<GameUtils::SubnavEntry> entries(std::size_t n, std::size_t active,
                                             std::vector<int>& pressed) {
@@ -49,7 +50,7 @@ TEST(SetSubnav, ColumnsButtonsAndTheInertActiveEntry) {
         {3, false, 14, 0, 480},
     };
     for (const Case& c : cases) {
-        FrameScreen screen("iphone", c.screenWidth);
+        ScreenFixture screen({.width = c.screenWidth});
         setStats({{"mode", 1}});
         std::vector<int> pressed;
         auto strip = GameUtils::SetSubnav(entries(c.n, 1, pressed), c.framed);
@@ -74,18 +75,18 @@ TEST(SetSubnav, ColumnsButtonsAndTheInertActiveEntry) {
             EXPECT_NEAR(b.yMin, stripTop + c.buttonTop, 1e-9);
         }
 
-        screen.harness.tap(buttons[1]);
+        screen.harness().tap(buttons[1]);
         EXPECT_TRUE(pressed.empty()) << "the active entry ignores taps";
-        EXPECT_EQ(screen.soundsPlayed(), 0u);
+        EXPECT_EQ(screen.played().size(), 0u);
         EXPECT_EQ(buttons[1]->ref("active_mask")->alpha(), 1);
-        screen.harness.tap(buttons[0]);
+        screen.harness().tap(buttons[0]);
         EXPECT_EQ(pressed, std::vector<int>{0});
-        EXPECT_EQ(screen.soundsPlayed(), 1u);
+        EXPECT_EQ(screen.played().size(), 1u);
     }
 }
 
 TEST(SetSubnav, BeginnerStripSitsHigher) {
-    FrameScreen screen;
+    ScreenFixture screen;
     std::vector<int> pressed;
     EXPECT_DOUBLE_EQ(GameUtils::SetSubnav(entries(3, 0, pressed))->y(), 480 - 84);
     EXPECT_DOUBLE_EQ(GameUtils::SetSubnav(entries(3, 0, pressed), true)->y(), 480 - 94);
@@ -103,17 +104,18 @@ TEST(SetSubnav, LabelsThatAreNoFileNamesBecomeTextButtons) {
         {"arena_arena", false, false},
     };
     for (const Case& c : cases) {
-        FrameScreen screen;
+        ScreenFixture screen;
         bool tapped = false;
         GameUtils::SetSubnav({{.label = c.label, .has_button = c.has_button, .onPress = [&tapped] {
                                    tapped = true;
                                }}});
-        auto image = screen.image("images/buttons/" + c.label + "_UP.png");
+        auto image =
+            kit_test::imageAtAnyAlpha(screen.harness(), "images/buttons/" + c.label + "_UP.png");
         EXPECT_EQ(image != nullptr, c.image) << c.label;
         if (!c.image) {
-            auto text = screen.harness.findText(c.label);
+            auto text = screen.harness().findText(c.label);
             ASSERT_NE(text, nullptr) << c.label;
-            screen.harness.tap(text);
+            screen.harness().tap(text);
             EXPECT_TRUE(tapped) << c.label;
         }
     }
@@ -134,8 +136,8 @@ TEST(RaritySubnav, SwatchesReopenThePageWithTheirRarity) {
         {"leaderboard", "guilds", 11, {{"rarity", 14}, {"mode", "guilds"}}},
     };
     for (const Case& c : cases) {
-        FrameScreen screen;
-        screen.page(c.page);
+        ScreenFixture screen;
+        screen.stubPages({c.page});
         auto strip = GameUtils::GetRaritySubnav(c.page, c.mode);
         std::vector<std::shared_ptr<display::Rect>> swatches;
         for (const auto& child : strip->children()) {
@@ -148,32 +150,32 @@ TEST(RaritySubnav, SwatchesReopenThePageWithTheirRarity) {
         EXPECT_EQ(swatches[3]->fillColor(), GameUtils::GetRarityColor(3)->color(255));
         EXPECT_NEAR(swatches[c.swatch]->contentWidth(), 318.0 / 13, 1e-9);
 
-        screen.harness.tap(swatches[c.swatch]);
-        ASSERT_EQ(screen.opened.size(), 1u);
-        EXPECT_EQ(screen.opened[0].name, c.page);
-        json params = *screen.opened[0].params;
+        screen.harness().tap(swatches[c.swatch]);
+        ASSERT_EQ(screen.visits.size(), 1u);
+        EXPECT_EQ(screen.visits[0].name, c.page);
+        json params = *screen.visits[0].params;
         params.erase("slide");
         EXPECT_EQ(params, c.params) << c.page << " swatch " << c.swatch;
-        EXPECT_NE(screen.harness.findText("RARITY"), nullptr);
+        EXPECT_NE(screen.harness().findText("RARITY"), nullptr);
     }
 }
 
 TEST(HillKingSubnav, ShowsTheKnownHoldersAndScoutsThem) {
-    FrameScreen screen;
-    screen.page("opponent_detail");
+    ScreenFixture screen;
+    screen.stubPages({"opponent_detail"});
     user::info = {{"hill_kings", {{"day", {{"id", 31}, {"user_name", "Brannock"}}}}}};
     auto strip = GameUtils::GetHillKingSubnav();
-    EXPECT_NE(screen.harness.findText("Day:"), nullptr);
-    EXPECT_EQ(screen.harness.findText("Hour:"), nullptr);
-    EXPECT_EQ(screen.harness.findText("All-Time:"), nullptr);
-    auto name = screen.harness.findText("Brannock");
+    EXPECT_NE(screen.harness().findText("Day:"), nullptr);
+    EXPECT_EQ(screen.harness().findText("Hour:"), nullptr);
+    EXPECT_EQ(screen.harness().findText("All-Time:"), nullptr);
+    auto name = screen.harness().findText("Brannock");
     ASSERT_NE(name, nullptr);
     EXPECT_EQ(name->color(), cl_blue.color(255));
 
-    screen.harness.tap(name);
-    ASSERT_EQ(screen.opened.size(), 1u);
-    EXPECT_EQ(field(*screen.opened[0].params, "opponent_id"), 31);
-    EXPECT_EQ(field(*screen.opened[0].params, "mode"), "scouting");
+    screen.harness().tap(name);
+    ASSERT_EQ(screen.visits.size(), 1u);
+    EXPECT_EQ(field(*screen.visits[0].params, "opponent_id"), 31);
+    EXPECT_EQ(field(*screen.visits[0].params, "mode"), "scouting");
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 #include "lib-game-utils/switch.hpp"
 
 #include "engine/transition.hpp"
-#include "tests/kit/kit_screen.hpp"
 #include "main.hpp"
+#include "tests/support/screen_fixture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 
 namespace {
 
-using kit_test::KitScreen;
+using testsupport::ScreenFixture;
 namespace display = engine::display;
 
 // A switch in the middle of the screen that records its reports.
@@ -27,7 +27,7 @@ struct SwitchScreen {
     double alpha(std::size_t i) const { return button->child(i)->alpha(); }
     std::string status() const { return button->data().value("status", ""); }
 
-    KitScreen screen;
+    ScreenFixture screen;
     std::shared_ptr<display::Group> button;
     std::vector<std::string> reports;
 };
@@ -40,25 +40,25 @@ TEST(GetSwitch, OnTurnsOffAndBackOnWithAReportAfterEachTap) {
     EXPECT_DOUBLE_EQ(s.alpha(0), 1);
     EXPECT_DOUBLE_EQ(s.alpha(1), 0);
 
-    s.screen.harness.tap(s.button);
+    s.screen.harness().tap(s.button);
     EXPECT_EQ(s.status(), "off");
     EXPECT_EQ(s.reports, std::vector<std::string>{"off"});
     EXPECT_TRUE(
         engine::transition::isRunning(globalRegistry.page_transitions.get("switch_2_show")));
     EXPECT_TRUE(
         engine::transition::isRunning(globalRegistry.page_transitions.get("switch_1_hide")));
-    s.screen.harness.advance(200);
+    s.screen.harness().advance(200);
     EXPECT_DOUBLE_EQ(s.alpha(0), 0);
     EXPECT_DOUBLE_EQ(s.alpha(1), 1);
 
-    s.screen.harness.tap(s.button);
+    s.screen.harness().tap(s.button);
     EXPECT_EQ(s.status(), "on");
     EXPECT_EQ(s.reports, (std::vector<std::string>{"off", "on"}));
     EXPECT_TRUE(
         engine::transition::isRunning(globalRegistry.page_transitions.get("switch_2_hide")));
     EXPECT_TRUE(
         engine::transition::isRunning(globalRegistry.page_transitions.get("switch_1_show")));
-    s.screen.harness.advance(200);
+    s.screen.harness().advance(200);
     EXPECT_DOUBLE_EQ(s.alpha(0), 1);
     EXPECT_DOUBLE_EQ(s.alpha(1), 0);
 }
@@ -67,14 +67,14 @@ TEST(GetSwitch, TwoQuickTapsTurnTwiceAndEndOnTheSecondTurn) {
     SwitchScreen s("off");
     EXPECT_DOUBLE_EQ(s.alpha(0), 0);
     EXPECT_DOUBLE_EQ(s.alpha(1), 1);
-    s.screen.harness.tap(s.button);
-    s.screen.harness.advance(50);
-    s.screen.harness.tap(s.button);
+    s.screen.harness().tap(s.button);
+    s.screen.harness().advance(50);
+    s.screen.harness().tap(s.button);
     EXPECT_EQ(s.reports, (std::vector<std::string>{"on", "off"}));
-    s.screen.harness.advance(250);
+    s.screen.harness().advance(250);
     EXPECT_DOUBLE_EQ(s.alpha(0), 0);
     EXPECT_DOUBLE_EQ(s.alpha(1), 1);
-    EXPECT_EQ(s.screen.harness.runtime().tweens().running(), 0u);
+    EXPECT_EQ(s.screen.harness().runtime().tweens().running(), 0u);
 }
 
 TEST(GetSwitch, AnyOtherStatusIsGreyAndStaysSoAndReportsItself) {
@@ -88,9 +88,9 @@ TEST(GetSwitch, AnyOtherStatusIsGreyAndStaysSoAndReportsItself) {
         SwitchScreen s(c.status);
         ASSERT_EQ(s.button->numChildren(), 1u);
         EXPECT_EQ(s.iconPath(0), "images/icons/difficulty_grey.png");
-        s.screen.harness.tap(s.button);
-        s.screen.harness.advance(300);
-        s.screen.harness.tap(s.button);
+        s.screen.harness().tap(s.button);
+        s.screen.harness().advance(300);
+        s.screen.harness().tap(s.button);
         EXPECT_EQ(s.reports, (std::vector<std::string>{c.reported, c.reported}));
         EXPECT_EQ(s.status(), c.status.value_or("inactive"));
         EXPECT_DOUBLE_EQ(s.alpha(0), 1);

@@ -1,14 +1,14 @@
 #include "lib/general-utils.hpp"
 
 #include "engine/native_layer.hpp"
-#include "tests/lib/screen.hpp"
+#include "tests/support/screen_fixture.hpp"
 
 #include <gtest/gtest.h>
 
 namespace {
 
 using engine::system::DeviceProfile;
-using generalutils_test::Screen;
+using testsupport::ScreenFixture;
 namespace native = engine::native;
 
 DeviceProfile device(std::string architecture, double originY = 0,
@@ -45,7 +45,7 @@ TEST(NativeTextSize, FactorFollowsTheHardwareAndTheLetterbox) {
         {device("iPad2,1", 0, "iPhone OS", "Kindle Fire", 7), 7.0 / 3},
     };
     for (const Case& c : cases) {
-        Screen screen(320, 480, c.profile);
+        ScreenFixture screen({.device = c.profile});
         EXPECT_NEAR(nativeTextSize(), 14 * c.factor, 1e-9)
             << c.profile.architecture << " " << c.profile.model;
         EXPECT_NEAR(nativeTextSize(10), 10 * c.factor, 1e-9) << c.profile.architecture;
@@ -53,7 +53,7 @@ TEST(NativeTextSize, FactorFollowsTheHardwareAndTheLetterbox) {
 }
 
 TEST(NativeTextSize, AndroidPrintsItsWorking) {
-    Screen measured(320, 480, device("arm", -40, "Android", "Nexus 4", 4.0));
+    ScreenFixture measured({.device = device("arm", -40, "Android", "Nexus 4", 4.0)});
     testing::internal::CaptureStdout();
     nativeTextSize();
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
@@ -63,7 +63,7 @@ TEST(NativeTextSize, AndroidPrintsItsWorking) {
               " -- heightIn = \t3.75\n"
               " fontScale == \t1.25\n");
 
-    Screen unreported(320, 480, device("arm", 0, "Android", "Nexus 4"));
+    ScreenFixture unreported({.device = device("arm", 0, "Android", "Nexus 4")});
     testing::internal::CaptureStdout();
     nativeTextSize();
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
@@ -82,7 +82,7 @@ TEST(NativeInput, AndroidFieldsAndBoxesAreTallerAndBoxesUseSize11) {
         {device("arm", 0, "Android", "Nexus 4", 4.0), 32, 47, 11},
     };
     for (const Case& c : cases) {
-        Screen screen(320, 480, c.profile);
+        ScreenFixture screen({.device = c.profile});
         testing::internal::CaptureStdout();
         auto field = textField(nullptr, "", false, 10, 10, 100);
         testing::internal::GetCapturedStdout();
@@ -94,7 +94,7 @@ TEST(NativeInput, AndroidFieldsAndBoxesAreTallerAndBoxesUseSize11) {
 }
 
 TEST(NativeInput, FieldOpensWithItsTextAnchorAndDeviceFontSize) {
-    Screen screen(320, 480, device("iPhone5,2"));
+    ScreenFixture screen({.device = device("iPhone5,2")});
     auto gold = textField(nullptr, 0, false, 160, 100, 60, std::nullopt, "center");
     EXPECT_EQ(gold->text(), "0");
     EXPECT_FALSE(gold->isSecure());
@@ -119,7 +119,7 @@ TEST(NativeInput, FieldOpensWithItsTextAnchorAndDeviceFontSize) {
 }
 
 TEST(NativeInput, ReturnHidesTheKeyboardAndTheControlGoesWithItsGroup) {
-    Screen screen;
+    ScreenFixture screen;
     auto dialog = engine::display::newGroup();
     auto field = textField(dialog.get(), "", false, 10, 10, 100);
     auto box = textBox(dialog.get(), "", 10, 50, 100);

@@ -1,7 +1,8 @@
 #include "lib/general-utils.hpp"
 
 #include "lib/text-constructor.hpp"
-#include "tests/lib/screen.hpp"
+#include "tests/lib/centre.hpp"
+#include "tests/support/screen_fixture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,7 @@ namespace {
 
 using generalutils_test::centreX;
 using generalutils_test::centreY;
-using generalutils_test::Screen;
+using testsupport::ScreenFixture;
 namespace display = engine::display;
 
 const std::string kTwenty = "abcdefghijklmnopqrst";
@@ -27,14 +28,14 @@ TEST(DesignScaling, Scale320FollowsTheGameWidthBothWays) {
         {240, 480, 60, false, 45, 60},
     };
     for (const Case& c : cases) {
-        Screen screen(c.width, c.height);
+        ScreenFixture screen({.width = c.width, .height = c.height});
         EXPECT_DOUBLE_EQ(scale320(c.v, c.inverse), c.scaled) << c.width;
         EXPECT_DOUBLE_EQ(scale320y(c.v), c.scaledY) << c.height;
     }
 }
 
 TEST(DesignScaling, ScaleToFunctionsGiveAFreshObjectTheWantedSize) {
-    Screen screen;
+    ScreenFixture screen;
     auto image = display::newImage(nullptr, "images/core/menu_pages/menu_popup_close.png");
     scaleHeightTo(image, image->height() * 0.9, true);
     EXPECT_DOUBLE_EQ(image->xScale(), 1);
@@ -72,7 +73,7 @@ TEST(TextObjects, FittingShrinksTextsWhoseByteLengthOverflows) {
         {320, kTwenty, 10, 0, 10},               // a width of 0 fits nothing
     };
     for (const Case& c : cases) {
-        Screen screen(c.gameWidth, 480);
+        ScreenFixture screen({.width = c.gameWidth});
         for (auto make : {leftText, rightText, centerText}) {
             auto text = make(c.text, 0, 0, c.size, false, std::nullopt, c.maxWidth, {});
             EXPECT_DOUBLE_EQ(text->size(), c.shown) << c.text << " at " << c.gameWidth;
@@ -82,7 +83,7 @@ TEST(TextObjects, FittingShrinksTextsWhoseByteLengthOverflows) {
 
 TEST(TextObjects, CenterTextTurnsSizeZeroInto13OnEveryScreen) {
     for (double width : {320.0, 480.0, 240.0}) {
-        Screen screen(width, 480);
+        ScreenFixture screen({.width = width});
         EXPECT_DOUBLE_EQ(centerText("x", 10, 10, 0)->size(), 13) << width;
         EXPECT_DOUBLE_EQ(leftText("x", 10, 10, 0)->size(), 0) << width;
     }
@@ -102,7 +103,7 @@ TEST(TextObjects, BoldPicksTheBoldSystemFontOnlyWhenNoFontIsNamed) {
         {false, "Miso-Bold", "Economica-Bold"},
         {true, "Helvetica", "Helvetica"},
     };
-    Screen screen;
+    ScreenFixture screen;
     for (const Case& c : cases) {
         TextOptions options{.font = c.font};
         EXPECT_EQ(leftText("a", 0, 0, 12, c.bold, std::nullopt, std::nullopt, options)->font(),
@@ -114,7 +115,7 @@ TEST(TextObjects, BoldPicksTheBoldSystemFontOnlyWhenNoFontIsNamed) {
 }
 
 TEST(TextObjects, EachFunctionPlacesItsAnchorOnScaledXAndUnscaledY) {
-    Screen screen(480, 720);
+    ScreenFixture screen({.width = 480, .height = 720});
     auto left = leftText("Gold", 10, 50, 12);
     auto right = rightText("Gold", 10, 50, 12);
     auto centre = centerText("Gold", 10, 50, 12);
@@ -128,7 +129,7 @@ TEST(TextObjects, EachFunctionPlacesItsAnchorOnScaledXAndUnscaledY) {
 }
 
 TEST(TextObjects, NumbersShowAsTextAndColoursLoseTheirAlpha) {
-    Screen screen;
+    ScreenFixture screen;
     auto text = leftText(1250.5, 0, 0, 12, false, ColorTriple{10, 20, 30, 40});
     EXPECT_EQ(text->text(), "1250.5");
     EXPECT_EQ(text->color(), (display::Color{10, 20, 30, 255}));
@@ -136,7 +137,7 @@ TEST(TextObjects, NumbersShowAsTextAndColoursLoseTheirAlpha) {
 }
 
 TEST(TextObjects, EmbossedFormsAreLeftAndCentreOnlyAndOnlyLeftIsMarked) {
-    Screen screen;
+    ScreenFixture screen;
     TextOptions embossed{.embossed = true};
     auto left = leftText("a", 10, 20, 12, false, std::nullopt, std::nullopt, embossed);
     auto centre = centerText("a", 10, 20, 12, false, std::nullopt, std::nullopt, embossed);
@@ -150,7 +151,7 @@ TEST(TextObjects, EmbossedFormsAreLeftAndCentreOnlyAndOnlyLeftIsMarked) {
 }
 
 TEST(ChangeText, CenterLeftCounterKeepsItsLeftEdgeAndGrowsRight) {
-    Screen screen(480, 720);
+    ScreenFixture screen({.width = 480, .height = 720});
     auto counter = leftText("9", 20, 100, 14);
     double left = counter->contentBounds().xMin;
     double before = counter->contentWidth();
@@ -162,7 +163,7 @@ TEST(ChangeText, CenterLeftCounterKeepsItsLeftEdgeAndGrowsRight) {
 }
 
 TEST(ChangeText, NamedAnchorLandsWhereTheObjectStood) {
-    Screen screen;
+    ScreenFixture screen;
     auto text = centerText("middle", 100, 100, 14);
     changeText(*text, "a longer text", "CenterRight");
     EXPECT_DOUBLE_EQ(text->anchorX(), 1);
@@ -175,7 +176,7 @@ TEST(ChangeText, NamedAnchorLandsWhereTheObjectStood) {
 }
 
 TEST(ChangeText, SizeAndMaximumWidthAreNotScaledByTheScreen) {
-    Screen screen(480, 720);
+    ScreenFixture screen({.width = 480, .height = 720});
     auto text = leftText("x", 0, 0, 14);
     changeText(*text, kTwenty, "CenterLeft", 10, 100);
     EXPECT_DOUBLE_EQ(text->size(), 8);
@@ -186,7 +187,7 @@ TEST(ChangeText, SizeAndMaximumWidthAreNotScaledByTheScreen) {
 }
 
 TEST(ChangeText, EmbossedLeftTextKeepsItsAnchorAndPlace) {
-    Screen screen;
+    ScreenFixture screen;
     auto text = leftText("1", 30, 40, 12, false, std::nullopt, std::nullopt, {.embossed = true});
     changeText(*text, "12345", "Center");
     EXPECT_EQ(text->text(), "12345");
@@ -195,7 +196,7 @@ TEST(ChangeText, EmbossedLeftTextKeepsItsAnchorAndPlace) {
 }
 
 TEST(TextConstructor, MapsTheAppFontsAndCentresTheText) {
-    Screen screen;
+    ScreenFixture screen;
     auto group = display::newGroup();
     auto text = appText(group.get(), "Trinkle", 100, 50, "Miso-Bold", 12);
     EXPECT_EQ(text->font(), "Economica-Bold");

@@ -2,11 +2,11 @@
 
 #include "engine/files.hpp"
 #include "engine/native_layer.hpp"
-#include "engine/testing/recording_audio.hpp"
 #include "lib/appstate.hpp"
 #include "model-user.hpp"
-#include "tests/lib/screen.hpp"
+#include "tests/lib/centre.hpp"
 #include "tests/support/paths.hpp"
+#include "tests/support/screen_fixture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -16,14 +16,14 @@
 namespace {
 
 using engine::display::Phase;
-using generalutils_test::Screen;
+using generalutils_test::centreX;
+using generalutils_test::centreY;
+using testsupport::ScreenFixture;
 namespace display = engine::display;
 
-// A 100 x 50 button at the top left corner, with a sound device that records what it plays.
+// A 100 x 50 button at the top left corner.
 struct ButtonScreen {
     ButtonScreen() {
-        audio = &screen.harness.runtime().install<engine::audio::Audio>(
-            std::make_unique<engine::testing::RecordingAudio>());
         button = newPressable();
         normal = display::newRect(button.get(), 0, 0, 100, 50);
         pressed = display::newRect(button.get(), 0, 0, 100, 50);
@@ -32,15 +32,11 @@ struct ButtonScreen {
         button->setRef("active_mask", pressed);
         buttonize(button, [this](const display::TouchEvent&) { ++taps; });
     }
-    void touch(Phase phase, double x, double y) { screen.harness.touch(phase, x, y); }
+    void touch(Phase phase, double x, double y) { screen.harness().touch(phase, x, y); }
     bool looksPressed() const { return pressed->alpha() == 1 && normal->alpha() == 0; }
     bool looksNormal() const { return pressed->alpha() == 0 && normal->alpha() == 1; }
-    const std::vector<engine::testing::RecordingAudio::Played>& played() const {
-        return static_cast<engine::testing::RecordingAudio*>(audio)->played();
-    }
 
-    Screen screen;
-    engine::audio::Audio* audio = nullptr;
+    ScreenFixture screen;
     std::shared_ptr<Pressable> button;
     std::shared_ptr<display::Rect> normal, pressed;
     int taps = 0;
@@ -55,7 +51,7 @@ TEST(Buttonize, SlidingOffAndReleasingOffRunsNothing) {
     s.touch(Phase::Ended, 200, 25);
     EXPECT_EQ(s.taps, 0);
     EXPECT_TRUE(s.looksNormal());
-    EXPECT_TRUE(s.played().empty());
+    EXPECT_TRUE(s.screen.played().empty());
 }
 
 TEST(Buttonize, ReleaseInsideRunsTheActionOnceWithTheTapSound) {
@@ -70,9 +66,9 @@ TEST(Buttonize, ReleaseInsideRunsTheActionOnceWithTheTapSound) {
     EXPECT_EQ(s.taps, 1);
     EXPECT_EQ(below, 0);  // the button's tap goes no further
     EXPECT_TRUE(s.looksNormal());
-    ASSERT_EQ(s.played().size(), 1u);
-    EXPECT_EQ(s.played()[0].file.filename(), "tap.mp3");
-    EXPECT_DOUBLE_EQ(s.played()[0].volume, 0.5);
+    ASSERT_EQ(s.screen.played().size(), 1u);
+    EXPECT_EQ(s.screen.played()[0].file.filename(), "tap.mp3");
+    EXPECT_DOUBLE_EQ(s.screen.played()[0].volume, 0.5);
 }
 
 TEST(Buttonize, ComingBackOntoTheButtonPressesItAgain) {
@@ -98,29 +94,29 @@ TEST(Buttonize, SoundOffRunsTheActionSilently) {
         ButtonScreen s;
         appstate = c.appstate;
         user::info = c.player;
-        s.screen.harness.tap(s.button);
+        s.screen.harness().tap(s.button);
         EXPECT_EQ(s.taps, 1) << c.name;
-        EXPECT_TRUE(s.played().empty()) << c.name;
+        EXPECT_TRUE(s.screen.played().empty()) << c.name;
     }
     ButtonScreen on;
     user::info = {{"audio_enabled", 1}};
-    on.screen.harness.tap(on.button);
-    EXPECT_EQ(on.played().size(), 1u);
+    on.screen.harness().tap(on.button);
+    EXPECT_EQ(on.screen.played().size(), 1u);
 }
 
 TEST(Buttonize, DisableShowsThePressedLookAndOnlyPlainDisableIgnoresTouches) {
     ButtonScreen ignoring;
     ignoring.button->disable();
     EXPECT_TRUE(ignoring.looksPressed());
-    ignoring.screen.harness.tap(ignoring.button);
+    ignoring.screen.harness().tap(ignoring.button);
     EXPECT_EQ(ignoring.taps, 0);
     EXPECT_TRUE(ignoring.looksPressed());
-    EXPECT_TRUE(ignoring.played().empty());
+    EXPECT_TRUE(ignoring.screen.played().empty());
 
     ButtonScreen explaining;
     explaining.button->disable(true);
     EXPECT_TRUE(explaining.looksPressed());
-    explaining.screen.harness.tap(explaining.button);
+    explaining.screen.harness().tap(explaining.button);
     EXPECT_EQ(explaining.taps, 1);
 }
 
@@ -131,17 +127,17 @@ TEST(Buttonize, FailingActionIsCaughtAfterTheNormalLookReturns) {
         pressedDuringAction = s.looksPressed();
         throw std::runtime_error("broken action");
     };
-    s.screen.harness.tap(s.button);
+    s.screen.harness().tap(s.button);
     EXPECT_FALSE(pressedDuringAction);
     EXPECT_TRUE(s.looksNormal());
-    s.screen.harness.tap(s.button);  // still works after the failure
+    s.screen.harness().tap(s.button);  // still works after the failure
 }
 
 TEST(Buttonize, ActionMayDestroyItsOwnButton) {
     ButtonScreen s;
     auto census = display::census().total();
     s.button->tap = [&s](const display::TouchEvent&) { killGroup(s.button); };
-    s.screen.harness.tap(s.button);
+    s.screen.harness().tap(s.button);
     EXPECT_FALSE(s.button->alive());
     s.normal.reset();
     s.pressed.reset();
@@ -152,11 +148,11 @@ TEST(Buttonize, ActionMayDestroyItsOwnButton) {
 TEST(Buttonize, MarksTheObjectForTheTapTester) {
     ButtonScreen s;
     EXPECT_EQ(s.button->data().value("_is_touchable", false), true);
-    EXPECT_EQ(s.screen.harness.findByData("_is_touchable"), s.button);
+    EXPECT_EQ(s.screen.harness().findByData("_is_touchable"), s.button);
 }
 
 TEST(IsBeingTouched, BoundsIncludeTheirEdges) {
-    Screen screen;
+    ScreenFixture screen;
     display::ObjectPtr rect = display::newRect(nullptr, 10, 20, 100, 50);
     struct Case {
         double x, y;
@@ -173,7 +169,7 @@ TEST(IsBeingTouched, BoundsIncludeTheirEdges) {
 }
 
 TEST(KillGroup, NestedGroupsLeaveNoObjectListenerOrControlBehind) {
-    Screen screen;
+    ScreenFixture screen;
     engine::native::layer();  // the top layer of native controls stays for the run
     auto census = display::census().total();
     std::weak_ptr<display::Object> innerButton, deepText;
@@ -215,7 +211,7 @@ TEST(NotificationDot, ShowsTheCountUpTo9AndAPlusAbove) {
         std::string label;
     };
     const Case cases[] = {{9, "9"}, {10, "+"}, {1, "1"}, {"4", "4"}, {"12", "+"}};
-    Screen screen;
+    ScreenFixture screen;
     for (const Case& c : cases) {
         auto dot = notificationDot(c.n);
         ASSERT_EQ(dot->numChildren(), 2u);
@@ -228,7 +224,7 @@ TEST(NotificationDot, ShowsTheCountUpTo9AndAPlusAbove) {
 
 TEST(NotificationDot, BadgeIs17DesignUnitsWideFromItsTopLeftCorner) {
     for (double width : {320.0, 480.0}) {
-        Screen screen(width, 480);
+        ScreenFixture screen({.width = width});
         auto dot = notificationDot(5);
         dot->setPosition(100, 200);
         double f = width / 320;
@@ -238,8 +234,8 @@ TEST(NotificationDot, BadgeIs17DesignUnitsWideFromItsTopLeftCorner) {
         EXPECT_NEAR(image->contentBounds().xMin, 100, 1e-9);
         EXPECT_NEAR(image->contentBounds().yMin, 200, 1e-9);
         auto label = dot->child(1);
-        EXPECT_NEAR(generalutils_test::centreX(*label), 100 + 8.5 * f, 1e-9);
-        EXPECT_NEAR(generalutils_test::centreY(*label), 200 + 8.5 * f - 1, 1e-9);
+        EXPECT_NEAR(centreX(*label), 100 + 8.5 * f, 1e-9);
+        EXPECT_NEAR(centreY(*label), 200 + 8.5 * f - 1, 1e-9);
     }
 }
 
@@ -249,7 +245,7 @@ TEST(CloseButton, ScaleIsSizeOverImageHeightRoundedDownToHundredths) {
         double scale;
     };
     const Case cases[] = {{15, 0.35}, {20, 0.47}, {18, 0.42}, {21, 0.5}};
-    Screen screen;
+    ScreenFixture screen;
     for (const Case& c : cases) {
         auto button = closeButton(c.size);
         EXPECT_DOUBLE_EQ(button->xScale(), c.scale) << c.size;
@@ -261,10 +257,8 @@ TEST(CloseButton, ScaleIsSizeOverImageHeightRoundedDownToHundredths) {
 }
 
 TEST(PlaySound, FindsResourcesThenDocumentsAndRefusesPathsThatLeave) {
-    Screen screen;
-    auto& audio = screen.harness.runtime().install<engine::audio::Audio>(
-        std::make_unique<engine::testing::RecordingAudio>());
-    auto& directories = screen.harness.runtime().install(
+    ScreenFixture screen;
+    auto& directories = screen.harness().runtime().install(
         std::make_unique<engine::files::Directories>(testsupport::freshDir("sounds")));
     auto documentSound = directories.documentsPath("custom.mp3");
     ASSERT_TRUE(documentSound);
@@ -280,7 +274,7 @@ TEST(PlaySound, FindsResourcesThenDocumentsAndRefusesPathsThatLeave) {
         EXPECT_EQ(played.channel, 0) << path;
         EXPECT_EQ(played.sound, nullptr) << path;
     }
-    const auto& log = static_cast<engine::testing::RecordingAudio&>(audio).played();
+    const auto& log = screen.played();
     ASSERT_EQ(log.size(), 2u);
     EXPECT_DOUBLE_EQ(log[0].volume, 1);
     EXPECT_DOUBLE_EQ(log[1].volume, 0.25);
@@ -299,7 +293,7 @@ TEST(IsAndroid, PlatformAndroidOrAKindleFire) {
         auto profile = engine::system::defaultProfile();
         profile.platformName = c.platformName;
         profile.model = c.model;
-        Screen screen(320, 480, profile);
+        ScreenFixture screen({.device = profile});
         EXPECT_EQ(isAndroid(), c.android) << c.platformName << " " << c.model;
     }
 }

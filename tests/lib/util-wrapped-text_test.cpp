@@ -1,15 +1,15 @@
 #include "lib/util.hpp"
 
-#include "tests/lib/screen.hpp"
+#include "tests/support/screen_fixture.hpp"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using generalutils_test::Screen;
+using testsupport::ScreenFixture;
 
 TEST(WrappedText, OneWordMakesAnEmptyFirstLineAndTheWordOnePitchBelow) {
-    Screen screen;
+    ScreenFixture screen;
     auto group = util::wrappedText("Hello", 40, 12, std::nullopt, std::nullopt, 10);
     ASSERT_EQ(group->numChildren(), 2u);
     auto first = std::static_pointer_cast<engine::display::Text>(group->child(0));
@@ -30,7 +30,7 @@ TEST(WrappedText, SizeFollowsTheScreenButLimitAndXDoNot) {
     };
     const Case cases[] = {{"center", 0.5}, {"right", 1}, {"left", 0}, {"other", 0}};
     for (const Case& c : cases) {
-        Screen screen(480, 720);
+        ScreenFixture screen({.width = 480, .height = 720});
         auto group = util::wrappedText("abc def ghi", 7, 12, "Miso", ColorTriple{1, 2, 3}, 100, "",
                                        std::nullopt, c.align);
         ASSERT_EQ(group->numChildren(), 3u);

@@ -1,8 +1,8 @@
-#include "model-user.hpp"
-#include "tests/kit/frame_screen.hpp"
 #include "lib-game-utils/subnav.hpp"
 #include "lib/loose-record.hpp"
 #include "model-content.hpp"
+#include "model-user.hpp"
+#include "tests/support/screen_fixture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +11,9 @@
 
 namespace {
 
-using frame_test::FrameScreen;
-using frame_test::setStats;
 using nlohmann::json;
+using testsupport::ScreenFixture;
+using testsupport::setStats;
 
 struct Shown {
     std::vector<std::string> labels;
@@ -40,7 +40,7 @@ TEST(ModeTests, BeginnerFullAndNeither) {
         {{{"mode", -1}}, false, false},
     };
     for (const Case& c : cases) {
-        FrameScreen screen;
+        ScreenFixture screen;
         setStats(c.stats);
         EXPECT_EQ(user::isBeginnerMode(), c.beginner) << c.stats;
         EXPECT_EQ(user::isFullMode(), c.full) << c.stats;
@@ -61,7 +61,7 @@ TEST(ModeTests, ReadyToLeaveBeginnerModeNeedsASummaryMeetingTheGoals) {
         {1, {{"num_total", 9}, {"num_sets", 9}}, false},
     };
     for (const Case& c : cases) {
-        FrameScreen screen;
+        ScreenFixture screen;
         GameContent::info = {{"beginner_mode_trophies", 3}, {"beginner_mode_sets", 1}};
         setStats({{"mode", c.mode}});
         if (!c.summary.is_null()) {
@@ -72,7 +72,7 @@ TEST(ModeTests, ReadyToLeaveBeginnerModeNeedsASummaryMeetingTheGoals) {
 }
 
 TEST(KitLookups, EquippedKitFirstAndTypesAsText) {
-    FrameScreen screen;
+    ScreenFixture screen;
     user::info = {{"items_equipped",
                    {{"5", {{"id", 5}, {"trinkletypeid", "20000"}}},
                     {"6", {{"id", 6}, {"trinkletypeid", 300}}}}},
@@ -103,7 +103,7 @@ TEST(LeaderboardSubnav, EntriesByModeAndThePageOnShow) {
         {1, "leaderboard_strength", json::object(), three, {true, false, false}},
     };
     for (const Case& c : cases) {
-        FrameScreen screen;
+        ScreenFixture screen;
         setStats({{"mode", c.mode}});
         globalRegistry.current_page_name = c.page;
         globalRegistry.current_page_params = std::make_shared<json>(c.params);
@@ -127,7 +127,7 @@ TEST(GuildRegistrySubnav, EntriesFollowTheRoleFlags) {
         {1, 0, officerLabels},
     };
     for (const Case& c : cases) {
-        FrameScreen screen;
+        ScreenFixture screen;
         GameContent::info = {
             {"register_notetypes",
              {"salechange", "moneyin", "moneyout", "warehouseadd", "warehouseremove"}}};
@@ -148,19 +148,19 @@ TEST(GuildRegistrySubnav, EntriesFollowTheRoleFlags) {
 }
 
 TEST(GuildRegistrySubnav, AnEntryOpensTheLogOfItsNoteType) {
-    FrameScreen screen;
-    screen.page("guild_registry");
+    ScreenFixture screen;
+    screen.stubPages({"guild_registry"});
     user::info = {{"is_guild_master", false}, {"is_guild_officer", false}};
     auto entries = UserUtils::GuildRegistrySubnavEntries();
     ASSERT_EQ(entries.size(), 2u);
     entries[1].onPress();
-    ASSERT_EQ(screen.opened.size(), 1u);
-    EXPECT_EQ(field(*screen.opened[0].params, "notetype"), "moneyout");
+    ASSERT_EQ(screen.visits.size(), 1u);
+    EXPECT_EQ(field(*screen.visits[0].params, "notetype"), "moneyout");
 }
 
 TEST(ArenaSubnav, MarksThePageOnShow) {
-    FrameScreen screen;
-    screen.page("fight_history");
+    ScreenFixture screen;
+    screen.stubPages({"fight_history"});
     globalRegistry.current_page_name = "favorites";
     auto entries = UserUtils::ArenaSubnavEntries();
     auto s = shown(entries);
@@ -168,8 +168,8 @@ TEST(ArenaSubnav, MarksThePageOnShow) {
               (std::vector<std::string>{"arena_arena", "arena_favorite", "arena_history"}));
     EXPECT_EQ(s.active, (std::vector<bool>{false, true, false}));
     entries[2].onPress();
-    ASSERT_EQ(screen.opened.size(), 1u);
-    EXPECT_EQ(screen.opened[0].name, "fight_history");
+    ASSERT_EQ(screen.visits.size(), 1u);
+    EXPECT_EQ(screen.visits[0].name, "fight_history");
 
     auto strip = UserUtils::GetArenaSubnav(true);
     EXPECT_NE(screen.image("images/menu_pages/subnav_frame_notitle.png"), nullptr);

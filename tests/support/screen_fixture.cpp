@@ -9,6 +9,7 @@
 #include "engine/resources.hpp"
 #include "engine/secure.hpp"
 #include "lib/db-utils.hpp"
+#include "model-user.hpp"
 #include "tests/support/paths.hpp"
 
 namespace testsupport {
@@ -132,10 +133,7 @@ const std::vector<engine::testing::RecordingAudio::Played>& ScreenFixture::playe
 
 void ScreenFixture::stubPages(const std::vector<std::string>& names) {
     for (const auto& name : names) {
-        GamePages::registerPage(name, [this, name](const PageParams& params) {
-            visits.push_back({name, params});
-            return GamePages::PageGroup{.group = display::newGroup()};
-        });
+        stubPage(name, nullptr);
     }
 }
 
@@ -147,6 +145,17 @@ std::vector<nlohmann::json> ScreenFixture::visitsOf(const std::string& name) con
         }
     }
     return out;
+}
+
+void ScreenFixture::stubPage(const std::string& name, std::function<void(display::Group&)> build) {
+    GamePages::registerPage(name, [this, name, build](const PageParams& params) {
+        visits.push_back({name, params});
+        auto page = display::newGroup();
+        if (build) {
+            build(*page);
+        }
+        return GamePages::PageGroup{.group = page};
+    });
 }
 
 bool ScreenFixture::runUntil(const std::function<bool()>& condition, int rounds) {
@@ -223,6 +232,13 @@ nlohmann::json playerRecord(const std::vector<nlohmann::json>& equipped,
         record["items_stashed"][std::to_string(t["id"].get<int>())] = t;
     }
     return record;
+}
+
+void setStats(const nlohmann::json& data) {
+    if (!user::info.is_object()) {
+        user::info = nlohmann::json::object();
+    }
+    user::info["data"] = data;
 }
 
 }  // namespace testsupport

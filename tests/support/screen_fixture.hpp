@@ -70,6 +70,8 @@ class ScreenFixture {
     void stubPages(const std::vector<std::string>& names);
     std::vector<nlohmann::json> visitsOf(const std::string& name) const;
     std::vector<Visit> visits;
+    // A stub page that also builds what the test puts on it.
+    void stubPage(const std::string& name, std::function<void(engine::display::Group&)> build);
 
     // On the development server: runs the loop until the condition holds (false if it never did).
     bool runUntil(const std::function<bool()>& condition, int rounds = 400);
@@ -92,5 +94,7 @@ std::string words(const std::string& text);
 nlohmann::json trinkle(int id, const std::string& location, int rarity = 1, int quality = 1);
 nlohmann::json playerRecord(const std::vector<nlohmann::json>& equipped,
                             const std::vector<nlohmann::json>& stashed);
+// Gives the player record these stats, making a record when there is none.
+void setStats(const nlohmann::json& data);
 
 }  // namespace testsupport
