@@ -163,16 +163,20 @@ bool ScreenFixture::runUntil(const std::function<bool()>& condition, int rounds)
 }
 
 int ScreenFixture::received(const std::string& action) {
-    httplib::Client http("127.0.0.1", server().port());
-    auto result = http.Get("/_control/requests");
-    if (!result || result->status != 200) {
-        return 0;
-    }
     int n = 0;
-    for (const auto& request : nlohmann::json::parse(result->body)) {
+    for (const auto& request : control("/_control/requests")) {
         n += request["path"] == action ? 1 : 0;
     }
     return n;
+}
+
+nlohmann::json ScreenFixture::control(const std::string& path) {
+    httplib::Client http("127.0.0.1", server().port());
+    auto result = http.Get(path);
+    if (!result || result->status != 200) {
+        return nullptr;
+    }
+    return nlohmann::json::parse(result->body);
 }
 
 std::string words(const std::string& text) {

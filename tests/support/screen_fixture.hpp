@@ -75,6 +75,8 @@ class ScreenFixture {
     bool runUntil(const std::function<bool()>& condition, int rounds = 400);
     // How many requests of the action the development server received.
     int received(const std::string& action);
+    // What a control address of the development server answers (null without an answer).
+    nlohmann::json control(const std::string& path);
 
   private:
     std::unique_ptr<DevServerRun> server_;
