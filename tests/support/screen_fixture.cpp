@@ -229,4 +229,23 @@ nlohmann::json playerRecord(const std::vector<nlohmann::json>& equipped,
     return record;
 }
 
+nlohmann::json userReply(const nlohmann::json& stats) {
+    nlohmann::json data = {{"id", 1}, {"user_name", "mira"}, {"level", 1}, {"mode", 0}};
+    data.update(stats);
+    return {{"user", {{"id", 1}, {"user_name", "mira"}}},
+            {"user_data", data},
+            {"user_items_equipped", nlohmann::json::object()},
+            {"user_items_stashed", nlohmann::json::object()},
+            {"unread_messages", nlohmann::json::array()}};
+}
+
+std::shared_ptr<display::Circle> dotOf(const std::shared_ptr<SpeechBubbleGroup>& bubble) {
+    for (const auto& child : bubble->children()) {
+        if (auto dot = std::dynamic_pointer_cast<display::Circle>(child)) {
+            return dot;
+        }
+    }
+    return nullptr;
+}
+
 }  // namespace testsupport

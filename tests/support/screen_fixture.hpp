@@ -14,6 +14,7 @@
 #include "engine/testing/recording_audio.hpp"
 #include "lib/pages.hpp"
 #include "lib/tableView.hpp"
+#include "lib/text_bubble.hpp"
 #include "tests/support/devserver_run.hpp"
 #include "tests/support/game_client.hpp"
 
@@ -94,5 +95,10 @@ std::string words(const std::string& text);
 nlohmann::json trinkle(int id, const std::string& location, int rarity = 1, int quality = 1);
 nlohmann::json playerRecord(const std::vector<nlohmann::json>& equipped,
                             const std::vector<nlohmann::json>& stashed);
+// The data of a get_user reply for a player with an empty bag, the stats merged into user_data.
+nlohmann::json userReply(const nlohmann::json& stats = nlohmann::json::object());
+
+// The pointer dot of a speech bubble, or null when it has none.
+std::shared_ptr<engine::display::Circle> dotOf(const std::shared_ptr<SpeechBubbleGroup>& bubble);
 
 }  // namespace testsupport
