@@ -6,12 +6,17 @@
 #include <string>
 #include <vector>
 
+#include "config-trinkle.hpp"
 #include "lib-game-utils.hpp"
-#include "tests/tutorial/tutorial_fixture.hpp"
+#include "lib/general-utils.hpp"
+#include "model-content.hpp"
+#include "model-user.hpp"
+#include "tests/support/screen_fixture.hpp"
 
 namespace {
 
-using namespace tutorialtest;
+using nlohmann::json;
+namespace display = engine::display;
 
 json round(json fields) {
     json r = {{"note", "A swing."}, {"attacker", 1}, {"points", 0}};
@@ -25,13 +30,25 @@ json fightOf(json rounds) {
 
 const json kOpponent = {{"user_data", {{"id", 4}, {"user_name", "bram"}}}};
 
-class FightDetails : public TutorialTest {
+// The player signed in, with a plain recorded page where scouting leads.
+class SignedIn : public ::testing::Test, public testsupport::ScreenFixture {
+  protected:
+    SignedIn() {
+        stubPages({"opponent_detail"});
+        user::overwriteUser(testsupport::userReply());
+    }
+    std::shared_ptr<display::Text> text(const std::string& t) const {
+        return harness().findText(t);
+    }
+};
+
+class FightDetails : public SignedIn {
   protected:
     // The texts of the modal from the first line that holds `from`, in order.
     std::vector<std::string> linesAfter(const std::string& from) const {
         std::vector<std::string> lines;
         bool on = false;
-        for (const auto& shown : client.harness().texts()) {
+        for (const auto& shown : harness().texts()) {
             on = on || shown->text() == from;
             if (on) {
                 lines.push_back(shown->text());
@@ -99,7 +116,7 @@ TEST_F(FightDetails, ButtonsWorkAfterScrollingALongFight) {
     };
     const Case cases[] = {{"Attack", "", "api/fight"}, {"Scout", "opponent_detail", ""}};
     for (const Case& c : cases) {
-        opened.clear();
+        visits.clear();
         GameUtils::ShowFightDetails(fightOf(rounds), kOpponent);
         harness().advance(100);
         auto button = text(c.button);
@@ -120,23 +137,24 @@ TEST_F(FightDetails, ButtonsWorkAfterScrollingALongFight) {
         harness().advance(100);
         EXPECT_EQ(text("Fight Details"), nullptr) << c.button << " closes the modal";
         if (*c.page != '\0') {
-            ASSERT_EQ(opened.size(), 1u);
-            EXPECT_EQ(opened[0].name, c.page);
-            EXPECT_EQ(opened[0].params["mode"], "scouting");
-            EXPECT_EQ(opened[0].params["opponent"], kOpponent);
+            ASSERT_EQ(visits.size(), 1u);
+            EXPECT_EQ(visits[0].name, c.page);
+            const json params = visitsOf(c.page)[0];
+            EXPECT_EQ(params["mode"], "scouting");
+            EXPECT_EQ(params["opponent"], kOpponent);
         }
         if (*c.action != '\0') {
-            EXPECT_EQ(sent(c.action), 1) << c.button;
+            EXPECT_EQ(sent(c.action).size(), 1u) << c.button;
         }
     }
 }
 
-class BeginnerProgress : public TutorialTest {
+class BeginnerProgress : public SignedIn {
   protected:
     // The widths of the two bars' fills, trophies first.
     std::vector<double> fills() const {
         std::vector<double> widths;
-        for (const auto& object : client.harness().objects()) {
+        for (const auto& object : harness().objects()) {
             auto image = std::dynamic_pointer_cast<display::Image>(object);
             if (image && image->path() == "images/menu_pages/progressbar.png") {
                 widths.push_back(image->contentWidth());
@@ -207,14 +225,13 @@ TEST_F(BeginnerProgress, CountsAgainstTargets) {
 }
 
 TEST_F(BeginnerProgress, TrophyAddedNoticeCarriesThePanelInBlack) {
-    user::overwriteUser(player({{"mode", 0}}));
+    user::overwriteUser(testsupport::userReply({{"mode", 0}}));
     GameContent::info = {{"beginner_mode_roomname", "Mudflats"},
                          {"beginner_mode_trophies", 10},
                          {"beginner_mode_sets", 2}};
-    json reply = player({{"mode", 0}});
+    json reply = testsupport::userReply({{"mode", 0}});
     reply["summary"] = {{"num_total", 3}, {"num_sets", 1}};
-    client.network().script(std::string(testsupport::GameClient::kServerUrl) + "api/trophy_put?",
-                            {.text = testsupport::signedReply({{"success", 1}, {"data", reply}})});
+    answer("api/trophy_put", {{"success", 1}, {"data", reply}});
     user::putTrophy(101);
     harness().advance(300);
     ASSERT_NE(text("Trophy Added"), nullptr);

@@ -7,14 +7,19 @@
 #include <string>
 
 #include "config-trinkle.hpp"
-#include "tests/tutorial/tutorial_fixture.hpp"
+#include "lib/general-utils.hpp"
+#include "lib/pages.hpp"
+#include "main.hpp"
+#include "tests/support/screen_fixture.hpp"
 
 namespace {
 
-using namespace tutorialtest;
+using testsupport::dotOf;
+namespace display = engine::display;
 
-class SpeechBubbleTest : public TutorialTest {
+class SpeechBubbleTest : public ::testing::Test, public testsupport::ScreenFixture {
   protected:
+    SpeechBubbleTest() { stubPages({"home", "rakkle"}); }
     std::shared_ptr<SpeechBubbleGroup> show(const std::string& text,
                                             std::optional<double> margin = {},
                                             std::optional<double> px = {},
@@ -23,6 +28,11 @@ class SpeechBubbleTest : public TutorialTest {
         auto group = bubble->display();
         harness().advance(700);
         return group;
+    }
+    // The panel of a bubble: the rounded rectangle in its front-most group.
+    static std::shared_ptr<display::Rect> panelOf(const std::shared_ptr<SpeechBubbleGroup>& g) {
+        auto front = std::dynamic_pointer_cast<display::Group>(g->child(g->numChildren() - 1));
+        return std::dynamic_pointer_cast<display::Rect>(front->child(0));
     }
     static display::Bounds boundsOf(const std::shared_ptr<SpeechBubbleGroup>& group) {
         return panelOf(group)->contentBounds();

@@ -10,18 +10,18 @@
 #include "lib/pages.hpp"
 #include "main.hpp"
 #include "model-user.hpp"
-#include "tests/screens/screens_fixture.hpp"
+#include "tests/screens/app_screens.hpp"
 
 namespace {
 
 using nlohmann::json;
-using screens_test::Screens;
+using testsupport::ScreenFixture;
 
 namespace display = engine::display;
 
 TEST(ListFrame, BackgroundVeilListTopBarAndMenuBarLieInThatOrder) {
-    Screens screens;
-    user::info = screens_test::playerRecord({}, {});
+    ScreenFixture screens;
+    user::info = testsupport::playerRecord({}, {});
     auto page = display::newGroup();
     auto content = display::newGroup();
     display::newRect(content.get(), 0, 0, 100, 300);
@@ -38,7 +38,7 @@ TEST(ListFrame, BackgroundVeilListTopBarAndMenuBarLieInThatOrder) {
 }
 
 TEST(DeferredTap, RunsOneMillisecondLaterUnlessThePageChangesFirst) {
-    Screens screens;
+    ScreenFixture screens;
     GamePages::registerPage("plain", [](const PageParams&) {
         return GamePages::PageGroup{.group = display::newGroup()};
     });
@@ -55,7 +55,7 @@ TEST(DeferredTap, RunsOneMillisecondLaterUnlessThePageChangesFirst) {
 }
 
 TEST(Selections, CountOnlyWhatIsStillSelectedAcrossGaps) {
-    Screens screens;
+    ScreenFixture screens;
     GamePages::NewSelections({"selected_equipped"});
     auto& list = globalRegistry.registeredPageVariables.values["selected_equipped"];
     EXPECT_TRUE(list.is_array() && list.empty());
@@ -68,20 +68,19 @@ TEST(Selections, CountOnlyWhatIsStillSelectedAcrossGaps) {
 class FetchPass : public ::testing::Test {
   protected:
     FetchPass() {
+        screens_test::useAppScreens(screens);
         GamePages::registerPage("fetching", [](const PageParams&) {
             GamePages::MarkFetchPass("home");
             user::getBuyables();
             return GamePages::PageGroup{.group = display::newGroup()};
         });
-        user::info = screens_test::playerRecord({}, {});
+        user::info = testsupport::playerRecord({}, {});
     }
-    Screens screens;
+    ScreenFixture screens;
 };
 
 TEST_F(FetchPass, AFailedFetchOpensTheParentBeforeTheErrorShows) {
-    screens.client.network().script(
-        std::string(testsupport::GameClient::kServerUrl) + "api/get_buyables?",
-        {.text = testsupport::signedReply({{"success", 0}, {"error", "Store closed"}})});
+    screens.answer("api/get_buyables", {{"success", 0}, {"error", "Store closed"}});
     GamePages::ChangePage("fetching");
     screens.harness().advance(100);
     EXPECT_EQ(globalRegistry.current_page_name, "home");
@@ -90,9 +89,7 @@ TEST_F(FetchPass, AFailedFetchOpensTheParentBeforeTheErrorShows) {
 }
 
 TEST_F(FetchPass, AFailureOnAPageThatDrewItsDataLeavesThePageAlone) {
-    screens.client.network().script(
-        std::string(testsupport::GameClient::kServerUrl) + "api/get_buyables?",
-        {.text = testsupport::signedReply({{"success", 0}, {"error", "Store closed"}})});
+    screens.answer("api/get_buyables", {{"success", 0}, {"error", "Store closed"}});
     GamePages::ChangePage("home");
     user::getBuyables();
     screens.harness().advance(100);
@@ -102,15 +99,16 @@ TEST_F(FetchPass, AFailureOnAPageThatDrewItsDataLeavesThePageAlone) {
 }
 
 TEST(MissingRecord, ThePageChangesFirstAndTheErrorShowsOnTheNewPage) {
-    Screens screens;
-    user::info = screens_test::playerRecord({}, {});
+    ScreenFixture screens;
+    screens_test::useAppScreens(screens);
+    user::info = testsupport::playerRecord({}, {});
     GamePages::ShowElsewhere("home", "Trinkle item not found");
     EXPECT_EQ(globalRegistry.current_page_name, "home");
     EXPECT_NE(screens.harness().findText("Trinkle item not found"), nullptr);
 }
 
 TEST(EmptyState, TheVeilCoversTheGameAreaWithABoldTitleAboveTheMiddle) {
-    Screens screens;
+    ScreenFixture screens;
     auto veil = GameUtils::GetNothing("No History", "Fight someone first");
     auto cover = std::dynamic_pointer_cast<display::Rect>(veil->child(0));
     ASSERT_NE(cover, nullptr);

@@ -11,25 +11,23 @@
 #include "lib/tableView.hpp"
 #include "main.hpp"
 #include "model-user.hpp"
-#include "tests/screens/screens_fixture.hpp"
+#include "tests/screens/app_screens.hpp"
 
 namespace {
 
 using nlohmann::json;
-using screens_test::playerRecord;
-using screens_test::Screens;
-using screens_test::trinkle;
+using testsupport::playerRecord;
+using testsupport::trinkle;
 
 namespace display = engine::display;
 
-class Home : public ::testing::Test {
+class Home : public ::testing::Test, public testsupport::ScreenFixture {
   protected:
+    Home() { screens_test::useAppScreens(*this); }
     void open(const json& record, json params = json::object()) {
         user::info = record;
-        GamePages::ChangePage("home", std::make_shared<json>(std::move(params)));
-        harness().advance(300);  // past the slide-in
+        ScreenFixture::open("home", std::move(params));
     }
-    engine::testing::Harness& harness() { return screens.harness(); }
     // A tap on the text (a row's name lies in its selection zone), with the list scrolled to
     // bring it above the menu bar.
     void select(const std::string& name) {
@@ -41,40 +39,24 @@ class Home : public ::testing::Test {
         list->scrollTo(list->y() - (bounds.yMin - 200), 0);
         harness().tap(text);
     }
-    std::shared_ptr<tableView::List> listView() {
-        std::shared_ptr<tableView::List> list;
-        for (const auto& object : harness().objects()) {
-            if (auto found = std::dynamic_pointer_cast<tableView::List>(object)) {
-                list = found;
-            }
-        }
-        return list;
-    }
     // The button row is at the top of the list.
     void tapButton(const std::string& image) {
         listView()->scrollTo(listView()->top, 0);
-        harness().tap(screens.findImage("images/buttons/" + image + "_UP.png"));
+        tapImage("images/buttons/" + image + "_UP.png");
     }
     double arrow(const char* ref) {
         auto swap = globalRegistry.registeredPageVariables.objects["swap_group"].lock();
         return swap ? swap->ref(ref)->alpha() : -1;
     }
-    void answer(const std::string& action, const json& payload) {
-        screens.client.network().script(
-            std::string(testsupport::GameClient::kServerUrl) + action + "?",
-            {.text = testsupport::signedReply(payload)});
-    }
-    std::map<std::string, std::string> sent(const std::string& action) {
-        for (const auto& request : screens.client.network().requests()) {
-            if (request.url.find("/" + action + "?") != std::string::npos) {
-                return testsupport::queryOf(request.url);
-            }
+    // The query of the first request of the action that went out.
+    std::map<std::string, std::string> firstSent(const std::string& action) {
+        auto all = sent(action);
+        if (all.empty()) {
+            ADD_FAILURE() << action << " was not sent";
+            return {};
         }
-        ADD_FAILURE() << action << " was not sent";
-        return {};
+        return all.front();
     }
-
-    Screens screens;
 };
 
 TEST_F(Home, ThePlateShowsTheNameRankCashLevelAndExperience) {
@@ -111,7 +93,7 @@ TEST_F(Home, ListsFillUpToTheirSlotsWithEmptyRowsAndNeverCutTrinklesOff) {
     }
     open(playerRecord({trinkle(1, "equipped"), trinkle(2, "equipped")}, {trinkle(3, "stash")}));
     // Two empty equipped slots of four and two bag slots of three.
-    EXPECT_EQ(screens.countTexts(" - Nothing - "), 4);
+    EXPECT_EQ(countTexts(" - Nothing - "), 4);
     EXPECT_NE(harness().findText("Currently Equipped"), nullptr);
     EXPECT_NE(harness().findText("Duffle Bag"), nullptr);
 }
@@ -138,7 +120,7 @@ TEST_F(Home, SwapSendsEachSideAsACommaListAndNothingForAnEmptySide) {
     answer("api/swap_stash", {{"success", 0}, {"error", "Your bag is full"}});
     select("Swap");
     harness().advance(50);
-    auto nothing = sent("api/swap_stash");
+    auto nothing = firstSent("api/swap_stash");
     EXPECT_FALSE(nothing.contains("stashtrinkles"));
     EXPECT_FALSE(nothing.contains("usertrinkles"));
     GameUtils::KillModal();
@@ -148,10 +130,10 @@ TEST_F(Home, SwapSendsEachSideAsACommaListAndNothingForAnEmptySide) {
     select("Trinkle 2");
     harness().advance(500);
     select("Trinkle 3");
-    screens.client.network().clearRequests();
+    network().clearRequests();
     select("Swap");
     harness().advance(50);
-    auto both = sent("api/swap_stash");
+    auto both = firstSent("api/swap_stash");
     EXPECT_EQ(both["usertrinkles"], "1,2");
     EXPECT_EQ(both["stashtrinkles"], "3");
     // A refusal shows the server's text and keeps the page with its selections.
@@ -171,7 +153,7 @@ TEST_F(Home, DropAsksFirstOnlyForARareOrFineTrinkle) {
         SCOPED_TRACE(c.rarity * 100 + c.quality);
         open(playerRecord({trinkle(1, "equipped")}, {trinkle(3, "stash", c.rarity, c.quality)}));
         answer("api/drop", {{"success", 0}, {"error", "Not now"}});
-        screens.client.network().clearRequests();
+        network().clearRequests();
         select("Trinkle 1");
         select("Trinkle 3");
         tapButton("home_drop");
@@ -181,11 +163,11 @@ TEST_F(Home, DropAsksFirstOnlyForARareOrFineTrinkle) {
         harness().advance(20);
         EXPECT_EQ(harness().findText("Are you sure?") != nullptr, c.asks);
         if (c.asks) {
-            EXPECT_TRUE(screens.client.network().requests().empty());
+            EXPECT_TRUE(network().requests().empty());
             harness().tap(harness().findText("Yes"));
             harness().advance(50);
         }
-        EXPECT_EQ(sent("api/drop")["usertrinkles"], "3,1") << "bag first, then equipped";
+        EXPECT_EQ(firstSent("api/drop")["usertrinkles"], "3,1") << "bag first, then equipped";
         harness().advance(1000);
     }
 }
@@ -195,29 +177,29 @@ TEST_F(Home, NothingSelectedDropsAtOnceWithoutAList) {
     answer("api/drop", {{"success", 0}, {"error", "Nothing to drop"}});
     tapButton("home_drop");
     harness().advance(50);
-    EXPECT_FALSE(sent("api/drop").contains("usertrinkles"));
+    EXPECT_FALSE(firstSent("api/drop").contains("usertrinkles"));
 }
 
 TEST_F(Home, MessagesOpenAfterTheTapAndAPageChangeInBetweenCancelsThem) {
     open(playerRecord({}, {}));
-    harness().tap(screens.findImage("images/buttons/home_messages_UP.png"));
+    tapImage("images/buttons/home_messages_UP.png");
     EXPECT_EQ(globalRegistry.current_page_name, "home");
     harness().advance(20);
     EXPECT_EQ(globalRegistry.current_page_name, "messaging");
 
     open(playerRecord({}, {}));
-    harness().tap(screens.findImage("images/buttons/home_messages_UP.png"));
+    tapImage("images/buttons/home_messages_UP.png");
     GamePages::ChangePage("workbench");
     harness().advance(20);
     EXPECT_EQ(globalRegistry.current_page_name, "workbench");
-    EXPECT_TRUE(screens.visits["messaging"].size() == 1);
+    EXPECT_TRUE(visitsOf("messaging").size() == 1);
 }
 
 TEST_F(Home, TheDetailButtonOpensTheTrinkleAndTheOtherButtonsTheirPages) {
     open(playerRecord({trinkle(1, "equipped")}, {}));
-    harness().tap(screens.findImage("images/buttons/list_detail_UP.png"));
-    ASSERT_EQ(screens.visits["trinkle_detail"].size(), 1u);
-    EXPECT_EQ(screens.visits["trinkle_detail"][0]["item"]["id"], 1);
+    tapImage("images/buttons/list_detail_UP.png");
+    ASSERT_EQ(visitsOf("trinkle_detail").size(), 1u);
+    EXPECT_EQ(visitsOf("trinkle_detail")[0]["item"]["id"], 1);
     EXPECT_TRUE(GamePages::SelectedIds("selected_equipped").empty());
     struct Case {
         const char* image;
@@ -227,7 +209,7 @@ TEST_F(Home, TheDetailButtonOpensTheTrinkleAndTheOtherButtonsTheirPages) {
                           {"images/buttons/home_trophies_UP.png", "trophies"}};
     for (const auto& c : cases) {
         open(playerRecord({}, {}));
-        harness().tap(screens.findImage(c.image));
+        tapImage(c.image);
         EXPECT_EQ(globalRegistry.current_page_name, c.page);
     }
 }
@@ -236,7 +218,7 @@ TEST_F(Home, GuildMembersGetTheWarehouseButtonAndUnreadMessagesABadge) {
     json record = playerRecord({}, {});
     open(record);
     EXPECT_EQ(harness().findText("Move To Guild Warehouse"), nullptr);
-    EXPECT_TRUE(screens.findImages("images/round_notification_bg.png").empty());
+    EXPECT_TRUE(images("images/round_notification_bg.png").empty());
     record["data"]["guildid"] = 3;
     record["unread_messages"] = {{{"type", "user"}, {"num", 8}}, {{"type", "trade"}, {"num", 4}}};
     open(record);
@@ -246,10 +228,10 @@ TEST_F(Home, GuildMembersGetTheWarehouseButtonAndUnreadMessagesABadge) {
 
 TEST_F(Home, TheArrivalClickPlaysOnEveryBuildButNotOnABackNavigation) {
     open(playerRecord({}, {}));
-    ASSERT_EQ(screens.played().size(), 1u);
-    EXPECT_EQ(screens.played()[0].file.filename(), "Rakkle_HomeClick.mp3");
+    ASSERT_EQ(played().size(), 1u);
+    EXPECT_EQ(played()[0].file.filename(), "Rakkle_HomeClick.mp3");
     open(playerRecord({}, {}), {{"backtracking", true}});
-    EXPECT_EQ(screens.played().size(), 1u);
+    EXPECT_EQ(played().size(), 1u);
 }
 
 TEST_F(Home, TheWarehouseTakesTheEquippedIdsBeforeTheBags) {

@@ -9,25 +9,16 @@
 #include "lib-game-utils/dialogs.hpp"
 #include "main.hpp"
 #include "model-user.hpp"
-#include "tests/screens/screens_fixture.hpp"
+#include "tests/screens/app_screens.hpp"
 
 namespace {
 
 using nlohmann::json;
-using screens_test::Screens;
 
-class SignUpPage : public ::testing::Test {
+class SignUpPage : public ::testing::Test, public testsupport::ScreenFixture {
   protected:
-    void open() {
-        GamePages::ChangePage("new_user");
-        screens.harness().advance(300);
-    }
-    // The open modal's close button.
-    engine::display::ObjectPtr closeButton() {
-        auto images = screens.findImages("images/menu_pages/menu_popup_close.png");
-        return images.empty() ? nullptr : images.back();
-    }
-    Screens screens;
+    SignUpPage() { screens_test::useAppScreens(*this); }
+    void open() { ScreenFixture::open("new_user"); }
 };
 
 TEST_F(SignUpPage, TheNameFieldStartsWithTheRecordsUsernameOrEmpty) {
@@ -49,46 +40,45 @@ TEST_F(SignUpPage, TheNameFieldStartsWithTheRecordsUsernameOrEmpty) {
         // The response line is the form's, empty until a sign-up writes into it.
         EXPECT_EQ(GameUtils::FormText("response"), "");
         EXPECT_TRUE(GameUtils::SetFormText("response", "That name is too short. Try that again"));
-        EXPECT_NE(screens.harness().findText("That name is too short. Try that again"), nullptr);
+        EXPECT_NE(harness().findText("That name is too short. Try that again"), nullptr);
     }
 }
 
 TEST_F(SignUpPage, HasItsThreeButtonsAndNoTopOrMenuBar) {
     open();
-    for (const char* image : {"login_signup", "login_login", "login_contact"}) {
-        EXPECT_NE(screens.findImage(std::string("images/buttons/") + image + "_UP.png"), nullptr)
-            << image;
+    for (const char* button : {"login_signup", "login_login", "login_contact"}) {
+        EXPECT_NE(image(std::string("images/buttons/") + button + "_UP.png"), nullptr) << button;
     }
-    EXPECT_TRUE(screens.findImages("images/buttons/menubar_home_UP.png").empty());
-    EXPECT_EQ(screens.harness().findText("Drossmoor"), nullptr);
+    EXPECT_TRUE(images("images/buttons/menubar_home_UP.png").empty());
+    EXPECT_EQ(harness().findText("Drossmoor"), nullptr);
 }
 
 TEST_F(SignUpPage, ContactWritesToTheSupportAddressAfterTheTapUnlessThePageChanges) {
     gen_config["support_email"] = "help@drossmoor.test";
     open();
-    screens.harness().tap(screens.findImage("images/buttons/login_contact_UP.png"));
+    tapImage("images/buttons/login_contact_UP.png");
     EXPECT_TRUE(engine::native::urlRecord().opened.empty());
-    screens.harness().advance(20);
+    harness().advance(20);
     ASSERT_EQ(engine::native::urlRecord().opened.size(), 1u);
     EXPECT_EQ(engine::native::urlRecord().opened[0], "mailto:help@drossmoor.test");
 
-    screens.harness().advance(500);
-    screens.harness().tap(screens.findImage("images/buttons/login_contact_UP.png"));
+    harness().advance(500);
+    tapImage("images/buttons/login_contact_UP.png");
     open();
-    screens.harness().advance(20);
+    harness().advance(20);
     EXPECT_EQ(engine::native::urlRecord().opened.size(), 1u);
 }
 
 TEST_F(SignUpPage, LogInOpensAfterTheTapAndClosingItEmptiesTheNameField) {
     user::info = {{"id", 4}, {"username", "wren"}};
     open();
-    screens.harness().tap(screens.findImage("images/buttons/login_login_UP.png"));
-    EXPECT_EQ(screens.harness().findText("Log In"), nullptr);
-    screens.harness().advance(20);
-    ASSERT_NE(screens.harness().findText("Log In"), nullptr);
+    tapImage("images/buttons/login_login_UP.png");
+    EXPECT_EQ(harness().findText("Log In"), nullptr);
+    harness().advance(20);
+    ASSERT_NE(harness().findText("Log In"), nullptr);
     EXPECT_EQ(GameUtils::FormInput("username"), nullptr) << "the name field gives way";
-    screens.harness().tap(closeButton());
-    screens.harness().advance(20);
+    tapImage("images/menu_pages/menu_popup_close.png");
+    harness().advance(20);
     EXPECT_FALSE(globalRegistry.modal_mode);
     auto name = GameUtils::FormInput("username");
     ASSERT_NE(name, nullptr);
@@ -96,10 +86,8 @@ TEST_F(SignUpPage, LogInOpensAfterTheTapAndClosingItEmptiesTheNameField) {
 }
 
 TEST_F(SignUpPage, TheButtonWritesEachProblemOrTheServersRefusalIntoTheResponseLine) {
-    screens.client.network().script(
-        std::string(testsupport::GameClient::kServerUrl) + "api/create_user?",
-        {.text = testsupport::signedReply(
-             {{"success", 0}, {"error", "That name is already taken. Try another"}})});
+    answer("api/create_user",
+           {{"success", 0}, {"error", "That name is already taken. Try another"}});
     struct Case {
         std::string name;
         const char* response;
@@ -117,12 +105,12 @@ TEST_F(SignUpPage, TheButtonWritesEachProblemOrTheServersRefusalIntoTheResponseL
     open();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        screens.client.network().clearRequests();
+        network().clearRequests();
         GameUtils::FormInput("username")->setText(c.name);
-        screens.harness().tap(screens.findImage("images/buttons/login_signup_UP.png"));
-        screens.harness().advance(600);
+        tapImage("images/buttons/login_signup_UP.png");
+        harness().advance(600);
         EXPECT_EQ(GameUtils::FormText("response"), c.response);
-        EXPECT_EQ(screens.client.network().requests().size(), c.sent ? 1u : 0u);
+        EXPECT_EQ(network().requests().size(), c.sent ? 1u : 0u);
         EXPECT_EQ(globalRegistry.current_page_name, "new_user");
     }
 }

@@ -12,20 +12,24 @@
 #include "main.hpp"
 #include "model-content.hpp"
 #include "model-user.hpp"
-#include "tests/screens/screens_fixture.hpp"
+#include "tests/screens/app_screens.hpp"
 
 namespace {
 
 using nlohmann::json;
-using screens_test::OnDevServer;
-using screens_test::Screens;
+using testsupport::ScreenFixture;
 
 std::string onShow() {
     return globalRegistry.current_page_name;
 }
 
-class SplashChain : public ::testing::Test, public OnDevServer {
+class SplashChain : public ::testing::Test, public ScreenFixture {
   protected:
+    SplashChain() : ScreenFixture({.devServer = true}) {
+        screens_test::useAppScreens(*this);
+        // The device the development server's players signed up from.
+        device_id = "drossmoor-dev-device";
+    }
     void SetUp() override {
         // Each status the chain shows, in order.
         GamePages::registerPage("splash", [this](const PageParams& params) {
@@ -65,7 +69,7 @@ TEST_F(SplashChain, AKnownDeviceRunsTheFiveVisitsAndEndsOnHome) {
     EXPECT_TRUE(globalRegistry.content_stored);
     EXPECT_TRUE(globalRegistry.images_updated);
     EXPECT_FALSE(globalRegistry.splash_group.lock()) << "the loading picture is gone";
-    EXPECT_NE(screens.harness().findText("Currently Equipped"), nullptr);
+    EXPECT_NE(harness().findText("Currently Equipped"), nullptr);
     EXPECT_TRUE(Chat::is_initialized());
     EXPECT_FALSE(Chat::is_hidden()) << "the chat overlay starts with home";
 
@@ -85,10 +89,10 @@ TEST_F(SplashChain, APlayerFetchWithoutReplyOffersRetryWhichGoesOnToHome) {
     storeAccount("mira");
     control("/_control/fault?action=api/get_user&kind=drop&count=1");
     GamePages::ChangePage("splash");
-    ASSERT_TRUE(runUntil([&] { return screens.harness().findText("Retry") != nullptr; }));
-    EXPECT_NE(screens.harness().findText("Connection Troubles"), nullptr);
+    ASSERT_TRUE(runUntil([&] { return harness().findText("Retry") != nullptr; }));
+    EXPECT_NE(harness().findText("Connection Troubles"), nullptr);
     EXPECT_EQ(onShow(), "splash");
-    screens.harness().tap(screens.harness().findText("Retry"));
+    harness().tap(harness().findText("Retry"));
     ASSERT_TRUE(reachesPage("home"));
     EXPECT_EQ(received("api/get_user"), 2);
 }
@@ -110,13 +114,13 @@ TEST_F(SplashChain, AFailingContentServerIsAskedAgainAfterAGrowingWait) {
     EXPECT_EQ(statuses.back(), "Storing Content");
     EXPECT_TRUE(globalRegistry.splash_group.lock()) << "the loading picture stays";
     // Engine time alone: the next attempt waits 2 s, the one after 4 s.
-    screens.harness().advance(1900);
+    harness().advance(1900);
     EXPECT_EQ(received("api/get_content"), 1);
-    screens.harness().advance(200);
+    harness().advance(200);
     ASSERT_TRUE(runUntil([&] { return received("api/get_content") == 2 && statuses.size() >= 4; }));
-    screens.harness().advance(3800);
+    harness().advance(3800);
     EXPECT_EQ(received("api/get_content"), 2);
-    screens.harness().advance(300);
+    harness().advance(300);
     ASSERT_TRUE(reachesPage("home"));
     EXPECT_EQ(received("api/get_content"), 3);
 }
@@ -133,7 +137,7 @@ TEST(ContentRetryDelay, StartsAtTwoSecondsAndDoublesUpToThirty) {
 }
 
 TEST(LoadingTarget, AnEmptyNameEndsOnSignUpAndAMissingNameOnHome) {
-    Screens screens;
+    ScreenFixture screens;
     struct Case {
         json record;
         const char* target;
@@ -151,7 +155,7 @@ TEST(LoadingTarget, AnEmptyNameEndsOnSignUpAndAMissingNameOnHome) {
 }
 
 TEST(LoadingStep, EachVisitRunsTheFirstStepWhoseTestHolds) {
-    Screens screens;
+    ScreenFixture screens;
     user::info = {{"id", 1}, {"user_name", "mira"}};
     GameContent::info = nullptr;
     EXPECT_EQ(GamePages::ChooseLoadingStep(), GamePages::LoadingStep::Content);
@@ -168,7 +172,8 @@ TEST(LoadingStep, EachVisitRunsTheFirstStepWhoseTestHolds) {
 }
 
 TEST(SplashPage, AnEmptyNameAtTheEndOpensSignUpAndTheBackStackKeepsTheSplash) {
-    Screens screens;
+    ScreenFixture screens;
+    screens_test::useAppScreens(screens);
     user::info = {{"id", 1}, {"user_name", ""}};
     GameContent::info = json::object();
     globalRegistry.content_stored = globalRegistry.images_updated = true;
@@ -191,7 +196,8 @@ TEST(SplashPage, TheLayoutFollowsALandscapeDeviceBeforeHomeOpens) {
     };
     const Case cases[] = {{"portrait", false}, {"landscapeLeft", true}, {"landscapeRight", true}};
     for (const auto& c : cases) {
-        Screens screens;
+        ScreenFixture screens;
+        screens_test::useAppScreens(screens);
         engine::system::current().changeOrientation(c.orientation);
         user::info = {{"id", 1}, {"user_name", "mira"}};
         GameContent::info = json::object();

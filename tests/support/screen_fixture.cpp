@@ -172,16 +172,20 @@ bool ScreenFixture::runUntil(const std::function<bool()>& condition, int rounds)
 }
 
 int ScreenFixture::received(const std::string& action) {
-    httplib::Client http("127.0.0.1", server().port());
-    auto result = http.Get("/_control/requests");
-    if (!result || result->status != 200) {
-        return 0;
-    }
     int n = 0;
-    for (const auto& request : nlohmann::json::parse(result->body)) {
+    for (const auto& request : control("/_control/requests")) {
         n += request["path"] == action ? 1 : 0;
     }
     return n;
+}
+
+nlohmann::json ScreenFixture::control(const std::string& path) {
+    httplib::Client http("127.0.0.1", server().port());
+    auto result = http.Get(path);
+    if (!result || result->status != 200) {
+        return nullptr;
+    }
+    return nlohmann::json::parse(result->body);
 }
 
 std::string words(const std::string& text) {
@@ -239,6 +243,25 @@ void setStats(const nlohmann::json& data) {
         user::info = nlohmann::json::object();
     }
     user::info["data"] = data;
+}
+
+nlohmann::json userReply(const nlohmann::json& stats) {
+    nlohmann::json data = {{"id", 1}, {"user_name", "mira"}, {"level", 1}, {"mode", 0}};
+    data.update(stats);
+    return {{"user", {{"id", 1}, {"user_name", "mira"}}},
+            {"user_data", data},
+            {"user_items_equipped", nlohmann::json::object()},
+            {"user_items_stashed", nlohmann::json::object()},
+            {"unread_messages", nlohmann::json::array()}};
+}
+
+std::shared_ptr<display::Circle> dotOf(const std::shared_ptr<SpeechBubbleGroup>& bubble) {
+    for (const auto& child : bubble->children()) {
+        if (auto dot = std::dynamic_pointer_cast<display::Circle>(child)) {
+            return dot;
+        }
+    }
+    return nullptr;
 }
 
 }  // namespace testsupport

@@ -14,6 +14,7 @@
 #include "engine/testing/recording_audio.hpp"
 #include "lib/pages.hpp"
 #include "lib/tableView.hpp"
+#include "lib/text_bubble.hpp"
 #include "tests/support/devserver_run.hpp"
 #include "tests/support/game_client.hpp"
 
@@ -77,6 +78,8 @@ class ScreenFixture {
     bool runUntil(const std::function<bool()>& condition, int rounds = 400);
     // How many requests of the action the development server received.
     int received(const std::string& action);
+    // What a control address of the development server answers (null without an answer).
+    nlohmann::json control(const std::string& path);
 
   private:
     std::unique_ptr<DevServerRun> server_;
@@ -96,5 +99,11 @@ nlohmann::json playerRecord(const std::vector<nlohmann::json>& equipped,
                             const std::vector<nlohmann::json>& stashed);
 // Gives the player record these stats, making a record when there is none.
 void setStats(const nlohmann::json& data);
+
+// The data of a get_user reply for a player with an empty bag, the stats merged into user_data.
+nlohmann::json userReply(const nlohmann::json& stats = nlohmann::json::object());
+
+// The pointer dot of a speech bubble, or null when it has none.
+std::shared_ptr<engine::display::Circle> dotOf(const std::shared_ptr<SpeechBubbleGroup>& bubble);
 
 }  // namespace testsupport

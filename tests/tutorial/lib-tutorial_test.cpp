@@ -9,12 +9,19 @@
 #include "config-trinkle.hpp"
 #include "lib-game-utils.hpp"
 #include "lib/general-utils.hpp"
+#include "lib/pages.hpp"
 #include "lib/tableView.hpp"
-#include "tests/tutorial/tutorial_fixture.hpp"
+#include "lib/text_bubble.hpp"
+#include "main.hpp"
+#include "model-content.hpp"
+#include "model-user.hpp"
+#include "tests/support/screen_fixture.hpp"
 
 namespace {
 
-using namespace tutorialtest;
+using nlohmann::json;
+using testsupport::dotOf;
+namespace display = engine::display;
 
 json step(const std::string& text, json extra = json::object()) {
     json s = {{"text", text}};
@@ -22,16 +29,27 @@ json step(const std::string& text, json extra = json::object()) {
     return s;
 }
 
-class Tutorial : public TutorialTest {
+// The player signed in, with plain recorded pages where the steps show.
+class Tutorial : public ::testing::Test, public testsupport::ScreenFixture {
   protected:
+    Tutorial() {
+        stubPages({"home", "rakkle", "trophies"});
+        user::overwriteUser(testsupport::userReply());
+    }
+    // The bubble on show, or null.
+    std::shared_ptr<SpeechBubbleGroup> bubble() const {
+        return std::dynamic_pointer_cast<SpeechBubbleGroup>(
+            globalRegistry.current_text_bubble.lock());
+    }
     void steps(json list) {
         GameContent::info = {{"tutorial", std::move(list)},
                              {"beginner_mode_trophies", 10},
                              {"beginner_mode_sets", 2}};
     }
+    // Past the slide and the bubble's pop-in.
     void open(const std::string& page) {
-        GamePages::ChangePage(page);
-        harness().advance(700);
+        ScreenFixture::open(page);
+        harness().advance(400);
     }
     // Taps the bubble away and lets its close run out.
     void closeBubble() {
@@ -44,7 +62,7 @@ class Tutorial : public TutorialTest {
             return "";
         }
         std::string text;
-        for (const auto& shown : client.harness().texts()) {
+        for (const auto& shown : harness().texts()) {
             if (!shown->text().empty() && isInside(*shown, *group)) {
                 text += shown->text();
             }
@@ -89,7 +107,7 @@ TEST_F(Tutorial, TriggerHoldsFromItsThreshold) {
         {"sunrise", 99, json::object(), nullptr, true},
     };
     for (const Case& c : cases) {
-        json result = player(c.stats);
+        json result = testsupport::userReply(c.stats);
         if (!c.summary.is_null()) {
             result["summary"] = c.summary;
         }
@@ -149,8 +167,8 @@ TEST_F(Tutorial, StepIsDoneWhenShownAndStoredOnTheDevice) {
     ASSERT_NE(bubble(), nullptr);
     EXPECT_EQ(user::info["tutorials_complete"], 1) << "before the player has read it";
     EXPECT_EQ(user::getDBUser()["tutorials_complete"], "1");
-    EXPECT_EQ(sent("api/genlog"), 1);
-    auto query = testsupport::queryOf(client.network().urls().back());
+    EXPECT_EQ(sent("api/genlog").size(), 1u);
+    auto query = testsupport::queryOf(network().urls().back());
     EXPECT_EQ(query["bin"], "tutorial_level_complete");
     EXPECT_EQ(query["subbin"], "1");
 
@@ -251,13 +269,12 @@ class TutorialFlag : public Tutorial {
         user::info["tutorials_complete"] = 1;
     }
     void answerFlag(bool success, double delayMs) {
-        json data = player();
+        json data = testsupport::userReply();
         data["user"]["tutorial"] = 1;
         json payload = success ? json{{"success", 1}, {"data", data}}
                                : json{{"success", 0}, {"error", "Later"}};
-        client.network().script(
-            std::string(testsupport::GameClient::kServerUrl) + "api/set_tutorial?",
-            {.text = testsupport::signedReply(payload), .delayMs = delayMs});
+        network().script(std::string(testsupport::GameClient::kServerUrl) + "api/set_tutorial?",
+                         {.text = testsupport::signedReply(payload), .delayMs = delayMs});
     }
 };
 
@@ -266,40 +283,40 @@ TEST_F(TutorialFlag, SentOnceWhileUnderWayAndNeverAfterTheServerAgreed) {
     open("home");
     open("rakkle");
     open("home");
-    EXPECT_EQ(sent("api/set_tutorial"), 1) << "page changes while the request runs";
-    EXPECT_EQ(testsupport::queryOf(client.network().urls()[0])["value"], "1");
+    EXPECT_EQ(sent("api/set_tutorial").size(), 1u) << "page changes while the request runs";
+    EXPECT_EQ(testsupport::queryOf(network().urls()[0])["value"], "1");
     EXPECT_EQ(bubble(), nullptr);
     harness().advance(400);
     EXPECT_EQ(user::info["tutorial"], 1);
     open("rakkle");
     open("home");
-    EXPECT_EQ(sent("api/set_tutorial"), 1);
+    EXPECT_EQ(sent("api/set_tutorial").size(), 1u);
 }
 
 TEST_F(TutorialFlag, RefusalAsksAgainOnTheNextPage) {
     answerFlag(false, 0);
     open("home");
     open("rakkle");
-    EXPECT_EQ(sent("api/set_tutorial"), 2);
+    EXPECT_EQ(sent("api/set_tutorial").size(), 2u);
     EXPECT_FALSE(user::info.contains("tutorial"));
 }
 
 TEST_F(TutorialFlag, ReplyWhileADialogIsOpenMergesWithoutReopening) {
     answerFlag(true, 500);
     GamePages::ChangePage("home");
-    ASSERT_EQ(sent("api/set_tutorial"), 1);
+    ASSERT_EQ(sent("api/set_tutorial").size(), 1u);
     auto dialog = GameUtils::InitModal(200, 150, {.title = "Send Message"});
-    const auto openedBefore = opened.size();
+    const auto openedBefore = visits.size();
     harness().advance(600);
     EXPECT_EQ(user::info["tutorial"], 1);
     EXPECT_TRUE(dialog->alive()) << "the dialog keeps what was typed";
     EXPECT_TRUE(globalRegistry.modal_mode);
-    EXPECT_EQ(opened.size(), openedBefore);
+    EXPECT_EQ(visits.size(), openedBefore);
 
     GameUtils::KillModal();
     user::info.erase("tutorial");
     answerFlag(true, 0);
     open("home");
     harness().advance(100);
-    EXPECT_EQ(opened.size(), openedBefore + 2) << "without a modal the page reopens";
+    EXPECT_EQ(visits.size(), openedBefore + 2) << "without a modal the page reopens";
 }
