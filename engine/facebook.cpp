@@ -57,9 +57,9 @@ void Facebook::scriptGraph(const std::string& path, GraphAnswer answer) {
 }
 
 void Facebook::send(Event event) {
-    later_.post([this, event = std::move(event)] {
-        if (listener_) {
-            auto listener = listener_;
+    // The report goes to the listener it was asked under, even after a later log-in.
+    later_.post([listener = listener_, event = std::move(event)] {
+        if (listener) {
             guarded([&] { listener(event); });
         }
     });

@@ -47,7 +47,7 @@ struct Call {
 };
 
 // The Facebook stand-in: log-in and Graph requests answered from settings and scripts, later on
-// the loop, to the listener of the last log-in. It reaches no network.
+// the loop, to the listener of the last log-in before the call. It reaches no network.
 class Facebook {
   public:
     explicit Facebook(Settings settings) : settings_(std::move(settings)) {}

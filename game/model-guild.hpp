@@ -24,9 +24,9 @@ struct WarehouseEditOptions {
     bool for_sale = false;
     std::function<void()> onComplete;
 };
-// "api/warehouse_edit": the price is the text of the form's sale_price as typed (0 when empty),
-// and 0 whenever the slot goes off sale. Success rebuilds the player record and runs onComplete;
-// a failure goes into the form's error. Returns true.
+// "api/warehouse_edit": the price is the text of the form's sale_price as the dialog checked it
+// (0 when empty), and 0 whenever the slot goes off sale. Success rebuilds the player record and
+// runs onComplete; a failure goes into the form's error. Returns true.
 bool WarehouseEdit(const WarehouseEditOptions& options);
 
 // "api/guild_forum_topic_new" with the form's subject_content and body_content: success closes

@@ -43,8 +43,10 @@ constexpr double kErrorSize = 13;
 constexpr const char* kAmountError = "Enter a whole number, 0 or more";
 const ColorTriple kResponseColour{255, 40, 20};
 
-// Gold amounts: digits only, nothing else; nothing when the text is no such number.
-std::optional<long long> wholeAmount(const std::string& text) {
+// Gold amounts and prices: digits only once the blanks around them are trimmed; nothing when the
+// text is no such number.
+std::optional<long long> wholeAmount(std::string_view typed) {
+    const std::string text = trim(typed);
     if (text.empty() || !std::all_of(text.begin(), text.end(),
                                      [](unsigned char c) { return std::isdigit(c) != 0; })) {
         return std::nullopt;
@@ -57,31 +59,68 @@ std::optional<long long> wholeAmount(const std::string& text) {
     return amount;
 }
 
-// True when the form's field under key holds an amount; else the error line says so.
+// True when the form's field under key holds an amount, which the field then shows as the model
+// sends it; else the error line says what is wrong.
 bool checkAmount(const std::string& key) {
-    if (wholeAmount(FormText(key).value_or(""))) {
+    if (auto amount = wholeAmount(FormText(key).value_or(""))) {
+        SetFormText(key, std::to_string(*amount));
         return true;
     }
     SetFormText("error", kAmountError);
     return false;
 }
 
+// A taller panel in place of the frame's, keeping its place among the modal's children.
+void growPanel(display::Group& modal, double width, double height) {
+    auto old = modal.child(1);
+    auto panel = GetModalBg(width, height);
+    panel->setPosition(old->x(), old->y());
+    killGroup(old);
+    modal.insert(1, panel);
+}
+
+// The text under a dialog's title, wrapped at 45 characters a line.
+struct DialogText {
+    std::string text;
+    ColorTriple colour = cl_itemtext;
+    bool centred = false;
+};
+
 // One dialog being built on its frame, its rows laid out from the top down. Lengths are content
 // units; the text functions get design units.
 class DialogBuilder {
   public:
-    DialogBuilder(double width, double height, ModalOptions frame)
+    // A text taller than 60 grows the panel to the text's height, the title's and 30, with the
+    // panel's top 100 below the top of the screen; it never shrinks below what the dialog holds.
+    DialogBuilder(double width, double height, ModalOptions frame,
+                  const std::optional<DialogText>& text = {})
         : width_(width), height_(height) {
-        bool truecenter = frame.truecenter;
+        centre_ = (frame.truecenter ? display::stage().contentWidth() : gameWidth()) / 2;
+        left_ = centre_ - width / 2;
+        auto body = text ? wrapped(*text) : nullptr;
+        bool grows = body && body->contentHeight() > kGrowFrom;
+        if (grows) {
+            frame.modal_y = scale320(100, true);
+        }
         top_ = scale320(frame.modal_y);
         modal_ = InitModal(width, height, std::move(frame));
-        centre_ = (truecenter ? display::stage().contentWidth() : gameWidth()) / 2;
-        left_ = centre_ - width / 2;
         y_ = top_ + 40;
+        if (grows) {
+            height_ = std::max(
+                height_, body->contentHeight() + modal_->child(2)->contentHeight() + kGrowRoom);
+            growPanel(*modal_, width_, height_);
+        }
+        if (body) {
+            body->setY(top_ + kTextTop);
+            modal_->insert(body);
+            y_ = top_ + kTextTop + body->contentHeight() + kRowGap;
+        }
     }
 
     const std::shared_ptr<display::Group>& modal() const { return modal_; }
     double centre() const { return centre_; }
+    // Where the next row goes.
+    double nextRow() const { return y_; }
 
     void label(const std::string& text, double size = kLabelSize, bool bold = false,
                const ColorTriple& colour = cl_itemtext) {
@@ -122,6 +161,13 @@ class DialogBuilder {
         return keep(key, input);
     }
 
+    // Puts the button at the bottom of the panel, centred on x.
+    void atBottom(display::Group& button, double width, double height,
+                  std::optional<double> x = {}) const {
+        button.setPosition(x.value_or(centre_) - scale320(width) / 2,
+                           top_ + height_ - height - kButtonBottom);
+    }
+
     // A button at the bottom of the panel, centred on x. A submit does nothing while the
     // form's request is under way; with singleTap a double tap's second tap does nothing.
     std::shared_ptr<display::Group> button(const std::string& label, std::function<void()> action,
@@ -130,8 +176,7 @@ class DialogBuilder {
                                            double height = kButtonHeight, bool singleTap = false,
                                            std::optional<double> x = {}) {
         auto button = GetButton(label, width, height, look);
-        button->setPosition(x.value_or(centre_) - scale320(width) / 2,
-                            top_ + height_ - height - kButtonBottom);
+        atBottom(*button, width, height, x);
         button->addEventListener(
             "tap", [action = std::move(action), singleTap](const display::TouchEvent& e) {
                 if ((singleTap && e.numTaps != 1) || FormHeld()) {
@@ -152,6 +197,12 @@ class DialogBuilder {
     }
 
   private:
+    std::shared_ptr<display::Group> wrapped(const DialogText& text) const {
+        return util::wrappedText(text.text, kTextWrap, kTextSize, std::nullopt, text.colour,
+                                 text.centred ? centre_ : left_ + 15, "", std::nullopt,
+                                 text.centred ? "center" : "left");
+    }
+
     template <class Input>
     std::shared_ptr<Input> keep(const std::string& key, std::shared_ptr<Input> input) {
         globalRegistry.form->inputs[key] = input;
@@ -183,9 +234,8 @@ std::string textOf(const nlohmann::json& value) {
 // while the search runs.
 void searchDialog(const std::string& title, double height, const std::string& text,
                   const std::string& key, std::function<void(const std::string& name)> search) {
-    DialogBuilder dialog(dialogWidth(), height, titled(title));
+    DialogBuilder dialog(dialogWidth(), height, titled(title), DialogText{text});
     NewDialogForm();
-    dialog.label(text);
     dialog.field(key, "", 135);
     dialog.line("response", kLabelSize, kResponseColour);
     dialog.button(
@@ -214,15 +264,6 @@ DialogBuilder goldDialog(const std::string& title) {
     dialog.field("money", "0", 190);
     dialog.errorLine();
     return dialog;
-}
-
-// A taller panel in place of the frame's, keeping its place among the modal's children.
-void growPanel(display::Group& modal, double width, double height) {
-    auto old = modal.child(1);
-    auto panel = GetModalBg(width, height);
-    panel->setPosition(old->x(), old->y());
-    killGroup(old);
-    modal.insert(1, panel);
 }
 
 std::shared_ptr<display::Text> formLabel(const std::string& key) {
@@ -273,6 +314,12 @@ bool SetFormText(const std::string& key, const std::string& text) {
     return false;
 }
 
+void ShowFormError(const std::string& key, const std::string& text) {
+    if (!SetFormText(key, text) && !text.empty()) {
+        ShowError(text);
+    }
+}
+
 FormHold::FormHold(std::shared_ptr<int> counter) : counter_(std::move(counter)) {
     ++*counter_;
 }
@@ -296,28 +343,11 @@ std::shared_ptr<display::Group> ShowConfirmationModal(const std::string& title,
                                                       const std::string& text,
                                                       const std::string& label, TapAction confirm,
                                                       ConfirmationOptions options) {
-    double width = gameWidth() / 1.3;
-    double height = gameHeight() / 2.8;
-    double centre = gameWidth() / 2;
-    ModalOptions frame{.title = title, .close = options.close};
-    auto body = util::wrappedText(text, kTextWrap, kTextSize, std::nullopt, cl_itemdesc, centre, "",
-                                  std::nullopt, "center");
-    bool grows = body->contentHeight() > kGrowFrom;
-    if (grows) {
-        frame.modal_y = scale320(100, true);
-    }
-    auto modal = InitModal(width, height, frame);
-    double top = scale320(frame.modal_y);
-    if (grows) {
-        height = body->contentHeight() + modal->child(2)->contentHeight() + kGrowRoom;
-        growPanel(*modal, width, height);
-    }
-    body->setY(top + kTextTop);
-    modal->insert(body);
-
+    DialogBuilder dialog(dialogWidth(), gameHeight() / 2.8,
+                         {.title = title, .close = options.close},
+                         DialogText{text, cl_itemdesc, true});
     auto button = GetButton(label, kButtonWidth, kButtonHeight);
-    button->setPosition(centre - scale320(kButtonWidth) / 2,
-                        top + height - kButtonHeight - kButtonBottom);
+    dialog.atBottom(*button, kButtonWidth, kButtonHeight);
     button->addEventListener("tap", [confirm = std::move(confirm)](const display::TouchEvent& e) {
         // A double tap's second tap must not confirm twice.
         if (e.numTaps == 1 && confirm) {
@@ -325,14 +355,14 @@ std::shared_ptr<display::Group> ShowConfirmationModal(const std::string& title,
         }
         return true;
     });
-    modal->insert(button);
-    return modal;
+    dialog.modal()->insert(button);
+    return dialog.modal();
 }
 
 void ShowTrinkleSortingModal() {
-    DialogBuilder dialog(dialogWidth(), gameHeight() / 1.5, titled("Trinkle Sorting"));
-    dialog.label("Choose your preferred trinkle sorting option:");
-    double top = scale320(100) + 70;
+    DialogBuilder dialog(dialogWidth(), gameHeight() / 1.5, titled("Trinkle Sorting"),
+                         DialogText{"Choose your preferred trinkle sorting option:"});
+    double top = dialog.nextRow();
     const char* const choices[] = {"Strength", "Quality", "Rarity", "Research", "Name"};
     for (std::size_t i = 0; i < std::size(choices); ++i) {
         std::string choice = choices[i];

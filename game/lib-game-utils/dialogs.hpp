@@ -24,6 +24,9 @@ std::shared_ptr<engine::native::TextInput> FormInput(const std::string& key);
 std::optional<std::string> FormText(const std::string& key);
 // Writes into the text line (or input) under key; false when there is none.
 bool SetFormText(const std::string& key, const std::string& text);
+// A refusal into the form's line under key; once the dialog holding the line is gone, the error
+// box shows it (an empty text shows nothing there).
+void ShowFormError(const std::string& key, const std::string& text);
 
 // A request sent from the form holds it until its reply is handled (the hold is dropped); a
 // dialog's submit does nothing while its form is held, so a double tap sends one request.
@@ -86,9 +89,9 @@ struct TextboxOptions {
 void ShowTextboxModal(TextboxOptions options);
 
 // The trade page's gold dialogs: side "requested" or "offered". The typed amount, a whole
-// number of 0 or more, becomes the page variable and the display item <side>_gold (shown with
-// thousands separators) and the dialog closes; anything else is an error in the form and changes
-// nothing.
+// number of 0 or more once the blanks around it are trimmed, becomes the page variable and the
+// display item <side>_gold (shown with thousands separators) and the dialog closes; anything else
+// is an error in the form and changes nothing.
 void SetTradeGold(const std::string& side);
 
 // In page: a guild record gives id, shortname and description.

@@ -7,7 +7,7 @@
 #include "model-user.hpp"
 #include "model-user/profile.hpp"
 
-#include <optional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -28,7 +28,17 @@ struct Request {
     FacebookUtils::ActionOptions options;
     int relogins = 0;
 };
-std::optional<Request> request;
+std::shared_ptr<Request> request;
+
+// The listener of the sequence's log-ins: reports asked for by a sequence that a later Action
+// has replaced would otherwise be taken as answers to the new one's requests.
+facebook::Listener listenerOf(const std::shared_ptr<Request>& sequence) {
+    return [sequence = std::weak_ptr<Request>(sequence)](const facebook::Event& event) {
+        if (auto own = sequence.lock(); own && own == request) {
+            FacebookUtils::callback(event);
+        }
+    };
+}
 
 std::string appId() {
     const json& id = field(gen_config, "facebook_appid");
@@ -74,13 +84,18 @@ void logInAgain(std::vector<std::string> permissions) {
     }
     ++request->relogins;
     fb->logout();
-    fb->login(appId(), FacebookUtils::callback, std::move(permissions));
+    fb->login(appId(), listenerOf(request), std::move(permissions));
 }
 
 void sendCurrent() {
     facebook::Facebook* fb = facebook::current();
     if (fb == nullptr) {
         stop();
+        return;
+    }
+    // The profile asked for on the way to the caller's request is a plain GET, not the post.
+    if (request->current != request->target) {
+        fb->request(request->current);
         return;
     }
     const json& data = request->options.data;
@@ -138,7 +153,7 @@ void Action(const std::string& path, ActionOptions options) {
     if (options.method.empty()) {
         options.method = "GET";
     }
-    request = Request{path, path, std::move(options)};
+    request = std::make_shared<Request>(Request{path, path, std::move(options)});
     GameUtils::ToggleActivityIndicator(true);
     record()["facebook_id"] = "";
     facebook::Facebook* fb = facebook::current();
@@ -147,7 +162,7 @@ void Action(const std::string& path, ActionOptions options) {
         stop();
         return;
     }
-    fb->login(appId(), callback);
+    fb->login(appId(), listenerOf(request));
 }
 
 void callback(const facebook::Event& event) {

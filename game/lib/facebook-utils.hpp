@@ -22,8 +22,9 @@ struct ActionOptions {
 // Starts the sequence for the Graph path ("me", "me/feed"); a sequence under way is replaced.
 void Action(const std::string& path, ActionOptions options = {});
 
-// The listener of every log-in: the log-in reports and the Graph answers. A refused log-in and an
-// invalid token (code 190) log in again, at most three times a sequence.
+// Handles a report of the platform to the sequence under way: the log-in reports and the Graph
+// answers. A refused log-in and an invalid token (code 190) log in again, at most three times a
+// sequence. Every log-in's listener hands it the reports of its own sequence only.
 void callback(const engine::facebook::Event& event);
 
 // Forgets the sequence under way, for tests.

@@ -66,7 +66,7 @@ const std::string* textIn(const json& record, std::string_view key) {
 
 void errorIntoForm(const std::string& key, const json& reply) {
     if (const std::string* error = textIn(reply, "error")) {
-        GameUtils::SetFormText(key, *error);
+        GameUtils::ShowFormError(key, *error);
     }
 }
 

@@ -173,7 +173,7 @@ void giveGuildGold(ActionOptions options) {
     if (!globalRegistry.form) {
         return;
     }
-    // The amount goes as typed; the server refuses what it cannot accept.
+    // The dialog has checked the amount: a whole number of 0 or more, without blanks.
     json params = {{"money", formText("money")},
                    {"guildid", param(field(globalRegistry.form->values, "guild_id"))}};
     runAction("api/guild_bank_add", params,

@@ -29,13 +29,10 @@ std::string formText(const std::string& key) {
     return GameUtils::FormText(key).value_or("");
 }
 
-// A refusal belongs in the dialog's error line; once the dialog is gone it must still be seen.
 void showInForm(const json& reply) {
     const json& error = field(reply, "error");
-    if (!error.is_string() || !GameUtils::SetFormText("error", error.get<std::string>())) {
-        if (error.is_string() && !error.get_ref<const std::string&>().empty()) {
-            GameUtils::ShowError(error);
-        }
+    if (error.is_string()) {
+        GameUtils::ShowFormError("error", error.get<std::string>());
     }
 }
 

@@ -217,10 +217,12 @@ void blockUser(const json& playerId, bool unblock, ActionOptions options) {
                        }
                    },
                // The screens offer Block or Unblock from the list: it must say what the server
-               // holds, not what was asked.
+               // holds, not what was asked. Without a reply the server may have made the change.
                .onFailure =
                    [playerId, wasBlocking](const json& reply) {
-                       if (wasBlocking) {
+                       if (field(reply, "was_nil") == true) {
+                           getBlocks();
+                       } else if (wasBlocking) {
                            addTempBlock(playerId);
                        } else {
                            clearBlock(playerId);

@@ -85,4 +85,16 @@ TEST_F(FacebookTest, WithoutATokenSettingALogInIsRefused) {
     EXPECT_FALSE(none.isLoggedIn());
 }
 
+TEST_F(FacebookTest, AReportGoesToTheListenerOfTheLogInItWasAskedUnder) {
+    std::vector<std::string> second;
+    fb.login("app-1", listener());
+    fb.request("me");
+    fb.login("app-1", [&](const facebook::Event& e) { second.push_back(e.type); });
+    fb.request("me");
+    h.step();
+    ASSERT_EQ(heard.size(), 2u);
+    EXPECT_EQ(heard[1].type, "request");
+    EXPECT_EQ(second, (std::vector<std::string>{"session", "request"}));
+}
+
 }  // namespace

@@ -521,6 +521,7 @@ TEST_F(BlockList, RefusedBlockOrUnblockLeavesTheListAsItWas) {
 
     GameUtils::KillModal();
     answerNothing("api/unblock");
+    answer("api/get_blocks", {{"success", 1}, {"data", {{"blocks", before}}}});  // still held
     user::blockUser("5", true);
     settle();
     EXPECT_TRUE(user::isBlocking(5));
