@@ -7,10 +7,10 @@
 #include "model-content.hpp"
 #include "model-trinkletype.hpp"
 #include "model-user.hpp"
-#include "tests/model-user/actions_fixture.hpp"
 #include "tests/content/catalogue.hpp"
 #include "tests/support/game_client.hpp"
 #include "tests/support/paths.hpp"
+#include "tests/support/screen_fixture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -92,7 +92,7 @@ class TrinkleFetch : public contenttest::ContentDatabase {
         for (const auto& shown : client->harness().texts()) {
             onShow += shown->text() + " ";
         }
-        return actiontest::words(onShow).find(actiontest::words(text)) != std::string::npos;
+        return testsupport::words(onShow).find(testsupport::words(text)) != std::string::npos;
     }
     std::size_t sent(const std::string& action) const {
         std::size_t count = 0;

@@ -6,25 +6,16 @@
 #include <string>
 
 #include "engine/display.hpp"
-#include "engine/resources.hpp"
 #include "engine/testing/harness.hpp"
 #include "engine/text_input.hpp"
 #include "lib-game-utils.hpp"
 #include "main.hpp"
-#include "tests/model-user/fetch_support.hpp"
-#include "tests/support/paths.hpp"
+#include "tests/support/screen_fixture.hpp"
 
 namespace {
 
-class ConfirmationDialog : public ::testing::Test {
+class ConfirmationDialog : public ::testing::Test, public testsupport::ScreenFixture {
   protected:
-    void SetUp() override {
-        engine::resources::setRoot(testsupport::assetsDir());
-        resetGameGlobals();
-    }
-    void TearDown() override { resetGameGlobals(); }
-
-    engine::testing::Harness harness;
     int confirmed = 0;
     TapAction confirm = [this](const engine::display::TouchEvent&) { ++confirmed; };
 };
@@ -38,8 +29,9 @@ TEST_F(ConfirmationDialog, HasACloseButtonUnlessAskedNotTo) {
     for (const auto& c : cases) {
         GameUtils::ShowConfirmationModal("Are you sure?", "Really?", "Yes", confirm,
                                          {.close = c.close});
-        harness.advance(20);
-        EXPECT_EQ(fetchtest::closeButtonOnShow(harness) != nullptr, c.closeButton) << c.close;
+        harness().advance(20);
+        EXPECT_EQ(image("images/menu_pages/menu_popup_close.png") != nullptr, c.closeButton)
+            << c.close;
         EXPECT_TRUE(globalRegistry.modal_mode);
         GameUtils::KillModal();
     }
@@ -47,13 +39,13 @@ TEST_F(ConfirmationDialog, HasACloseButtonUnlessAskedNotTo) {
 
 TEST_F(ConfirmationDialog, ASingleTapConfirmsOnceAndTheDialogStaysOpen) {
     GameUtils::ShowConfirmationModal("Are you sure?", "Really?", "Yes", confirm);
-    auto button = harness.findText("Yes");
+    auto button = harness().findText("Yes");
     ASSERT_NE(button, nullptr);
-    harness.tap(button);
-    harness.tap(button);  // the second tap of a double tap
+    harness().tap(button);
+    harness().tap(button);  // the second tap of a double tap
     EXPECT_EQ(confirmed, 1);
     EXPECT_TRUE(globalRegistry.modal_mode);
-    EXPECT_NE(harness.findText("Really?"), nullptr);
+    EXPECT_NE(harness().findText("Really?"), nullptr);
 }
 
 TEST_F(ConfirmationDialog, ALongTextGrowsThePanel) {

@@ -1,24 +1,34 @@
 #include <gtest/gtest.h>
 
+#include "lib-game-utils.hpp"
 #include "lib-game-utils/dialogs.hpp"
-#include "tests/model-user/actions_fixture.hpp"
+#include "lib/pages.hpp"
+#include "main.hpp"
+#include "model-user.hpp"
+#include "tests/support/screen_fixture.hpp"
 
 namespace {
 
-using actiontest::json;
+using nlohmann::json;
 
-class FormHold : public actiontest::ActionTest {};
+class FormHold : public ::testing::Test, public testsupport::ScreenFixture {
+  protected:
+    FormHold() {
+        stubPages(testsupport::kActionPages);
+        user::overwriteUser(testsupport::wholePlayer());
+    }
+};
 
 TEST_F(FormHold, AnActionSentFromAFormHoldsItUntilItsReplyIsHandled) {
     GameUtils::NewDialogForm();
-    client.network().script(
+    network().script(
         std::string(testsupport::GameClient::kServerUrl) + "api/drop?",
         {.text = testsupport::signedReply({{"success", 0}, {"error", "No"}}), .delayMs = 500});
     bool heldInReply = true;
     user::runAction("api/drop", json::object(),
                     {.onFailure = [&](const json&) { heldInReply = GameUtils::FormHeld(); }});
     EXPECT_TRUE(GameUtils::FormHeld());
-    client.harness().advance(600);
+    harness().advance(600);
     EXPECT_FALSE(heldInReply);  // a second submit after a failure sends again
     EXPECT_FALSE(GameUtils::FormHeld());
 }

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -13,27 +12,55 @@
 #include "config-trinkle.hpp"
 #include "engine/base64.hpp"
 #include "engine/facebook.hpp"
-#include "engine/secure.hpp"
 #include "engine/text_input.hpp"
 #include "lib-debug.hpp"
+#include "lib-game-utils.hpp"
 #include "lib-game-utils/item-rows.hpp"
-#include "lib/db-utils.hpp"
 #include "lib/general-utils.hpp"
+#include "lib/pages.hpp"
+#include "main.hpp"
 #include "model-content.hpp"
 #include "model-guild.hpp"
-#include "tests/kit/dialogs_fixture.hpp"
+#include "model-user.hpp"
+#include "tests/kit/dialog_pages.hpp"
+#include "tests/support/screen_fixture.hpp"
 
 namespace {
 
-using dialogtest::json;
+using nlohmann::json;
 
 const json kGuild = {{"id", 1}, {"shortname", "FOG"}, {"description", "Lights"}};
 const json kSlotOnSale = {{"id", 7}, {"for_sale", 1}, {"sale_price", 300}};
 const json kSlotNotOnSale = {{"id", 8}, {"for_sale", 0}};
 const json kTrinkle = {{"name", "Moth Lantern"}};
 
-class Dialogs : public dialogtest::DialogTest {
+class Dialogs : public ::testing::Test, public testsupport::ScreenFixture {
   public:
+    Dialogs() {
+        stubPages(testsupport::kActionPages);
+        user::overwriteUser(testsupport::wholePlayer());
+        stubPages(dialogtest::kGuildPages);
+    }
+
+    void type(const std::string& key, const std::string& text) {
+        auto input = GameUtils::FormInput(key);
+        ASSERT_NE(input, nullptr) << key;
+        input->setText(text);
+    }
+
+    // Taps the labelled button of the open dialog; twice is a double tap.
+    void press(const std::string& label, int times = 1) {
+        auto button = harness().findText(label);
+        ASSERT_NE(button, nullptr) << label;
+        for (int i = 0; i < times; ++i) {
+            harness().tap(button);
+        }
+    }
+
+    bool dialogOpen() { return globalRegistry.modal_mode && globalRegistry.modal.alive(); }
+
+    std::size_t requestCount() { return network().requests().size(); }
+
     void refuse(const std::string& action, const std::string& error) {
         answer(action, {{"success", 0}, {"error", error}});
     }
@@ -124,13 +151,13 @@ TEST_F(Dialogs, AFailedSubmitKeepsTheDialogOpenWithTheServersErrorAndTheTypedTex
         for (const auto& [key, text] : c.typed) {
             EXPECT_EQ(formText(key), text);
         }
-        auto query = sent();
+        auto query = lastSent();
         for (const auto& [name, value] : c.sent) {
             EXPECT_EQ(query[name], value) << name;
         }
-        EXPECT_TRUE(opened.empty());
+        EXPECT_TRUE(visits.empty());
         GameUtils::KillModal();
-        client.harness().advance(1000);
+        harness().advance(1000);
     }
 }
 
@@ -171,25 +198,25 @@ TEST_F(Dialogs, ASuccessClosesTheDialogAndOpensItsPage) {
          "trinkleforsale",
          {{"results", found}}},
         {"deposit to the bank", [](Dialogs&) { GameUtils::ShowGiveGuildGoldModal(kGuild, true); },
-         "Deposit", "api/guild_bank_add", actiontest::wholePlayer(), "guild_bank", nullptr},
+         "Deposit", "api/guild_bank_add", testsupport::wholePlayer(), "guild_bank", nullptr},
         {"withdrawal", [](Dialogs&) { GameUtils::ShowTakeGuildGoldModal(kGuild); }, "Withdraw",
-         "api/guild_bank_remove", actiontest::wholePlayer(), "guild_bank", nullptr},
+         "api/guild_bank_remove", testsupport::wholePlayer(), "guild_bank", nullptr},
         {"cell number", [](Dialogs&) { GameUtils::ShowSMSModal(); }, "Submit",
-         "api/set_cell_number", actiontest::wholePlayer(), "settings", nullptr},
+         "api/set_cell_number", testsupport::wholePlayer(), "settings", nullptr},
         {"e-mail", [](Dialogs&) { GameUtils::ShowEmailModal(); }, "Submit", "api/set_email",
-         actiontest::wholePlayer(), "settings", nullptr},
+         testsupport::wholePlayer(), "settings", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        opened.clear();
+        visits.clear();
         answer(c.action, {{"success", 1}, {"data", c.data}});
         c.open(*this);
         press(c.button);
         settle();
         EXPECT_FALSE(dialogOpen());
-        ASSERT_EQ(opened.size(), 1u);
-        EXPECT_EQ(opened[0].name, c.page);
-        EXPECT_EQ(opened[0].params, c.params);
+        ASSERT_EQ(visits.size(), 1u);
+        EXPECT_EQ(opened()[0].name, c.page);
+        EXPECT_EQ(opened()[0].params, c.params);
     }
 }
 
@@ -204,14 +231,14 @@ TEST_F(Dialogs, PasswordChecksSendNothingAndAGoodPasswordGoesOnlyIntoItsRequest)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.error);
         GameUtils::ShowPasswordModal();
-        EXPECT_NE(client.harness().findText("Set Password"), nullptr);
+        EXPECT_NE(harness().findText("Set Password"), nullptr);
         type("password", c.password);
         type("password_confirm", c.confirm);
         press("Submit");
         EXPECT_TRUE(dialogOpen());
         EXPECT_EQ(formText("error"), c.error);
         GameUtils::KillModal();
-        client.harness().advance(1000);
+        harness().advance(1000);
     }
     EXPECT_EQ(requestCount(), 0u);
 
@@ -226,7 +253,7 @@ TEST_F(Dialogs, PasswordChecksSendNothingAndAGoodPasswordGoesOnlyIntoItsRequest)
     std::string printed = testing::internal::GetCapturedStdout();
     ASSERT_EQ(requestCount(), 1u);
     std::string encoded = engine::base64::encodeUrlSafe("moonstone");
-    EXPECT_EQ(sent()["password"], encoded);
+    EXPECT_EQ(lastSent()["password"], encoded);
     EXPECT_EQ(printed.find("moonstone"), std::string::npos) << printed;
     EXPECT_EQ(printed.find(encoded), std::string::npos) << printed;
 }
@@ -235,7 +262,7 @@ TEST_F(Dialogs, TrinkleSortingClosesAndSendsTheChoiceInLowerCase) {
     GameUtils::ShowTrinkleSortingModal();
     press("Research");
     EXPECT_FALSE(dialogOpen());
-    EXPECT_EQ(sent()["preferred_trinkle_sort"], "research");
+    EXPECT_EQ(lastSent()["preferred_trinkle_sort"], "research");
 }
 
 TEST_F(Dialogs, SearchesHideTheFieldWhileTheyRunAndShowItAgainWithTheRefusal) {
@@ -257,25 +284,25 @@ TEST_F(Dialogs, SearchesHideTheFieldWhileTheyRunAndShowItAgainWithTheRefusal) {
         type(c.key, "lantern");
         press("Search");
         EXPECT_FALSE(GameUtils::FormInput(c.key)->isVisible());
-        EXPECT_EQ(sent()[c.param], "lantern");
+        EXPECT_EQ(lastSent()[c.param], "lantern");
         settle();
         EXPECT_TRUE(dialogOpen());
         EXPECT_TRUE(GameUtils::FormInput(c.key)->isVisible());
         EXPECT_EQ(formText("response"), "Nothing by that name");
         GameUtils::KillModal();
-        client.harness().advance(1000);
+        harness().advance(1000);
     }
 }
 
 TEST_F(Dialogs, ADepositOutsideTheBankClosesWithANotice) {
-    answer("api/guild_bank_add", {{"success", 1}, {"data", actiontest::wholePlayer()}});
+    answer("api/guild_bank_add", {{"success", 1}, {"data", testsupport::wholePlayer()}});
     GameUtils::ShowGiveGuildGoldModal(kGuild, false);
     type("money", "25");
     press("Deposit");
     settle();
-    EXPECT_EQ(sent()["money"], "25");
-    EXPECT_EQ(sent()["guildid"], "1");
-    EXPECT_TRUE(opened.empty());
+    EXPECT_EQ(lastSent()["money"], "25");
+    EXPECT_EQ(lastSent()["guildid"], "1");
+    EXPECT_TRUE(visits.empty());
     EXPECT_TRUE(showing("Deposit Complete"));
 }
 
@@ -295,7 +322,7 @@ TEST_F(Dialogs, ARefusedDescriptionWaitsAsAnErrorBoxUntilTheDialogCloses) {
     type("guild_description", "New words");
     press("Submit");
     settle();
-    EXPECT_EQ(sent()["desc"], "New words");
+    EXPECT_EQ(lastSent()["desc"], "New words");
     EXPECT_TRUE(dialogOpen());
     ASSERT_EQ(globalRegistry.pendingNotices.size(), 1u);
     EXPECT_EQ(globalRegistry.pendingNotices[0].message, "Too rude");
@@ -321,7 +348,7 @@ TEST_F(Dialogs, SetTradeGoldTakesOnlyWholeAmountsAndShowsThemWithSeparators) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
-        select("offered_gold", 55);
+        globalRegistry.registeredPageVariables.values["offered_gold"] = 55;
         auto shown = leftText("55", 10, 10, 12);
         globalRegistry.display_items["offered_gold"] = shown;
         if (!c.displayItem) {
@@ -351,11 +378,11 @@ TEST_F(Dialogs, SetTradeGoldTakesOnlyWholeAmountsAndShowsThemWithSeparators) {
 
 TEST_F(Dialogs, WarehouseSaleOffersDelistOnlyForASlotOnSaleAndDelistSendsPriceZero) {
     GameUtils::ShowWarehouseSlotSaleModal(kSlotNotOnSale, kTrinkle, {}, {});
-    EXPECT_NE(client.harness().findText("Edit Sale of Moth Lantern"), nullptr);
+    EXPECT_NE(harness().findText("Edit Sale of Moth Lantern"), nullptr);
     EXPECT_EQ(formText("sale_price"), "");
-    EXPECT_EQ(client.harness().findText("Delist Item"), nullptr);
+    EXPECT_EQ(harness().findText("Delist Item"), nullptr);
 
-    answer("api/warehouse_edit", {{"success", 1}, {"data", actiontest::wholePlayer()}});
+    answer("api/warehouse_edit", {{"success", 1}, {"data", testsupport::wholePlayer()}});
     json done;
     auto button = engine::display::newGroup();
     engine::display::Handle<engine::display::Group> handed;
@@ -368,7 +395,7 @@ TEST_F(Dialogs, WarehouseSaleOffersDelistOnlyForASlotOnSaleAndDelistSendsPriceZe
     EXPECT_EQ(formText("sale_price"), "300");
     type("sale_price", "not a price");  // delisting ignores the field
     press("Delist Item");
-    auto query = sent();
+    auto query = lastSent();
     EXPECT_EQ(query["for_sale"], "0");
     EXPECT_EQ(query["sale_price"], "0");
     settle();
@@ -412,7 +439,7 @@ TEST_F(Dialogs, ADoubleTappedSubmitSendsOneRequest) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        client.network().clearRequests();
+        network().clearRequests();
         refuse(c.action, "Busy");
         c.open();
         if (GameUtils::FormInput("sale_price")) {
@@ -422,12 +449,12 @@ TEST_F(Dialogs, ADoubleTappedSubmitSendsOneRequest) {
         settle();
         EXPECT_EQ(requestCount(), 1u);
         // After the reply the form is free again: a new submit sends again.
-        client.harness().advance(1000);  // past the double-tap window
+        harness().advance(1000);  // past the double-tap window
         press(c.button);
         EXPECT_EQ(requestCount(), 2u);
         settle();
         GameUtils::KillModal();
-        client.harness().advance(1000);
+        harness().advance(1000);
     }
 }
 
@@ -440,9 +467,8 @@ TEST_F(Dialogs, GoldFieldsTakeOnlyWholeAmounts) {
             GameUtils::ShowGiveGuildGoldModal(kGuild, true);
             EXPECT_EQ(globalRegistry.form->values["guild_id"], 1);
         }
-        EXPECT_NE(
-            client.harness().findText(withdraw ? "Withdraw Gold from [FOG]" : "Give Gold to [FOG]"),
-            nullptr);
+        EXPECT_NE(harness().findText(withdraw ? "Withdraw Gold from [FOG]" : "Give Gold to [FOG]"),
+                  nullptr);
         EXPECT_EQ(formText("money"), "0");
         type("money", "ten");
         press(withdraw ? "Withdraw" : "Deposit");
@@ -455,18 +481,18 @@ TEST_F(Dialogs, GoldFieldsTakeOnlyWholeAmounts) {
 
 TEST_F(Dialogs, APrivateMessageStaysOpenOnAnOverlayTap) {
     GameUtils::ShowMessagingModal(2, {.reply_message = "hi"});
-    EXPECT_NE(client.harness().findText("Reply"), nullptr);
-    client.harness().tapAt(3, 3);
+    EXPECT_NE(harness().findText("Reply"), nullptr);
+    harness().tapAt(3, 3);
     EXPECT_TRUE(dialogOpen());
     GameUtils::KillModal();
 
     GameUtils::ShowNewThreadModal();  // an ordinary dialog closes on it
-    client.harness().tapAt(3, 3);
+    harness().tapAt(3, 3);
     EXPECT_FALSE(dialogOpen());
 }
 
 TEST_F(Dialogs, ASentReplyClosesAndHandsItsGroupsAndCompletionOn) {
-    answer("api/send_message", {{"success", 1}, {"data", actiontest::wholePlayer()}});
+    answer("api/send_message", {{"success", 1}, {"data", testsupport::wholePlayer()}});
     auto buttons = engine::display::newGroup();
     bool completed = false;
     GameUtils::ShowMessagingModal(
@@ -501,7 +527,7 @@ TEST_F(Dialogs, LogInFromTheSignUpPageLeavesAFreshEmptyNameFieldWhenClosed) {
     ASSERT_NE(password, nullptr);
     EXPECT_TRUE(password->isSecure());
 
-    client.harness().tap(globalRegistry.modal.lock()->child(3));  // the close button
+    harness().tap(globalRegistry.modal.lock()->child(3));  // the close button
     EXPECT_FALSE(dialogOpen());
     auto fresh = GameUtils::FormInput("username");
     ASSERT_NE(fresh, nullptr);
@@ -520,7 +546,7 @@ TEST_F(Dialogs, LogInWarnsOfAnAccountWithoutAPassword) {
     for (const Case& c : cases) {
         user::info["password_set"] = c.passwordSet;
         GameUtils::ShowLoginModal();
-        EXPECT_EQ(client.harness().findText("mira has no password") != nullptr, c.warned);
+        EXPECT_EQ(harness().findText("mira has no password") != nullptr, c.warned);
         GameUtils::KillModal();
     }
 }
@@ -540,8 +566,8 @@ TEST_F(Dialogs, TheWorkbenchRowsPostIconOpensTheWallPostWithItsMessage) {
         }
     }
     ASSERT_NE(icon, nullptr);
-    client.harness().tap(icon);
-    EXPECT_NE(client.harness().findText("Post to Facebook"), nullptr);
+    harness().tap(icon);
+    EXPECT_NE(harness().findText("Post to Facebook"), nullptr);
     EXPECT_EQ(formText("message_content"),
               GameUtils::WantedItemPost({{"name", "Glass Eye"}})["message"]);
     GameUtils::rowLinks() = {};
@@ -551,20 +577,13 @@ TEST_F(Dialogs, TheWorkbenchRowsPostIconOpensTheWallPostWithItsMessage) {
 class WallPost : public Dialogs {
   protected:
     WallPost() {
-        dir = testsupport::freshDir("dialogs-wall-post");
-        dbBase::setDocumentsDirectory(dir);
-        client.harness().runtime().install(std::make_unique<engine::secure::Storage>(
-            std::filesystem::path(dir) / engine::secure::Storage::kFileName));
-        fb = &client.harness().runtime().install(
+        fb = &harness().runtime().install(
             std::make_unique<engine::facebook::Facebook>(engine::facebook::Settings{
                 "tok",
                 {{"me", {{{"id", "4242"}, {"name", "Mira"}}}}, {"me/feed", {{{"id", "p1"}}}}}}));
         gen_config["facebook_appid"] = "app-test";
-        answer("api/set_facebook", {{"success", 1}, {"data", actiontest::wholePlayer()}});
+        answer("api/set_facebook", {{"success", 1}, {"data", testsupport::wholePlayer()}});
     }
-    ~WallPost() override { dbBase::setDocumentsDirectory(""); }
-
-    std::string dir;
     engine::facebook::Facebook* fb = nullptr;
 };
 
@@ -577,7 +596,7 @@ TEST_F(WallPost, PostSendsTheTextAsEditedWithThePostsOtherFields) {
     press("Post");
     EXPECT_FALSE(dialogOpen());
     for (int i = 0; i < 50 && fb->calls().size() < 3; ++i) {
-        client.harness().step();
+        harness().step();
     }
     ASSERT_FALSE(fb->calls().empty());
     const auto& post = fb->calls().back();

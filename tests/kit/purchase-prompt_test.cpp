@@ -9,8 +9,11 @@
 
 #include "lib-debug.hpp"
 #include "lib-game-utils.hpp"
+#include "lib/pages.hpp"
+#include "main.hpp"
+#include "model-user.hpp"
 #include "model-user/account.hpp"
-#include "tests/model-user/account_fixture.hpp"
+#include "tests/support/screen_fixture.hpp"
 
 namespace {
 
@@ -19,8 +22,13 @@ namespace store = engine::store;
 const char* const kIds[] = {"com.drossmoor.cash10", "com.drossmoor.cash70",
                             "com.drossmoor.cash350"};
 
-class PurchasePrompt : public accounttest::AccountTest {
+class PurchasePrompt : public ::testing::Test, public testsupport::ScreenFixture {
   protected:
+    PurchasePrompt() {
+        stubPages(testsupport::kActionPages);
+        user::overwriteUser(testsupport::wholePlayer());
+    }
+
     // A store that sells the packs under its own titles and prices; its reports are recorded.
     store::Store& openStore(bool canLoad = true, std::vector<int> sold = {0, 1, 2}) {
         std::vector<store::Product> products;
@@ -54,22 +62,22 @@ TEST_F(PurchasePrompt, WithoutTheStoresProductsTheBuiltInPacksAreOfferedAndBough
         std::string console = testing::internal::GetCapturedStdout();
         debug_store = false;
         settle();
-        EXPECT_NE(client.harness().findText("Get More Cash"), nullptr);
+        EXPECT_NE(harness().findText("Get More Cash"), nullptr);
         double y = 0;
         for (const auto& [title, price] :
              {std::pair{"10 Drossmoor Cash", "$0.99"}, std::pair{"70 Drossmoor Cash", "$4.99"},
               std::pair{"350 Drossmoor Cash", "$19.99"}}) {
-            auto row = client.harness().findText(title);
+            auto row = harness().findText(title);
             ASSERT_NE(row, nullptr) << title;
-            EXPECT_NE(client.harness().findText(price), nullptr) << price;
+            EXPECT_NE(harness().findText(price), nullptr) << price;
             EXPECT_GT(row->y(), y);
             y = row->y();
         }
-        EXPECT_EQ(client.harness().findText("Pack 1"), nullptr);
+        EXPECT_EQ(harness().findText("Pack 1"), nullptr);
         EXPECT_EQ(console.find("product callback") != std::string::npos, c.debugStore);
         EXPECT_EQ(console.find("PRODDD") != std::string::npos, c.debugStore);
 
-        client.harness().tap(client.harness().findText("$4.99"));
+        harness().tap(harness().findText("$4.99"));
         EXPECT_FALSE(globalRegistry.modal_mode);  // closed before the store's own dialog
         settle();
         EXPECT_TRUE(GameUtils::ActivityIndicatorStatus());
@@ -77,23 +85,23 @@ TEST_F(PurchasePrompt, WithoutTheStoresProductsTheBuiltInPacksAreOfferedAndBough
         EXPECT_EQ(reports[0].productIdentifier, "com.drossmoor.cash70");
         platform.finishTransaction(reports[0]);
         GameUtils::ToggleActivityIndicator(false);
-        client.harness().advance(1000);  // no double tap with the next case's
+        harness().advance(1000);  // no double tap with the next case's
     }
 }
 
 TEST_F(PurchasePrompt, TheStoresPacksKeepTheirOrderAndAPackNotSoldHasNoRow) {
     openStore(true, {2, 0});
     GameUtils::ShowPurchasesPrompt();
-    EXPECT_EQ(client.harness().findText("Pack 1"), nullptr);  // until the store answers
-    EXPECT_NE(client.harness().findText("Get More Cash"), nullptr);
+    EXPECT_EQ(harness().findText("Pack 1"), nullptr);  // until the store answers
+    EXPECT_NE(harness().findText("Get More Cash"), nullptr);
     settle();
-    auto first = client.harness().findText("Pack 1");
-    auto third = client.harness().findText("Pack 3");
+    auto first = harness().findText("Pack 1");
+    auto third = harness().findText("Pack 3");
     ASSERT_NE(first, nullptr);
     ASSERT_NE(third, nullptr);
-    EXPECT_EQ(client.harness().findText("Pack 2"), nullptr);
+    EXPECT_EQ(harness().findText("Pack 2"), nullptr);
     EXPECT_DOUBLE_EQ(third->y() - first->y(), 40);
-    EXPECT_NE(client.harness().findText("EUR 3"), nullptr);
+    EXPECT_NE(harness().findText("EUR 3"), nullptr);
 }
 
 TEST_F(PurchasePrompt, AnAnswerForAClosedPromptIsDropped) {
@@ -101,16 +109,16 @@ TEST_F(PurchasePrompt, AnAnswerForAClosedPromptIsDropped) {
     GameUtils::ShowPurchasesPrompt();
     GameUtils::ShowDescriptionModal("Other", "Another modal took the slot");
     settle();
-    EXPECT_EQ(client.harness().findText("Pack 1"), nullptr);
-    EXPECT_EQ(client.harness().findText("Earn Cash"), nullptr);
-    EXPECT_NE(client.harness().findText("Other"), nullptr);
+    EXPECT_EQ(harness().findText("Pack 1"), nullptr);
+    EXPECT_EQ(harness().findText("Earn Cash"), nullptr);
+    EXPECT_NE(harness().findText("Other"), nullptr);
 }
 
 TEST_F(PurchasePrompt, EarnCashClosesThePromptAndBuysNothing) {
     openStore();
     GameUtils::ShowPurchasesPrompt();
     settle();
-    client.harness().tap(client.harness().findText("Earn Cash"));
+    harness().tap(harness().findText("Earn Cash"));
     settle();
     EXPECT_FALSE(globalRegistry.modal_mode);
     EXPECT_FALSE(GameUtils::ActivityIndicatorStatus());
@@ -121,10 +129,10 @@ TEST_F(PurchasePrompt, TheIndicatorComesDownWhenTheStoreNeverReports) {
     openStore();
     GameUtils::ShowPurchasesPrompt();
     settle();
-    client.harness().tap(client.harness().findText("EUR 1"));
-    client.harness().advance(GameUtils::kPurchaseWaitMs - 1000);
+    harness().tap(harness().findText("EUR 1"));
+    harness().advance(GameUtils::kPurchaseWaitMs - 1000);
     EXPECT_TRUE(GameUtils::ActivityIndicatorStatus());  // the recording listener never hides it
-    client.harness().advance(2000);
+    harness().advance(2000);
     EXPECT_FALSE(GameUtils::ActivityIndicatorStatus());
 }
 
@@ -134,11 +142,11 @@ TEST_F(PurchasePrompt, AReportEndsTheWaitSoALaterIndicatorStaysUp) {
     platform.scriptOutcomes({store::Outcome::Cancelled});
     GameUtils::ShowPurchasesPrompt();
     settle();
-    client.harness().tap(client.harness().findText("EUR 1"));
+    harness().tap(harness().findText("EUR 1"));
     settle();
     EXPECT_FALSE(GameUtils::ActivityIndicatorStatus());
     GameUtils::ToggleActivityIndicator(true);
-    client.harness().advance(GameUtils::kPurchaseWaitMs + 1000);
+    harness().advance(GameUtils::kPurchaseWaitMs + 1000);
     EXPECT_TRUE(GameUtils::ActivityIndicatorStatus());
 }
 

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,36 +12,37 @@
 #include "engine/facebook.hpp"
 #include "engine/secure.hpp"
 #include "lib-debug.hpp"
+#include "lib-game-utils.hpp"
 #include "lib/db-utils.hpp"
-#include "tests/model-user/actions_fixture.hpp"
+#include "lib/pages.hpp"
+#include "main.hpp"
+#include "model-user.hpp"
+#include "tests/support/screen_fixture.hpp"
 
 namespace {
 
-using actiontest::json;
+using nlohmann::json;
 namespace facebook = engine::facebook;
 using Permissions = std::vector<std::string>;
 
 const json kProfile = {{"id", "4242"}, {"name", "Mira Fen"}, {"email", "mira@fb.invalid"}};
 const json kInvalidToken = {{"error", {{"message", "Session expired"}, {"code", 190}}}};
 
-class FacebookLink : public actiontest::ActionTest {
+class FacebookLink : public ::testing::Test, public testsupport::ScreenFixture {
   protected:
     FacebookLink() {
-        dir = testsupport::freshDir("facebook-link");
-        dbBase::setDocumentsDirectory(dir);
-        storage = &client.harness().runtime().install(std::make_unique<engine::secure::Storage>(
-            std::filesystem::path(dir) / engine::secure::Storage::kFileName));
-        fb = &client.harness().runtime().install(std::make_unique<facebook::Facebook>(
+        stubPages(testsupport::kActionPages);
+        user::overwriteUser(testsupport::wholePlayer());
+        storage = harness().runtime().find<engine::secure::Storage>();
+        fb = &harness().runtime().install(std::make_unique<facebook::Facebook>(
             facebook::Settings{"tok-fresh", {{"me", {kProfile}}, {"me/feed", {{{"id", "p1"}}}}}}));
         gen_config["facebook_appid"] = "app-test";
         user::info["facebook_access_token"] = "tok-old";
         user::storeUserInDB();
         answer("api/set_facebook", {{"success", 1}, {"data", linkedPlayer()}});
     }
-    ~FacebookLink() override { dbBase::setDocumentsDirectory(""); }
-
     static json linkedPlayer() {
-        json player = actiontest::wholePlayer();
+        json player = testsupport::wholePlayer();
         player["user"]["facebook_id"] = "4242";
         player["user"]["has_fb_token"] = 1;
         return player;
@@ -61,21 +61,20 @@ class FacebookLink : public actiontest::ActionTest {
     // Steps the loop until the stand-in has recorded that many calls.
     void untilCalls(std::size_t count) {
         for (int i = 0; i < 50 && fb->calls().size() < count; ++i) {
-            client.harness().step();
+            harness().step();
         }
         ASSERT_GE(fb->calls().size(), count);
     }
 
     std::vector<std::string> sentActions() {
         std::vector<std::string> actions;
-        for (const auto& request : client.network().requests()) {
+        for (const auto& request : network().requests()) {
             auto path = request.url.substr(std::string(testsupport::GameClient::kServerUrl).size());
             actions.push_back(path.substr(0, path.find('?')));
         }
         return actions;
     }
 
-    std::string dir;
     engine::secure::Storage* storage = nullptr;
     facebook::Facebook* fb = nullptr;
 };
@@ -84,7 +83,7 @@ TEST_F(FacebookLink, ConnectLogsInAsksForTheProfileLinksItThenRunsTheCallback) {
     int called = 0;
     FacebookUtils::Action("me", {.callback = [&] { ++called; }});
     EXPECT_EQ(user::info["facebook_id"], "") << "cleared when the link starts";
-    client.harness().advance(2);
+    harness().advance(2);
     EXPECT_TRUE(GameUtils::ActivityIndicatorStatus()) << "while logging in";
     settle();
 
@@ -95,7 +94,7 @@ TEST_F(FacebookLink, ConnectLogsInAsksForTheProfileLinksItThenRunsTheCallback) {
     EXPECT_EQ(fb->calls()[1].path, "me");
     EXPECT_EQ(fb->calls()[1].method, "GET");
     EXPECT_EQ(sentActions(), std::vector<std::string>{"api/set_facebook"});
-    auto query = sent();
+    auto query = lastSent();
     EXPECT_EQ(query["facebook_id"], "4242");
     EXPECT_EQ(query["facebook_name"], "Mira Fen");
     EXPECT_EQ(query["facebook_email"], "mira@fb.invalid");
@@ -150,7 +149,7 @@ TEST_F(FacebookLink, InvalidTokenClearsItEverywhereAndLogsInAgainAskingPublishSt
     EXPECT_EQ(fb->calls()[3].permissions, (Permissions{"email", "publish_stream"}));
     settle();
 
-    EXPECT_EQ(sent()["facebook_access_token"], "tok-B");
+    EXPECT_EQ(lastSent()["facebook_access_token"], "tok-B");
     EXPECT_EQ(storage->get("facebook_access_token"), "tok-B");
 }
 
@@ -172,14 +171,14 @@ TEST_F(FacebookLink, ARefusedLogInIsTriedAgainAtMostThreeTimes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto& stand = client.harness().runtime().install(std::make_unique<facebook::Facebook>(
+        auto& stand = harness().runtime().install(std::make_unique<facebook::Facebook>(
             facebook::Settings{c.token, {{"me", {kProfile}}}}));
         fb = &stand;
-        client.network().clearRequests();
+        network().clearRequests();
         fb->scriptLogin(c.logins);
         FacebookUtils::Action("me");
         settle();
-        client.harness().advance(1000);
+        harness().advance(1000);
 
         auto logins = callsOf("login");
         ASSERT_EQ(logins.size(), c.logins_made);
@@ -187,7 +186,7 @@ TEST_F(FacebookLink, ARefusedLogInIsTriedAgainAtMostThreeTimes) {
             EXPECT_EQ(logins[i].permissions, (Permissions{"email", "publish_actions"}));
         }
         EXPECT_EQ(callsOf("logout").size(), c.logins_made - 1);
-        EXPECT_EQ(client.network().requests().size(), c.linked ? 1u : 0u);
+        EXPECT_EQ(network().requests().size(), c.linked ? 1u : 0u);
         EXPECT_FALSE(GameUtils::ActivityIndicatorStatus()) << "the player can leave";
     }
 }
@@ -196,16 +195,16 @@ TEST_F(FacebookLink, AnInvalidTokenOrAFailedRequestEveryTimeEndsAfterThreeMoreLo
     const facebook::GraphAnswer answers[] = {{kInvalidToken}, {kProfile, true}};
     for (const auto& graph : answers) {
         SCOPED_TRACE(graph.isError);
-        auto& stand = client.harness().runtime().install(
+        auto& stand = harness().runtime().install(
             std::make_unique<facebook::Facebook>(facebook::Settings{"tok-fresh", {{"me", graph}}}));
         fb = &stand;
         FacebookUtils::Action("me");
-        client.harness().advance(1000);
+        harness().advance(1000);
         auto logins = callsOf("login");
         ASSERT_EQ(logins.size(), 4u);
         EXPECT_EQ(logins.back().permissions, (Permissions{"email", "publish_stream"}));
         EXPECT_EQ(callsOf("request").size(), 4u);
-        EXPECT_TRUE(client.network().requests().empty());
+        EXPECT_TRUE(network().requests().empty());
         EXPECT_FALSE(GameUtils::ActivityIndicatorStatus());
     }
 }
@@ -217,7 +216,7 @@ TEST_F(FacebookLink, OtherGraphErrorsAndAnswersThatAreNoRecordEndTheHandlingQuie
         FacebookUtils::Action("me");
         settle();
         EXPECT_EQ(fb->calls().size(), before + 2) << "no log-in again";
-        EXPECT_TRUE(client.network().requests().empty());
+        EXPECT_TRUE(network().requests().empty());
         EXPECT_EQ(storage->get("facebook_access_token"), "tok-fresh");
         EXPECT_FALSE(GameUtils::ActivityIndicatorStatus());
     }
@@ -229,12 +228,12 @@ TEST_F(FacebookLink, AFreshTokenIsStoredAtOnceSoThePlayerFetchKeepsItAndItIsNeve
     debug_facebook = true;
     testing::internal::CaptureStdout();
     FacebookUtils::Action("me");
-    client.harness().step();
-    client.harness().step();
+    harness().step();
+    harness().step();
     EXPECT_EQ(storage->get("facebook_access_token"), "tok-fresh") << "before any reply";
     settle();
 
-    answer("api/get_user", {{"success", 1}, {"data", actiontest::wholePlayer()}});
+    answer("api/get_user", {{"success", 1}, {"data", testsupport::wholePlayer()}});
     user::getUser(device_id);
     settle();
     dump(user::info, "USER");
@@ -257,11 +256,11 @@ TEST_F(FacebookLink, AFreshTokenIsStoredAtOnceSoThePlayerFetchKeepsItAndItIsNeve
 }
 
 TEST_F(FacebookLink, WithoutFacebookOnTheDeviceNothingHappensAndTheIndicatorGoes) {
-    client.harness().runtime().uninstall<facebook::Facebook>();
+    harness().runtime().uninstall<facebook::Facebook>();
     FacebookUtils::Action("me");
     settle();
     EXPECT_FALSE(GameUtils::ActivityIndicatorStatus());
-    EXPECT_TRUE(client.network().requests().empty());
+    EXPECT_TRUE(network().requests().empty());
 }
 
 }  // namespace

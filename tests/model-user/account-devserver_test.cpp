@@ -8,49 +8,40 @@
 #include <string>
 
 #include "config-trinkle.hpp"
-#include "engine/curl/curl_network.hpp"
 #include "lib-game-utils.hpp"
 #include "lib/loose-record.hpp"
+#include "lib/pages.hpp"
+#include "main.hpp"
 #include "model-user.hpp"
-#include "tests/model-user/account_fixture.hpp"
-#include "tests/support/devserver_run.hpp"
+#include "tests/model-user/account_form.hpp"
+#include "tests/support/screen_fixture.hpp"
 
 namespace {
 
-using accounttest::json;
+using nlohmann::json;
 namespace store = engine::store;
-
-constexpr long kClientTimeoutMs = 1500;
 
 const store::Product kPack{.productIdentifier = "com.drossmoor.cash10",
                            .title = "10 Drossmoor Cash",
                            .localizedPrice = "$0.99"};
 
-// The account fixture's client sending to a development server of its own, with no player yet.
-class AccountOnDevServer : public accounttest::AccountTest {
+// The game sending to a development server of its own, with no player yet.
+class AccountOnDevServer : public ::testing::Test, public testsupport::ScreenFixture {
   protected:
-    AccountOnDevServer() {
-        SERVER_URL = server.url();
-        gen_config["api_salt"] = server.salt();
-        curl = &client.useCurl(
-            {.connectTimeoutMs = kClientTimeoutMs, .totalTimeoutMs = kClientTimeoutMs});
+    AccountOnDevServer() : ScreenFixture({.devServer = true}) {
         device_id = "account-test-device";
-        user::info = nullptr;
+        stubPages(testsupport::kActionPages);
     }
 
     // Runs the loop until every request has been answered and handled.
     void awaitReplies() {
-        client.harness().advance(20);
-        for (int round = 0; round < 400 && curl->busy(); ++round) {
-            curl->wait(25);
-            client.harness().step();
-        }
-        ASSERT_FALSE(curl->busy()) << "a request never ended";
-        client.harness().advance(20);
+        harness().advance(20);
+        ASSERT_TRUE(runUntil([&] { return !busy(); })) << "a request never ended";
+        harness().advance(20);
     }
 
     json control(const std::string& path) {
-        httplib::Client http("127.0.0.1", server.port());
+        httplib::Client http("127.0.0.1", server().port());
         auto result = http.Get(path);
         if (!result || result->status != 200) {
             ADD_FAILURE() << path << " failed";
@@ -62,13 +53,13 @@ class AccountOnDevServer : public accounttest::AccountTest {
     json serverPlayer(const std::string& id) { return control("/_control/world")["users"][id]; }
 
     void signUp(const std::string& name) {
-        form({{"username", name}}, {"response"});
+        forms.open({{"username", name}}, {"response"});
         user::signup();
         awaitReplies();
     }
 
     void logIn(const std::string& name, const std::string& password) {
-        form({{"username_login", name}, {"password", password}}, {"error"});
+        forms.open({{"username_login", name}, {"password", password}}, {"error"});
         user::login();
         awaitReplies();
     }
@@ -80,15 +71,14 @@ class AccountOnDevServer : public accounttest::AccountTest {
         return platform;
     }
 
-    testsupport::DevServerRun server;
-    engine::network::CurlNetwork* curl = nullptr;
+    accounttest::Forms forms;
 };
 
 TEST_F(AccountOnDevServer, SignupCreatesThePlayerAndStoresTheLocalRow) {
     signUp("newcomer_7");
-    ASSERT_FALSE(opened.empty());
-    EXPECT_EQ(opened.back().name, "splash");
-    EXPECT_EQ(opened.back().params["status"], "Loading Trinkle");
+    ASSERT_FALSE(visits.empty());
+    EXPECT_EQ(opened().back().name, "splash");
+    EXPECT_EQ(opened().back().params["status"], "Loading Trinkle");
     EXPECT_EQ(user::info["user_name"], "newcomer_7");
     json row = user::getDBUser();
     EXPECT_EQ(row["user_name"], "newcomer_7");
@@ -102,7 +92,7 @@ TEST_F(AccountOnDevServer, SignupCreatesThePlayerAndStoresTheLocalRow) {
 TEST_F(AccountOnDevServer, LoginOfAnExistingPlayerReplacesTheLocalRow) {
     signUp("first_account");
     ASSERT_NE(user::getDBUser()["id"], 1);
-    opened.clear();
+    visits.clear();
 
     GameUtils::InitModal(200, 200, {.title = "Log In"});
     logIn("mira", "not-her-password");
@@ -111,8 +101,8 @@ TEST_F(AccountOnDevServer, LoginOfAnExistingPlayerReplacesTheLocalRow) {
 
     logIn("mira", "moonstone");
     EXPECT_FALSE(globalRegistry.modal_mode);
-    ASSERT_FALSE(opened.empty());
-    EXPECT_EQ(opened.back().name, "splash");
+    ASSERT_FALSE(visits.empty());
+    EXPECT_EQ(opened().back().name, "splash");
     EXPECT_EQ(user::info["id"], 1);
     EXPECT_EQ(user::info["data"]["money_premium"], 15);
     json row = user::getDBUser();
@@ -132,7 +122,7 @@ TEST_F(AccountOnDevServer, APurchaseDeliveredTwiceIsCreditedOnce) {
     awaitReplies();
     EXPECT_TRUE(platform.unfinished().empty());
     EXPECT_EQ(user::info["data"]["money_premium"], 25);
-    EXPECT_EQ(opened.back().name, "store");
+    EXPECT_EQ(opened().back().name, "store");
     EXPECT_TRUE(showing("You got 10 Drossmoor Cash"));
 
     user::transactionCallback(purchase);  // as a store that reports it again
@@ -154,7 +144,7 @@ TEST_F(AccountOnDevServer, APurchaseWhoseCreditGotNoReplyIsCreditedAtTheNextStar
 
     // The next start: no player record yet, the local row from the log-in.
     user::reset();
-    client.harness().runtime().uninstall<store::Store>();
+    harness().runtime().uninstall<store::Store>();
     auto& next = startStore();
     awaitReplies();
     EXPECT_TRUE(next.unfinished().empty());

@@ -10,18 +10,30 @@
 #include "lib-debug.hpp"
 #include "lib-game-utils.hpp"
 #include "lib/exception-handler.hpp"
-#include "tests/model-user/account_fixture.hpp"
+#include "lib/pages.hpp"
+#include "main.hpp"
+#include "model-user.hpp"
+#include "tests/model-user/account_form.hpp"
+#include "tests/support/screen_fixture.hpp"
 
 namespace {
 
-using accounttest::json;
+using nlohmann::json;
 namespace store = engine::store;
 
 const store::Product kPack{.productIdentifier = "com.drossmoor.cash10",
                            .title = "10 Drossmoor Cash",
                            .localizedPrice = "$0.99"};
 
-class Account : public accounttest::AccountTest {};
+class Account : public ::testing::Test, public testsupport::ScreenFixture {
+  protected:
+    Account() {
+        stubPages(testsupport::kActionPages);
+        user::overwriteUser(testsupport::wholePlayer());
+    }
+
+    accounttest::Forms forms;
+};
 
 TEST_F(Account, SignupChecksTheNameBeforeSendingIt) {
     struct Case {
@@ -37,16 +49,16 @@ TEST_F(Account, SignupChecksTheNameBeforeSendingIt) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        client.network().clearRequests();
-        form({{"username", c.name}}, {"response"});
+        network().clearRequests();
+        forms.open({{"username", c.name}}, {"response"});
         EXPECT_FALSE(user::signup());
         EXPECT_EQ(formText("response"), c.response);
         settle();
         bool sent = std::string(c.response).empty();
-        ASSERT_EQ(requestsTo("api/create_user"), sent ? 1 : 0);
+        ASSERT_EQ(this->sent("api/create_user").size(), sent ? 1u : 0u);
         if (sent) {
-            EXPECT_EQ(this->sent()["user_name"], c.name);
-            EXPECT_EQ(this->sent()["_model"], engine::system::current().profile().model);
+            EXPECT_EQ(this->lastSent()["user_name"], c.name);
+            EXPECT_EQ(this->lastSent()["_model"], engine::system::current().profile().model);
         } else {
             EXPECT_FALSE(GameUtils::ActivityIndicatorStatus());
         }
@@ -54,10 +66,10 @@ TEST_F(Account, SignupChecksTheNameBeforeSendingIt) {
 }
 
 TEST_F(Account, SignupWithoutANameFieldIsTooShort) {
-    form({}, {"response"});
+    forms.open({}, {"response"});
     user::signup();
     EXPECT_EQ(formText("response"), "That name is too short. Try that again");
-    EXPECT_EQ(requestsTo("api/create_user"), 0);
+    EXPECT_EQ(sent("api/create_user").size(), 0u);
 }
 
 TEST_F(Account, ASignupRefusedOrUnansweredSaysWhyInTheResponse) {
@@ -73,12 +85,12 @@ TEST_F(Account, ASignupRefusedOrUnansweredSaysWhyInTheResponse) {
         } else {
             answerNothing("api/create_user");
         }
-        form({{"username", "mira"}}, {"response"});
+        forms.open({{"username", "mira"}}, {"response"});
         user::signup();
         settle();
         EXPECT_EQ(formText("response"), c.response);
         EXPECT_NE(GameUtils::FormInput("username"), nullptr);
-        EXPECT_TRUE(opened.empty());
+        EXPECT_TRUE(visits.empty());
     }
 }
 
@@ -96,18 +108,18 @@ TEST_F(Account, LoginChecksSendNothing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + "/" + c.password);
-        form({{"username_login", c.name}, {"password", c.password}}, {"error"});
+        forms.open({{"username_login", c.name}, {"password", c.password}}, {"error"});
         EXPECT_FALSE(user::login());
         settle();
         EXPECT_EQ(formText("error"), c.error);
         EXPECT_FALSE(GameUtils::ActivityIndicatorStatus());
     }
-    EXPECT_TRUE(client.network().requests().empty());
+    EXPECT_TRUE(network().requests().empty());
 }
 
 TEST_F(Account, ARefusedLoginKeepsTheDialogAndItsMessageWaitsForTheDialogToClose) {
     GameUtils::InitModal(200, 200, {.title = "Log In"});
-    form({{"username_login", "mira"}, {"password", "wrong"}}, {"error"});
+    forms.open({{"username_login", "mira"}, {"password", "wrong"}}, {"error"});
     answer("api/login", {{"success", 0},
                          {"error", "Wrong user name or password"},
                          {"data", {{"login_message", "The moor is flooded today"}}}});
@@ -121,20 +133,20 @@ TEST_F(Account, ARefusedLoginKeepsTheDialogAndItsMessageWaitsForTheDialogToClose
     GameUtils::KillModal();
     GameUtils::ShowPendingNotices();
     EXPECT_TRUE(showing("The moor is flooded today"));
-    EXPECT_TRUE(opened.empty());
+    EXPECT_TRUE(visits.empty());
 }
 
 TEST_F(Account, ASecondSubmitWhileTheLoginIsUnderWaySendsNothing) {
-    form({{"username_login", "mira"}, {"password", "wrong"}}, {"error"});
-    client.network().script(
+    forms.open({{"username_login", "mira"}, {"password", "wrong"}}, {"error"});
+    network().script(
         std::string(testsupport::GameClient::kServerUrl) + "api/login?",
         {.text = testsupport::signedReply({{"success", 0}, {"error", "No"}}), .delayMs = 500});
     user::login();
     user::login();
-    EXPECT_EQ(requestsTo("api/login"), 1);
-    client.harness().advance(600);
+    EXPECT_EQ(sent("api/login").size(), 1u);
+    harness().advance(600);
     user::login();  // after the reply, a submit sends again
-    EXPECT_EQ(requestsTo("api/login"), 2);
+    EXPECT_EQ(sent("api/login").size(), 2u);
 }
 
 TEST_F(Account, ThePasswordGoesOnlyIntoItsRequest) {
@@ -143,12 +155,12 @@ TEST_F(Account, ThePasswordGoesOnlyIntoItsRequest) {
     resetExceptionHandler();
     // A reply the record cannot be rebuilt from raises in the callback: an error report.
     answer("api/login", {{"success", 1}, {"data", {{"login_message", "Hello"}}}});
-    form({{"username_login", "mira"}, {"password", "moonstone"}}, {"error"});
+    forms.open({{"username_login", "mira"}, {"password", "moonstone"}}, {"error"});
     testing::internal::CaptureStdout();
     user::login();
     settle();
-    ASSERT_FALSE(client.network().requests().empty());
-    dump(json(testsupport::queryOf(client.network().requests().front().url)), "login request");
+    ASSERT_FALSE(network().requests().empty());
+    dump(json(testsupport::queryOf(network().requests().front().url)), "login request");
     std::string console = testing::internal::GetCapturedStdout();
     debug_api_urls = false;
     debug_sql = false;
@@ -157,8 +169,8 @@ TEST_F(Account, ThePasswordGoesOnlyIntoItsRequest) {
     EXPECT_NE(console.find("api/login"), std::string::npos);
     EXPECT_EQ(console.find("moonstone"), std::string::npos);
     EXPECT_EQ(console.find(encoded), std::string::npos);
-    ASSERT_EQ(requestsTo("api/report_error"), 1);
-    for (const auto& request : client.network().requests()) {
+    ASSERT_EQ(sent("api/report_error").size(), 1u);
+    for (const auto& request : network().requests()) {
         bool login = request.url.find("/api/login?") != std::string::npos;
         EXPECT_EQ(request.url.find(encoded) != std::string::npos, login) << request.url;
     }
@@ -188,11 +200,11 @@ TEST_F(Account, TransactionsOtherThanAPurchaseCreditNothing) {
         EXPECT_EQ(console.find("the-receipt"), std::string::npos);
     }
     settle();
-    EXPECT_TRUE(client.network().requests().empty());
+    EXPECT_TRUE(network().requests().empty());
 }
 
 TEST_F(Account, CancelledFailedAndRestoredTransactionsAreFinishedAtOnce) {
-    answer("api/inapp_purchase", {{"success", 1}, {"data", actiontest::wholePlayer()}});
+    answer("api/inapp_purchase", {{"success", 1}, {"data", testsupport::wholePlayer()}});
     auto& platform = installStore({kPack});
     platform.init("apple", user::transactionCallback);
     platform.scriptOutcomes(
@@ -203,14 +215,14 @@ TEST_F(Account, CancelledFailedAndRestoredTransactionsAreFinishedAtOnce) {
     settle();
     platform.restore();
     settle();
-    EXPECT_EQ(requestsTo("api/inapp_purchase"), 1);
+    EXPECT_EQ(sent("api/inapp_purchase").size(), 1u);
     EXPECT_TRUE(platform.unfinished().empty());
 }
 
 TEST_F(Account, ACreditOpensTheStoreAndShowsItsMessagesOneAfterTheOther) {
     answer("api/inapp_purchase",
            {{"success", 1},
-            {"data", actiontest::wholePlayer({{"money_premium", 25}})},
+            {"data", testsupport::wholePlayer({{"money_premium", 25}})},
             {"message", {"You got 10 Drossmoor Cash", "Thank you for your purchase"}}});
     auto& platform = installStore({kPack});
     platform.init("apple", user::transactionCallback);
@@ -218,19 +230,19 @@ TEST_F(Account, ACreditOpensTheStoreAndShowsItsMessagesOneAfterTheOther) {
     std::string receipt = platform.unfinished().at(0).receipt;
     settle();
 
-    auto params = sent();
+    auto params = lastSent();
     EXPECT_EQ(params["product_id"], kPack.productIdentifier);
     EXPECT_EQ(params["platform"], "ios");
     EXPECT_EQ(params["transaction_signature"], "");
     EXPECT_EQ(params["transaction_receipt"], engine::base64::encodeUrlSafe(receipt));
-    ASSERT_FALSE(opened.empty());
-    EXPECT_EQ(opened.back().name, "store");
+    ASSERT_FALSE(visits.empty());
+    EXPECT_EQ(opened().back().name, "store");
     EXPECT_EQ(user::info["data"]["money_premium"], 25);
     EXPECT_TRUE(platform.unfinished().empty());
     EXPECT_TRUE(showing("You got 10 Drossmoor Cash"));
     EXPECT_FALSE(showing("Thank you for your purchase"));
 
-    client.harness().advance(3000);  // the first notice fades out
+    harness().advance(3000);  // the first notice fades out
     GameUtils::ShowPendingNotices();
     EXPECT_FALSE(showing("You got 10 Drossmoor Cash"));
     EXPECT_TRUE(showing("Thank you for your purchase"));
@@ -271,7 +283,7 @@ TEST_F(Account, ACreditFinishesTheTransactionOnlyOnceTheServerAnswered) {
         } else {
             EXPECT_TRUE(showing(c.shown));
         }
-        EXPECT_TRUE(opened.empty());
+        EXPECT_TRUE(visits.empty());
         GameUtils::KillModal();
         if (!c.finished) {
             platform.finishTransaction(platform.unfinished().front());
@@ -285,7 +297,7 @@ TEST_F(Account, APurchaseWithNoAccountToCreditStaysWithTheStore) {
     platform.init("apple", user::transactionCallback);
     platform.purchase(kPack.productIdentifier);
     settle();
-    EXPECT_EQ(requestsTo("api/inapp_purchase"), 0);
+    EXPECT_EQ(sent("api/inapp_purchase").size(), 0u);
     EXPECT_EQ(platform.unfinished().size(), 1u);
 }
 

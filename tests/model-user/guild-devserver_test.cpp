@@ -10,15 +10,18 @@
 #include <string>
 #include <vector>
 
-#include "engine/curl/curl_network.hpp"
 #include "engine/text_input.hpp"
+#include "lib-game-utils.hpp"
 #include "lib-game-utils/dialogs.hpp"
 #include "lib-servercommunication.hpp"
+#include "lib/pages.hpp"
+#include "main.hpp"
+#include "model-user.hpp"
 #include "model-user/guild.hpp"
 #include "protocol/reply.hpp"
 #include "protocol/request.hpp"
-#include "tests/model-user/actions_fixture.hpp"
 #include "tests/support/devserver_run.hpp"
+#include "tests/support/screen_fixture.hpp"
 #include "trinkle-gen-utils.hpp"
 
 namespace {
@@ -320,60 +323,42 @@ TEST_F(DevServerGuilds, SessionStepsRefuseOrLeaveTheirState) {
 }
 
 // The player model's actions against the development server over real HTTP, as mira.
-class GuildRoad : public ::testing::Test {
+class GuildRoad : public ::testing::Test, public testsupport::ScreenFixture {
   protected:
-    GuildRoad() {
-        curl = &client.useCurl({.connectTimeoutMs = 1500, .totalTimeoutMs = 1500});
+    GuildRoad() : ScreenFixture({.devServer = true}) {
         device_id = "drossmoor-dev-device";
-        engine::resources::setRoot(testsupport::assetsDir());
-        for (const char* page : {"guild_list", "opponent_detail", "splash", "home"}) {
-            GamePages::registerPage(page, [this, page](const PageParams& params) {
-                json seen = params ? *params : json::object();
-                seen.erase("slide");
-                opened.push_back({page, seen});
-                return GamePages::PageGroup{engine::display::newGroup()};
-            });
-        }
+        stubPages({"guild_list", "opponent_detail", "splash", "home"});
         std::optional<json> reply;
         ServerCommunication::ExecuteServerAction(
             "api/get_user", json::object(),
             [&](const engine::network::Response& event) { reply = parse_async_response(event); });
-        runUntil([&] { return reply.has_value(); });
+        await([&] { return reply.has_value(); });
         user::overwriteUser(reply.value_or(json())["data"]);
     }
 
-    void runUntil(const std::function<bool()>& done) {
-        for (int round = 0; round < 400 && !done(); ++round) {
-            curl->wait(25);
-            client.harness().step();
-        }
-        ASSERT_TRUE(done()) << "the reply never came";
-        client.harness().advance(50);
+    void await(const std::function<bool()>& done) {
+        ASSERT_TRUE(runUntil(done)) << "the reply never came";
+        harness().advance(50);
     }
-
-    testsupport::DevServerRun server;
-    testsupport::GameClient client{server.url(), server.salt()};
-    engine::network::CurlNetwork* curl = nullptr;
-    std::vector<actiontest::Opened> opened;
 };
 
 TEST_F(GuildRoad, GuildListOpensInTheDefaultOrderAndAnyOtherOrderFallsBackToIt) {
     for (const json& order : {json(), json("name desc")}) {
-        opened.clear();
+        visits.clear();
         user::getGuilds(order, 30, 0, 0);
-        runUntil([&] { return !opened.empty(); });
-        ASSERT_EQ(opened.back().name, "guild_list");
-        EXPECT_EQ(opened.back().params["result"]["list"][0]["shortname"], "FOG");
-        EXPECT_EQ(opened.back().params["result"]["total_guilds"], 3);
+        await([&] { return !visits.empty(); });
+        ASSERT_EQ(opened().back().name, "guild_list");
+        EXPECT_EQ(opened().back().params["result"]["list"][0]["shortname"], "FOG");
+        EXPECT_EQ(opened().back().params["result"]["total_guilds"], 3);
     }
 }
 
 TEST_F(GuildRoad, SearchFindingOnePlayerOpensTheScoutingReport) {
     UserUtils::SearchUsers("tom");
-    runUntil([&] { return !opened.empty(); });
-    EXPECT_EQ(opened.back().name, "opponent_detail");
-    EXPECT_EQ(opened.back().params["mode"], "mingling");
-    EXPECT_EQ(opened.back().params["opponent"]["user_data"]["user_name"], "tomas");
+    await([&] { return !visits.empty(); });
+    EXPECT_EQ(opened().back().name, "opponent_detail");
+    EXPECT_EQ(opened().back().params["mode"], "mingling");
+    EXPECT_EQ(opened().back().params["opponent"]["user_data"]["user_name"], "tomas");
 }
 
 TEST_F(GuildRoad, FoundingWithATwoLetterTagShowsTheServersTextInTheDialog) {
@@ -386,9 +371,9 @@ TEST_F(GuildRoad, FoundingWithATwoLetterTagShowsTheServersTextInTheDialog) {
     form.inputs = {{"guild_name", name}, {"guild_tag", tag}};
     form.labels["error"] = error;
     user::createGuild();
-    runUntil([&] { return !error->text().empty(); });
+    await([&] { return !error->text().empty(); });
     EXPECT_EQ(error->text(), "Your guild tag must be 3 to 4 letters");
-    EXPECT_TRUE(opened.empty());
+    EXPECT_TRUE(visits.empty());
 }
 
 }  // namespace

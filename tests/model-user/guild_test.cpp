@@ -11,24 +11,30 @@
 #include <vector>
 
 #include "engine/text_input.hpp"
+#include "lib-game-utils.hpp"
 #include "lib-game-utils/dialogs.hpp"
+#include "lib/pages.hpp"
+#include "main.hpp"
 #include "model-content.hpp"
-#include "tests/model-user/actions_fixture.hpp"
+#include "model-user.hpp"
+#include "tests/support/screen_fixture.hpp"
 
 namespace {
 
-using actiontest::json;
+using nlohmann::json;
 
-const char* const kGuildPages[] = {"guild_list",           "guild_detail", "guild_monsters",
-                                   "guild_monster_attack", "guild_bank",   "leaderboard",
-                                   "leaderboard_strength", "trophies",     "user_list"};
+const std::vector<std::string> kGuildPages = {
+    "guild_list",           "guild_detail", "guild_monsters",
+    "guild_monster_attack", "guild_bank",   "leaderboard",
+    "leaderboard_strength", "trophies",     "user_list"};
 
-class GuildActions : public actiontest::ActionTest {
+class GuildActions : public ::testing::Test, public testsupport::ScreenFixture {
   public:
-    using ActionTest::answerNothing;
-    using ActionTest::client;
-
-    GuildActions() { recordPages(kGuildPages); }
+    GuildActions() {
+        stubPages(testsupport::kActionPages);
+        user::overwriteUser(testsupport::wholePlayer());
+        stubPages(kGuildPages);
+    }
 
     void answerSearch(const json& payload) { answer("api/search", payload); }
 
@@ -67,7 +73,7 @@ class GuildActions : public actiontest::ActionTest {
     void standOn(const std::string& page, const json& params) {
         GamePages::ChangePage(page, std::make_shared<json>(params));
         settle();
-        opened.clear();
+        visits.clear();
     }
 
     std::map<std::string, std::shared_ptr<engine::native::TextField>> fields;
@@ -78,7 +84,7 @@ const json kScout = {{"user_data", {{"id", 4}, {"user_name", "bram"}}}};
 const json kGuildPage = {{"list", {{{"id", 1}, {"name", "Fogwardens"}}}}, {"total_guilds", 31}};
 
 json withJob() {
-    json data = actiontest::wholePlayer();
+    json data = testsupport::wholePlayer();
     data["monster"] = {{"id", 5}, {"health", 10}};
     data["status"] = "active";
     data["eligible"] = 0;
@@ -124,7 +130,7 @@ const Case successes[] = {
      "api/guild_apply",
      {{"guildid", "7"}},
      {},
-     actiontest::wholePlayer(),
+     testsupport::wholePlayer(),
      "guild_detail",
      {{"guild_id", 7}},
      "Application Submitted"},
@@ -136,7 +142,7 @@ const Case successes[] = {
      "api/guild_invite",
      {{"targetid", "4"}},
      {},
-     actiontest::wholePlayer(),
+     testsupport::wholePlayer(),
      "opponent_detail",
      {{"opponent", kScout}},
      "Invite Sent"},
@@ -145,7 +151,7 @@ const Case successes[] = {
      "api/guild_remove_self",
      {},
      {},
-     actiontest::wholePlayer(),
+     testsupport::wholePlayer(),
      "guild_list",
      {{"api_call", true}},
      "You're out"},
@@ -172,7 +178,7 @@ const Case successes[] = {
      "api/guild_bank_add",
      {{"money", "250"}, {"guildid", "1"}},
      {},
-     actiontest::wholePlayer(),
+     testsupport::wholePlayer(),
      "",
      nullptr,
      "Deposit Complete"},
@@ -184,7 +190,7 @@ const Case successes[] = {
      "api/guild_bank_add",
      {{"money", "1,000"}, {"guildid", "1"}},
      {},
-     actiontest::wholePlayer(),
+     testsupport::wholePlayer(),
      "guild_bank",
      nullptr,
      ""},
@@ -196,7 +202,7 @@ const Case successes[] = {
      "api/guild_bank_remove",
      {{"money", "40"}},
      {"guildid"},
-     actiontest::wholePlayer(),
+     testsupport::wholePlayer(),
      "guild_bank",
      nullptr,
      ""},
@@ -207,7 +213,7 @@ const Case successes[] = {
      "api/guild_monster_summon",
      {{"monstertypeid", "1"}, {"trinkleids", "101,102"}},
      {},
-     actiontest::wholePlayer(),
+     testsupport::wholePlayer(),
      "guild_monsters",
      nullptr,
      ""},
@@ -300,7 +306,7 @@ const Case successes[] = {
      "api/set_tutorial",
      {{"value", "1"}},
      {},
-     actiontest::wholePlayer(),
+     testsupport::wholePlayer(),
      "home",
      {{"tab", 1}},
      ""},
@@ -312,7 +318,7 @@ const Case successes[] = {
      "api/set_tutorial",
      {{"value", "0"}},
      {},
-     actiontest::wholePlayer(),
+     testsupport::wholePlayer(),
      "home",
      nullptr,
      ""},
@@ -357,12 +363,12 @@ const Case successes[] = {
 TEST_F(GuildActions, EachSuccessSendsItsParametersThenOpensItsPageAndNotice) {
     for (const Case& c : successes) {
         SCOPED_TRACE(c.name);
-        opened.clear();
+        visits.clear();
         answer(c.action, {{"success", 1}, {"data", c.data}});
         c.call(*this);
         settle();
-        auto params = sent();
-        EXPECT_TRUE(client.network().requests().back().url.find(c.action) != std::string::npos);
+        auto params = lastSent();
+        EXPECT_TRUE(network().requests().back().url.find(c.action) != std::string::npos);
         for (const auto& [key, value] : c.params) {
             EXPECT_EQ(params[key], value) << key;
         }
@@ -370,11 +376,11 @@ TEST_F(GuildActions, EachSuccessSendsItsParametersThenOpensItsPageAndNotice) {
             EXPECT_FALSE(params.contains(key)) << key;
         }
         if (std::string(c.page).empty()) {
-            EXPECT_TRUE(opened.empty());
+            EXPECT_TRUE(visits.empty());
         } else {
-            ASSERT_EQ(opened.size(), 1u);
-            EXPECT_EQ(opened[0].name, c.page);
-            EXPECT_EQ(opened[0].params, c.pageParams);
+            ASSERT_EQ(visits.size(), 1u);
+            EXPECT_EQ(opened()[0].name, c.page);
+            EXPECT_EQ(opened()[0].params, c.pageParams);
         }
         if (!std::string(c.message).empty()) {
             EXPECT_TRUE(showing(c.message));
@@ -447,7 +453,7 @@ TEST_F(GuildActions, DepositWithoutADialogFormSendsNothing) {
     globalRegistry.form.reset();
     user::giveGuildGold();
     settle();
-    EXPECT_TRUE(client.network().requests().empty());
+    EXPECT_TRUE(network().requests().empty());
 }
 
 // How each failure ends: the list fetches land on home with the error box, the dialogs keep
@@ -504,9 +510,9 @@ TEST_F(GuildActions, EachFailureRefusedOrUnansweredEndsItsOwnWay) {
     for (const Failure& f : failures) {
         for (bool answered : {true, false}) {
             SCOPED_TRACE(std::string(f.name) + (answered ? " refused" : " unanswered"));
-            opened.clear();
+            visits.clear();
             dropForm();
-            user::overwriteUser(actiontest::wholePlayer());
+            user::overwriteUser(testsupport::wholePlayer());
             const json before = user::info;
             const std::string text = answered ? "Not today" : "No response from server";
             if (answered) {
@@ -519,21 +525,21 @@ TEST_F(GuildActions, EachFailureRefusedOrUnansweredEndsItsOwnWay) {
             EXPECT_EQ(user::info["data"], before["data"]);
             switch (f.ending) {
                 case Ending::ResetAndBox:
-                    ASSERT_EQ(opened.size(), 1u);
-                    EXPECT_EQ(opened[0].name, "splash");
-                    EXPECT_EQ(opened[0].params, (json{{"status", "Jumping"}}));
+                    ASSERT_EQ(visits.size(), 1u);
+                    EXPECT_EQ(opened()[0].name, "splash");
+                    EXPECT_EQ(opened()[0].params, (json{{"status", "Jumping"}}));
                     EXPECT_TRUE(showing(text));
                     break;
                 case Ending::Box:
-                    EXPECT_TRUE(opened.empty());
+                    EXPECT_TRUE(visits.empty());
                     EXPECT_TRUE(showing(text));
                     break;
                 case Ending::FormError:
-                    EXPECT_TRUE(opened.empty());
+                    EXPECT_TRUE(visits.empty());
                     EXPECT_EQ(lines["error"]->text(), text);
                     break;
                 case Ending::Nothing:
-                    EXPECT_TRUE(opened.empty());
+                    EXPECT_TRUE(visits.empty());
                     EXPECT_FALSE(showing(text));
                     break;
             }
@@ -566,16 +572,16 @@ const OrderCase orders[] = {
 TEST_F(GuildActions, GuildOrderIsOneTheListOffersOrTheDefault) {
     for (const OrderCase& c : orders) {
         SCOPED_TRACE(c.order.dump());
-        opened.clear();
+        visits.clear();
         EXPECT_EQ(user::guildOrder(c.order), c.sent);
         answer("api/guild_list", {{"success", 1}, {"data", kGuildPage}});
         user::getGuilds(c.order, 30, 30, 1);
         settle();
-        EXPECT_EQ(sent()["orderby"], c.sent);
-        ASSERT_EQ(opened.size(), 1u);
-        EXPECT_EQ(opened[0].params.contains("orderby"), !c.shown.is_null());
+        EXPECT_EQ(lastSent()["orderby"], c.sent);
+        ASSERT_EQ(visits.size(), 1u);
+        EXPECT_EQ(opened()[0].params.contains("orderby"), !c.shown.is_null());
         if (!c.shown.is_null()) {
-            EXPECT_EQ(opened[0].params["orderby"], c.shown);
+            EXPECT_EQ(opened()[0].params["orderby"], c.shown);
         }
     }
 }
@@ -603,13 +609,13 @@ const SearchFailure searchFailures[] = {
      "No response from server"},
     {"Unreadable",
      [](GuildActions& t) {
-         t.client.network().script(std::string(testsupport::GameClient::kServerUrl) + "api/search?",
-                                   {.text = "<html>502</html>"});
+         t.network().script(std::string(testsupport::GameClient::kServerUrl) + "api/search?",
+                            {.text = "<html>502</html>"});
      },
      "No response from server"},
     {"BadlySigned",
      [](GuildActions& t) {
-         t.client.network().script(
+         t.network().script(
              std::string(testsupport::GameClient::kServerUrl) + "api/search?",
              {.text = testsupport::signedReply({{"success", 1}, {"data", kScout}}, "other")});
      },
@@ -619,7 +625,7 @@ const SearchFailure searchFailures[] = {
 TEST_F(GuildActions, FailedSearchShowsItsFieldAgainWhateverTheFailure) {
     for (const SearchFailure& f : searchFailures) {
         SCOPED_TRACE(f.name);
-        opened.clear();
+        visits.clear();
         makeForm({{"search_friends", "bram"}});
         fields["search_friends"]->setVisible(false);
         f.answer(*this);
@@ -627,7 +633,7 @@ TEST_F(GuildActions, FailedSearchShowsItsFieldAgainWhateverTheFailure) {
         settle();
         EXPECT_TRUE(fields["search_friends"]->isVisible());
         EXPECT_EQ(lines["response"]->text(), f.response);
-        EXPECT_TRUE(opened.empty());
+        EXPECT_TRUE(visits.empty());
         EXPECT_FALSE(GameUtils::ActivityIndicatorStatus());
     }
 }

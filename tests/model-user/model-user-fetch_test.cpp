@@ -7,51 +7,50 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "config-trinkle.hpp"
 #include "lib-game-utils.hpp"
 #include "lib/general-utils.hpp"
 #include "lib/pages.hpp"
 #include "main.hpp"
-#include "tests/model-user/fetch_support.hpp"
-#include "tests/support/devserver_run.hpp"
-#include "tests/support/game_client.hpp"
+#include "tests/support/screen_fixture.hpp"
 
 namespace {
 
 using nlohmann::json;
 using testsupport::GameClient;
 
-constexpr long kClientTimeoutMs = 1500;
+const std::vector<std::string> kPlainPages = {"home", "settings", "new_user"};
+const char* const kCloseButton = "images/menu_pages/menu_popup_close.png";
 
 bool fetchFlagSet() {
     return globalRegistry.active_fetches.contains("get_user");
 }
 
-class FetchOnDevServer : public ::testing::Test {
+// The local row as sign-up would have stored it from this record; the record is dropped again.
+void storeLocalRow(const json& record) {
+    user::info = record;
+    user::storeUserInDB();
+    user::info = nullptr;
+}
+
+class FetchOnDevServer : public ::testing::Test, public testsupport::ScreenFixture {
   protected:
-    void SetUp() override {
-        curl = &client.useCurl(
-            {.connectTimeoutMs = kClientTimeoutMs, .totalTimeoutMs = kClientTimeoutMs});
-        fetchtest::prepareDevice(client.harness());
-        fetchtest::registerPlainPages();
+    FetchOnDevServer() : ScreenFixture({.devServer = true}) {
+        stubPages(kPlainPages);
         device_id = "drossmoor-dev-device";
         GamePages::ChangePage("home");
     }
-    void TearDown() override { fetchtest::releaseDevice(); }
 
     // Runs the loop until the running player fetch has ended.
     void awaitFetch() {
-        for (int round = 0; round < 400 && fetchFlagSet(); ++round) {
-            curl->wait(25);
-            client.harness().step();
-        }
-        ASSERT_FALSE(fetchFlagSet()) << "the player fetch never ended";
-        client.harness().advance(20);
+        ASSERT_TRUE(runUntil([] { return !fetchFlagSet(); })) << "the player fetch never ended";
+        harness().advance(20);
     }
 
     json control(const std::string& path) {
-        httplib::Client http("127.0.0.1", server.port());
+        httplib::Client http("127.0.0.1", server().port());
         auto result = http.Get(path);
         if (!result || result->status != 200) {
             ADD_FAILURE() << path << " failed";
@@ -60,25 +59,15 @@ class FetchOnDevServer : public ::testing::Test {
         return json::parse(result->body);
     }
 
-    int fetchesReceived() {
-        int n = 0;
-        for (const json& request : control("/_control/requests")) {
-            n += request["path"] == "api/get_user" ? 1 : 0;
-        }
-        return n;
-    }
-
-    testsupport::DevServerRun server;
-    GameClient client{server.url(), server.salt()};
-    engine::network::CurlNetwork* curl = nullptr;
+    int fetchesReceived() { return received("api/get_user"); }
 };
 
 TEST_F(FetchOnDevServer, SuccessRebuildsTheRecordAndPutsTheLocalRowsSettingsIntoIt) {
-    fetchtest::storeLocalRow({{"id", 1},
-                              {"email", "mira@example.org"},
-                              {"data", {{"user_name", "mira"}}},
-                              {"audio_enabled", 0},
-                              {"tutorials_complete", "3"}});
+    storeLocalRow({{"id", 1},
+                   {"email", "mira@example.org"},
+                   {"data", {{"user_name", "mira"}}},
+                   {"audio_enabled", 0},
+                   {"tutorials_complete", "3"}});
     int called = 0;
     user::getUser(device_id, [&] { ++called; });
     awaitFetch();
@@ -119,23 +108,23 @@ TEST_F(FetchOnDevServer, NoUsableReplyAsksToRetryWithoutACloseButtonAndRetryFetc
         awaitFetch();
         EXPECT_EQ(called, 0);
         EXPECT_TRUE(globalRegistry.modal_mode);
-        EXPECT_NE(client.harness().findText("Connection Troubles"), nullptr);
-        auto retry = client.harness().findText("Retry");
+        EXPECT_NE(harness().findText("Connection Troubles"), nullptr);
+        auto retry = harness().findText("Retry");
         ASSERT_NE(retry, nullptr);
-        EXPECT_EQ(fetchtest::closeButtonOnShow(client.harness()), nullptr);
+        EXPECT_EQ(image(kCloseButton), nullptr);
 
         int fetches = fetchesReceived();
-        int homeBuilds = fetchtest::builds["home"];
-        client.harness().tap(retry);
+        const std::size_t homeBuilds = visitsOf("home").size();
+        harness().tap(retry);
         EXPECT_FALSE(globalRegistry.modal_mode);
         awaitFetch();
         EXPECT_EQ(fetchesReceived(), fetches + 1);
         EXPECT_EQ(user::info["user_name"], "mira");
         // The retry's success reopens the page on show, without a slide.
-        EXPECT_EQ(fetchtest::builds["home"], homeBuilds + 1);
+        EXPECT_EQ(visitsOf("home").size(), homeBuilds + 1);
         EXPECT_EQ(globalRegistry.current_page_name, "home");
         EXPECT_EQ((*globalRegistry.current_page_params)["slide"], false);
-        client.harness().advance(1000);  // no double tap with the next case's
+        harness().advance(1000);  // no double tap with the next case's
     }
 }
 
@@ -153,7 +142,7 @@ TEST_F(FetchOnDevServer, QuietFetchWithoutReplyShowsNothingAndOnlyRestartsTheRec
 
     EXPECT_EQ(called, 0);
     EXPECT_FALSE(globalRegistry.modal_mode);
-    EXPECT_EQ(client.harness().findText("Connection Troubles"), nullptr);
+    EXPECT_EQ(harness().findText("Connection Troubles"), nullptr);
     EXPECT_EQ(user::info["last_update"], adjusted_os_time());
     user::info["last_update"] = before["last_update"];
     EXPECT_EQ(user::info, before);
@@ -161,7 +150,7 @@ TEST_F(FetchOnDevServer, QuietFetchWithoutReplyShowsNothingAndOnlyRestartsTheRec
 
 TEST_F(FetchOnDevServer, RefusalSignsTheDeviceOutAndOpensSignUp) {
     // Account 2 is not signed in on this device.
-    fetchtest::storeLocalRow({{"id", 2}, {"data", {{"user_name", "tomas"}}}});
+    storeLocalRow({{"id", 2}, {"data", {{"user_name", "tomas"}}}});
     user::info = {{"id", 2}, {"user_name", "tomas"}};
     int called = 0;
     user::getUser(device_id, [&] { ++called; });
@@ -175,25 +164,23 @@ TEST_F(FetchOnDevServer, RefusalSignsTheDeviceOutAndOpensSignUp) {
 }
 
 // The scripted network: replies come on the virtual clock, so fetches can overlap.
-class FetchOnScript : public ::testing::Test {
+class FetchOnScript : public ::testing::Test, public testsupport::ScreenFixture {
   protected:
-    void SetUp() override {
-        fetchtest::prepareDevice(client.harness());
-        fetchtest::registerPlainPages();
+    FetchOnScript() {
+        stubPages(kPlainPages);
         device_id = "device-7";
         GamePages::ChangePage("home");
     }
-    void TearDown() override { fetchtest::releaseDevice(); }
 
     void scriptReply(const json& payload, double delayMs = 0) {
-        client.network().script(GameClient::kServerUrl + std::string("api/get_user"),
-                                {.text = testsupport::signedReply(payload), .delayMs = delayMs});
+        network().script(GameClient::kServerUrl + std::string("api/get_user"),
+                         {.text = testsupport::signedReply(payload), .delayMs = delayMs});
     }
     void scriptNoReply(double delayMs) {
-        client.network().script(GameClient::kServerUrl + std::string("api/get_user"),
-                                {.error = true, .delayMs = delayMs});
+        network().script(GameClient::kServerUrl + std::string("api/get_user"),
+                         {.error = true, .delayMs = delayMs});
     }
-    int fetchesSent() { return fetchtest::requestsOf(client.network().urls(), "api/get_user"); }
+    int fetchesSent() { return static_cast<int>(sent("api/get_user").size()); }
 
     static json fullUser() {
         return {{"success", 1},
@@ -202,22 +189,20 @@ class FetchOnScript : public ::testing::Test {
                   {"user_data", {{"id", 7}, {"energy", 4}, {"energy_max", 10}}},
                   {"unread_messages", json::array()}}}};
     }
-
-    GameClient client;
 };
 
 TEST_F(FetchOnScript, CallsDuringARunningFetchStartNoSecondOneAndAllCallbacksRunAtItsEnd) {
     scriptReply(fullUser(), 500);
     std::vector<std::string> order;
     user::getUser(device_id, [&] { order.push_back("splash"); });
-    client.harness().advance(100);
+    harness().advance(100);
     user::getUser(device_id, [&] { order.push_back("resume"); });
     user::getUser(
         device_id, [&] { order.push_back("refresh"); }, false);
     EXPECT_EQ(fetchesSent(), 1);
     EXPECT_TRUE(order.empty());
 
-    client.harness().advance(500);
+    harness().advance(500);
     EXPECT_EQ(order, (std::vector<std::string>{"splash", "resume", "refresh"}));
     EXPECT_EQ(fetchesSent(), 1);
     EXPECT_FALSE(fetchFlagSet());
@@ -226,25 +211,25 @@ TEST_F(FetchOnScript, CallsDuringARunningFetchStartNoSecondOneAndAllCallbacksRun
 TEST_F(FetchOnScript, AShownCallerJoiningAQuietFetchGetsThePromptWhenNoReplyComes) {
     scriptNoReply(500);
     user::getUser(device_id, {}, false);
-    client.harness().advance(100);
+    harness().advance(100);
     EXPECT_FALSE(GameUtils::ActivityIndicatorStatus());
     user::getUser(device_id, [] {});
-    client.harness().advance(20);
+    harness().advance(20);
     EXPECT_TRUE(GameUtils::ActivityIndicatorStatus());
 
-    client.harness().advance(500);
+    harness().advance(500);
     EXPECT_EQ(fetchesSent(), 1);
-    EXPECT_NE(client.harness().findText("Connection Troubles"), nullptr);
+    EXPECT_NE(harness().findText("Connection Troubles"), nullptr);
     EXPECT_FALSE(GameUtils::ActivityIndicatorStatus());
 }
 
 TEST_F(FetchOnScript, AnOverlayTapClosesThePromptWithoutANewFetch) {
     scriptNoReply(0);
     user::getUser(device_id);
-    client.harness().advance(20);
+    harness().advance(20);
     ASSERT_TRUE(globalRegistry.modal_mode);
-    client.harness().tapAt(5, 5);
-    client.harness().advance(20);
+    harness().tapAt(5, 5);
+    harness().advance(20);
     EXPECT_FALSE(globalRegistry.modal_mode);
     EXPECT_EQ(fetchesSent(), 1);
 }
@@ -269,9 +254,9 @@ TEST_F(FetchOnScript, AnExceptionWhileHandlingTheReplyLeavesNoFetchFlagAndNoIndi
                 throw std::runtime_error("boom");
             }
         });
-        client.harness().advance(50);
+        harness().advance(50);
         EXPECT_TRUE(GameUtils::ActivityIndicatorStatus());
-        client.harness().advance(100);
+        harness().advance(100);
         EXPECT_FALSE(fetchFlagSet());
         EXPECT_FALSE(GameUtils::ActivityIndicatorStatus());
 
@@ -279,7 +264,7 @@ TEST_F(FetchOnScript, AnExceptionWhileHandlingTheReplyLeavesNoFetchFlagAndNoIndi
         scriptReply(fullUser());
         user::getUser(device_id);
         EXPECT_EQ(fetchesSent(), sent + 1);
-        client.harness().advance(20);
+        harness().advance(20);
         EXPECT_EQ(user::info["user_name"], "wren");
     }
 }
@@ -287,7 +272,7 @@ TEST_F(FetchOnScript, AnExceptionWhileHandlingTheReplyLeavesNoFetchFlagAndNoIndi
 TEST_F(FetchOnScript, AFetchThatCannotBeSentLeavesNoFlagAndNoIndicator) {
     SERVER_URL = "http://api.drossmoor.test/";  // refused: not https
     EXPECT_THROW(user::getUser(device_id), std::runtime_error);
-    client.harness().advance(20);
+    harness().advance(20);
     EXPECT_FALSE(fetchFlagSet());
     EXPECT_FALSE(GameUtils::ActivityIndicatorStatus());
 }
@@ -297,7 +282,7 @@ TEST_F(FetchOnScript, OneFailingCallbackDoesNotKeepTheOthersWaiting) {
     int ran = 0;
     user::getUser(device_id, [] { throw std::runtime_error("boom"); });
     user::getUser(device_id, [&] { ++ran; });
-    client.harness().advance(150);
+    harness().advance(150);
     EXPECT_EQ(ran, 1);
 }
 

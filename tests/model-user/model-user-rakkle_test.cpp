@@ -8,23 +8,23 @@
 #include <optional>
 #include <string>
 
-#include "engine/curl/curl_network.hpp"
-#include "engine/testing/recording_audio.hpp"
+#include "lib-game-utils.hpp"
 #include "lib-servercommunication.hpp"
 #include "lib/loose-record.hpp"
-#include "tests/model-user/actions_fixture.hpp"
-#include "tests/support/devserver_run.hpp"
+#include "lib/pages.hpp"
+#include "main.hpp"
+#include "tests/support/screen_fixture.hpp"
 #include "trinkle-gen-utils.hpp"
 
 namespace {
 
-using actiontest::json;
+using nlohmann::json;
 
-class Rakkle : public actiontest::ActionTest {
+class Rakkle : public ::testing::Test, public testsupport::ScreenFixture {
   protected:
     Rakkle() {
-        audio = &client.harness().runtime().install<engine::audio::Audio>(
-            std::make_unique<engine::testing::RecordingAudio>());
+        stubPages(testsupport::kActionPages);
+        user::overwriteUser(testsupport::wholePlayer());
     }
 
     const json& stats() { return user::info["data"]; }
@@ -34,8 +34,6 @@ class Rakkle : public actiontest::ActionTest {
         user::rakkleTrinkle();
         settle();
     }
-
-    engine::audio::Audio* audio = nullptr;
 };
 
 TEST_F(Rakkle, FindsPatchStatsDropExcludedTrinklesAndListTheFinds) {
@@ -58,9 +56,9 @@ TEST_F(Rakkle, FindsPatchStatsDropExcludedTrinklesAndListTheFinds) {
     EXPECT_EQ(user::info["rakkled"], finds);
     EXPECT_EQ(user::info["has_trinkletypeids"], json({1003}));
     EXPECT_TRUE(user::info["items_equipped"].empty());
-    ASSERT_EQ(opened.size(), 1u);
-    EXPECT_EQ(opened[0].name, "rakkle");
-    EXPECT_EQ(opened[0].params, (json{{"api_call", true}}));
+    ASSERT_EQ(visits.size(), 1u);
+    EXPECT_EQ(opened()[0].name, "rakkle");
+    EXPECT_EQ(opened()[0].params, (json{{"api_call", true}}));
 }
 
 TEST_F(Rakkle, ReplyWithoutCountdownOrGoldStopsTheCountdownAndKeepsTheGold) {
@@ -80,15 +78,15 @@ TEST_F(Rakkle, HostileWhooshesReplacesTheTrinklesAndOpensTheReportInHostileMode)
                   {"hostile", {{"name", "Bog Hag"}, {"quote", "Mine."}}},
                   {"hostiletrinkles", theirs},
                   {"user_trinkles", {{"user_items_equipped", mine}}}}}});
-    auto& played = static_cast<engine::testing::RecordingAudio*>(audio)->played();
-    ASSERT_EQ(played.size(), 1u);
-    EXPECT_EQ(played[0].file.filename(), "whoosh.wav");
+    const auto& sounds = played();
+    ASSERT_EQ(sounds.size(), 1u);
+    EXPECT_EQ(sounds[0].file.filename(), "whoosh.wav");
     EXPECT_EQ(user::info["hostile"],
               (json{{"name", "Bog Hag"}, {"quote", "Mine."}, {"user_items_equipped", theirs}}));
     EXPECT_EQ(user::info["items_equipped"], mine);
-    ASSERT_EQ(opened.size(), 1u);
-    EXPECT_EQ(opened[0].name, "opponent_detail");
-    EXPECT_EQ(opened[0].params, (json{{"type", "hostile"}, {"api_call", true}}));
+    ASSERT_EQ(visits.size(), 1u);
+    EXPECT_EQ(opened()[0].name, "opponent_detail");
+    EXPECT_EQ(opened()[0].params, (json{{"type", "hostile"}, {"api_call", true}}));
 }
 
 TEST_F(Rakkle, HostileWithoutTheMapOfMineKeepsMyTrinkles) {
@@ -117,7 +115,7 @@ TEST_F(Rakkle, FailureReopensTheOutOfEnergyViewThenShowsTheErrorUnlessItIsTheLac
     for (const FailureCase& c : failures) {
         SCOPED_TRACE(c.name);
         GameUtils::KillModal();
-        opened.clear();
+        visits.clear();
         user::info["rakkled"] = json::array({{{"id", 1}}});
         if (c.payload.is_null()) {
             answerNothing("api/rakkle");
@@ -127,9 +125,9 @@ TEST_F(Rakkle, FailureReopensTheOutOfEnergyViewThenShowsTheErrorUnlessItIsTheLac
             rakkleWith(c.payload);
         }
         EXPECT_EQ(user::info["rakkled"], json::array());
-        ASSERT_EQ(opened.size(), 1u);
-        EXPECT_EQ(opened[0].name, "rakkle");
-        EXPECT_EQ(opened[0].params, (json{{"error", "energy"}, {"api_call", true}}));
+        ASSERT_EQ(visits.size(), 1u);
+        EXPECT_EQ(opened()[0].name, "rakkle");
+        EXPECT_EQ(opened()[0].params, (json{{"error", "energy"}, {"api_call", true}}));
         if (std::string(c.error).empty()) {
             EXPECT_FALSE(globalRegistry.modal.lock());
         } else {
@@ -175,25 +173,25 @@ const FightCase fights[] = {
 TEST_F(Rakkle, FightPatchesTheStatsItCarriesAndOpensTheFightResult) {
     for (const FightCase& c : fights) {
         SCOPED_TRACE(c.name);
-        user::overwriteUser(actiontest::wholePlayer());
-        opened.clear();
+        user::overwriteUser(testsupport::wholePlayer());
+        visits.clear();
         json data = c.data;
         data["fight_history"] = {{"winner_id", 1}};
         answer("api/fight", {{"success", 1}, {"data", data}});
         user::fight(kOpponent);
         settle();
-        EXPECT_EQ(sent()["id"], "4");
+        EXPECT_EQ(lastSent()["id"], "4");
         EXPECT_EQ(stats().value("money", json()), c.money);
         EXPECT_EQ(stats().value("energy", json()), c.energy);
         EXPECT_EQ(stats().value("energy_nexttick", json()), c.countdown);
         EXPECT_EQ(stats().value("experience", json()), c.experience);
         EXPECT_EQ(user::info["items_equipped"].size(), c.equipped);
-        ASSERT_EQ(opened.size(), 1u);
-        EXPECT_EQ(opened[0].name, "opponent_detail");
-        EXPECT_EQ(opened[0].params, (json{{"opponent", kOpponent},
-                                          {"mode", "fight_result"},
-                                          {"fight_outcome", c.data["outcome"]},
-                                          {"fight_history", {{"winner_id", 1}}}}));
+        ASSERT_EQ(visits.size(), 1u);
+        EXPECT_EQ(opened()[0].name, "opponent_detail");
+        EXPECT_EQ(opened()[0].params, (json{{"opponent", kOpponent},
+                                            {"mode", "fight_result"},
+                                            {"fight_outcome", c.data["outcome"]},
+                                            {"fight_history", {{"winner_id", 1}}}}));
     }
 }
 
@@ -201,9 +199,9 @@ TEST_F(Rakkle, HostileFightFailureReturnsToTheSiteListThenShowsTheError) {
     answer("api/hostile_fight", {{"success", 0}, {"error", "It fled"}});
     user::fightHostile();
     settle();
-    ASSERT_EQ(opened.size(), 1u);
-    EXPECT_EQ(opened[0].name, "rakkle");
-    EXPECT_EQ(opened[0].params, (json{{"no_rakkle", true}}));
+    ASSERT_EQ(visits.size(), 1u);
+    EXPECT_EQ(opened()[0].name, "rakkle");
+    EXPECT_EQ(opened()[0].params, (json{{"no_rakkle", true}}));
     EXPECT_TRUE(showing("It fled"));
 }
 
@@ -216,8 +214,8 @@ TEST_F(Rakkle, WonHostileFightTakesTheTrinklesThenOpensTheResult) {
     settle();
     EXPECT_EQ(stats()["money"], 140);
     EXPECT_EQ(user::info["items_equipped"], mine);
-    ASSERT_EQ(opened.size(), 1u);
-    EXPECT_EQ(opened[0].params,
+    ASSERT_EQ(visits.size(), 1u);
+    EXPECT_EQ(opened()[0].params,
               (json{{"type", "hostile"}, {"mode", "fight_result"}, {"fight_outcome", "win"}}));
 }
 
@@ -239,31 +237,18 @@ TEST_F(Rakkle, OwnFightStatsLeaveOutTrinklesNotEquipped) {
 }
 
 // The rakkle road over real HTTP against the development server in this process.
-class RakkleRoad : public ::testing::Test {
+class RakkleRoad : public ::testing::Test, public testsupport::ScreenFixture {
   protected:
-    RakkleRoad() {
-        curl = &client.useCurl({.connectTimeoutMs = 1500, .totalTimeoutMs = 1500});
+    RakkleRoad() : ScreenFixture({.devServer = true}) {
         device_id = "drossmoor-dev-device";
-        engine::resources::setRoot(testsupport::assetsDir());
-        for (const char* page : actiontest::kPages) {
-            GamePages::registerPage(page, [this, page](const PageParams& params) {
-                json seen = params ? *params : json::object();
-                seen.erase("slide");
-                opened.push_back({page, seen});
-                return GamePages::PageGroup{engine::display::newGroup()};
-            });
-        }
+        stubPages(testsupport::kActionPages);
     }
 
     // Runs the loop until a page opens.
     void untilOpened() {
-        std::size_t before = opened.size();
-        for (int round = 0; round < 400 && opened.size() == before; ++round) {
-            curl->wait(25);
-            client.harness().step();
-        }
-        ASSERT_GT(opened.size(), before) << "no page opened";
-        client.harness().advance(50);
+        const std::size_t before = visits.size();
+        ASSERT_TRUE(runUntil([&] { return visits.size() > before; })) << "no page opened";
+        harness().advance(50);
     }
 
     json fetchPlayer() {
@@ -271,17 +256,9 @@ class RakkleRoad : public ::testing::Test {
         ServerCommunication::ExecuteServerAction(
             "api/get_user", json::object(),
             [&](const engine::network::Response& event) { reply = parse_async_response(event); });
-        for (int round = 0; round < 400 && !reply; ++round) {
-            curl->wait(25);
-            client.harness().step();
-        }
+        runUntil([&] { return reply.has_value(); });
         return reply.value_or(json());
     }
-
-    testsupport::DevServerRun server;
-    testsupport::GameClient client{server.url(), server.salt()};
-    engine::network::CurlNetwork* curl = nullptr;
-    std::vector<actiontest::Opened> opened;
 };
 
 TEST_F(RakkleRoad, RakkleKeepAFindThenMeetAndBeatTheHostile) {
@@ -292,8 +269,8 @@ TEST_F(RakkleRoad, RakkleKeepAFindThenMeetAndBeatTheHostile) {
 
     user::rakkleTrinkle();
     untilOpened();
-    ASSERT_EQ(opened.back().name, "rakkle");
-    EXPECT_EQ(opened.back().params, (json{{"api_call", true}}));
+    ASSERT_EQ(opened().back().name, "rakkle");
+    EXPECT_EQ(opened().back().params, (json{{"api_call", true}}));
     ASSERT_EQ(user::info["rakkled"].size(), 2u);
     EXPECT_EQ(user::info["data"]["energy"], energy - 1);
     EXPECT_EQ(user::info["data"]["money"], 1260);
@@ -303,23 +280,23 @@ TEST_F(RakkleRoad, RakkleKeepAFindThenMeetAndBeatTheHostile) {
     globalRegistry.registeredPageVariables.values["selected_rakkled"] = {find["id"]};
     user::swapRakkled();
     untilOpened();
-    ASSERT_EQ(opened.back().name, "home");
+    ASSERT_EQ(opened().back().name, "home");
     EXPECT_TRUE(user::info["items_equipped"].contains(idText(find["id"])));
 
     user::rakkleTrinkle();
     untilOpened();
-    ASSERT_EQ(opened.back().name, "opponent_detail");
-    EXPECT_EQ(opened.back().params, (json{{"type", "hostile"}, {"api_call", true}}));
+    ASSERT_EQ(opened().back().name, "opponent_detail");
+    EXPECT_EQ(opened().back().params, (json{{"type", "hostile"}, {"api_call", true}}));
     EXPECT_EQ(user::info["hostile"]["name"], "Bog Hag");
 
     user::fightHostile();
     untilOpened();
-    EXPECT_EQ(opened.back().params["fight_outcome"], "win");
+    EXPECT_EQ(opened().back().params["fight_outcome"], "win");
     const std::string taken = user::info["hostile"]["user_items_equipped"].begin().key();
     globalRegistry.registeredPageVariables.values["selected_opponent"] = taken;
     user::fightResolve(false, "hostile");
     untilOpened();
-    EXPECT_EQ(opened.back().name, "home");
+    EXPECT_EQ(opened().back().name, "home");
     EXPECT_TRUE(user::info["items_equipped"].contains(taken) ||
                 user::info["items_stashed"].contains(taken));
 }
@@ -327,12 +304,12 @@ TEST_F(RakkleRoad, RakkleKeepAFindThenMeetAndBeatTheHostile) {
 TEST_F(RakkleRoad, OutOfEnergyReopensTheViewWithoutAnErrorBox) {
     json player = fetchPlayer();
     user::overwriteUser(player["data"]);
-    for (int i = 0; i < 20 && !(opened.size() && opened.back().params.contains("error")); ++i) {
+    for (int i = 0; i < 20 && !(visits.size() && opened().back().params.contains("error")); ++i) {
         user::rakkleTrinkle();
         untilOpened();
         GameUtils::KillModal();
     }
-    ASSERT_EQ(opened.back().params, (json{{"error", "energy"}, {"api_call", true}}));
+    ASSERT_EQ(opened().back().params, (json{{"error", "energy"}, {"api_call", true}}));
     EXPECT_FALSE(globalRegistry.modal.lock());
     EXPECT_EQ(user::info["rakkled"], json::array());
 }
@@ -341,21 +318,18 @@ TEST_F(RakkleRoad, FightAPlayerAndTrashTheLosersTrinkle) {
     user::overwriteUser(fetchPlayer()["data"]);
     user::getOpponent(2);
     untilOpened();
-    ASSERT_EQ(opened.back().params["mode"], "scouting");
-    json tomas = opened.back().params["opponent"];
+    ASSERT_EQ(opened().back().params["mode"], "scouting");
+    json tomas = opened().back().params["opponent"];
     user::fight(tomas);
     untilOpened();
-    ASSERT_EQ(opened.back().params["fight_outcome"], "win");
+    ASSERT_EQ(opened().back().params["fight_outcome"], "win");
     globalRegistry.registeredPageVariables.values["selected_opponent"] = 201;
     user::fightResolve(true);
     untilOpened();
-    EXPECT_EQ(opened.back().name, "home");
+    EXPECT_EQ(opened().back().name, "home");
 
     user::getFightHistory(true);
-    for (int round = 0; round < 400 && !user::info.contains("fight_history"); ++round) {
-        curl->wait(25);
-        client.harness().step();
-    }
+    runUntil([] { return user::info.contains("fight_history"); });
     ASSERT_EQ(user::info["fight_history"]["fights"].size(), 1u);
     EXPECT_TRUE(user::info["fight_history"]["opponents"].contains("2"));
 }

@@ -13,32 +13,29 @@
 #include "lib/general-utils.hpp"
 #include "lib/pages.hpp"
 #include "main.hpp"
-#include "tests/model-user/fetch_support.hpp"
-#include "tests/support/game_client.hpp"
+#include "tests/support/screen_fixture.hpp"
 
 namespace {
 
 using nlohmann::json;
 using testsupport::GameClient;
 
-class PlayerTimer : public ::testing::Test {
+class PlayerTimer : public ::testing::Test, public testsupport::ScreenFixture {
   protected:
-    void SetUp() override {
-        fetchtest::prepareDevice(client.harness());
-        fetchtest::registerPlainPages();
+    PlayerTimer() {
+        stubPages({"home", "settings", "new_user"});
         device_id = "device-7";
         // Not home, which the refresh rebuilds, read-outs and all.
         GamePages::ChangePage("settings");
-        client.harness().advance(300);  // the page has slid in
-        client.network().script(GameClient::kServerUrl + std::string("api/get_user"),
-                                {.text = testsupport::signedReply(fullUser()), .delayMs = 200});
+        harness().advance(300);  // the page has slid in
+        network().script(GameClient::kServerUrl + std::string("api/get_user"),
+                         {.text = testsupport::signedReply(fullUser()), .delayMs = 200});
         engine::timer::performWithDelay(
             1000, [](const engine::timer::TimerEvent&) { user::updateTimers(); }, 0);
         user::info = {{"id", 7},
                       {"last_update", adjusted_os_time()},
                       {"data", {{"energy", 4}, {"energy_max", 10}}}};
     }
-    void TearDown() override { fetchtest::releaseDevice(); }
 
     static json fullUser() {
         return {{"success", 1},
@@ -47,8 +44,8 @@ class PlayerTimer : public ::testing::Test {
                   {"user_data", {{"id", 7}, {"energy", 5}, {"energy_max", 10}}},
                   {"unread_messages", json::array()}}}};
     }
-    int fetchesSent() { return fetchtest::requestsOf(client.network().urls(), "api/get_user"); }
-    void tick() { client.harness().advance(1000); }
+    int fetchesSent() { return static_cast<int>(sent("api/get_user").size()); }
+    void tick() { harness().advance(1000); }
 
     // The stat group's countdown read-out, as the page frame registers it.
     std::shared_ptr<engine::display::Text> countdownReadout() {
@@ -57,8 +54,6 @@ class PlayerTimer : public ::testing::Test {
         globalRegistry.display_items["energytime_text"] = text;
         return text;
     }
-
-    GameClient client;
 };
 
 TEST_F(PlayerTimer, EnergyCountdownCountsDownAndRefetchesQuietlyAtZero) {
@@ -76,10 +71,10 @@ TEST_F(PlayerTimer, EnergyCountdownCountsDownAndRefetchesQuietlyAtZero) {
     EXPECT_EQ(readout->text(), "(0)");
     EXPECT_FALSE(user::info["data"].contains("energy_nexttick"));
     EXPECT_EQ(fetchesSent(), 1);
-    client.harness().advance(20);
+    harness().advance(20);
     EXPECT_FALSE(GameUtils::ActivityIndicatorStatus());
 
-    client.harness().advance(200);
+    harness().advance(200);
     EXPECT_EQ(user::info["data"]["energy"], 5);
     EXPECT_EQ(readout->text(), "");  // the quiet fetch's callback redrew it: no point due
     tick();
@@ -101,12 +96,12 @@ TEST_F(PlayerTimer, ARecordOlderThanTheRefreshIntervalIsRefetchedQuietly) {
     const Case cases[] = {{900, 0}, {901, 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.age);
-        client.network().clearRequests();
+        network().clearRequests();
         // Aged as the next tick will see it.
         user::info["last_update"] = adjusted_os_time() + 1 - c.age;
         tick();
         EXPECT_EQ(fetchesSent(), c.fetches);
-        client.harness().advance(300);
+        harness().advance(300);
     }
     EXPECT_FALSE(globalRegistry.modal_mode);
 }
@@ -132,11 +127,11 @@ TEST_F(PlayerTimer, WaitingNoticesComeUpOnePerTickOldestFirst) {
     for (const char* message : {"first", "second", "third"}) {
         SCOPED_TRACE(message);
         tick();
-        EXPECT_NE(client.harness().findText(message), nullptr);
+        EXPECT_NE(harness().findText(message), nullptr);
         tick();  // its box is still open: nothing else comes up
         for (const char* other : {"first", "second", "third"}) {
             if (std::string(other) != message) {
-                EXPECT_EQ(client.harness().findText(other), nullptr) << other;
+                EXPECT_EQ(harness().findText(other), nullptr) << other;
             }
         }
         GameUtils::KillModal();

@@ -11,12 +11,15 @@
 #include <vector>
 
 #include "config-trinkle.hpp"
+#include "lib-game-utils.hpp"
+#include "lib/pages.hpp"
+#include "main.hpp"
 #include "model-content.hpp"
-#include "tests/model-user/actions_fixture.hpp"
+#include "tests/support/screen_fixture.hpp"
 
 namespace {
 
-using actiontest::json;
+using nlohmann::json;
 
 struct Case {
     const char* name;
@@ -189,12 +192,16 @@ const Case successes[] = {
      "Item taken. *"},
 };
 
-class TrinkleActions : public actiontest::ActionTest {
+class TrinkleActions : public ::testing::Test, public testsupport::ScreenFixture {
   protected:
+    TrinkleActions() {
+        stubPages(testsupport::kActionPages);
+        user::overwriteUser(testsupport::wholePlayer());
+    }
+
     void expectSent(const Case& c) {
-        auto query = sent();
-        EXPECT_NE(client.network().requests().back().url.find(c.action), std::string::npos)
-            << c.name;
+        auto query = lastSent();
+        EXPECT_NE(network().requests().back().url.find(c.action), std::string::npos) << c.name;
         for (const auto& [key, value] : c.params) {
             EXPECT_EQ(query[key], value) << c.name << " " << key;
         }
@@ -205,12 +212,12 @@ class TrinkleActions : public actiontest::ActionTest {
 
     void expectOpened(const Case& c) {
         if (std::string(c.page).empty()) {
-            EXPECT_TRUE(opened.empty()) << c.name << " opened " << opened.front().name;
+            EXPECT_TRUE(visits.empty()) << c.name << " opened " << opened().front().name;
             return;
         }
-        ASSERT_EQ(opened.size(), 1u) << c.name;
-        EXPECT_EQ(opened[0].name, c.page) << c.name;
-        EXPECT_EQ(opened[0].params, c.pageParams) << c.name;
+        ASSERT_EQ(visits.size(), 1u) << c.name;
+        EXPECT_EQ(opened()[0].name, c.page) << c.name;
+        EXPECT_EQ(opened()[0].params, c.pageParams) << c.name;
     }
 
     void expectMessage(const Case& c) {
@@ -231,11 +238,11 @@ class TrinkleActions : public actiontest::ActionTest {
 
     void run(const Case& c, const json& payload) {
         GameUtils::KillModal();
-        user::overwriteUser(actiontest::wholePlayer());
+        user::overwriteUser(testsupport::wholePlayer());
         GamePages::ChangePage("home");
-        opened.clear();
+        visits.clear();
         for (const auto& [name, value] : c.selections.items()) {
-            select(name, value);
+            globalRegistry.registeredPageVariables.values[name] = value;
         }
         answer(c.action, payload);
         c.call();
@@ -246,7 +253,7 @@ class TrinkleActions : public actiontest::ActionTest {
 TEST_F(TrinkleActions, SuccessSendsItsParamsOpensItsPageThenShowsItsNotice) {
     for (const Case& c : successes) {
         SCOPED_TRACE(c.name);
-        run(c, {{"success", 1}, {"data", actiontest::wholePlayer({{"money", 90}})}});
+        run(c, {{"success", 1}, {"data", testsupport::wholePlayer({{"money", 90}})}});
         expectSent(c);
         expectOpened(c);
         expectMessage(c);
@@ -260,7 +267,7 @@ TEST_F(TrinkleActions, RefusalShowsTheServersTextAndKeepsPageAndRecord) {
         SCOPED_TRACE(c.name);
         run(c, {{"success", 0}, {"error", "Not on your life"}});
         expectSent(c);
-        EXPECT_TRUE(opened.empty()) << c.name;
+        EXPECT_TRUE(visits.empty()) << c.name;
         EXPECT_TRUE(showing("Not on your life")) << c.name;
         EXPECT_EQ(user::info["data"]["money"], 100) << c.name;
         EXPECT_FALSE(GameUtils::ActivityIndicatorStatus()) << c.name;
@@ -269,7 +276,7 @@ TEST_F(TrinkleActions, RefusalShowsTheServersTextAndKeepsPageAndRecord) {
 
 TEST_F(TrinkleActions, FullModeAssemblyShowsTheShortNotice) {
     answer("api/workbench_combine",
-           {{"success", 1}, {"data", actiontest::wholePlayer({{"mode", 1}})}});
+           {{"success", 1}, {"data", testsupport::wholePlayer({{"mode", 1}})}});
     user::workbenchCombine(1);
     settle();
     EXPECT_TRUE(showing("Assembled, and ready for use."));
@@ -277,13 +284,13 @@ TEST_F(TrinkleActions, FullModeAssemblyShowsTheShortNotice) {
 
 TEST_F(TrinkleActions, UseOnTheWorkbenchReopensItWithItsParamsAndNoNotice) {
     GamePages::ChangePage("workbench", std::make_shared<json>(json{{"tab", "kits"}}));
-    opened.clear();
-    answer("api/workbench_invoke", {{"success", 1}, {"data", actiontest::wholePlayer()}});
+    visits.clear();
+    answer("api/workbench_invoke", {{"success", 1}, {"data", testsupport::wholePlayer()}});
     user::workbenchInvoke(20000, 101);
     settle();
-    ASSERT_EQ(opened.size(), 1u);
-    EXPECT_EQ(opened[0].name, "workbench");
-    EXPECT_EQ(opened[0].params, (json{{"tab", "kits"}}));
+    ASSERT_EQ(visits.size(), 1u);
+    EXPECT_EQ(opened()[0].name, "workbench");
+    EXPECT_EQ(opened()[0].params, (json{{"tab", "kits"}}));
     EXPECT_FALSE(showing("Potion Used"));
 }
 
@@ -307,13 +314,13 @@ TEST_F(TrinkleActions, NoReplyShowsNoResponseFromServer) {
     user::swapStash();
     settle();
     EXPECT_TRUE(showing("No response from server"));
-    EXPECT_TRUE(opened.empty());
+    EXPECT_TRUE(visits.empty());
 }
 
 TEST_F(TrinkleActions, DropClosesTheConfirmationWhenTheReplyArrives) {
     GameUtils::ShowDescriptionModal("Are you sure?", "It goes for good.");
     answer("api/drop", {{"success", 0}, {"error", "Too late"}});
-    select("selected_stash", {103});
+    globalRegistry.registeredPageVariables.values["selected_stash"] = {103};
     user::dropTrinkle();
     settle();
     EXPECT_FALSE(showing("Are you sure?"));
@@ -325,19 +332,19 @@ TEST_F(TrinkleActions, BuyablesFillBothCachesAndReopenTheStoreOnlyWhileOnIt) {
     const json offers = json::array({{{"id", 30001}, {"name", "Energy Tonic"}}});
     answer("api/get_buyables", {{"success", 1}, {"data", {{"buyables", offers}}}});
     GamePages::ChangePage("home");
-    opened.clear();
+    visits.clear();
     user::getBuyables();
     settle();
-    EXPECT_TRUE(opened.empty());
+    EXPECT_TRUE(visits.empty());
     EXPECT_EQ(user::info["buyables"], offers);
     EXPECT_EQ(GameContent::info["buyables"], offers);
 
     GamePages::ChangePage("store");
-    opened.clear();
+    visits.clear();
     user::getBuyables();
     settle();
-    ASSERT_EQ(opened.size(), 1u);
-    EXPECT_EQ(opened[0].params, (json{{"api_call", true}}));
+    ASSERT_EQ(visits.size(), 1u);
+    EXPECT_EQ(opened()[0].params, (json{{"api_call", true}}));
     EXPECT_EQ(
         std::count(globalRegistry.tempData.begin(), globalRegistry.tempData.end(), "buyables"), 1);
 }
@@ -384,25 +391,25 @@ const ListCase lists[] = {
 TEST_F(TrinkleActions, ListFetchOpensItsScreenAndFailureResetsToSplashThenShowsTheError) {
     for (const ListCase& c : lists) {
         SCOPED_TRACE(c.name);
-        opened.clear();
+        visits.clear();
         GameUtils::KillModal();
         answer(c.action, {{"success", 1}, {"data", c.data}});
         c.call();
         settle();
         for (const auto& [key, value] : c.params) {
-            EXPECT_EQ(sent()[key], value);
+            EXPECT_EQ(lastSent()[key], value);
         }
-        ASSERT_EQ(opened.size(), 1u);
-        EXPECT_EQ(opened[0].name, c.page);
-        EXPECT_EQ(opened[0].params, c.pageParams);
+        ASSERT_EQ(visits.size(), 1u);
+        EXPECT_EQ(opened()[0].name, c.page);
+        EXPECT_EQ(opened()[0].params, c.pageParams);
 
-        opened.clear();
+        visits.clear();
         answer(c.action, {{"success", 0}, {"error", "The moor is closed"}});
         c.call();
         settle();
-        ASSERT_EQ(opened.size(), 1u);
-        EXPECT_EQ(opened[0].name, "splash");
-        EXPECT_EQ(opened[0].params, (json{{"status", "Jumping"}}));
+        ASSERT_EQ(visits.size(), 1u);
+        EXPECT_EQ(opened()[0].name, "splash");
+        EXPECT_EQ(opened()[0].params, (json{{"status", "Jumping"}}));
         EXPECT_TRUE(showing("The moor is closed"));
     }
 }
@@ -412,28 +419,28 @@ TEST_F(TrinkleActions, OpponentsReopenTheArenaOnlyWhileItShows) {
     answer("api/get_opponents", {{"success", 1}, {"data", {{"opponents", opponents}}}});
     user::getOpponents();
     settle();
-    EXPECT_TRUE(opened.empty());
+    EXPECT_TRUE(visits.empty());
     EXPECT_EQ(user::info["opponents"], opponents);
     EXPECT_TRUE(globalRegistry.tempData.empty());
 
     GamePages::ChangePage("arena");
-    opened.clear();
+    visits.clear();
     user::getOpponents();
     settle();
-    ASSERT_EQ(opened.size(), 1u);
-    EXPECT_EQ(opened[0].params, (json{{"api_call", true}}));
+    ASSERT_EQ(visits.size(), 1u);
+    EXPECT_EQ(opened()[0].params, (json{{"api_call", true}}));
     EXPECT_EQ(globalRegistry.tempData, std::vector<std::string>{"opponents"});
 }
 
 TEST_F(TrinkleActions, KeptOpponentReopensTheReportInTheModeItHad) {
     GamePages::ChangePage("opponent_detail",
                           std::make_shared<json>(json{{"mode", "fight_result"}, {"x", 1}}));
-    opened.clear();
+    visits.clear();
     answer("api/get_opponent", {{"success", 1}, {"data", kOpponent}});
     user::getOpponent(4, true);
     settle();
-    ASSERT_EQ(opened.size(), 1u);
-    EXPECT_EQ(opened[0].params,
+    ASSERT_EQ(visits.size(), 1u);
+    EXPECT_EQ(opened()[0].params,
               (json{{"mode", "fight_result"}, {"x", 1}, {"opponent", kOpponent}}));
 }
 
@@ -443,7 +450,7 @@ TEST_F(TrinkleActions, QuietHistoryStoresItWithoutOpeningAPage) {
            {{"success", 1}, {"data", {{"opponents", {{"4", kOpponent}}}, {"fights", fights}}}});
     user::getFightHistory(true);
     settle();
-    EXPECT_TRUE(opened.empty());
+    EXPECT_TRUE(visits.empty());
     EXPECT_EQ(user::info["fight_history"]["fights"], fights);
     EXPECT_EQ(user::info["fight_history"]["opponents"]["4"], kOpponent);
 }

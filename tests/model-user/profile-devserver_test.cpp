@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -12,15 +11,17 @@
 #include "config-trinkle.hpp"
 #include "engine/base64.hpp"
 #include "engine/facebook.hpp"
-#include "engine/secure.hpp"
+#include "lib-game-utils.hpp"
 #include "lib-servercommunication.hpp"
-#include "lib/db-utils.hpp"
 #include "lib/facebook-utils.hpp"
+#include "lib/pages.hpp"
+#include "main.hpp"
+#include "model-user.hpp"
 #include "model-user/profile.hpp"
 #include "protocol/reply.hpp"
 #include "protocol/request.hpp"
-#include "tests/model-user/actions_fixture.hpp"
 #include "tests/support/devserver_run.hpp"
+#include "tests/support/screen_fixture.hpp"
 #include "trinkle-gen-utils.hpp"
 
 namespace {
@@ -173,39 +174,22 @@ TEST_F(DevServerProfile, FriendsAreTheOtherLinkedPlayersAndOneFacebookAccountLin
 }
 
 // The game's Facebook link over real HTTP against the development server in this process.
-class FacebookRoad : public ::testing::Test {
+class FacebookRoad : public ::testing::Test, public testsupport::ScreenFixture {
   protected:
-    FacebookRoad() {
-        curl = &client.useCurl({.connectTimeoutMs = 1500, .totalTimeoutMs = 1500});
+    FacebookRoad() : ScreenFixture({.devServer = true}) {
         device_id = "drossmoor-dev-device";
-        engine::resources::setRoot(testsupport::assetsDir());
-        dir = testsupport::freshDir("facebook-road");
-        dbBase::setDocumentsDirectory(dir);
-        auto& runtime = client.harness().runtime();
-        runtime.install(std::make_unique<engine::secure::Storage>(
-            std::filesystem::path(dir) / engine::secure::Storage::kFileName));
-        runtime.install(std::make_unique<engine::facebook::Facebook>(engine::facebook::Settings{
-            "tok-road", {{"me", {{{"id", "4242"}, {"name", "Mira Fen"}}}}}}));
+        harness().runtime().install(
+            std::make_unique<engine::facebook::Facebook>(engine::facebook::Settings{
+                "tok-road", {{"me", {{{"id", "4242"}, {"name", "Mira Fen"}}}}}}));
         gen_config["facebook_appid"] = "app-road";
         GamePages::registerPage("user_list", [this](const PageParams& params) {
             shown = params ? *params : json();
             return GamePages::PageGroup{engine::display::newGroup()};
         });
     }
-    ~FacebookRoad() override { dbBase::setDocumentsDirectory(""); }
 
-    void until(const std::function<bool()>& done) {
-        for (int round = 0; round < 400 && !done(); ++round) {
-            curl->wait(25);
-            client.harness().step();
-        }
-        ASSERT_TRUE(done());
-    }
+    void until(const std::function<bool()>& done) { ASSERT_TRUE(runUntil(done)); }
 
-    testsupport::DevServerRun server;
-    testsupport::GameClient client{server.url(), server.salt()};
-    engine::network::CurlNetwork* curl = nullptr;
-    std::string dir;
     json shown;
 };
 

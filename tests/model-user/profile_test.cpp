@@ -11,16 +11,24 @@
 
 #include "engine/text_input.hpp"
 #include "lib-debug.hpp"
+#include "lib-game-utils.hpp"
 #include "lib-game-utils/dialogs.hpp"
-#include "tests/model-user/actions_fixture.hpp"
+#include "lib/pages.hpp"
+#include "main.hpp"
+#include "model-user.hpp"
+#include "tests/support/screen_fixture.hpp"
 
 namespace {
 
-using actiontest::json;
+using nlohmann::json;
 
-class Profile : public actiontest::ActionTest {
+class Profile : public ::testing::Test, public testsupport::ScreenFixture {
   protected:
-    Profile() { recordPages({"settings", "mainpage", "user_list"}); }
+    Profile() {
+        stubPages(testsupport::kActionPages);
+        user::overwriteUser(testsupport::wholePlayer());
+        stubPages({"settings", "mainpage", "user_list"});
+    }
 
     // A dialog on the modal slot whose form holds the given inputs and the error line.
     std::shared_ptr<engine::display::Text> dialog(
@@ -40,7 +48,7 @@ class Profile : public actiontest::ActionTest {
     }
 
     std::string sentAction() {
-        const auto& requests = client.network().requests();
+        const auto& requests = network().requests();
         return requests.empty() ? "" : requests.back().url;
     }
 };
@@ -134,19 +142,19 @@ TEST_F(Profile, EachActionSendsItsParamsAndOnSuccessRebuildsOpensAndCompletes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         GameUtils::KillModal();
-        user::overwriteUser(actiontest::wholePlayer());
+        user::overwriteUser(testsupport::wholePlayer());
         user::info["facebook_access_token"] = "tok-1";
-        opened.clear();
+        visits.clear();
         if (!c.inputs.empty()) {
             dialog(c.inputs);
         }
-        answer(c.action, {{"success", 1}, {"data", actiontest::wholePlayer({{"money", 90}})}});
+        answer(c.action, {{"success", 1}, {"data", testsupport::wholePlayer({{"money", 90}})}});
         int completed = 0;
         c.call([&] { ++completed; });
         settle();
 
         EXPECT_NE(sentAction().find(c.action), std::string::npos);
-        auto query = sent();
+        auto query = lastSent();
         for (const auto& [key, value] : c.params) {
             EXPECT_EQ(query[key], value) << key;
         }
@@ -156,11 +164,11 @@ TEST_F(Profile, EachActionSendsItsParamsAndOnSuccessRebuildsOpensAndCompletes) {
         EXPECT_EQ(user::info["data"]["money"], 90) << "the record was not rebuilt";
         EXPECT_EQ(completed, c.completes ? 1 : 0);
         if (std::string(c.page).empty()) {
-            EXPECT_TRUE(opened.empty());
+            EXPECT_TRUE(visits.empty());
         } else {
-            ASSERT_EQ(opened.size(), 1u);
-            EXPECT_EQ(opened[0].name, c.page);
-            EXPECT_EQ(opened[0].params, nullptr);
+            ASSERT_EQ(visits.size(), 1u);
+            EXPECT_EQ(opened()[0].name, c.page);
+            EXPECT_EQ(opened()[0].params, nullptr);
         }
         if (!std::string(c.notice).empty()) {
             EXPECT_TRUE(showing(c.notice));
@@ -173,8 +181,8 @@ TEST_F(Profile, RefusalGoesIntoTheDialogOrTheErrorBoxAndNothingCompletes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         GameUtils::KillModal();
-        user::overwriteUser(actiontest::wholePlayer());
-        opened.clear();
+        user::overwriteUser(testsupport::wholePlayer());
+        visits.clear();
         auto line = c.inputs.empty() ? nullptr : dialog(c.inputs);
         answer(c.action, {{"success", 0}, {"error", "Not on this moor"}});
         int completed = 0;
@@ -182,7 +190,7 @@ TEST_F(Profile, RefusalGoesIntoTheDialogOrTheErrorBoxAndNothingCompletes) {
         settle();
 
         EXPECT_EQ(completed, 0);
-        EXPECT_TRUE(opened.empty());
+        EXPECT_TRUE(visits.empty());
         EXPECT_EQ(user::info["data"]["money"], 100);
         if (c.refusalInDialog) {
             ASSERT_TRUE(line);
@@ -228,7 +236,7 @@ TEST_F(Profile, PasswordChecksWriteCentredErrorsAndSendNothing) {
         EXPECT_NEAR((bounds.xMin + bounds.xMax) / 2, engine::display::stage().contentWidth() / 2,
                     0.01);
         EXPECT_TRUE(globalRegistry.modal.lock()) << "the dialog stays open for another try";
-        EXPECT_TRUE(client.network().requests().empty());
+        EXPECT_TRUE(network().requests().empty());
     }
 }
 
@@ -237,8 +245,8 @@ TEST_F(Profile, PasswordGoesOnlyIntoItsRequestAndTheDialogIsGoneBeforeItLeaves) 
     const std::string encoded = "bW9vbnN0b25lLTk=";
     debug_api_urls = true;
     dialog({{"password", kPassword}, {"password_confirm", kPassword}});
-    answer("api/set_password", {{"success", 1}, {"data", actiontest::wholePlayer()}});
-    answer("api/drop", {{"success", 1}, {"data", actiontest::wholePlayer()}});
+    answer("api/set_password", {{"success", 1}, {"data", testsupport::wholePlayer()}});
+    answer("api/drop", {{"success", 1}, {"data", testsupport::wholePlayer()}});
     testing::internal::CaptureStdout();
     user::setPassword();
     EXPECT_FALSE(globalRegistry.modal.lock()) << "closed before the request goes out";
@@ -249,7 +257,7 @@ TEST_F(Profile, PasswordGoesOnlyIntoItsRequestAndTheDialogIsGoneBeforeItLeaves) 
     std::string console = testing::internal::GetCapturedStdout();
     debug_api_urls = false;
 
-    const auto& requests = client.network().requests();
+    const auto& requests = network().requests();
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(testsupport::queryOf(requests[0].url)["password"], encoded);
     EXPECT_EQ(requests[1].url.find(encoded), std::string::npos) << "only in its own request";
@@ -267,13 +275,13 @@ TEST_F(Profile, FacebookProfileAlreadyStoredSendsNothingAndDoesNotComplete) {
     bool completed = false;
     user::setFacebookInfo("4242", "Mira Fen", "", {.onComplete = [&] { completed = true; }});
     settle();
-    EXPECT_TRUE(client.network().requests().empty());
+    EXPECT_TRUE(network().requests().empty());
     EXPECT_FALSE(completed);
 
-    answer("api/set_facebook", {{"success", 1}, {"data", actiontest::wholePlayer()}});
+    answer("api/set_facebook", {{"success", 1}, {"data", testsupport::wholePlayer()}});
     user::setFacebookInfo("4242", "Mira Fen", "mira@fb.invalid");
     settle();
-    EXPECT_EQ(client.network().requests().size(), 1u) << "a changed e-mail sends";
+    EXPECT_EQ(network().requests().size(), 1u) << "a changed e-mail sends";
 }
 
 TEST_F(Profile, FacebookFriendsNeedAServerTokenAndListOnlyThoseWhoPlay) {
@@ -283,7 +291,7 @@ TEST_F(Profile, FacebookFriendsNeedAServerTokenAndListOnlyThoseWhoPlay) {
         user::getFacebookFriends();
     }
     settle();
-    EXPECT_TRUE(client.network().requests().empty());
+    EXPECT_TRUE(network().requests().empty());
 
     const json playing = {{"id", "77"}, {"name", "Tomas"}, {"user", {{"id", 2}}}};
     const json other = {{"id", "78"}, {"name", "Ana"}};
@@ -293,25 +301,25 @@ TEST_F(Profile, FacebookFriendsNeedAServerTokenAndListOnlyThoseWhoPlay) {
            {{"success", 1}, {"data", {{"fb_friends", {playing, other, later}}}}});
     user::getFacebookFriends();
     settle();
-    ASSERT_EQ(opened.size(), 1u);
-    EXPECT_EQ(opened[0].name, "user_list");
+    ASSERT_EQ(visits.size(), 1u);
+    EXPECT_EQ(opened()[0].name, "user_list");
     EXPECT_EQ(
-        opened[0].params,
+        opened()[0].params,
         (json{{"users", {playing, later}}, {"mode", "facebook"}, {"type", "Facebook Friends"}}));
 
-    opened.clear();
+    visits.clear();
     answer("api/get_facebook_friends", {{"success", 1}, {"data", json::object()}});
     user::getFacebookFriends();
     settle();
-    ASSERT_EQ(opened.size(), 1u);
-    EXPECT_EQ(opened[0].params["users"], json::array());
+    ASSERT_EQ(visits.size(), 1u);
+    EXPECT_EQ(opened()[0].params["users"], json::array());
 
-    opened.clear();
+    visits.clear();
     answer("api/get_facebook_friends",
            {{"success", 0}, {"error", "Link your Facebook account first"}});
     user::getFacebookFriends();
     settle();
-    EXPECT_TRUE(opened.empty());
+    EXPECT_TRUE(visits.empty());
     EXPECT_TRUE(showing("Link your Facebook account first"));
 }
 
@@ -342,7 +350,7 @@ TEST_F(Profile, NotificationSwitchesEditTheWorkingListAndSendItWhole) {
         SCOPED_TRACE(std::string(f.type) + "_" + f.method);
         user::updateNotifications(f.method, f.type, f.off);
         EXPECT_FALSE(GameUtils::ActivityIndicatorStatus());
-        auto query = sent();
+        auto query = lastSent();
         if (f.options == nullptr) {
             EXPECT_FALSE(query.contains("options"));
         } else {
@@ -352,18 +360,18 @@ TEST_F(Profile, NotificationSwitchesEditTheWorkingListAndSendItWhole) {
     }
     settle();
     EXPECT_FALSE(globalRegistry.modal.lock()) << "a refusal is silent";
-    EXPECT_TRUE(opened.empty());
+    EXPECT_TRUE(visits.empty());
 }
 
 TEST_F(Profile, NotificationsWithoutAWorkingListStartEmptyAndSuccessRebuildsTheRecord) {
     globalRegistry.globalTempData.erase("notification_options");
-    json rebuilt = actiontest::wholePlayer({{"notification_options", {"guildgoal_sms"}}});
+    json rebuilt = testsupport::wholePlayer({{"notification_options", {"guildgoal_sms"}}});
     answer("api/set_notifications", {{"success", 1}, {"data", rebuilt}});
     user::updateNotifications("sms", "guildgoal", false);
-    EXPECT_EQ(sent()["options"], "guildgoal_sms");
+    EXPECT_EQ(lastSent()["options"], "guildgoal_sms");
     settle();
     EXPECT_EQ(user::info["data"]["notification_options"], json({"guildgoal_sms"}));
-    EXPECT_TRUE(opened.empty());
+    EXPECT_TRUE(visits.empty());
 }
 
 }  // namespace

@@ -11,20 +11,32 @@
 #include <vector>
 
 #include "engine/curl/curl_network.hpp"
+#include "engine/resources.hpp"
 #include "lib-game-utils/dialogs.hpp"
 #include "lib-servercommunication.hpp"
 #include "lib/loose-record.hpp"
-#include "tests/model-user/actions_fixture.hpp"
+#include "lib/pages.hpp"
+#include "main.hpp"
+#include "model-user.hpp"
 #include "tests/support/devserver_run.hpp"
+#include "tests/support/game_client.hpp"
+#include "tests/support/paths.hpp"
 #include "trinkle-gen-utils.hpp"
 
 namespace {
 
-using actiontest::json;
+using nlohmann::json;
 
 constexpr const char* kMira = "drossmoor-dev-device";
 constexpr const char* kTomas = "drossmoor-dev-device-2";
 
+// A page opened, with the params its caller passed (the router's slide flag left out).
+struct Opened {
+    std::string name;
+    json params;
+};
+
+// One development server outlives the game client of each player in turn.
 class TwoPlayers : public ::testing::Test {
   protected:
     // A fresh game client on the device, with its player fetched.
@@ -91,7 +103,7 @@ class TwoPlayers : public ::testing::Test {
     testsupport::DevServerRun server;
     std::optional<testsupport::GameClient> client;
     engine::network::CurlNetwork* curl = nullptr;
-    std::vector<actiontest::Opened> opened;
+    std::vector<Opened> opened;
     std::shared_ptr<engine::display::Text> content;
     std::shared_ptr<engine::display::Text> error;
 };

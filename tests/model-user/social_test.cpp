@@ -10,12 +10,16 @@
 #include <string>
 #include <vector>
 
+#include "lib-game-utils.hpp"
 #include "lib-game-utils/dialogs.hpp"
-#include "tests/model-user/actions_fixture.hpp"
+#include "lib/pages.hpp"
+#include "main.hpp"
+#include "model-user.hpp"
+#include "tests/support/screen_fixture.hpp"
 
 namespace {
 
-using actiontest::json;
+using nlohmann::json;
 
 // What a refusal does: the error box on the page, nothing at all, the dialog's error line, or
 // the error box after the client reset.
@@ -271,7 +275,7 @@ const Case cases[] = {
 
 // Mira with two trades out: the first to player 2 (held as text), the second to 2 as well.
 json playerWithTrades(json stats = json::object()) {
-    json player = actiontest::wholePlayer(std::move(stats));
+    json player = testsupport::wholePlayer(std::move(stats));
     player["user_trades"] = {
         {"inbox", json::array()},
         {"outbox", {{{"id", "7"}, {"targetid", "2"}}, {{"id", 8}, {"targetid", 2}}}},
@@ -279,12 +283,14 @@ json playerWithTrades(json stats = json::object()) {
     return player;
 }
 
-class SocialActions : public actiontest::ActionTest {
+class SocialActions : public ::testing::Test, public testsupport::ScreenFixture {
   protected:
     SocialActions() {
-        recordPages({"trade_messaging", "manage_messages", "favorites"});
+        stubPages(testsupport::kActionPages);
+        user::overwriteUser(testsupport::wholePlayer());
+        stubPages({"trade_messaging", "manage_messages", "favorites"});
         GamePages::ChangePage("home");
-        opened.clear();
+        visits.clear();
     }
 
     // The message dialog's form with its text and its error line.
@@ -300,16 +306,16 @@ class SocialActions : public actiontest::ActionTest {
         GameUtils::KillModal();
         user::overwriteUser(playerWithTrades());
         GamePages::ChangePage("opponent_detail", std::make_shared<json>(kScouting));
-        opened.clear();
+        visits.clear();
         for (const auto& [name, value] : c.selections.items()) {
-            select(name, value);
+            globalRegistry.registeredPageVariables.values[name] = value;
         }
         openMessageDialog("Fancy a trade?");
     }
 
     void expectSent(const Case& c) {
-        auto query = sent();
-        EXPECT_NE(client.network().requests().back().url.find(c.action), std::string::npos);
+        auto query = lastSent();
+        EXPECT_NE(network().requests().back().url.find(c.action), std::string::npos);
         for (const auto& [key, value] : c.params) {
             EXPECT_EQ(query[key], value) << key;
         }
@@ -320,12 +326,12 @@ class SocialActions : public actiontest::ActionTest {
 
     void expectOpened(const Case& c) {
         if (std::string(c.page).empty()) {
-            EXPECT_TRUE(opened.empty()) << "opened " << opened.front().name;
+            EXPECT_TRUE(visits.empty()) << "opened " << opened().front().name;
             return;
         }
-        ASSERT_EQ(opened.size(), 1u);
-        EXPECT_EQ(opened[0].name, c.page);
-        EXPECT_EQ(opened[0].params, c.pageParams);
+        ASSERT_EQ(visits.size(), 1u);
+        EXPECT_EQ(opened()[0].name, c.page);
+        EXPECT_EQ(opened()[0].params, c.pageParams);
     }
 
     std::shared_ptr<engine::display::Text> content;
@@ -366,22 +372,22 @@ TEST_F(SocialActions, RefusalKeepsPageAndRecordAndShowsTheTextWhereTheActionSays
         EXPECT_FALSE(GameUtils::ActivityIndicatorStatus());
         switch (c.refusal) {
             case Refusal::Box:
-                EXPECT_TRUE(opened.empty());
+                EXPECT_TRUE(visits.empty());
                 EXPECT_TRUE(showing("Not on your life"));
                 break;
             case Refusal::Silent:
-                EXPECT_TRUE(opened.empty());
+                EXPECT_TRUE(visits.empty());
                 EXPECT_FALSE(globalRegistry.modal.lock());
                 break;
             case Refusal::FormLine:
-                EXPECT_TRUE(opened.empty());
+                EXPECT_TRUE(visits.empty());
                 EXPECT_EQ(error->text(), "Not on your life");
                 EXPECT_EQ(GameUtils::FormText("message_content"), "Fancy a trade?");
                 EXPECT_FALSE(globalRegistry.modal.lock());
                 break;
             case Refusal::ResetThenBox:
-                ASSERT_EQ(opened.size(), 1u);
-                EXPECT_EQ(opened[0].name, "splash");
+                ASSERT_EQ(visits.size(), 1u);
+                EXPECT_EQ(opened()[0].name, "splash");
                 EXPECT_TRUE(showing("Not on your life"));
                 break;
         }
@@ -413,13 +419,13 @@ TEST_F(SocialActions, DeviceRefusalsSendNothing) {
         GameUtils::KillModal();
         globalRegistry.registeredPageVariables.values = json::object();
         for (const auto& [name, value] : r.selections.items()) {
-            select(name, value);
+            globalRegistry.registeredPageVariables.values[name] = value;
         }
         user::overwriteUser(playerWithTrades());
-        const auto before = client.network().requests().size();
+        const auto before = network().requests().size();
         r.call();
         settle();
-        EXPECT_EQ(client.network().requests().size(), before);
+        EXPECT_EQ(network().requests().size(), before);
         EXPECT_TRUE(showing(r.text));
     }
 }
@@ -432,7 +438,7 @@ TEST_F(SocialActions, TradeLookupsMatchIdsByValueInOutboxOrder) {
     EXPECT_EQ(user::getProposedTradeByOpponent(2)["id"], "7");
     EXPECT_TRUE(user::getProposedTradeByOpponent(nullptr).is_null());
 
-    user::overwriteUser(actiontest::wholePlayer());  // no trades at all
+    user::overwriteUser(testsupport::wholePlayer());  // no trades at all
     EXPECT_FALSE(user::isTradingWith(2));
     EXPECT_TRUE(user::getProposedTradeByOpponent(2).is_null());
 }
@@ -445,18 +451,18 @@ TEST_F(SocialActions, MessageFetchFillsTheScreenCache) {
     EXPECT_EQ(std::count(globalRegistry.tempData.begin(), globalRegistry.tempData.end(),
                          "fetched_messages"),
               1);
-    EXPECT_FALSE(sent().contains("types"));
+    EXPECT_FALSE(lastSent().contains("types"));
 }
 
 TEST_F(SocialActions, QuietActionsNeverRaiseTheIndicator) {
-    client.network().script(
+    network().script(
         std::string(testsupport::GameClient::kServerUrl) + "api/mark_as_read?",
-        {.text = testsupport::signedReply({{"success", 1}, {"data", actiontest::wholePlayer()}}),
+        {.text = testsupport::signedReply({{"success", 1}, {"data", testsupport::wholePlayer()}}),
          .delayMs = 5000});
     user::markReadMessages(4);
-    client.harness().advance(3000);
+    harness().advance(3000);
     EXPECT_FALSE(GameUtils::ActivityIndicatorStatus());
-    client.harness().advance(3000);
+    harness().advance(3000);
     EXPECT_FALSE(GameUtils::ActivityIndicatorStatus());
 }
 
@@ -466,7 +472,7 @@ TEST_F(SocialActions, SentReplyShowsUnderTheMessageAndHidesTheButtons) {
     bool completed = false;
     openMessageDialog("See you at the mudflats");
     GameUtils::ShowDescriptionModal("Reply", "");
-    answer("api/send_message", {{"success", 1}, {"data", actiontest::wholePlayer()}});
+    answer("api/send_message", {{"success", 1}, {"data", testsupport::wholePlayer()}});
     user::sendMessage(
         2, {.append_group = below, .hide_group = buttons, .onComplete = [&] { completed = true; }});
     settle();
@@ -476,29 +482,29 @@ TEST_F(SocialActions, SentReplyShowsUnderTheMessageAndHidesTheButtons) {
     EXPECT_EQ(below->numChildren(), 3u);  // bubble, label, text
     EXPECT_FALSE(buttons->isVisible());
     EXPECT_TRUE(completed);
-    EXPECT_TRUE(opened.empty());
+    EXPECT_TRUE(visits.empty());
 }
 
 class BlockList : public SocialActions {
   protected:
     void answerLater(const char* action, const json& payload) {
-        client.network().script(std::string(testsupport::GameClient::kServerUrl) + action + "?",
-                                {.text = testsupport::signedReply(payload), .delayMs = 500});
+        network().script(std::string(testsupport::GameClient::kServerUrl) + action + "?",
+                         {.text = testsupport::signedReply(payload), .delayMs = 500});
     }
 };
 
 TEST_F(BlockList, EditsAtOnceKeepingOtherEntriesAndMatchingIdsByValue) {
     user::user_blocks = json::array({{{"blockid", 5}}});
-    answerLater("api/block", {{"success", 1}, {"data", actiontest::wholePlayer()}});
+    answerLater("api/block", {{"success", 1}, {"data", testsupport::wholePlayer()}});
     user::blockUser(2);
     EXPECT_TRUE(user::isBlocking("2"));  // before any reply
-    client.harness().advance(600);
+    harness().advance(600);
     user::addTempBlock("2");
     EXPECT_EQ(user::user_blocks, (json::array({{{"blockid", 5}}, {{"blockid", 2}}})));
     EXPECT_TRUE(user::isBlocking(5));
 
     user::user_blocks.push_back({{"blockid", "2"}});
-    answerLater("api/unblock", {{"success", 1}, {"data", actiontest::wholePlayer()}});
+    answerLater("api/unblock", {{"success", 1}, {"data", testsupport::wholePlayer()}});
     user::blockUser(2, true);
     EXPECT_FALSE(user::isBlocking(2));
     EXPECT_EQ(user::user_blocks, (json::array({{{"blockid", 5}}})));
@@ -541,9 +547,9 @@ TEST_F(BlockList, FetchReplacesTheList) {
 
 TEST_F(BlockList, AnotherAccountStartsWithoutThePreviousAccountsBlocks) {
     user::user_blocks = json::array({{{"blockid", 5}}});
-    user::overwriteUser(actiontest::wholePlayer());  // the same account again
+    user::overwriteUser(testsupport::wholePlayer());  // the same account again
     EXPECT_TRUE(user::isBlocking(5));
-    json other = actiontest::wholePlayer();
+    json other = testsupport::wholePlayer();
     other["user"]["id"] = 2;
     user::overwriteUser(other);
     EXPECT_FALSE(user::isBlocking(5));

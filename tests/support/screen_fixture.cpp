@@ -8,6 +8,7 @@
 
 #include "engine/resources.hpp"
 #include "engine/secure.hpp"
+#include "lib-game-utils/dialogs.hpp"
 #include "lib/db-utils.hpp"
 #include "model-user.hpp"
 #include "tests/support/paths.hpp"
@@ -57,6 +58,10 @@ void ScreenFixture::open(const std::string& page, nlohmann::json params) {
     harness().advance(300);
 }
 
+void ScreenFixture::settle() {
+    harness().advance(100);
+}
+
 void ScreenFixture::answer(const std::string& action, const nlohmann::json& payload) {
     network().script(std::string(GameClient::kServerUrl) + action + "?",
                      {.text = signedReply(payload)});
@@ -74,6 +79,15 @@ std::vector<std::map<std::string, std::string>> ScreenFixture::sent(const std::s
         }
     }
     return out;
+}
+
+std::map<std::string, std::string> ScreenFixture::lastSent() {
+    const auto& requests = network().requests();
+    if (requests.empty()) {
+        ADD_FAILURE() << "nothing was sent";
+        return {};
+    }
+    return queryOf(requests.back().url);
 }
 
 std::vector<std::shared_ptr<display::Image>> ScreenFixture::images(const std::string& path) const {
@@ -131,6 +145,10 @@ const std::vector<engine::testing::RecordingAudio::Played>& ScreenFixture::playe
     return audio_->played();
 }
 
+std::string ScreenFixture::formText(const std::string& key) const {
+    return GameUtils::FormText(key).value_or("<none>");
+}
+
 void ScreenFixture::stubPages(const std::vector<std::string>& names) {
     for (const auto& name : names) {
         stubPage(name, nullptr);
@@ -156,6 +174,27 @@ void ScreenFixture::stubPage(const std::string& name, std::function<void(display
         }
         return GamePages::PageGroup{.group = page};
     });
+}
+
+std::vector<ScreenFixture::Opened> ScreenFixture::opened() const {
+    std::vector<Opened> out;
+    for (const auto& visit : visits) {
+        nlohmann::json params = visit.params ? *visit.params : nlohmann::json();
+        if (params.is_object()) {
+            params.erase("slide");
+        }
+        out.push_back({visit.name, params.empty() ? nlohmann::json() : params});
+    }
+    return out;
+}
+
+engine::store::Store& ScreenFixture::installStore(
+    const std::vector<engine::store::Product>& products, bool canLoadProducts) {
+    engine::store::Settings settings;
+    settings.products = products;
+    settings.canLoadProducts = canLoadProducts;
+    settings.dataDir = dataDir_;
+    return harness().runtime().install(std::make_unique<engine::store::Store>(settings));
 }
 
 bool ScreenFixture::runUntil(const std::function<bool()>& condition, int rounds) {
@@ -186,6 +225,10 @@ nlohmann::json ScreenFixture::control(const std::string& path) {
         return nullptr;
     }
     return nlohmann::json::parse(result->body);
+}
+
+bool ScreenFixture::busy() const {
+    return curl_ != nullptr && curl_->busy();
 }
 
 std::string words(const std::string& text) {
@@ -245,14 +288,24 @@ void setStats(const nlohmann::json& data) {
     user::info["data"] = data;
 }
 
+namespace {
+
+// A get_user reply's data for the player mira with these stats and trinkles.
+nlohmann::json fullUser(const nlohmann::json& stats, const nlohmann::json& equipped,
+                        const nlohmann::json& stashed) {
+    return {{"user", {{"id", 1}, {"user_name", "mira"}}},
+            {"user_data", stats},
+            {"user_items_equipped", equipped},
+            {"user_items_stashed", stashed},
+            {"unread_messages", nlohmann::json::array()}};
+}
+
+}  // namespace
+
 nlohmann::json userReply(const nlohmann::json& stats) {
     nlohmann::json data = {{"id", 1}, {"user_name", "mira"}, {"level", 1}, {"mode", 0}};
     data.update(stats);
-    return {{"user", {{"id", 1}, {"user_name", "mira"}}},
-            {"user_data", data},
-            {"user_items_equipped", nlohmann::json::object()},
-            {"user_items_stashed", nlohmann::json::object()},
-            {"unread_messages", nlohmann::json::array()}};
+    return fullUser(data, nlohmann::json::object(), nlohmann::json::object());
 }
 
 std::shared_ptr<display::Circle> dotOf(const std::shared_ptr<SpeechBubbleGroup>& bubble) {
@@ -263,5 +316,21 @@ std::shared_ptr<display::Circle> dotOf(const std::shared_ptr<SpeechBubbleGroup>&
     }
     return nullptr;
 }
+
+nlohmann::json wholePlayer(nlohmann::json data) {
+    nlohmann::json stats = {{"id", 1},          {"user_name", "mira"}, {"money", 100},
+                            {"energy", 5},      {"energy_max", 10},    {"energy_nexttick", 120},
+                            {"experience", 40}, {"mode", 0},           {"numslots", 5}};
+    stats.update(data);
+    return fullUser(
+        stats,
+        {{"101", {{"id", 101}, {"location", "equipped"}, {"attack", 3}, {"defense", 1}}},
+         {"102", {{"id", 102}, {"location", "equipped"}, {"attack", "2"}, {"defense", 4}}}},
+        {{"103", {{"id", 103}, {"location", "stash"}}}});
+}
+
+const std::vector<std::string> kActionPages = {
+    "home",   "rakkle",       "opponent_detail", "workbench", "store", "arena", "trophies_featured",
+    "splash", "fight_history"};
 
 }  // namespace testsupport

@@ -10,6 +10,7 @@
 
 #include "engine/curl/curl_network.hpp"
 #include "engine/display.hpp"
+#include "engine/store.hpp"
 #include "engine/system.hpp"
 #include "engine/testing/recording_audio.hpp"
 #include "lib/pages.hpp"
@@ -45,12 +46,16 @@ class ScreenFixture {
 
     // Changes to the page and runs the clock past its slide.
     void open(const std::string& page, nlohmann::json params = nlohmann::json::object());
+    // Runs the clock past the handling of a scripted reply and the notice it raises.
+    void settle();
 
     // Scripts the signed reply (or no reply at all) for every request of the api action.
     void answer(const std::string& action, const nlohmann::json& payload);
     void answerNothing(const std::string& action);
     // The query parameters of each request of the action that went out, in order.
     std::vector<std::map<std::string, std::string>> sent(const std::string& action);
+    // The query parameters of the last request of any action; fails the test when none went out.
+    std::map<std::string, std::string> lastSent();
 
     // The front-most visible image of the path, or null; tapImage fails the test without one.
     std::shared_ptr<engine::display::Image> image(const std::string& path) const;
@@ -62,6 +67,8 @@ class ScreenFixture {
     // True when the text is on show, also when it wraps over several lines.
     bool showing(const std::string& text) const;
     const std::vector<engine::testing::RecordingAudio::Played>& played() const;
+    // The text of the open dialog form's field or line, "<none>" when it has none of the key.
+    std::string formText(const std::string& key) const;
 
     // Pages built by stubs that record each visit with the params it got.
     struct Visit {
@@ -73,6 +80,17 @@ class ScreenFixture {
     std::vector<Visit> visits;
     // A stub page that also builds what the test puts on it.
     void stubPage(const std::string& name, std::function<void(engine::display::Group&)> build);
+    // The visits with the params their callers passed: the router's slide flag left out, null
+    // when nothing is left.
+    struct Opened {
+        std::string name;
+        nlohmann::json params;
+    };
+    std::vector<Opened> opened() const;
+
+    // A store with the products on offer, keeping its purchases in the data directory.
+    engine::store::Store& installStore(const std::vector<engine::store::Product>& products = {},
+                                       bool canLoadProducts = true);
 
     // On the development server: runs the loop until the condition holds (false if it never did).
     bool runUntil(const std::function<bool()>& condition, int rounds = 400);
@@ -80,6 +98,8 @@ class ScreenFixture {
     int received(const std::string& action);
     // What a control address of the development server answers (null without an answer).
     nlohmann::json control(const std::string& path);
+    // On the development server: true while a request is under way.
+    bool busy() const;
 
   private:
     std::unique_ptr<DevServerRun> server_;
@@ -99,6 +119,11 @@ nlohmann::json playerRecord(const std::vector<nlohmann::json>& equipped,
                             const std::vector<nlohmann::json>& stashed);
 // Gives the player record these stats, making a record when there is none.
 void setStats(const nlohmann::json& data);
+// A whole player as the server sends it: mira with two equipped trinkles and one in the bag,
+// her stats updated with the data.
+nlohmann::json wholePlayer(nlohmann::json data = nlohmann::json::object());
+// The pages the player's actions open.
+extern const std::vector<std::string> kActionPages;
 
 // The data of a get_user reply for a player with an empty bag, the stats merged into user_data.
 nlohmann::json userReply(const nlohmann::json& stats = nlohmann::json::object());
