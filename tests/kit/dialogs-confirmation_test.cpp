@@ -30,7 +30,8 @@ TEST_F(ConfirmationDialog, HasACloseButtonUnlessAskedNotTo) {
         GameUtils::ShowConfirmationModal("Are you sure?", "Really?", "Yes", confirm,
                                          {.close = c.close});
         harness().advance(20);
-        EXPECT_EQ(image("images/menu_pages/menu_popup_close.png") != nullptr, c.closeButton)
+        EXPECT_EQ(imageAtAnyAlpha("images/menu_pages/menu_popup_close.png") != nullptr,
+                  c.closeButton)
             << c.close;
         EXPECT_TRUE(globalRegistry.modal_mode);
         GameUtils::KillModal();

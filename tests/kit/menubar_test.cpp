@@ -172,8 +172,7 @@ TEST(MenuBar, CurrentAreaShowsItsPressedImage) {
         globalRegistry.current_page_name = c.page;
         GameUtils::GetButtonBar();
         for (const auto& tab : GameUtils::GetButtonBarTabs()) {
-            auto pressed = kit_test::imageAtAnyAlpha(screen.harness(),
-                                                     "images/buttons/menubar_" + tab + "_DN.png");
+            auto pressed = screen.imageAtAnyAlpha("images/buttons/menubar_" + tab + "_DN.png");
             ASSERT_NE(pressed, nullptr);
             bool lit = c.lit != nullptr && tab == c.lit;
             EXPECT_EQ(pressed->alpha(), lit ? 1 : 0) << c.page << " " << tab;

@@ -109,8 +109,7 @@ TEST(SetSubnav, LabelsThatAreNoFileNamesBecomeTextButtons) {
         GameUtils::SetSubnav({{.label = c.label, .has_button = c.has_button, .onPress = [&tapped] {
                                    tapped = true;
                                }}});
-        auto image =
-            kit_test::imageAtAnyAlpha(screen.harness(), "images/buttons/" + c.label + "_UP.png");
+        auto image = screen.imageAtAnyAlpha("images/buttons/" + c.label + "_UP.png");
         EXPECT_EQ(image != nullptr, c.image) << c.label;
         if (!c.image) {
             auto text = screen.harness().findText(c.label);

@@ -71,15 +71,4 @@ std::shared_ptr<display::Image> findImage(const display::Group& group, const std
     return nullptr;
 }
 
-std::shared_ptr<display::Image> imageAtAnyAlpha(const engine::testing::Harness& harness,
-                                                const std::string& path) {
-    for (const auto& object : harness.objects()) {
-        auto image = std::dynamic_pointer_cast<display::Image>(object);
-        if (image && image->path() == path) {
-            return image;
-        }
-    }
-    return nullptr;
-}
-
 }  // namespace kit_test

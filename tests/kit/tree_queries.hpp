@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "engine/display.hpp"
-#include "engine/testing/harness.hpp"
 
 namespace kit_test {
 
@@ -20,8 +19,5 @@ std::vector<std::string> imagesOf(const engine::display::Object& object);
 // The first image in the tree under group with this resource path, or null.
 std::shared_ptr<engine::display::Image> findImage(const engine::display::Group& group,
                                                   const std::string& path);
-// The first image on show with this path, also one at alpha 0 (a pressed look at rest).
-std::shared_ptr<engine::display::Image> imageAtAnyAlpha(const engine::testing::Harness& harness,
-                                                        const std::string& path);
 
 }  // namespace kit_test

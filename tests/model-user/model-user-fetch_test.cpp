@@ -111,7 +111,7 @@ TEST_F(FetchOnDevServer, NoUsableReplyAsksToRetryWithoutACloseButtonAndRetryFetc
         EXPECT_NE(harness().findText("Connection Troubles"), nullptr);
         auto retry = harness().findText("Retry");
         ASSERT_NE(retry, nullptr);
-        EXPECT_EQ(image(kCloseButton), nullptr);
+        EXPECT_EQ(imageAtAnyAlpha(kCloseButton), nullptr);
 
         int fetches = fetchesReceived();
         const std::size_t homeBuilds = visitsOf("home").size();

@@ -106,6 +106,16 @@ std::shared_ptr<display::Image> ScreenFixture::image(const std::string& path) co
     return all.empty() ? nullptr : all.back();
 }
 
+std::shared_ptr<display::Image> ScreenFixture::imageAtAnyAlpha(const std::string& path) const {
+    for (const auto& object : harness().objects()) {
+        auto image = std::dynamic_pointer_cast<display::Image>(object);
+        if (image && image->path() == path) {
+            return image;
+        }
+    }
+    return nullptr;
+}
+
 void ScreenFixture::tapImage(const std::string& path) {
     auto target = image(path);
     if (!target) {

@@ -61,6 +61,8 @@ class ScreenFixture {
     std::shared_ptr<engine::display::Image> image(const std::string& path) const;
     std::vector<std::shared_ptr<engine::display::Image>> images(const std::string& path) const;
     void tapImage(const std::string& path);
+    // The first image of the path in the tree, also one at alpha 0 (a pressed look at rest).
+    std::shared_ptr<engine::display::Image> imageAtAnyAlpha(const std::string& path) const;
     // The front-most list view on show, or null.
     std::shared_ptr<tableView::List> listView() const;
     int countTexts(const std::string& text) const;
