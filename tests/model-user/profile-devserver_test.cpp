@@ -28,22 +28,16 @@ namespace {
 
 using nlohmann::json;
 
-struct Step {
-    const char* action;
-    protocol::Params params;
-    const char* refusal;  // "" when the step succeeds
-    std::function<void(const json& data)> check;
-};
-
-const auto none = [](const json&) {};
+using Step = testsupport::SessionStep;
+using testsupport::noCheck;
 
 const Step session[] = {
     {"api/set_cell_number",
      {{"cell_number", "+1 (555) 010-0222"}},
      "",
      [](const json& data) { EXPECT_EQ(data["user"]["cell_number"], "15550100222"); }},
-    {"api/set_cell_number", {{"cell_number", "call me"}}, "That is not a cell number", none},
-    {"api/set_cell_number", {{"cell_number", "12"}}, "That is not a cell number", none},
+    {"api/set_cell_number", {{"cell_number", "call me"}}, "That is not a cell number", noCheck},
+    {"api/set_cell_number", {{"cell_number", "12"}}, "That is not a cell number", noCheck},
     {"api/set_cell_number",
      {},
      "",
@@ -52,8 +46,8 @@ const Step session[] = {
      {{"email", "mira@fen.invalid"}},
      "",
      [](const json& data) { EXPECT_EQ(data["user"]["email"], "mira@fen.invalid"); }},
-    {"api/set_email", {{"email", "mira"}}, "That is not an e-mail address", none},
-    {"api/set_email", {{"email", "a b@c.d"}}, "That is not an e-mail address", none},
+    {"api/set_email", {{"email", "mira"}}, "That is not an e-mail address", noCheck},
+    {"api/set_email", {{"email", "a b@c.d"}}, "That is not an e-mail address", noCheck},
     {"api/set_options",
      {{"preferred_trinkle_sort", "research"}, {"chat_color", "ff8800"}},
      "",
@@ -64,8 +58,8 @@ const Step session[] = {
     {"api/set_options",
      {{"preferred_trinkle_sort", "colour"}},
      "Trinkles can't be sorted that way",
-     none},
-    {"api/set_options", {{"chat_color", "<b>"}}, "That is not a chat colour", none},
+     noCheck},
+    {"api/set_options", {{"chat_color", "<b>"}}, "That is not a chat colour", noCheck},
     {"api/set_notifications",
      {{"options", "direct_push,attack_email,direct_push"}},
      "",
@@ -73,13 +67,16 @@ const Step session[] = {
          EXPECT_EQ(data["user_data"]["notification_options"],
                    json({"direct_push", "attack_email"}));
      }},
-    {"api/set_notifications", {{"options", "direct_twitter"}}, "Unknown notification option", none},
+    {"api/set_notifications",
+     {{"options", "direct_twitter"}},
+     "Unknown notification option",
+     noCheck},
     {"api/set_notifications",
      {},
      "",
      [](const json& data) { EXPECT_EQ(data["user_data"]["notification_options"], json::array()); }},
-    {"api/get_facebook_friends", {}, "Link your Facebook account first", none},
-    {"api/set_facebook", {{"facebook_id", "4242"}}, "Log in to Facebook first", none},
+    {"api/get_facebook_friends", {}, "Link your Facebook account first", noCheck},
+    {"api/set_facebook", {{"facebook_id", "4242"}}, "Log in to Facebook first", noCheck},
     {"api/set_facebook",
      {{"facebook_id", "4242"},
       {"facebook_name", "Mira Fen"},
@@ -95,11 +92,11 @@ const Step session[] = {
      {},
      "",
      [](const json& data) { EXPECT_EQ(data["fb_friends"], json::array()); }},
-    {"api/set_password", {{"password", "YQ"}}, "That password is too short", none},
+    {"api/set_password", {{"password", "YQ"}}, "That password is too short", noCheck},
     {"api/set_password",
      {{"password", "!!"}},
      "That password could not be read. Try that again",
-     none},
+     noCheck},
     {"api/set_password",
      {{"password", "aGVhdGhlcg"}},
      "",

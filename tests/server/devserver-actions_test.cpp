@@ -15,21 +15,15 @@ namespace {
 
 using nlohmann::json;
 
-struct Step {
-    const char* action;
-    protocol::Params params;
-    const char* refusal;  // "" when the step succeeds
-    std::function<void(const json& data)> check;
-};
-
-const auto none = [](const json&) {};
+using Step = testsupport::SessionStep;
+using testsupport::noCheck;
 
 const Step session[] = {
     {"api/get_buyables",
      {},
      "",
      [](const json& data) { EXPECT_EQ(data["buyables"][0]["id"], 30001); }},
-    {"api/fight", {{"id", "1"}}, "You can't fight yourself", none},
+    {"api/fight", {{"id", "1"}}, "You can't fight yourself", noCheck},
     {"api/fight",
      {{"id", "2"}},
      "",
@@ -38,12 +32,15 @@ const Step session[] = {
          EXPECT_EQ(data["fight_history"]["winner_id"], 1);
          EXPECT_TRUE(data.contains("usertrinkles"));
      }},
-    {"api/fight_resolve", {{"targettrinkles", "999"}}, "That trinkle is not there to take", none},
+    {"api/fight_resolve",
+     {{"targettrinkles", "999"}},
+     "That trinkle is not there to take",
+     noCheck},
     {"api/fight_resolve",
      {{"targettrinkles", "201"}},
      "",
      [](const json& data) { EXPECT_EQ(data["user_items_equipped"]["201"]["ownerid"], 1); }},
-    {"api/fight_resolve", {{"targettrinkles", "201"}}, "There is no fight to settle", none},
+    {"api/fight_resolve", {{"targettrinkles", "201"}}, "There is no fight to settle", noCheck},
     {"api/buy",
      {{"id", "30001"}},
      "",
@@ -51,7 +48,7 @@ const Step session[] = {
          EXPECT_EQ(data["user_data"]["money_premium"], 10);
          EXPECT_EQ(data["user_items_stashed"]["5000"]["trinkletypeid"], 30001);
      }},
-    {"api/buy", {{"id", "77"}}, "That offer is gone", none},
+    {"api/buy", {{"id", "77"}}, "That offer is gone", noCheck},
     {"api/workbench_invoke",
      {{"id", "5000"}},
      "",
@@ -60,7 +57,7 @@ const Step session[] = {
          EXPECT_FALSE(data["user_data"].contains("energy_nexttick"));
          EXPECT_FALSE(data["user_items_stashed"].contains("5000"));
      }},
-    {"api/workbench_invoke", {{"id", "103"}}, "That can't be used", none},
+    {"api/workbench_invoke", {{"id", "103"}}, "That can't be used", noCheck},
     {"api/swap_stash",
      {{"stashtrinkles", "103"}},
      "",
@@ -78,7 +75,10 @@ const Step session[] = {
          EXPECT_EQ(data["user_items_equipped"].size(), 1u);
          EXPECT_EQ(data["user_items_stashed"]["5001"]["name"], "Wanderer's Kit");
      }},
-    {"api/workbench_combine", {{"trinkleset", "1"}}, "You don't have every part of that set", none},
+    {"api/workbench_combine",
+     {{"trinkleset", "1"}},
+     "You don't have every part of that set",
+     noCheck},
     {"api/trophy_put",
      {{"usertrinkles", "103"}},
      "",
@@ -90,17 +90,17 @@ const Step session[] = {
     {"api/featured_trophy_add",
      {{"usertrinkles", "5001"}},
      "That trinkle is not in your trophy case",
-     none},
+     noCheck},
     {"api/featured_trophy_remove",
      {{"usertrinkles", "103"}},
      "",
      [](const json& data) { EXPECT_TRUE(data["user_data"]["featured_trophy_ids"].empty()); }},
-    {"api/drop", {{"usertrinkles", "999"}}, "You don't have that trinkle", none},
+    {"api/drop", {{"usertrinkles", "999"}}, "You don't have that trinkle", noCheck},
     {"api/drop",
      {{"usertrinkles", "5001"}},
      "",
      [](const json& data) { EXPECT_TRUE(data["user_items_stashed"].empty()); }},
-    {"api/swap_rakkled", {{"rakkletrinkles", "5"}}, "That find is gone. Rakkle again", none},
+    {"api/swap_rakkled", {{"rakkletrinkles", "5"}}, "That find is gone. Rakkle again", noCheck},
     {"api/rakkle_sites",
      {},
      "",
@@ -109,7 +109,7 @@ const Step session[] = {
          EXPECT_EQ(data["unlocked"], (json{{"1", 1}, {"2", 1}}));
          EXPECT_EQ(data["trinkletypehash"]["1001"]["name"], "Rusty Compass");
      }},
-    {"api/rakkle_fly", {{"siteid", "3"}}, "You need to be level 5 to travel there", none},
+    {"api/rakkle_fly", {{"siteid", "3"}}, "You need to be level 5 to travel there", noCheck},
     {"api/rakkle_fly",
      {{"siteid", "2"}},
      "",
@@ -127,8 +127,8 @@ const Step session[] = {
              EXPECT_FALSE(opponent.contains("auth"));
          }
      }},
-    {"api/get_opponent", {{"opponentid", "99"}}, "No such player", none},
-    {"api/hostile_fight", {}, "There is nothing to fight here", none},
+    {"api/get_opponent", {{"opponentid", "99"}}, "No such player", noCheck},
+    {"api/hostile_fight", {}, "There is nothing to fight here", noCheck},
 };
 
 class DevServerActions : public ::testing::Test {

@@ -1,4 +1,5 @@
-// The development server's guild actions: tomas, master of the starting guild, and mira, in none.
+// The development server's guild actions: tomas, master of the starting guild, and mira, in
+// noCheck.
 #include "server/devserver.hpp"
 
 #include <gtest/gtest.h>
@@ -14,17 +15,11 @@ namespace {
 
 using nlohmann::json;
 
-struct Step {
-    const char* action;
-    protocol::Params params;
-    const char* refusal;  // "" when the step succeeds
-    std::function<void(const json& data)> check;
-};
-
-const auto none = [](const json&) {};
+using Step = testsupport::SessionStep;
+using testsupport::noCheck;
 
 const Step tomasSession[] = {
-    {"api/find_for_sale", {{"trinklename", "  "}}, "Enter the name of a trinkle", none},
+    {"api/find_for_sale", {{"trinklename", "  "}}, "Enter the name of a trinkle", noCheck},
     {"api/find_for_sale",
      {{"trinklename", "moth"}},
      "",
@@ -42,11 +37,11 @@ const Step tomasSession[] = {
     {"api/warehouse_edit",
      {{"slotid", "2"}, {"for_sale", "1"}, {"sale_price", "12abc"}},
      "The price must be a whole number, 0 or more",
-     none},
+     noCheck},
     {"api/warehouse_edit",
      {{"slotid", "3"}, {"for_sale", "1"}, {"sale_price", "5"}},
      "There is no trinkle in that slot",
-     none},
+     noCheck},
     {"api/warehouse_edit",
      {{"slotid", "2"}, {"for_sale", "1"}, {"sale_price", "75"}},
      "",
@@ -55,7 +50,7 @@ const Step tomasSession[] = {
      {{"trinklename", "GLASS"}},
      "",
      [](const json& data) { EXPECT_EQ(data["slots"][0]["sale_price"], 75); }},
-    {"api/warehouse_edit", {{"slotid", "2"}, {"for_sale", "0"}, {"sale_price", "0"}}, "", none},
+    {"api/warehouse_edit", {{"slotid", "2"}, {"for_sale", "0"}, {"sale_price", "0"}}, "", noCheck},
     {"api/find_for_sale",
      {{"trinklename", "glass"}},
      "",
@@ -63,7 +58,7 @@ const Step tomasSession[] = {
     {"api/guild_edit_info",
      {{"desc", std::string(501, 'x')}},
      "That description is too long",
-     none},
+     noCheck},
     {"api/guild_edit_info",
      {{"desc", "Bring a lamp"}},
      "",
@@ -71,11 +66,11 @@ const Step tomasSession[] = {
     {"api/guild_forum_topic_new",
      {{"subject", ""}, {"body", "x"}},
      "Give the thread a subject",
-     none},
+     noCheck},
     {"api/guild_forum_topic_new",
      {{"subject", "Meet"}, {"body", " "}},
      "Write something to post",
-     none},
+     noCheck},
     {"api/guild_forum_topic_new",
      {{"subject", "Meet"}, {"body", "At the bog"}},
      "",
@@ -83,7 +78,7 @@ const Step tomasSession[] = {
     {"api/guild_forum_topic_post",
      {{"threadid", "9"}, {"body", "Hi"}},
      "There is no such thread in your guild",
-     none},
+     noCheck},
     {"api/guild_forum_topic_post",
      {{"threadid", "2"}, {"pagesize", "1"}, {"body", "Me too"}},
      "",

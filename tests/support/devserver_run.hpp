@@ -36,6 +36,16 @@ class DevServerRun {
     int port_;
 };
 
+// A row of a server session's table: the action and its parameters, the refusal text ("" when
+// the step succeeds) and the check of a success's data.
+struct SessionStep {
+    const char* action;
+    protocol::Params params;
+    const char* refusal;
+    std::function<void(const nlohmann::json& data)> check;
+};
+inline void noCheck(const nlohmann::json&) {}
+
 // One step of a server session: refused with its text (refusal not empty), or a success whose
 // data passes the check. A success missing where one is expected is fatal to the step.
 void expectOutcome(const nlohmann::json& reply, const std::string& refusal,
