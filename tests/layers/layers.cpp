@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <regex>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string_view>
@@ -141,16 +141,45 @@ std::string resolve(const Tree& tree, const std::string& file, const std::string
     return "";
 }
 
+// The name of an include line and whether it is quoted; nothing for any other line.
+std::optional<std::pair<std::string, bool>> includedName(std::string_view line) {
+    auto skipBlanks = [&] {
+        while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) {
+            line.remove_prefix(1);
+        }
+    };
+    skipBlanks();
+    if (!line.starts_with('#')) {
+        return std::nullopt;
+    }
+    line.remove_prefix(1);
+    skipBlanks();
+    if (!line.starts_with("include")) {
+        return std::nullopt;
+    }
+    line.remove_prefix(7);
+    skipBlanks();
+    if (line.empty() || (line.front() != '"' && line.front() != '<')) {
+        return std::nullopt;
+    }
+    const bool quoted = line.front() == '"';
+    line.remove_prefix(1);
+    auto end = line.find(quoted ? '"' : '>');
+    if (end == std::string_view::npos || end == 0) {
+        return std::nullopt;
+    }
+    return std::make_pair(std::string(line.substr(0, end)), quoted);
+}
+
 std::vector<Include> includesOf(const Tree& tree) {
-    static const std::regex line(R"(^\s*#\s*include\s*([<"])([^>"]+)[>"])");
     std::vector<Include> out;
     for (const auto& [file, text] : tree) {
         std::istringstream in(text);
         std::string s;
         for (int n = 1; std::getline(in, s); ++n) {
-            std::smatch m;
-            if (std::regex_search(s, m, line)) {
-                out.push_back({file, n, m[2], resolve(tree, file, m[2], m[1] == "\"")});
+            if (auto name = includedName(s)) {
+                out.push_back(
+                    {file, n, name->first, resolve(tree, file, name->first, name->second)});
             }
         }
     }
