@@ -354,6 +354,7 @@ TEST_F(Dialogs, WarehouseSaleOffersDelistOnlyForASlotOnSaleAndDelistSendsPriceZe
     EXPECT_NE(client.harness().findText("Edit Sale of Moth Lantern"), nullptr);
     EXPECT_EQ(formText("sale_price"), "");
     EXPECT_EQ(client.harness().findText("Delist Item"), nullptr);
+    GameUtils::KillModal();
 
     answer("api/warehouse_edit", {{"success", 1}, {"data", actiontest::wholePlayer()}});
     json done;
