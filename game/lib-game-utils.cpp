@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <string_view>
+#include <utility>
 
 #include "chat.hpp"
 #include "config-trinkle.hpp"
@@ -173,9 +174,41 @@ double design(double content) {
     return scale320(content, true);
 }
 
-void takeSlot(const GroupPtr& group) {
+void takeSlot(const GroupPtr& group, ModalKind kind) {
     globalRegistry.modal = group;
     globalRegistry.modal_mode = true;
+    globalRegistry.modal_kind = kind;
+    globalRegistry.modal_with_page = globalRegistry.page_just_changed;
+}
+
+// A modal built on the frame takes the slot with its overlay unlocked.
+void openFrame(const GroupPtr& group) {
+    globalRegistry.lock_close = false;
+    takeSlot(group, ModalKind::dialog);
+}
+
+// A modal that died with its page no longer keeps the slot.
+bool slotBusy() {
+    return globalRegistry.modal_mode && globalRegistry.modal.alive();
+}
+
+// The oldest waiting modal still alive takes the free slot and shows, with its form.
+void admitWaiting() {
+    auto& waiting = globalRegistry.waitingModals;
+    while (!slotBusy() && !waiting.empty()) {
+        WaitingModal next = std::move(waiting.front());
+        waiting.erase(waiting.begin());
+        auto group = next.group.lock();
+        if (!group) {
+            continue;
+        }
+        if (next.form) {
+            globalRegistry.form = std::move(next.form);
+        }
+        group->setVisible(true);
+        group->toFront();
+        openFrame(group);
+    }
 }
 
 // Puts the button's top right corner a little inside the corner at (right, top); its tap runs
@@ -229,7 +262,7 @@ void buildErrorBox(const std::string& message, const NoticeParams& params) {
         title->setY(y + titleHeight / 2);
     }
     text->setY(y + titleHeight);
-    takeSlot(group);
+    takeSlot(group, ModalKind::error_box);
 }
 
 // A notice on show. Its own close runs once: a touch during the slide-in cancels both
@@ -294,7 +327,7 @@ void buildNotice(const std::string& message, const NoticeParams& params) {
     double bannerHeight = y + kNoticeRoom / 2;
     group->insert(0, GetNoticeBg(width, bannerHeight, [notice] { closeNotice(notice); }));
     group->toFront();
-    takeSlot(group);
+    takeSlot(group, ModalKind::notice);
     // The chat strip would cover the banner. Every end of a notice (its fade, a touch, a page
     // change, a closed modal) destroys its group, so the strip comes back from there.
     Chat::toggle_indicators(false);
@@ -423,9 +456,34 @@ void ShowPendingNotices() {
 }
 
 void KillModal() {
-    killGroup(globalRegistry.modal.lock());
+    auto open = globalRegistry.modal.lock();
     globalRegistry.modal.reset();
     globalRegistry.modal_mode = false;
+    globalRegistry.modal_kind = ModalKind::none;
+    killGroup(open);
+    admitWaiting();
+}
+
+void KillAllModals() {
+    for (const WaitingModal& waiting : std::exchange(globalRegistry.waitingModals, {})) {
+        killGroup(waiting.group.lock());
+    }
+    KillModal();
+}
+
+bool PageResultOnShow() {
+    auto kind = globalRegistry.modal_kind;
+    return slotBusy() && globalRegistry.modal_with_page &&
+           (kind == ModalKind::notice || kind == ModalKind::error_box);
+}
+
+std::optional<DialogForm>& FormOfModal(const GroupPtr& modal) {
+    for (WaitingModal& waiting : globalRegistry.waitingModals) {
+        if (waiting.group.lock() == modal) {
+            return waiting.form;
+        }
+    }
+    return globalRegistry.form;
 }
 
 void LockTableScroll() {
@@ -466,8 +524,11 @@ std::shared_ptr<Group> InitModal(double width, double height, ModalOptions opts)
     double top = scale320(opts.modal_y);
     // A notice still up would otherwise stay on the stage, and its fade-out would later close
     // this modal.
-    KillModal();
-    globalRegistry.lock_close = false;
+    if (globalRegistry.modal_kind == ModalKind::notice) {
+        KillModal();
+    }
+    // Closing a dialog under the player would lose what they typed: the new modal waits.
+    const bool waits = slotBusy();
     auto group = display::newGroup();
     group->insert(GetOverlayBg({.onclose = opts.onclose,
                                 .truefullscreen = opts.truecenter,
@@ -497,7 +558,12 @@ std::shared_ptr<Group> InitModal(double width, double height, ModalOptions opts)
             group->insert(part);
         }
     }
-    takeSlot(group);
+    if (waits) {
+        group->setVisible(false);
+        globalRegistry.waitingModals.push_back({group, std::nullopt});
+    } else {
+        openFrame(group);
+    }
     return group;
 }
 

@@ -38,7 +38,8 @@ void CleanTempVariables();
 
 // The modal slot. One modal at a time: an error box, a notice or a dialog on the common modal
 // frame. Each lies on the stage and takes the slot (globalRegistry.modal, modal_mode); an error or
-// notice raised while the slot is busy waits in globalRegistry.pendingNotices.
+// notice raised while the slot is busy waits in globalRegistry.pendingNotices, a modal on the
+// common frame in globalRegistry.waitingModals.
 
 // The error box. Shown: true; queued: false; an absent (null) message: nothing. Options:
 // title, height (its least height, default 120).
@@ -53,8 +54,16 @@ void _queueNotice(PendingNotice entry);
 // the queue when it came up, so the entries show one at a time, in the order raised.
 void ShowPendingNotices();
 
-// Closes the open modal; in every case the slot is free afterwards.
+// Closes the open modal; the oldest modal waiting for the slot then takes it, else it is free.
 void KillModal();
+// Closes the open modal and every one waiting for the slot (a page change).
+void KillAllModals();
+// True while the slot holds a notice or an error box that came up with the page change before it
+// (an action's message on the page the action opened).
+bool PageResultOnShow();
+// The form a dialog's builder fills: the one waiting with the dialog while it waits for the
+// slot, else the registry's.
+std::optional<DialogForm>& FormOfModal(const std::shared_ptr<engine::display::Group>& modal);
 
 // List scroll memory. A lock arms a one-shot restore; the next check on a list group just built
 // (whose first child is the list view) moves that list at once to where the list last scrolled
@@ -82,8 +91,8 @@ struct ModalOptions {
 
 // The common modal frame, on the stage, holding the slot. Children: the overlay, the panel, the
 // title, the close button (unless close is false), then whatever the caller adds; a scrollable
-// modal holds the overlay and a scroll view whose content holds the rest. A modal that held the
-// slot (only a notice can then) is closed first.
+// modal holds the overlay and a scroll view whose content holds the rest. A notice holding the
+// slot is closed first; over any other modal the new one is built hidden and waits for the slot.
 std::shared_ptr<engine::display::Group> InitModal(double width, double height,
                                                   ModalOptions opts = {});
 

@@ -105,6 +105,17 @@ struct NoticeParams {
     std::optional<std::size_t> pending_id;
 };
 
+// What holds the modal slot: a notice gives way to a modal opened over it; a modal opened over an
+// error box or a dialog waits for the slot.
+enum class ModalKind { none, notice, error_box, dialog };
+
+// A modal built while the slot was busy, hidden until it takes the slot, with the form its
+// dialog was built with.
+struct WaitingModal {
+    engine::display::Handle<engine::display::Group> group;
+    std::optional<DialogForm> form;
+};
+
 // An error or notice that waited because a modal was open.
 struct PendingNotice {
     std::string operation;  // "ShowError" or "ShowNotice"
@@ -128,6 +139,14 @@ struct GlobalRegistry {
 
     engine::display::Handle<engine::display::Group> modal;
     bool modal_mode = false;
+    ModalKind modal_kind = ModalKind::none;
+    // Oldest first: each takes the slot in turn once the modal before it has closed.
+    std::vector<WaitingModal> waitingModals;
+    // From a page change until the loop's next step: a notice or error box raised meanwhile is
+    // the result of the action that changed the page.
+    bool page_just_changed = false;
+    // The modal in the slot came up with the page change before it.
+    bool modal_with_page = false;
     // True: a tap on a modal's dimming overlay does nothing.
     bool lock_close = false;
     // Oldest first; they survive page changes.

@@ -118,6 +118,12 @@ class DialogBuilder {
     }
 
     const std::shared_ptr<display::Group>& modal() const { return modal_; }
+    // The dialog's form, which waits with it while the dialog waits for the slot.
+    DialogForm& newForm() { return FormOfModal(modal_).emplace(); }
+    DialogForm& form() {
+        auto& form = FormOfModal(modal_);
+        return form ? *form : form.emplace();
+    }
     double centre() const { return centre_; }
     // Where the next row goes.
     double nextRow() const { return y_; }
@@ -132,7 +138,7 @@ class DialogBuilder {
     void line(const std::string& key, double size, const ColorTriple& colour) {
         auto text = centerText("", scale320(centre_, true), y_ + size / 2, size, false, colour);
         modal_->insert(text);
-        globalRegistry.form->labels[key] = text;
+        form().labels[key] = text;
         y_ += size + kRowGap;
     }
     void errorLine(double size = kErrorSize) { line("error", size, cl_badthings); }
@@ -205,7 +211,7 @@ class DialogBuilder {
 
     template <class Input>
     std::shared_ptr<Input> keep(const std::string& key, std::shared_ptr<Input> input) {
-        globalRegistry.form->inputs[key] = input;
+        form().inputs[key] = input;
         y_ += input->height() + kRowGap;
         return input;
     }
@@ -235,7 +241,7 @@ std::string textOf(const nlohmann::json& value) {
 void searchDialog(const std::string& title, double height, const std::string& text,
                   const std::string& key, std::function<void(const std::string& name)> search) {
     DialogBuilder dialog(dialogWidth(), height, titled(title), DialogText{text});
-    NewDialogForm();
+    dialog.newForm();
     dialog.field(key, "", 135);
     dialog.line("response", kLabelSize, kResponseColour);
     dialog.button(
@@ -259,7 +265,7 @@ std::string tagOf(const nlohmann::json& guild) {
 // The deposit and withdrawal dialogs: the gold field and the error line.
 DialogBuilder goldDialog(const std::string& title) {
     DialogBuilder dialog(dialogWidth(), 190, titled(title));
-    NewDialogForm();
+    dialog.newForm();
     dialog.label("Gold: ");
     dialog.field("money", "0", 190);
     dialog.errorLine();
@@ -394,7 +400,7 @@ void ShowPasswordModal() {
     bool unset = num(account("password_set")) == 0;
     DialogBuilder dialog(dialogWidth(), scale320(230),
                          titled(unset ? "Set Password" : "Modify Password"));
-    NewDialogForm();
+    dialog.newForm();
     dialog.labelledField("Password: ", "password", true);
     dialog.labelledField("Confirm: ", "password_confirm", true);
     dialog.errorLine();
@@ -405,7 +411,7 @@ void ShowPasswordModal() {
 void ShowTextboxModal(TextboxOptions options) {
     DialogBuilder dialog(options.modal_width, options.modal_height,
                          titled(options.title, options.modal_y));
-    NewDialogForm();
+    dialog.newForm();
     if (!options.textbox_title.empty()) {
         dialog.label(options.textbox_title);
     }
@@ -448,7 +454,7 @@ void SetTradeGold(const std::string& side) {
 
 void ShowGiveGuildGoldModal(const nlohmann::json& guild, bool toBank) {
     auto dialog = goldDialog("Give Gold to " + tagOf(guild));
-    globalRegistry.form->values["guild_id"] = field(guild, "id");
+    dialog.form().values["guild_id"] = field(guild, "id");
     dialog.button("Deposit", [toBank] {
         LockTableScroll();
         if (!checkAmount("money")) {
@@ -483,7 +489,7 @@ void ShowTakeGuildGoldModal(const nlohmann::json& guild) {
 
 void ShowEditGuildDescriptionModal(const nlohmann::json& guild) {
     DialogBuilder dialog(dialogWidth(), 200, titled("Edit " + tagOf(guild) + " Description", 40));
-    NewDialogForm();
+    dialog.newForm();
     dialog.label("Description: ");
     dialog.box("guild_description", textOf(field(guild, "description")), scale320(200),
                scale320(65));
@@ -499,7 +505,7 @@ void ShowWarehouseSlotSaleModal(const nlohmann::json& slot, const nlohmann::json
                                 const display::Handle<display::Group>& button, SaleDone done) {
     DialogBuilder dialog(dialogWidth(), 190,
                          titled("Edit Sale of " + textOf(field(trinkle, "name"))));
-    NewDialogForm();
+    dialog.newForm();
     dialog.label("Price: ");
     dialog.field("sale_price", textOf(field(slot, "sale_price")), 190);
     dialog.errorLine();
@@ -545,7 +551,7 @@ void ShowSMSModal() {
     bool unset = textOf(account("sms_username")).empty();
     DialogBuilder dialog(dialogWidth(), 190,
                          titled(unset ? "Enter Cell Number" : "Change Cell Number"));
-    NewDialogForm();
+    dialog.newForm();
     dialog.label("Cell Number: ");
     dialog.field("cell_number", textOf(account("cell_number")), 190);
     dialog.errorLine();
@@ -560,7 +566,7 @@ void ShowEmailModal() {
     bool unset = textOf(account("email_username")).empty();
     DialogBuilder dialog(dialogWidth(), 190,
                          titled(unset ? "Set Email Address" : "Change Email Username"));
-    NewDialogForm();
+    dialog.newForm();
     dialog.label("Email address: ");
     dialog.field("email_address", textOf(account("email")), 190);
     dialog.errorLine();
@@ -575,7 +581,7 @@ void ShowMessagingModal(const nlohmann::json& recipient, MessagingOptions option
     ModalOptions frame = titled(options.reply_message.is_null() ? "Send Message" : "Reply");
     frame.cancel_bg_close = true;
     DialogBuilder dialog(dialogWidth(), 175, std::move(frame));
-    NewDialogForm();
+    dialog.newForm();
     dialog.box("message_content", textOf(account("message")), scale320(200), scale320(55));
     dialog.errorLine();
     dialog.button("Submit", [recipient, options = std::move(options)] {
@@ -589,7 +595,7 @@ void ShowMessagingModal(const nlohmann::json& recipient, MessagingOptions option
 
 void ShowNewThreadModal() {
     DialogBuilder dialog(dialogWidth(), 235, titled("New Thread", 40));
-    NewDialogForm();
+    dialog.newForm();
     dialog.label("Subject: ");
     dialog.field("subject_content", "", 200);
     dialog.box("body_content", textOf(account("message")), scale320(200), scale320(55));
@@ -603,7 +609,7 @@ void ShowNewThreadModal() {
 
 void ShowNewGuildModal() {
     DialogBuilder dialog(dialogWidth(), 220, titled("Create a Guild"));
-    NewDialogForm();
+    dialog.newForm();
     const nlohmann::json& cost = field(GameContent::info, "guild_create_cost");
     if (!cost.is_null()) {
         dialog.label("It costs " + textForm(cost) + " gold to create a guild", kLabelSize, true);
@@ -622,7 +628,7 @@ void ShowNewGuildModal() {
 
 void ShowFacebookPostingModal(const std::string& message, const nlohmann::json& post) {
     DialogBuilder dialog(gameWidth() / 1.2, 195, titled("Post to Facebook", 60));
-    NewDialogForm();
+    dialog.newForm();
     dialog.box("message_content", message, scale320(220), scale320(80));
     dialog.errorLine();
     dialog.button("Post", [post] {

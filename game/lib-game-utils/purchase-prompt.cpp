@@ -154,9 +154,9 @@ void ShowPurchasesPrompt() {
     }
     display::Handle<display::Group> prompt = modal;
     platformStore->loadProducts(packIds(), [prompt](const store::ProductsEvent& event) {
-        // An answer for a prompt that has closed is dropped.
-        auto open = prompt.lock();
-        if (open && globalRegistry.modal.lock() == open) {
+        // An answer for a prompt that has closed is dropped; one still waiting for the slot
+        // is filled.
+        if (auto open = prompt.lock()) {
             fillPrompt(*open, event.products);
         }
     });

@@ -146,6 +146,22 @@ void updateBackStack(const std::string& name, const PageParams& params) {
     }
 }
 
+bool keepsModal(const std::string& name) {
+    return name == globalRegistry.current_page_name && GameUtils::PageResultOnShow();
+}
+
+void markPageChanged() {
+    globalRegistry.page_just_changed = true;
+    engine::timer::performWithDelay(
+        0, [](const engine::timer::TimerEvent&) { globalRegistry.page_just_changed = false; });
+}
+
+void keepModalInFront() {
+    if (auto modal = globalRegistry.modal.lock(); modal && globalRegistry.modal_mode) {
+        modal->toFront();
+    }
+}
+
 void cancelPageHandles() {
     globalRegistry.page_transitions.cancelAll(
         [](const auto& handle) { transition::cancel(handle); });
@@ -155,7 +171,7 @@ void cancelPageHandles() {
 void tearDownPageState(TearDownOptions options) {
     if (options.closeModal && globalRegistry.modal_mode) {
         print("****Killing modal***");
-        GameUtils::KillModal();
+        GameUtils::KillAllModals();
     }
     if (Chat::is_enabled_on_platform() && !Chat::is_split_screen()) {
         Chat::switch_to_msg_indicators();

@@ -54,12 +54,21 @@ void updateBackStack(const std::string& name, const PageParams& params);
 // Cancels every timer and transition registered for the page.
 void cancelPageHandles();
 
+// True when the change reopens the page on show (its fetch's reply) while the notice or error box
+// that came up with the page is up: the action that raised it caused the reopen, so it stays up.
+bool keepsModal(const std::string& name);
+// Notes that a page has just changed, until the loop's next step (see keepsModal).
+void markPageChanged();
+// The open modal comes in front of what was shown after it, such as the page built under it.
+void keepModalInFront();
+
 struct TearDownOptions {
     bool closeModal = true;
     bool cancelTimers = true;
 };
 // Hides the indicator, clears the page's variables and form and switches the chat to its
-// indicator strip; closes the modal and cancels the page's timers and transitions unless told not.
+// indicator strip; closes the modal (and those waiting for the slot) and cancels the page's
+// timers and transitions unless told not.
 void tearDownPageState(TearDownOptions options = {});
 
 // The page the named builder makes; a name without a builder is an error.

@@ -33,12 +33,13 @@ void change(std::string name, PageParams params) {
         print(name);
     }
     steps::decideSlide(name, *params);
+    const bool keepModal = steps::keepsModal(name);
     GroupHandle oldPage = steps::leaveCurrentPage(state, *params);
     steps::updateBackStack(name, params);
     if (debug_backtrack) {
         printBackStack();
     }
-    steps::tearDownPageState();
+    steps::tearDownPageState({.closeModal = !keepModal});
     globalRegistry.current_page_name = name;
     globalRegistry.current_page_params = params;
     if (debug_devmode) {
@@ -58,6 +59,8 @@ void change(std::string name, PageParams params) {
     }
     GameUtils::CleanTempVariables();
     globalRegistry.current_page = page.group;
+    steps::keepModalInFront();
+    steps::markPageChanged();
 
     steps::bringIn(state, page.group, oldPage, aprons);
     if (page.loadingCallback) {

@@ -56,6 +56,7 @@ TEST_F(ConfirmationDialog, ALongTextGrowsThePanel) {
     }
     auto small = GameUtils::ShowConfirmationModal("Title", "Short", "OK", confirm);
     double smallHeight = small->child(1)->contentHeight();
+    GameUtils::KillModal();
     auto large = GameUtils::ShowConfirmationModal("Title", text, "OK", confirm);
     double largeHeight = large->child(1)->contentHeight();
     EXPECT_GT(largeHeight, smallHeight);

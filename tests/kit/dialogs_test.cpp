@@ -381,6 +381,7 @@ TEST_F(Dialogs, WarehouseSaleOffersDelistOnlyForASlotOnSaleAndDelistSendsPriceZe
     EXPECT_NE(harness().findText("Edit Sale of Moth Lantern"), nullptr);
     EXPECT_EQ(formText("sale_price"), "");
     EXPECT_EQ(harness().findText("Delist Item"), nullptr);
+    GameUtils::KillModal();
 
     answer("api/warehouse_edit", {{"success", 1}, {"data", testsupport::wholePlayer()}});
     json done;

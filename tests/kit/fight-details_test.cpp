@@ -117,6 +117,7 @@ TEST_F(FightDetails, ButtonsWorkAfterScrollingALongFight) {
     const Case cases[] = {{"Attack", "", "api/fight"}, {"Scout", "opponent_detail", ""}};
     for (const Case& c : cases) {
         visits.clear();
+        GameUtils::KillModal();  // the error box of the fight sent before, which has no answer
         GameUtils::ShowFightDetails(fightOf(rounds), kOpponent);
         harness().advance(100);
         auto button = text(c.button);

@@ -107,6 +107,7 @@ TEST_F(PurchasePrompt, TheStoresPacksKeepTheirOrderAndAPackNotSoldHasNoRow) {
 TEST_F(PurchasePrompt, AnAnswerForAClosedPromptIsDropped) {
     openStore();
     GameUtils::ShowPurchasesPrompt();
+    GameUtils::KillModal();
     GameUtils::ShowDescriptionModal("Other", "Another modal took the slot");
     settle();
     EXPECT_EQ(harness().findText("Pack 1"), nullptr);
