@@ -83,8 +83,10 @@ struct DialogForm {
     std::map<std::string, std::weak_ptr<engine::native::TextInput>> inputs;
     std::map<std::string, engine::display::Handle<engine::display::Text>> labels;
     nlohmann::json values = nlohmann::json::object();
-    // Requests sent from this form and not yet answered.
+    // Requests sent from this form's submit and not yet answered.
     std::shared_ptr<int> pending = std::make_shared<int>(0);
+    // True while the form's submit runs: only the requests it sends hold the form.
+    bool submitting = false;
 };
 
 // The options of an error box or a notice (GameUtils::ShowError, GameUtils::ShowNotice), as the

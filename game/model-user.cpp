@@ -572,10 +572,11 @@ void updateStats() {
 
 void updateTimers() {
     std::int64_t now = adjusted_os_time();
-    countDownEnergy();
-    refreshWhenOld(now);
-    GameUtils::ShowPendingNotices();
-    keepModalInFront();
+    // Each step on its own guard: a fetch that cannot start must not hold back the notices.
+    fxpcall(countDownEnergy);
+    fxpcall(refreshWhenOld, now);
+    fxpcall(GameUtils::ShowPendingNotices);
+    fxpcall(keepModalInFront);
 }
 
 void reset() {

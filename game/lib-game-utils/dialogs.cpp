@@ -185,10 +185,13 @@ class DialogBuilder {
         atBottom(*button, width, height, x);
         button->addEventListener(
             "tap", [action = std::move(action), singleTap](const display::TouchEvent& e) {
-                if ((singleTap && e.numTaps != 1) || FormHeld()) {
+                if (singleTap && e.numTaps != 1) {
                     return true;
                 }
-                action();
+                FormSubmit submit;
+                if (!submit.held()) {
+                    action();
+                }
                 return true;
             });
         modal_->insert(button);
@@ -335,7 +338,7 @@ FormHold::~FormHold() {
 }
 
 std::unique_ptr<FormHold> HoldForm() {
-    if (!globalRegistry.form) {
+    if (!globalRegistry.form || !globalRegistry.form->submitting) {
         return nullptr;
     }
     return std::make_unique<FormHold>(globalRegistry.form->pending);
@@ -343,6 +346,20 @@ std::unique_ptr<FormHold> HoldForm() {
 
 bool FormHeld() {
     return globalRegistry.form && *globalRegistry.form->pending > 0;
+}
+
+FormSubmit::FormSubmit() : held_(FormHeld()) {
+    if (globalRegistry.form && !held_) {
+        form_ = globalRegistry.form->pending;
+        outer_ = std::exchange(globalRegistry.form->submitting, true);
+    }
+}
+
+FormSubmit::~FormSubmit() {
+    // A form that took this one's place meanwhile (the submit opened another dialog) stays free.
+    if (form_ && globalRegistry.form && globalRegistry.form->pending == form_) {
+        globalRegistry.form->submitting = outer_;
+    }
 }
 
 std::shared_ptr<display::Group> ShowConfirmationModal(const std::string& title,

@@ -28,8 +28,9 @@ bool SetFormText(const std::string& key, const std::string& text);
 // box shows it (an empty text shows nothing there).
 void ShowFormError(const std::string& key, const std::string& text);
 
-// A request sent from the form holds it until its reply is handled (the hold is dropped); a
-// dialog's submit does nothing while its form is held, so a double tap sends one request.
+// A request sent from the form's submit holds the form until its reply is handled (the hold is
+// dropped); a dialog's submit does nothing while its form is held, so a double tap sends one
+// request. Requests sent outside the submit (a quiet fetch, another action) never hold it.
 struct FormHold {
     explicit FormHold(std::shared_ptr<int> counter);
     ~FormHold();
@@ -39,9 +40,25 @@ struct FormHold {
   private:
     std::shared_ptr<int> counter_;
 };
-// Nothing when there is no form.
+// Nothing when there is no form or its submit is not running.
 std::unique_ptr<FormHold> HoldForm();
 bool FormHeld();
+
+// The form's submit running for as long as this lives. held(): an earlier request of the submit
+// is still under way, and this submit must do nothing.
+class FormSubmit {
+  public:
+    FormSubmit();
+    ~FormSubmit();
+    FormSubmit(const FormSubmit&) = delete;
+    FormSubmit& operator=(const FormSubmit&) = delete;
+    bool held() const { return held_; }
+
+  private:
+    std::shared_ptr<int> form_;  // the form's pending count, which tells the form apart
+    bool outer_ = false;
+    bool held_ = false;
+};
 
 struct ConfirmationOptions {
     // False: no close button; the player leaves by the button or an overlay tap.

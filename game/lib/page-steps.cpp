@@ -177,6 +177,8 @@ void tearDownPageState(TearDownOptions options) {
         Chat::switch_to_msg_indicators();
     }
     GameUtils::ToggleActivityIndicator(false);
+    // Typing during the slide would otherwise still reach the old page's field.
+    closeTextField();
     globalRegistry.registeredPageVariables = PageRecord{};
     globalRegistry.form.reset();
     if (options.cancelTimers) {

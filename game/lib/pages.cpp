@@ -94,16 +94,31 @@ namespace GamePages {
 namespace {
 
 constexpr const char* kFetchParent = "_fetch_pass_parent";
+// The change that showed the marked page, once its own fetch has taken the mark; the page
+// variables go with every change, so a ticket of an earlier page never matches.
+constexpr const char* kFetchTicket = "_fetch_pass_ticket";
 
 }  // namespace
 
 void MarkFetchPass(const std::string& parent) {
-    globalRegistry.registeredPageVariables.values[kFetchParent] = parent;
+    auto& values = globalRegistry.registeredPageVariables.values;
+    values[kFetchParent] = parent;
+    values.erase(kFetchTicket);
 }
 
-bool LeaveFetchPass() {
-    const auto& parent = field(globalRegistry.registeredPageVariables.values, kFetchParent);
-    if (!parent.is_string()) {
+std::optional<unsigned long> TakeFetchPass() {
+    auto& values = globalRegistry.registeredPageVariables.values;
+    if (!field(values, kFetchParent).is_string() || !field(values, kFetchTicket).is_null()) {
+        return std::nullopt;
+    }
+    values[kFetchTicket] = router().changes;
+    return router().changes;
+}
+
+bool LeaveFetchPass(unsigned long ticket) {
+    const auto& values = globalRegistry.registeredPageVariables.values;
+    const auto& parent = field(values, kFetchParent);
+    if (!parent.is_string() || field(values, kFetchTicket) != ticket) {
         return false;
     }
     ChangePage(parent.get<std::string>());

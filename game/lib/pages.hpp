@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -50,10 +51,15 @@ void resetPages();
 namespace GamePages {
 
 // A fetch pass shows only the background; marking it names the page to go to (its natural
-// parent, or home) should its fetch fail, so the error never sits on a dead end.
+// parent, or home) should its fetch fail, so the error never sits on a dead end. The page's own
+// fetch is the first request sent after the mark.
 void MarkFetchPass(const std::string& parent = "home");
-// Called by the models when a request fails: on a marked fetch pass, opens its parent (before
-// the error shows, since a page change closes the open modal) and answers true.
-bool LeaveFetchPass();
+// Called by the models as a request goes out: the ticket of the mark that it is the page's own
+// fetch of, or nothing when there is no mark or another request has taken it.
+std::optional<unsigned long> TakeFetchPass();
+// Called by the models when the request that took the ticket fails: while its fetch pass is
+// still on show, opens its parent (before the error shows, since a page change closes the open
+// modal) and answers true. Any other failure leaves the player where they are.
+bool LeaveFetchPass(unsigned long ticket);
 
 }  // namespace GamePages

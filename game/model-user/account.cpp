@@ -129,7 +129,8 @@ std::string purchasePlatform() {
 namespace user {
 
 bool signup() {
-    if (GameUtils::FormHeld()) {
+    GameUtils::FormSubmit submit;
+    if (submit.held()) {
         return false;
     }
     GameUtils::ToggleActivityIndicator(true);
@@ -153,7 +154,8 @@ bool signup() {
 
 bool login() {
     // One request per double tap: the form is held until the reply is handled.
-    if (GameUtils::FormHeld()) {
+    GameUtils::FormSubmit submit;
+    if (submit.held()) {
         return false;
     }
     GameUtils::ToggleActivityIndicator(true);

@@ -27,8 +27,9 @@ void runAction(const std::string& action, const json& params, ActionSteps steps)
         GameUtils::ToggleActivityIndicator(true);
     }
     auto done = [steps = std::move(steps),
-                 hold = std::shared_ptr<GameUtils::FormHold>(GameUtils::HoldForm())](
-                    const engine::network::Response& event) mutable {
+                 hold = std::shared_ptr<GameUtils::FormHold>(GameUtils::HoldForm()),
+                 fetchPass =
+                     GamePages::TakeFetchPass()](const engine::network::Response& event) mutable {
         hold.reset();
         if (steps.closeModal) {
             GameUtils::KillModal();
@@ -44,7 +45,9 @@ void runAction(const std::string& action, const json& params, ActionSteps steps)
             return;
         }
         // A failed fetch pass would leave the player on a bare background behind the error.
-        GamePages::LeaveFetchPass();
+        if (fetchPass) {
+            GamePages::LeaveFetchPass(*fetchPass);
+        }
         if (steps.onFailure) {
             steps.onFailure(reply);
         } else {

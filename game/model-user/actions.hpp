@@ -15,6 +15,8 @@ namespace user {
 // text in the error box (nothing without a text). A success opens its result page before it
 // shows its message. With closeModal the open modal (a confirmation) closes first of all.
 // Without the indicator the action neither shows nor hides it, so the player goes on meanwhile.
+// Sent from a dialog's submit, the action holds the dialog's form until its reply is handled; as
+// a page's own fetch, its failure first leaves the page's fetch pass.
 struct ActionSteps {
     std::function<void(const nlohmann::json& reply)> onSuccess;
     std::function<void(const nlohmann::json& reply)> onFailure;

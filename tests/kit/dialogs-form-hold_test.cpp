@@ -25,6 +25,7 @@ TEST_F(FormHold, AnActionSentFromAFormHoldsItUntilItsReplyIsHandled) {
         std::string(testsupport::GameClient::kServerUrl) + "api/drop?",
         {.text = testsupport::signedReply({{"success", 0}, {"error", "No"}}), .delayMs = 500});
     bool heldInReply = true;
+    GameUtils::FormSubmit submit;
     user::runAction("api/drop", json::object(),
                     {.onFailure = [&](const json&) { heldInReply = GameUtils::FormHeld(); }});
     EXPECT_TRUE(GameUtils::FormHeld());
@@ -35,6 +36,7 @@ TEST_F(FormHold, AnActionSentFromAFormHoldsItUntilItsReplyIsHandled) {
 
 TEST_F(FormHold, AFormMadeWhileAnOlderOneIsHeldStartsFree) {
     GameUtils::NewDialogForm();
+    GameUtils::FormSubmit submit;
     auto hold = GameUtils::HoldForm();
     EXPECT_TRUE(GameUtils::FormHeld());
     GameUtils::NewDialogForm();
