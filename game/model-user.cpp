@@ -11,6 +11,7 @@
 #include "lib/exception-handler.hpp"
 #include "lib/general-utils.hpp"
 #include "lib/loose-record.hpp"
+#include "lib/page-steps.hpp"
 #include "lib/pages.hpp"
 #include "main.hpp"
 #include "model-content.hpp"
@@ -380,15 +381,6 @@ void refreshWhenOld(std::int64_t now) {
     }
 }
 
-void keepModalInFront() {
-    if (!globalRegistry.modal_mode) {
-        return;
-    }
-    if (auto modal = globalRegistry.modal.lock()) {
-        modal->toFront();
-    }
-}
-
 }  // namespace
 
 namespace user {
@@ -576,7 +568,7 @@ void updateTimers() {
     fxpcall(countDownEnergy);
     fxpcall(refreshWhenOld, now);
     fxpcall(GameUtils::ShowPendingNotices);
-    fxpcall(keepModalInFront);
+    fxpcall(GamePages::steps::keepModalInFront);
 }
 
 void reset() {

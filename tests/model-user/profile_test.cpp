@@ -265,7 +265,7 @@ TEST_F(Profile, PasswordGoesOnlyIntoItsRequestAndTheDialogIsGoneBeforeItLeaves) 
     EXPECT_EQ(console.find(kPassword), std::string::npos) << console;
     EXPECT_NE(console.find("api/set_password"), std::string::npos) << "the address was printed";
     EXPECT_EQ(user::info.dump().find(kPassword), std::string::npos);
-    EXPECT_EQ(globalRegistry.last_execution_url->find(encoded), std::string::npos);
+    EXPECT_EQ(globalRegistry.last_execution_url.value_or("").find(encoded), std::string::npos);
 }
 
 TEST_F(Profile, FacebookProfileAlreadyStoredSendsNothingAndDoesNotComplete) {
