@@ -1,11 +1,16 @@
 #include "lib-debug.hpp"
 
+#include "engine/diagnostics.hpp"
+#include "engine/display.hpp"
+#include "engine/system.hpp"
+
 #include "lib/general-utils.hpp"
 #include "lib/loose-record.hpp"
 #include "protocol/settings.hpp"
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -141,6 +146,18 @@ std::string dumpText(const nlohmann::json& value, DumpTitle title, bool recursiv
     return text;
 }
 
+// Android's density bucket of an approximate dpi.
+const char* densityName(double dpi) {
+    constexpr std::array<std::pair<double, const char*>, 5> kBuckets = {
+        {{140, "ldpi"}, {200, "mdpi"}, {280, "hdpi"}, {400, "xhdpi"}, {560, "xxhdpi"}}};
+    for (const auto& [below, name] : kBuckets) {
+        if (dpi < below) {
+            return name;
+        }
+    }
+    return "xxxhdpi";
+}
+
 void printFlushed(std::string_view text) {
     std::cout << text << '\n' << std::flush;
 }
@@ -205,6 +222,44 @@ std::string rdump(const nlohmann::json& value, DumpTitle title, bool as_text) {
     }
     printFlushed(text);
     return "";
+}
+
+nlohmann::json systemInfo() {
+    const auto& device = engine::system::current();
+    const auto& profile = device.profile();
+    const auto& stage = engine::display::stage();
+    nlohmann::json info = {
+        {"build", profile.platformVersion},
+        {"model", profile.model},
+        {"platform", profile.platformName},
+        {"content_height", stage.contentHeight()},
+        {"content_width", stage.contentWidth()},
+        {"pixel_height", profile.pixelHeight},
+        {"pixel_width", profile.pixelWidth},
+        {"scale_x", 1 / profile.scale},
+        {"scale_y", 1 / profile.scale},
+        {"origin_x", 0},
+        {"androidDisplayDensityName", nullptr},
+        {"androidDisplayApproximateDpi", nullptr},
+        {"max_texture", nullptr},
+        {"orientation", device.orientation()},
+    };
+    if (isAndroid() && profile.displayHeightInches && *profile.displayHeightInches > 0) {
+        double dpi = profile.pixelHeight / *profile.displayHeightInches;
+        info["androidDisplayApproximateDpi"] = std::lround(dpi);
+        info["androidDisplayDensityName"] = densityName(dpi);
+    }
+    return info;
+}
+
+void printSystemInfo() {
+    dump(systemInfo(), "System Info");
+}
+
+void printFontNames() {
+    for (const std::string& name : engine::diagnostics::fontNames()) {
+        print(name);
+    }
 }
 
 std::string key_implode(std::string_view separator, const nlohmann::json& map) {

@@ -63,6 +63,16 @@ void dump(const nlohmann::json& value, DumpTitle title = std::nullopt);
 std::string rdump(const nlohmann::json& value, DumpTitle title = std::nullopt,
                   bool as_text = false);
 
+// The device and display information: build, model, platform, content and pixel sizes, the
+// content units per pixel, the origin, Android's display density and the orientation. What the
+// platform does not tell is absent.
+nlohmann::json systemInfo();
+// Prints it under "System Info".
+void printSystemInfo();
+
+// Prints every font name that texts can ask for, one per line.
+void printFontNames();
+
 // The record's keys in iteration order joined by the separator; "" for an empty record.
 std::string key_implode(std::string_view separator, const nlohmann::json& map);
 

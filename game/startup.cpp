@@ -102,6 +102,9 @@ void tick() {
     if (debug_console_mode) {
         std::fflush(stdout);
     }
+    if (debug_memory) {
+        memoryDebug::updateMemoryTexts();
+    }
     std::erase_if(customEventDispatcher,
                   [](const CustomEventRecord& r) { return r.displayObject == nullptr; });
     for (const auto& record : std::vector<CustomEventRecord>(customEventDispatcher)) {
@@ -113,6 +116,9 @@ void onOrientation(const engine::events::Event& event) {
     const std::string type = event.value("type", "");
     auto& stage = engine::display::stage();
     print(engine::system::current().orientation());
+    if (debug_system_info) {
+        printSystemInfo();
+    }
     if (type == "faceUp" || type == "faceDown") {
         print("SKIP ORIENT***************");
         return;
@@ -163,12 +169,15 @@ bool main() {
 }
 
 void start(const Options& options) {
-    // 1-4: status bar, debug switches, configuration (the addresses are fixed now), the
-    // developer file, which may change debug switches only.
+    // 1-5: status bar, debug switches, configuration (the addresses are fixed now), the
+    // developer file, which may change debug switches only, and the performance meter.
     engine::native::setStatusBar(engine::native::StatusBar::Hidden);
     resetDebugSwitches();
     loadConfig(options.settings);
     loadDeveloperModule(options.developerFile);
+    if (debug_leaks) {
+        memoryDebug::startPerformanceMeter();
+    }
     // 6-8: the list view's screen sizes, the device id, error capture, the databases' home.
     tableView::init();
     auto& device = engine::system::current();
@@ -190,17 +199,27 @@ void start(const Options& options) {
     if (debug_taptester) {
         TapTester::init();
     }
-    // 14-18: push, memory warnings, the registry, the one-second tick, resume and orientation.
+    // 14-19: push, memory warnings, the system information, the registry with the memory
+    // texts, the one-second tick, resume and orientation, the font names.
     listen("notification", onNotification);
     listen("memoryWarning",
            [](const engine::events::Event&) { print("memory warning received!"); });
+    if (debug_system_info) {
+        printSystemInfo();
+    }
     customEventDispatcher.clear();
     createRegistry();
+    if (debug_memory) {
+        memoryDebug::createMemoryTexts();
+    }
     tickTimer = engine::timer::performWithDelay(
         1000, [](const auto&) { tick(); }, 0);
     listen("system", onSystem);
     listen("orientation",
            [](const engine::events::Event& e) { fxpcall([&] { onOrientation(e); }); });
+    if (debug_fonts) {
+        printFontNames();
+    }
     // 20-21: the store, then main().
     initStore();
     std::fflush(stdout);

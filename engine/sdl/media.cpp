@@ -63,6 +63,14 @@ void setFontFile(const std::string& name, const std::string& file) {
     fontFiles()[name] = file;
 }
 
+std::vector<std::string> fontNames() {
+    std::vector<std::string> names;
+    for (const auto& [name, file] : fontFiles()) {
+        names.push_back(name);
+    }
+    return names;
+}
+
 TTF_Font* font(const std::string& name, int pixelSize) {
     if (!ttfReady()) {
         return nullptr;

@@ -13,6 +13,8 @@ namespace engine::sdl {
 // the system. Unknown names fall back to the system font.
 void setFontFile(const std::string& name, const std::string& file);
 TTF_Font* font(const std::string& name, int pixelSize);
+// The names that font() knows, in name order.
+std::vector<std::string> fontNames();
 
 // Size of a text in units of its font size, wrapped into lines of wrapWidth when above 0.
 std::array<double, 2> measureText(const std::string& fontName, double size, const std::string& text,

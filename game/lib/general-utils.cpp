@@ -508,6 +508,10 @@ double nativeTextSize(double size) {
     const auto& profile = engine::system::current().profile();
     // The letterbox allowance: 0 when the content fills the screen.
     double letterbox = -2 * profile.screenOriginY / 320;
+    if (debug_text) {
+        dump({{"size", size}, {"architecture", profile.architecture}, {"letterbox", letterbox}},
+             "nativeTextSize");
+    }
     double scale = isAndroid() ? androidFontScale(profile, letterbox)
                                : (nominalInches(profile.architecture, letterbox) - letterbox) / 3;
     return scale * size;

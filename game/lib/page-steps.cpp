@@ -270,6 +270,10 @@ void addTutorial(const PageGroup& page) {
         page._tutorial_not_allowed) {
         return;
     }
+    // The tutorial finds the list it may scroll through the page group, also after a bubble.
+    if (auto scrollGroup = page.scroll_group.lock()) {
+        page.group->setRef("scroll_group", scrollGroup);
+    }
     if (auto bubble = TutorialUtils::GetTutorial(page.group)) {
         page.group->insert(bubble);
     }

@@ -4,6 +4,7 @@
 #include "lib-debug.hpp"
 #include "lib-game-utils.hpp"
 #include "lib/loose-record.hpp"
+#include "lib/memory_debug.hpp"
 #include "lib/page-steps.hpp"
 
 namespace GamePages {
@@ -29,6 +30,9 @@ void change(std::string name, PageParams params) {
     steps::RouterState& state = router();
     const unsigned long serial = steps::startChange(state);
     params = steps::takeParams(std::move(params));
+    if (auto shown = globalRegistry.current_page.lock(); shown && debug_invisible) {
+        shown->setVisible(true);
+    }
     if (debug_api_urls || debug_devmode) {
         print(name);
     }
@@ -58,6 +62,9 @@ void change(std::string name, PageParams params) {
         steps::addFadeHome(page.group);
     }
     GameUtils::CleanTempVariables();
+    if (debug_memory) {
+        memoryDebug::printGlobalCensus();
+    }
     globalRegistry.current_page = page.group;
     steps::keepModalInFront();
     steps::markPageChanged();
@@ -65,6 +72,9 @@ void change(std::string name, PageParams params) {
     steps::bringIn(state, page.group, oldPage, aprons);
     if (page.loadingCallback) {
         page.loadingCallback();
+    }
+    if (debug_invisible) {
+        page.group->setVisible(false);
     }
 }
 

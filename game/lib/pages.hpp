@@ -15,8 +15,9 @@ namespace GamePages {
 // What a page builder returns: the page's display group and what the router reads of it.
 struct PageGroup {
     std::shared_ptr<engine::display::Group> group;
-    // A list screen's content group inside its list view; the list view is its ref
-    // `scroll_table` where a tutorial step may scroll it.
+    // A list screen's content group inside its list view. The router hands it on to the tutorial
+    // as the page group's ref `scroll_group`; its ref `scroll_table` is the group of tableList,
+    // whose list view a tutorial step may scroll.
     engine::display::Handle<engine::display::Group> scroll_group;
     // Fade the page to black and go to home.
     bool fade_home = false;

@@ -75,7 +75,7 @@ std::shared_ptr<display::Group> FrameListPage(display::Group& page,
         tableList({{{"content", content}}}, {.padding = 0, .top = 0, .bottom = options.bottom});
     list->setPosition(0, num(field(gen_config, "scroll_offset")));
     page.insert(list);
-    content->setRef("scroll_table", list->child(0));
+    content->setRef("scroll_table", list);
     page.insert(GameUtils::GetTopBar());
     if (options.subnav) {
         page.insert(options.subnav);

@@ -31,7 +31,8 @@ TEST(ListFrame, BackgroundVeilListTopBarAndMenuBarLieInThatOrder) {
     EXPECT_EQ(page->child(1), veil);
     EXPECT_EQ(page->child(2), list);
     EXPECT_EQ(list->y(), 80);
-    EXPECT_EQ(content->ref("scroll_table"), list->child(0));
+    // The tutorial scrolls the list view that is the first child of this group.
+    EXPECT_EQ(content->ref("scroll_table"), list);
     // The framed panel is sized to the content and lies at its back.
     EXPECT_GE(content->child(0)->contentBounds().yMax, 300);
     EXPECT_EQ(content->numChildren(), 2u);

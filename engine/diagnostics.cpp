@@ -1,0 +1,25 @@
+#include "engine/diagnostics.hpp"
+
+#include <fstream>
+
+#include <unistd.h>
+
+#include "engine/sdl/media.hpp"
+
+namespace engine::diagnostics {
+
+std::vector<std::string> fontNames() {
+    return sdl::fontNames();
+}
+
+long memoryInUseKb() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0;
+    long resident = 0;
+    if (!(statm >> pages >> resident)) {
+        return 0;
+    }
+    return resident * sysconf(_SC_PAGESIZE) / 1024;
+}
+
+}  // namespace engine::diagnostics
