@@ -390,6 +390,24 @@ dbBase::Connection dbBase::open(std::string_view db) {
     throw Error("unknown database \"" + std::string(db) + "\": it is \"content\" or \"user\"");
 }
 
+std::string dbBase::setAside(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::string aside = path + ".damaged";
+    for (int n = 1; fs::exists(fs::symlink_status(aside)); ++n) {
+        aside = path + ".damaged." + std::to_string(n);
+    }
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"}) {
+        std::error_code error;
+        if (fs::exists(fs::symlink_status(path + suffix))) {
+            fs::rename(path + suffix, aside + suffix, error);
+        }
+        if (error) {
+            throw Error(path + suffix + ": cannot be set aside: " + error.message());
+        }
+    }
+    return aside;
+}
+
 std::string dbBase::quoteIdentifier(std::string_view name) {
     if (!isPlainName(name)) {
         throw Error("refused SQL name \"" + std::string(name) + "\"");
