@@ -242,11 +242,7 @@ void storeTable(dbBase::Connection& db, const std::string& name, const json& col
     }
 }
 
-}  // namespace
-
-namespace ContentUtils {
-
-void StoreContentFetch(const std::function<void()>& callback) {
+void storeContent() {
     const json& described = field(GameContent::info, "sqlite_columns");
     dbBase::Connection db = dbBase::open("content");
     dbBase::Transaction transaction(db);
@@ -259,6 +255,22 @@ void StoreContentFetch(const std::function<void()>& callback) {
     }
     transaction.commit();
     db.close();
+}
+
+}  // namespace
+
+namespace ContentUtils {
+
+void StoreContentFetch(const std::function<void()>& callback) {
+    try {
+        storeContent();
+    } catch (const dbBase::Error& e) {
+        // The database only caches the server's catalogue: one that cannot be written is made
+        // anew, or every later start would stop here too.
+        print(std::string("The content database cannot be written: ") + e.what());
+        print("It is set aside as " + dbBase::setAside(dbBase::content_path()));
+        storeContent();
+    }
     if (callback) {
         callback();
     }

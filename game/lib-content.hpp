@@ -11,7 +11,8 @@ namespace ContentUtils {
 // created; a column the record adds to a stored table is added to it; each row replaces the stored
 // row of the same key, and stored rows the record no longer holds stay. A table or column whose
 // name or type is refused is left out with one console line, as is a row that SQLite refuses;
-// the rest is stored. Text values are stored exactly as sent.
+// the rest is stored. Text values are stored exactly as sent. A database that cannot be opened or
+// written is set aside and the copy made into a new one.
 void StoreContentFetch(const std::function<void()>& callback);
 
 }  // namespace ContentUtils

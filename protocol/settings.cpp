@@ -13,11 +13,12 @@ namespace protocol {
 namespace {
 
 constexpr std::string_view kMask = "********";
-constexpr std::string_view kSecretWords[] = {"salt", "key", "token", "secret", "password"};
-// Secrets whose names the words above do not catch: what the player types and what the store
-// hands over.
-constexpr std::string_view kSecretNames[] = {"password_confirm", "twitter_usertoken",
-                                             "transaction_receipt", "transaction_signature"};
+constexpr std::string_view kSecretWords[] = {"salt", "key", "token", "secret", "password", "email"};
+// Secrets whose names the words above do not catch: what the player types, the player's
+// addresses and what the store hands over.
+constexpr std::string_view kSecretNames[] = {
+    "password_confirm", "twitter_usertoken", "email_address",       "email_username",
+    "cell_number",      "sms_username",      "transaction_receipt", "transaction_signature"};
 // Names the words catch that hold no secret: flags of the player record.
 constexpr std::string_view kPlainNames[] = {"items_token", "has_fb_token"};
 

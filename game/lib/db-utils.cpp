@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include "config-trinkle.hpp"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -11,11 +13,6 @@
 #include <utility>
 
 namespace {
-
-// APP_LABEL of the configuration: the database files are named after it.
-std::string appLabel() {
-    return "trinkle";
-}
 
 struct Paths {
     std::string content;
@@ -53,6 +50,13 @@ bool isPlainName(std::string_view name) {
     });
 }
 
+std::string upperCase(std::string_view word) {
+    std::string upper(word);
+    std::transform(upper.begin(), upper.end(), upper.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return upper;
+}
+
 bool isTypeWord(std::string_view word) {
     static constexpr std::array<std::string_view, 35> kWords = {
         "INT",       "INTEGER",  "TINYINT", "SMALLINT",  "MEDIUMINT", "BIGINT",  "UNSIGNED",
@@ -60,10 +64,7 @@ bool isTypeWord(std::string_view word) {
         "NATIVE",    "NVARCHAR", "TEXT",    "CLOB",      "BLOB",      "REAL",    "DOUBLE",
         "PRECISION", "FLOAT",    "NUMERIC", "DECIMAL",   "BOOLEAN",   "DATE",    "DATETIME",
         "CHAR",      "PRIMARY",  "KEY",     "NOT",       "NULL",      "UNIQUE",  "AUTOINCREMENT"};
-    std::string upper(word);
-    std::transform(upper.begin(), upper.end(), upper.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return std::find(kWords.begin(), kWords.end(), upper) != kWords.end();
+    return std::find(kWords.begin(), kWords.end(), upperCase(word)) != kWords.end();
 }
 
 bool isDigits(std::string_view text) {
@@ -95,6 +96,44 @@ bool isTypeToken(std::string_view token) {
 
 bool isBlank(char c) {
     return c == ' ' || c == '\t';
+}
+
+std::size_t tokenEnd(std::string_view text, std::size_t at) {
+    while (at < text.size() && !isBlank(text[at])) {
+        ++at;
+    }
+    return at;
+}
+
+bool isNumberLiteral(std::string_view text) {
+    if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
+        text.remove_prefix(1);
+    }
+    auto point = text.find('.');
+    if (point == std::string_view::npos) {
+        return isDigits(text);
+    }
+    return isDigits(text.substr(0, point)) && isDigits(text.substr(point + 1));
+}
+
+// The end of the literal a DEFAULT gives when it starts at `at`, or npos when it is none: a
+// number, NULL, or a text in single quotes that holds no quote.
+std::size_t literalEnd(std::string_view type, std::size_t at) {
+    std::size_t end = at;
+    if (at < type.size() && type[at] == '\'') {
+        end = type.find('\'', at + 1);
+        if (end == std::string_view::npos) {
+            return end;
+        }
+        ++end;
+    } else {
+        end = tokenEnd(type, at);
+        std::string_view word = type.substr(at, end - at);
+        if (!isNumberLiteral(word) && upperCase(word) != "NULL") {
+            return std::string_view::npos;
+        }
+    }
+    return end == type.size() || isBlank(type[end]) ? end : std::string_view::npos;
 }
 
 }  // namespace
@@ -330,8 +369,8 @@ void dbBase::setDocumentsDirectory(const std::string& directory) {
         return;
     }
     std::filesystem::path dir(directory);
-    paths().content = (dir / (appLabel() + "_content.db")).string();
-    paths().user = (dir / (appLabel() + "_user.db")).string();
+    paths().content = (dir / (APP_LABEL + "_content.db")).string();
+    paths().user = (dir / (APP_LABEL + "_user.db")).string();
 }
 
 const std::string& dbBase::content_path() {
@@ -351,6 +390,24 @@ dbBase::Connection dbBase::open(std::string_view db) {
     throw Error("unknown database \"" + std::string(db) + "\": it is \"content\" or \"user\"");
 }
 
+std::string dbBase::setAside(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::string aside = path + ".damaged";
+    for (int n = 1; fs::exists(fs::symlink_status(aside)); ++n) {
+        aside = path + ".damaged." + std::to_string(n);
+    }
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"}) {
+        std::error_code error;
+        if (fs::exists(fs::symlink_status(path + suffix))) {
+            fs::rename(path + suffix, aside + suffix, error);
+        }
+        if (error) {
+            throw Error(path + suffix + ": cannot be set aside: " + error.message());
+        }
+    }
+    return aside;
+}
+
 std::string dbBase::quoteIdentifier(std::string_view name) {
     if (!isPlainName(name)) {
         throw Error("refused SQL name \"" + std::string(name) + "\"");
@@ -365,11 +422,17 @@ std::string dbBase::checkColumnType(std::string_view type) {
             ++at;
             continue;
         }
-        std::size_t end = at;
-        while (end < type.size() && !isBlank(type[end])) {
-            ++end;
+        std::size_t end = tokenEnd(type, at);
+        std::string_view token = type.substr(at, end - at);
+        if (upperCase(token) == "DEFAULT") {
+            while (end < type.size() && isBlank(type[end])) {
+                ++end;
+            }
+            end = literalEnd(type, end);
+        } else if (!isTypeToken(token)) {
+            end = std::string_view::npos;
         }
-        if (!isTypeToken(type.substr(at, end - at))) {
+        if (end == std::string_view::npos) {
             throw Error("refused SQL column type \"" + std::string(type) + "\"");
         }
         at = end;

@@ -97,6 +97,9 @@ class dbBase {
     static void setDocumentsDirectory(const std::string& directory);
     static const std::string& content_path();
     static const std::string& user_path();
+    // Moves a database file that cannot be used, with its journals, out of the way so that the
+    // next open makes a new one; files set aside before are kept. Returns the file's new path.
+    static std::string setAside(const std::string& path);
     // Opens the database a row record's `db` names: "content" or "user".
     static Connection open(std::string_view db);
 

@@ -8,7 +8,10 @@
 #include "engine/system.hpp"
 #include "engine/timer.hpp"
 #include "lib-content.hpp"
+#include "lib-debug.hpp"
 #include "lib-game-utils.hpp"
+#include "lib-game-utils/dialogs.hpp"
+#include "lib/db-utils.hpp"
 #include "lib/loose-record.hpp"
 #include "main.hpp"
 #include "model-content.hpp"
@@ -45,6 +48,22 @@ void fetchContentAfterWait(int failures) {
         "contentRetry",
         engine::timer::performWithDelay(
             delay, [failures](const engine::timer::TimerEvent&) { fetchContent(failures); }));
+}
+
+// The unreadable file is kept, so the account id it holds is never lost; the new database is
+// empty, which leads to the sign-up page, where the player can also log in.
+void showUnreadableUser(nlohmann::json params) {
+    GameUtils::ShowConfirmationModal(
+        "Saved Account Unreadable",
+        "The account saved on this device cannot be read. Start anew to sign up or log in; the "
+        "unreadable file is kept.",
+        "Start Anew",
+        [params = std::move(params)](const engine::display::TouchEvent&) {
+            GameUtils::KillModal();
+            print("The user database is set aside as " + dbBase::setAside(dbBase::user_path()));
+            openSplash(params);
+        },
+        {.close = false});
 }
 
 bool landscape() {
@@ -91,6 +110,8 @@ std::function<void()> stepAction(LoadingStep step, const nlohmann::json& params)
                     openSplash({{"status", "Unlocking gates"}});
                 });
             };
+        case LoadingStep::UnreadableUser:
+            return [params] { showUnreadableUser(params); };
         case LoadingStep::Finish:
             break;
     }
@@ -101,7 +122,12 @@ std::function<void()> stepAction(LoadingStep step, const nlohmann::json& params)
 
 LoadingStep ChooseLoadingStep() {
     if (!user::info.is_object() || field(user::info, "id").is_null()) {
-        user::stored_user = user::getDBUser();
+        try {
+            user::stored_user = user::getDBUser();
+        } catch (const dbBase::Error& e) {
+            print(std::string("The user database cannot be read: ") + e.what());
+            return LoadingStep::UnreadableUser;
+        }
         return user::stored_user.empty() ? LoadingStep::SignUp : LoadingStep::Player;
     }
     if (GameContent::info.is_null()) {

@@ -51,6 +51,20 @@ class MainRoad : public ::testing::Test {
         return n;
     }
 
+    // Puts a file of garbage in place of the database of that name.
+    std::string spoil(const std::string& file) {
+        std::string path = dir + "/data/documents/" + file;
+        std::filesystem::create_directories(dir + "/data/documents");
+        std::ofstream(path, std::ios::binary) << std::string(4096, '#');
+        return path;
+    }
+    static bool isDatabase(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::string header(15, '\0');
+        in.read(header.data(), 15);
+        return header == "SQLite format 3";
+    }
+
     testsupport::DevServerRun server;
     std::string dir = testsupport::freshDir("e2e");
     // Screenshots are for people: they stay in the build tree.
@@ -108,6 +122,35 @@ TEST_F(MainRoad, ANewPlayerSignsUpAndReachesHomeThenReturnsStraightHome) {
 
 TEST_F(MainRoad, AWaitThatRunsOutEndsTheRunWithStatusThree) {
     EXPECT_EQ(play("stuck", "timeout 300\nwait page nowhere\n"), 3);
+}
+
+TEST_F(MainRoad, AGarbageContentDatabaseIsMadeAnewAndTheStartReachesHome) {
+    ASSERT_EQ(play("sign-up",
+                   "wait page new_user\n"
+                   "tap image images/menu_pages/wide_entryfield.png\n"
+                   "type wren_e2e\n"
+                   "tap image images/buttons/login_signup_UP.png\n"
+                   "wait page home\n"),
+              0);
+    std::string content = spoil("trinkle_content.db");
+
+    ASSERT_EQ(play("return", "wait page home\nwait text wren_e2e\n"), 0);
+    EXPECT_TRUE(isDatabase(content));
+    EXPECT_TRUE(std::filesystem::exists(content + ".damaged"));
+    ASSERT_EQ(play("again", "wait page home\n"), 0) << "and so does the next";
+}
+
+TEST_F(MainRoad, AGarbageUserDatabaseShowsAClearErrorWhoseWayOnKeepsTheFile) {
+    std::string user = spoil("trinkle_user.db");
+
+    ASSERT_EQ(play("unreadable",
+                   "wait text Saved Account Unreadable\n"
+                   "tap text Start Anew\n"
+                   "wait page new_user\n"),
+              0);
+    EXPECT_TRUE(isDatabase(user));
+    EXPECT_EQ(std::filesystem::file_size(user + ".damaged"), 4096u);
+    EXPECT_EQ(received("api/get_user"), 0);
 }
 
 }  // namespace
