@@ -75,6 +75,9 @@ constexpr std::array<Replaced, 9> kReplaced = {{{"user_data", "data"},
 // The protected-storage key of the Facebook access token.
 constexpr std::string_view kTokenKey = "facebook_access_token";
 
+// A server count per unread entry beyond this is a fault; it must not overflow the badge's sum.
+constexpr int kMostUnreadPerEntry = 1000000;
+
 constexpr std::string_view kCreateTable =
     "CREATE TABLE IF NOT EXISTS user_data (rowid INTEGER PRIMARY KEY, id INTEGER, email TEXT, "
     "user_name TEXT, items_token INTEGER, audio_enabled INTEGER, facebook_access_token TEXT, "
@@ -415,8 +418,8 @@ int unreadMessageCount(const json& filter) {
     }
     int total = 0;
     for (const json& entry : entries) {
-        total +=
-            static_cast<int>(num(field(entry, "num"))) * timesCounted(field(entry, "type"), filter);
+        total += wholeWithin(num(field(entry, "num")), 0, kMostUnreadPerEntry) *
+                 timesCounted(field(entry, "type"), filter);
     }
     return total;
 }

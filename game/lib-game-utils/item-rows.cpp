@@ -69,7 +69,9 @@ void addQuality(display::Group& row, const nlohmann::json& item) {
 }
 
 void addName(display::Group& row, const nlohmann::json& item, bool hidden) {
-    int rarity = static_cast<int>(num(field(item, "rarity")));
+    // Beyond every tier; a wilder server number must not reach the int conversion.
+    constexpr int kRarityCeiling = 1000;
+    const int rarity = wholeWithin(num(field(item, "rarity")), 0, kRarityCeiling);
     auto name = leftText(shown(field(item, "name"), hidden), 40, 11, 18, false,
                          GetRarityColor(rarity), 245, TextOptions{.font = "Miso-Bold"});
     row.insert(name);
