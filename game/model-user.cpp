@@ -52,7 +52,8 @@ namespace {
 using nlohmann::json;
 using user::requireRecord;
 
-// The settings that belong to the device, not to the account: they survive every rebuild.
+// The settings kept on the device through every rebuild of the record; the Facebook token and its
+// time stamp only while the account stays the same.
 constexpr std::array<std::string_view, 6> kDeviceSettings = {
     "audio_enabled",         "chat_bar_enabled",         "chat_splitscreen_enabled",
     "facebook_access_token", "facebook_access_token_ts", "tutorials_complete"};
@@ -190,6 +191,13 @@ void keepAccessToken(const json& token) {
     } else {
         storage.remove(kTokenKey);
     }
+}
+
+// The token belongs to the account that logged in to Facebook, not to the device.
+void forgetAccessToken(json& record) {
+    record.erase("facebook_access_token");
+    record.erase("facebook_access_token_ts");
+    engine::secure::current().remove(kTokenKey);
 }
 
 void fillDefaults(json& record) {
@@ -392,9 +400,13 @@ void overwriteUser(const json& result) {
     requireWholePlayer(result);
     const json& account = result.at("user");
     // Another account's lists (trades, opponents, favourites, ...) must not show under this one.
-    if (!info.is_object() || isAnotherAccount(account)) {
+    const bool anotherAccount = isAnotherAccount(account);
+    if (!info.is_object() || anotherAccount) {
         info = deviceSettingsOf(info);
         user_blocks = nullptr;
+    }
+    if (anotherAccount) {
+        forgetAccessToken(info);
     }
     for (const auto& [key, value] : account.items()) {
         info[key] = value;
