@@ -8,7 +8,6 @@
 
 #include "config-trinkle.hpp"
 #include "engine/resources.hpp"
-#include "engine/sdl/loop.hpp"
 #include "model-user.hpp"
 #include "tests/support/paths.hpp"
 #include "tests/support/screen_fixture.hpp"
@@ -17,15 +16,15 @@ namespace {
 
 namespace display = engine::display;
 
-// A resource folder holding only a 160 x 100 flash picture for the page.
+// A resource folder whose only picture, one of the app's backgrounds, is the page's flash.
 std::string resourcesWithFlash(const std::string& page) {
-    auto dir = testsupport::freshDir("split-flash");
-    auto folder = std::filesystem::path(dir) / "images" / "menu_pages";
+    const auto folder =
+        std::filesystem::path(testsupport::freshDir("split-flash")) / "images" / "menu_pages";
     std::filesystem::create_directories(folder);
-    display::Stage picture;
-    picture.setContentSize(160, 100);
-    engine::sdl::writeScreenshot(picture, 1, (folder / ("flash_" + page + "_bg.jpg")).string());
-    return dir;
+    std::filesystem::copy_file(
+        std::filesystem::path(testsupport::assetsDir()) / "images" / "home_bg.jpg",
+        folder / ("flash_" + page + "_bg.jpg"));
+    return folder.parent_path().parent_path().string();
 }
 
 class SplitScreenFlash : public ::testing::Test, public testsupport::ScreenFixture {
@@ -61,7 +60,8 @@ TEST_F(SplitScreenFlash, FlashIsScaledToTheGameWidthNotTheScreen) {
     auto bounds = flash->contentBounds();
     EXPECT_DOUBLE_EQ(bounds.xMin, 0);
     EXPECT_DOUBLE_EQ(bounds.xMax, gameWidth());
-    EXPECT_DOUBLE_EQ(bounds.yMax, gameWidth() * 100 / 160) << "its proportions kept";
+    EXPECT_DOUBLE_EQ(bounds.yMax, gameWidth() * flash->height() / flash->width())
+        << "its proportions kept";
 }
 
 }  // namespace
