@@ -1,5 +1,7 @@
 #include "lib-tutorial.hpp"
 
+#include <algorithm>
+#include <climits>
 #include <optional>
 #include <string>
 
@@ -27,9 +29,13 @@ const json& steps() {
     return field(GameContent::info, "tutorial");
 }
 
-// Steps shown so far; nothing when the progress is not a number.
-std::optional<double> stepsShown() {
-    return tonumber(field(user::info, "tutorials_complete"));
+// Steps shown so far, held within the steps there are; nothing when the progress is not a number.
+std::optional<int> stepsShown(const json& list) {
+    auto shown = tonumber(field(user::info, "tutorials_complete"));
+    if (!shown) {
+        return std::nullopt;
+    }
+    return wholeWithin(*shown, 0, static_cast<int>(std::min<std::size_t>(list.size(), INT_MAX)));
 }
 
 // A missing count never reaches its threshold.
@@ -113,8 +119,8 @@ bool NeedsTutorial() {
     if (!list.is_array()) {
         return false;
     }
-    auto shown = stepsShown();
-    if (shown && *shown >= static_cast<double>(list.size())) {
+    auto shown = stepsShown(list);
+    if (shown && static_cast<std::size_t>(*shown) >= list.size()) {
         user::setTutorial(true);
         return false;
     }
@@ -125,10 +131,10 @@ std::shared_ptr<display::Group> GetTutorial(const std::shared_ptr<display::Group
     if (!NeedsTutorial()) {
         return nullptr;
     }
-    auto shown = stepsShown();
-    const int n = shown ? static_cast<int>(*shown) + 1 : 1;
     const json& list = steps();
-    if (n < 1 || static_cast<std::size_t>(n) > list.size()) {
+    auto shown = stepsShown(list);
+    const int n = shown.value_or(0) + 1;
+    if (static_cast<std::size_t>(n) > list.size()) {
         return nullptr;
     }
     const json& step = list[static_cast<std::size_t>(n - 1)];

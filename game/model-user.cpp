@@ -52,7 +52,8 @@ namespace {
 using nlohmann::json;
 using user::requireRecord;
 
-// The settings that belong to the device, not to the account: they survive every rebuild.
+// The settings kept on the device through every rebuild of the record; the Facebook token and its
+// time stamp only while the account stays the same.
 constexpr std::array<std::string_view, 6> kDeviceSettings = {
     "audio_enabled",         "chat_bar_enabled",         "chat_splitscreen_enabled",
     "facebook_access_token", "facebook_access_token_ts", "tutorials_complete"};
@@ -74,6 +75,9 @@ constexpr std::array<Replaced, 9> kReplaced = {{{"user_data", "data"},
 
 // The protected-storage key of the Facebook access token.
 constexpr std::string_view kTokenKey = "facebook_access_token";
+
+// A server count per unread entry beyond this is a fault; it must not overflow the badge's sum.
+constexpr int kMostUnreadPerEntry = 1000000;
 
 constexpr std::string_view kCreateTable =
     "CREATE TABLE IF NOT EXISTS user_data (rowid INTEGER PRIMARY KEY, id INTEGER, email TEXT, "
@@ -187,6 +191,13 @@ void keepAccessToken(const json& token) {
     } else {
         storage.remove(kTokenKey);
     }
+}
+
+// The token belongs to the account that logged in to Facebook, not to the device.
+void forgetAccessToken(json& record) {
+    record.erase("facebook_access_token");
+    record.erase("facebook_access_token_ts");
+    engine::secure::current().remove(kTokenKey);
 }
 
 void fillDefaults(json& record) {
@@ -389,9 +400,13 @@ void overwriteUser(const json& result) {
     requireWholePlayer(result);
     const json& account = result.at("user");
     // Another account's lists (trades, opponents, favourites, ...) must not show under this one.
-    if (!info.is_object() || isAnotherAccount(account)) {
+    const bool anotherAccount = isAnotherAccount(account);
+    if (!info.is_object() || anotherAccount) {
         info = deviceSettingsOf(info);
         user_blocks = nullptr;
+    }
+    if (anotherAccount) {
+        forgetAccessToken(info);
     }
     for (const auto& [key, value] : account.items()) {
         info[key] = value;
@@ -415,8 +430,8 @@ int unreadMessageCount(const json& filter) {
     }
     int total = 0;
     for (const json& entry : entries) {
-        total +=
-            static_cast<int>(num(field(entry, "num"))) * timesCounted(field(entry, "type"), filter);
+        total += wholeWithin(num(field(entry, "num")), 0, kMostUnreadPerEntry) *
+                 timesCounted(field(entry, "type"), filter);
     }
     return total;
 }

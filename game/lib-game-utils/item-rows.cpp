@@ -41,18 +41,19 @@ std::string shown(const nlohmann::json& value, bool hidden) {
     return hidden ? toHidden(text) : text;
 }
 
-bool isSpecialType(const nlohmann::json& item) {
+// A trinkle type row is the type itself: its own id is the type's.
+bool isSpecialType(const nlohmann::json& item, bool trinkletype = false) {
     const auto& isSpecial = rowLinks().isSpecial;
-    return isSpecial && isSpecial(field(item, "trinkletypeid"));
+    return isSpecial && isSpecial(field(item, trinkletype ? "id" : "trinkletypeid"));
 }
 
 void addText(display::Group& row, std::shared_ptr<display::Text> text) {
     row.insert(std::move(text));
 }
 
-void addResearch(display::Group& row, const nlohmann::json& item) {
+void addResearch(display::Group& row, const nlohmann::json& item, bool special) {
     const auto& research = field(item, "research");
-    if (!isSet(research) || field(item, "type") == "Permanent" || isSpecialType(item)) {
+    if (!isSet(research) || field(item, "type") == "Permanent" || special) {
         return;
     }
     double value = num(research);
@@ -69,7 +70,9 @@ void addQuality(display::Group& row, const nlohmann::json& item) {
 }
 
 void addName(display::Group& row, const nlohmann::json& item, bool hidden) {
-    int rarity = static_cast<int>(num(field(item, "rarity")));
+    // Beyond every tier; a wilder server number must not reach the int conversion.
+    constexpr int kRarityCeiling = 1000;
+    const int rarity = wholeWithin(num(field(item, "rarity")), 0, kRarityCeiling);
     auto name = leftText(shown(field(item, "name"), hidden), 40, 11, 18, false,
                          GetRarityColor(rarity), 245, TextOptions{.font = "Miso-Bold"});
     row.insert(name);
@@ -215,8 +218,8 @@ std::shared_ptr<display::Group> GetItemRow(const nlohmann::json& item,
     mask->setAlpha(0);
     row->setRef("active_mask", mask);
 
-    bool special = isSpecialType(item);
-    addResearch(*row, item);
+    const bool special = isSpecialType(item, options.trinkletype);
+    addResearch(*row, item, special);
     if (!options.trinkletype && !options.hide_stats && num(field(item, "rarity")) != 16) {
         addQuality(*row, item);
     }

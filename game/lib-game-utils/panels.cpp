@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 namespace GameUtils {
@@ -166,7 +167,7 @@ std::shared_ptr<display::Group> GetStretchyTextItemRow(const json& text,
 int GetPageCount(double total, double perPage) {
     // A page size of 0 would divide by zero; no total leaves one empty page.
     const double size = std::max(1.0, perPage);
-    return std::max(1, static_cast<int>(std::ceil(std::max(0.0, total) / size)));
+    return wholeWithin(std::ceil(total / size), 1, std::numeric_limits<int>::max());
 }
 
 std::shared_ptr<display::Group> GetPaginator(double total, double perPage, int page,

@@ -6,6 +6,7 @@
 #include "lib/pages.hpp"
 #include "lib/util.hpp"
 #include "main.hpp"
+#include "model-trinkletype.hpp"
 #include "model-user/guild.hpp"
 
 #include <string_view>
@@ -53,6 +54,19 @@ void addDetailButton(display::Group& row, const std::string& suffix, TapAction t
     button->setRef("active_mask", down);
     buttonize(button, std::move(tap));
     button->setPosition(right, 0);
+}
+
+// The trinkle types a summon asks for, from the content database; no query without any.
+json summonTypes(const json& summon) {
+    json ids = json::array();
+    if (summon.is_object()) {
+        for (const auto& entry : summon.items()) {
+            if (entry.key() != "peeps") {
+                ids.push_back(entry.key());
+            }
+        }
+    }
+    return GameTrinkletype::GetByIdlistHash(ids);
 }
 
 }  // namespace
@@ -134,11 +148,11 @@ std::shared_ptr<display::Group> GetUserRow(const json& opponent, const UserRowOp
 
     if (isSet(equipped)) {
         const double statsRight = artRight - scale320(30);
-        put(*row,
-            rightText(number_format(theirs.attack) + " :A", 0, middle - 6, 11, false, cl_infotext))
+        // Plain sums, as the item rows show attack and defense.
+        const auto sum = [](double value) { return textForm(numberValue(value)); };
+        put(*row, rightText(sum(theirs.attack) + " :A", 0, middle - 6, 11, false, cl_infotext))
             ->setX(statsRight);
-        put(*row,
-            rightText(number_format(theirs.defense) + " :D", 0, middle + 6, 11, false, cl_infotext))
+        put(*row, rightText(sum(theirs.defense) + " :D", 0, middle + 6, 11, false, cl_infotext))
             ->setX(statsRight);
     }
     if (options.row_tap) {
@@ -253,9 +267,10 @@ std::shared_ptr<display::Group> GetMonsterRow(const json& jobType,
     auto timeText = put(*row, rightText(timing, 0, 10, 11, false, cl_infotext));
     timeText->setX(gameWidth() - 10 - scale320(options.hide_button ? 20 : 40));
     if (!options.active_job) {
-        auto needs = util::wrappedText(
-            GetRequirementsText(field(jobType, "summon"), options.trinkle_types), 50, 11,
-            std::nullopt, options.req_color.value_or(cl_infotext), scale320(15));
+        const json& summon = field(jobType, "summon");
+        const json types = options.trinkle_types ? *options.trinkle_types : summonTypes(summon);
+        auto needs = util::wrappedText(GetRequirementsText(summon, types), 50, 11, std::nullopt,
+                                       options.req_color.value_or(cl_infotext), scale320(15));
         row->insert(needs);
         needs->setY(4);
     }

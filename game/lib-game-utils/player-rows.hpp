@@ -70,8 +70,9 @@ struct MonsterRowOptions {
     double deadline = 0;
     std::optional<ColorTriple> req_color;  // absent: cl_infotext
     bool hide_button = false;
-    // The summon's trinkle types keyed by id as text (GetByIdlistHash of GameTrinkletype).
-    nlohmann::json trinkle_types = nlohmann::json::object();
+    // The summon's trinkle types keyed by id as text (GetByIdlistHash of GameTrinkletype);
+    // absent: the row looks them up in the content database.
+    std::optional<nlohmann::json> trinkle_types;
 };
 
 // "Deadline: <time left>", or "Deadline: passed" once it is over.

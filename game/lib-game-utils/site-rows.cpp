@@ -20,7 +20,7 @@ namespace {
 const TextOptions kMiso{.font = "Miso"};
 
 bool isCurrentSite(const nlohmann::json& site) {
-    const auto& current = field(field(user::info, "stats"), "siteid");
+    const auto& current = field(user::data(), "siteid");
     return isSet(current) && idEq(field(site, "id"), current);
 }
 

@@ -3,6 +3,7 @@
 #include "lib/general-utils.hpp"
 #include "protocol/number_text.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -59,6 +60,14 @@ std::optional<double> tonumber(const nlohmann::json& value) {
 
 double num(const nlohmann::json& value, double fallback) {
     return tonumber(value).value_or(fallback);
+}
+
+int wholeWithin(double value, int low, int high) {
+    if (std::isnan(value)) {
+        return low;
+    }
+    return static_cast<int>(
+        std::clamp(std::trunc(value), static_cast<double>(low), static_cast<double>(high)));
 }
 
 nlohmann::json numberValue(double value) {

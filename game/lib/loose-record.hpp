@@ -21,6 +21,10 @@ std::optional<double> tonumber(const nlohmann::json& value);
 // The value as a number, or fallback when it does not read as one.
 double num(const nlohmann::json& value, double fallback = 0);
 
+// The number's whole part held within [low, high]: server numbers can be anything, and an int
+// cast of one out of range is undefined. Low for a value that is not a number.
+int wholeWithin(double value, int low, int high);
+
 // The number as a record value: a whole number as an integer, so it reads and prints as one.
 nlohmann::json numberValue(double value);
 

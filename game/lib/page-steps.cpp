@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "chat.hpp"
+#include "config-trinkle.hpp"
 #include "engine/timer.hpp"
 #include "engine/transition.hpp"
 #include "lib-debug.hpp"
@@ -220,7 +221,7 @@ void showFlash(RouterState& state, const std::string& name, const nlohmann::json
     image->setAnchor(0, 0);
     image->setPosition(0, 0);
     if (image->width() > 0) {
-        double scale = display::stage().contentWidth() / image->width();
+        double scale = gameWidth() / image->width();
         image->setScale(scale, scale);
     }
     Chat::toggle_indicators(false);

@@ -148,8 +148,9 @@ PlateTexts HomePlateTexts() {
 std::vector<json> HomeRows(const json& items, const json& slots) {
     std::vector<json> rows =
         items.is_object() ? GameUtils::TrinkleForShow(items) : std::vector<json>{};
-    while (static_cast<double>(rows.size()) < num(slots)) {
-        rows.emplace_back(nullptr);
+    const auto wanted = static_cast<std::size_t>(wholeWithin(num(slots), 0, kMostSlots));
+    if (rows.size() < wanted) {
+        rows.resize(wanted);
     }
     return rows;
 }

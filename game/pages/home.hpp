@@ -20,7 +20,11 @@ struct PlateTexts {
 };
 PlateTexts HomePlateTexts();
 
-// The trinkles of a list in display order, then empty slots (null) up to `slots` rows.
+// More slots than any player can buy: a server number beyond it is a fault, not a list to fill.
+constexpr int kMostSlots = 200;
+
+// The trinkles of a list in display order, then empty slots (null) up to `slots` rows (at most
+// kMostSlots).
 std::vector<nlohmann::json> HomeRows(const nlohmann::json& items, const nlohmann::json& slots);
 
 // True when a selected trinkle is rare (rarity 7 or more) or fine (quality 9 or more).

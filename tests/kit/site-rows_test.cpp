@@ -29,7 +29,7 @@ TEST(SiteNug, TheCurrentSiteHasNoTravelButtonAndItsBackgroundRakklesHere) {
         opened = params;
         return GamePages::PageGroup{.group = display::newGroup()};
     });
-    user::info = {{"stats", {{"siteid", "3"}}}};
+    user::info = {{"data", {{"siteid", "3"}}}};
     auto row = GameUtils::GetSiteNug(site(3));
     EXPECT_EQ(kit_test::findImage(*row, "images/buttons/travel_UP.png"), nullptr);
     EXPECT_NE(kit_test::findImage(*row, "images/menu_pages/rakkle_travel_HereTag.png"), nullptr);
@@ -46,7 +46,7 @@ TEST(SiteNug, AnotherSiteTravelsByItsButtonAndItsBackgroundTakesNoTap) {
     ScreenFixture screen;
     nlohmann::json flownTo;
     GameUtils::rowLinks().rakkleFly = [&](const nlohmann::json& id) { flownTo = id; };
-    user::info = {{"stats", {{"siteid", 3}}}};
+    user::info = {{"data", {{"siteid", 3}}}};
     auto row = GameUtils::GetSiteNug(site(8));
     auto background = kit_test::findImage(*row, "images/menu_pages/listbox_empty_large.png");
     EXPECT_FALSE(background->hasEventListener("tap"));

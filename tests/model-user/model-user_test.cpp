@@ -125,6 +125,8 @@ TEST_F(UserModel, LoginToAnotherAccountStartsFreshKeepingOnlyDeviceSettings) {
     user::overwriteUser(other);
 
     json expected = settings;
+    expected.erase("facebook_access_token");
+    expected.erase("facebook_access_token_ts");
     expected.update(other["user"]);
     expected["data"] = other["user_data"];
     expected["items_equipped"] = other["user_items_equipped"];

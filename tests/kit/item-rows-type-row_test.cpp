@@ -1,0 +1,45 @@
+// A trinkle type row (a missing workbench component) is the type itself: whether it is a store
+// item is asked of its own id, an owned trinkle's of its trinkletypeid.
+#include "lib-game-utils/item-rows.hpp"
+
+#include "lib/loose-record.hpp"
+#include "tests/kit/tree_queries.hpp"
+#include "tests/support/screen_fixture.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using nlohmann::json;
+
+constexpr int kStoreType = 300;
+
+TEST(ItemRowTypeCheck, AskedOfTheTypeRowsIdAndOfAnOwnedTrinklesType) {
+    struct Case {
+        json item;
+        bool trinkletype;
+        bool statsShown;
+    };
+    const Case cases[] = {
+        {{{"id", kStoreType}, {"name", "Gem Pack"}}, true, false},
+        {{{"id", 301}, {"name", "Cog"}}, true, true},
+        {{{"id", 1}, {"trinkletypeid", kStoreType}, {"name", "Gem Pack"}}, false, false},
+        {{{"id", kStoreType}, {"trinkletypeid", 301}, {"name", "Cog"}}, false, true},
+    };
+    for (const Case& c : cases) {
+        testsupport::ScreenFixture screen;
+        GameUtils::rowLinks().isSpecial = [](const json& typeId) {
+            return idText(typeId) == std::to_string(kStoreType);
+        };
+        json item = c.item;
+        item.update({{"type", "Tool"}, {"rarity", 3}, {"attack", 12}, {"defense", 8}});
+        auto row = GameUtils::GetItemRow(
+            item, {.trinkletype = c.trinkletype, .hide_button = true, .type = "workbench"});
+        EXPECT_EQ(kit_test::textIn(*row, "12") != nullptr, c.statsShown) << item.dump();
+        EXPECT_EQ(kit_test::textIn(*row, "8") != nullptr, c.statsShown) << item.dump();
+    }
+}
+
+}  // namespace
