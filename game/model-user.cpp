@@ -16,6 +16,7 @@
 #include "main.hpp"
 #include "model-content.hpp"
 #include "model-user/social.hpp"
+#include "protocol/reply.hpp"
 #include "trinkle-gen-utils.hpp"
 
 #include <algorithm>
@@ -108,9 +109,8 @@ dbBase userRow() {
 }
 
 void requireWholePlayer(const json& result) {
-    if (!field(result, "user").is_object() || !field(result, "user_data").is_object() ||
-        !field(result, "unread_messages").is_array()) {
-        throw std::invalid_argument(
+    if (!user::isFullUserResult(result)) {
+        throw user::BadReply(
             "overwriteUser: the reply lacks the player's user, user_data or unread_messages");
     }
 }
@@ -312,21 +312,32 @@ void printServerTime(const json& reply) {
     dump(device - num(serverTime), "TIME DELTA");
 }
 
-void showConnectionTroubles(const std::string& deviceId) {
-    GameUtils::ShowConfirmationModal(
-        "Connection Troubles", "Please connect to the internet, or try again in a few moments",
-        "Retry",
-        [deviceId](const engine::display::TouchEvent&) {
-            GameUtils::KillModal();
-            user::getUser(deviceId, user::refreshPage, true);
-        },
-        {.close = false});
+void showConnectionTroubles(const std::string& deviceId, const std::string& text) {
+    GameUtils::ShowConfirmationModal("Connection Troubles", text, "Retry",
+                                     [deviceId](const engine::display::TouchEvent&) {
+                                         GameUtils::KillModal();
+                                         user::getUser(deviceId, user::refreshPage, true);
+                                     },
+                                     {.close = false});
 }
 
-void handleNoReply(const std::string& deviceId, bool shown) {
+bool saysAccountUnknown(const json& reply) {
+    return num(field(reply, "success")) == 0 && field(reply, protocol::kAccountUnknown) == true;
+}
+
+// What the prompt says: a refusal's own text; for no usable reply, the call to reconnect.
+std::string troubleText(const json& reply) {
+    if (field(reply, "was_nil") != true && user::hasErrorText(reply)) {
+        return reply["error"];
+    }
+    return "Please connect to the internet, or try again in a few moments";
+}
+
+// Any fetch that neither succeeds nor is told that the account is unknown: the account stays.
+void handleFailedFetch(const std::string& deviceId, bool shown, const json& reply) {
     endFetch();
     if (shown) {
-        showConnectionTroubles(deviceId);
+        showConnectionTroubles(deviceId, troubleText(reply));
     } else if (user::info.is_object()) {
         // The next timed refresh then waits a full interval.
         user::info["last_update"] = adjusted_os_time();
@@ -396,6 +407,11 @@ void refreshWhenOld(std::int64_t now) {
 
 namespace user {
 
+bool isFullUserResult(const json& result) {
+    return field(result, "user").is_object() && field(result, "user_data").is_object() &&
+           field(result, "unread_messages").is_array();
+}
+
 void overwriteUser(const json& result) {
     requireWholePlayer(result);
     const json& account = result.at("user");
@@ -439,7 +455,7 @@ int unreadMessageCount(const json& filter) {
 void overwriteFavorites(const json& data) {
     const json& favorites = field(data, "favorites");
     if (!favorites.is_array()) {
-        throw std::invalid_argument("overwriteFavorites: the reply carries no favorites list");
+        throw BadReply("overwriteFavorites: the reply carries no favorites list");
     }
     json ids = json::array();
     for (const json& favorite : favorites) {
@@ -624,12 +640,12 @@ void GetUserInfo(const std::string& deviceId, const json& userId,
             GameUtils::ToggleActivityIndicator(false);
             json reply = parse_async_response(event);
             printServerTime(reply);
-            if (field(reply, "was_nil") == true) {
-                handleNoReply(deviceId, options->show_indicator);
-            } else if (num(field(reply, "success")) == 0) {
+            if (num(field(reply, "success")) == 1 && user::isFullUserResult(field(reply, "data"))) {
+                options->callback(reply);
+            } else if (saysAccountUnknown(reply)) {
                 signOut();
             } else {
-                options->callback(reply);
+                handleFailedFetch(deviceId, options->show_indicator, reply);
             }
         });
 }

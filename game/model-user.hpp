@@ -21,16 +21,21 @@ namespace user {
 // The local row as last read from the user database; an empty record when there is none.
 extern nlohmann::json stored_user;
 
+// True for a FullUserResult: the reply data carrying the whole player (`user`, `user_data` and
+// `unread_messages`).
+bool isFullUserResult(const nlohmann::json& result);
+
 // Rebuilds the record from a FullUserResult (the reply data carrying the whole player) and sets
 // the app badge to the unread count. A result of another account than the record's starts from a
-// fresh record that keeps only the device-only settings. Raises, changing nothing, when the
-// result lacks `user`, `user_data` or `unread_messages`.
+// fresh record that keeps only the device-only settings. Raises BadReply, changing nothing, for
+// any other result.
 void overwriteUser(const nlohmann::json& result);
 
 // Unread messages: all without a filter, of one type for a text, of the listed types for a list.
 int unreadMessageCount(const nlohmann::json& filter = nullptr);
 
-// Stores the favourites reply's `favorites` and their ids, joined by ",", as the stats' `favs`.
+// Stores the favourites reply's `favorites` and their ids, joined by ",", as the stats' `favs`;
+// raises BadReply, changing nothing, without that list.
 void overwriteFavorites(const nlohmann::json& data);
 
 // After a player fetch: puts the local row's device-only settings into the record (absent where
@@ -56,10 +61,12 @@ nlohmann::json& requireRecord(std::string_view action);
 
 // The player fetch. One runs at a time (the flag `get_user` of globalRegistry.active_fetches):
 // a call while one runs starts no request, and its callback runs when the running fetch
-// succeeds; a shown call makes a quiet running fetch shown. A fetch without a usable reply shows
-// the "Connection Troubles" prompt, or, quiet, only restarts the record's age; a refusal signs
-// the device out and opens "new_user". On success the record is rebuilt, the local row's
-// device-only settings go back into it, and the callbacks run.
+// succeeds; a shown call makes a quiet running fetch shown. Only a refusal that says the account
+// is unknown on this device signs it out and opens "new_user". Any other refusal, no usable
+// reply and a success without a whole player keep the account and the local row: a shown fetch
+// shows the "Connection Troubles" prompt (with the refusal's text, when it has one) whose "Retry"
+// fetches again; a quiet one only restarts the record's age. On success the record is rebuilt,
+// the local row's device-only settings go back into it, and the callbacks run.
 using FetchCallback = std::function<void()>;
 void getUser(const std::string& deviceId, FetchCallback callback = {}, bool show_indicator = true);
 
@@ -92,8 +99,8 @@ struct GetUserInfoOptions {
     bool show_indicator = true;
 };
 
-// Sends "api/get_user" with the stored server id (null: none) and handles its outcomes: no usable
-// reply, a refusal, or success (the options' callback).
+// Sends "api/get_user" with the stored server id (null: none) and handles its outcomes: success
+// with a whole player (the options' callback), the account unknown, or any other failure.
 void GetUserInfo(const std::string& deviceId, const nlohmann::json& userId,
                  std::shared_ptr<GetUserInfoOptions> options);
 

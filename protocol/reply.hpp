@@ -45,6 +45,11 @@ std::string replySignature(double ts, std::string_view payloadText, std::string_
 // The body a server sends: {"payload":<payload>,"ts":<ts>,"sig":"<signature>"}.
 std::string replyBody(const nlohmann::json& payload, double ts, std::string_view salt);
 
+// The member that a refusal (`success` 0) of the player fetch sets to true when the account the
+// request named is not known on the requesting device: no account has that id, or the account is
+// not signed in there. Only such a refusal signs the device out; any other one is passing.
+inline constexpr std::string_view kAccountUnknown = "account_unknown";
+
 // Decodes and verifies a reply body. Never throws: every bad body gives a fault.
 CheckedReply checkReply(std::string_view body, std::string_view salt);
 

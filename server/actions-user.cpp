@@ -11,17 +11,18 @@ namespace devserver {
 namespace {
 
 // The stored id must belong to an account signed in on this device; without an id the device's
-// own account is fetched. Anything else is refused, which signs the client out.
+// own account is fetched. Anything else is refused as an unknown account, which signs the client
+// out; no other refusal does.
 nlohmann::json getUser(Call& call) {
     auto deviceId = call.param("device_id");
     auto userId = call.param("user_id");
     nlohmann::json* player = userId.empty() ? players::findByDevice(call.world, deviceId)
                                             : players::find(call.world, userId);
     if (player == nullptr) {
-        return refusal("Unknown user");
+        return accountUnknown("Unknown user");
     }
     if (!players::signedInOn(*player, deviceId)) {
-        return refusal("This device is not signed in to that account");
+        return accountUnknown("This device is not signed in to that account");
     }
     auto payload = ok(players::fullUserResult(*player));
     payload["server_time"] = call.now;

@@ -1,5 +1,7 @@
 #include "server/actions.hpp"
 
+#include "protocol/reply.hpp"
+
 namespace devserver {
 
 std::string Call::param(const std::string& name) const {
@@ -32,6 +34,12 @@ nlohmann::json ok(nlohmann::json data) {
 
 nlohmann::json refusal(const std::string& error) {
     return {{"success", 0}, {"error", error}};
+}
+
+nlohmann::json accountUnknown(const std::string& error) {
+    nlohmann::json payload = refusal(error);
+    payload[std::string(protocol::kAccountUnknown)] = true;
+    return payload;
 }
 
 }  // namespace devserver

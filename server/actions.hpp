@@ -33,6 +33,9 @@ const ActionTable& actions();
 // Payloads: the action performed, with its data; or refused, with a text for the player.
 nlohmann::json ok(nlohmann::json data);
 nlohmann::json refusal(const std::string& error);
+// A refusal that says the account of the request is not known on its device: the client signs
+// out on it.
+nlohmann::json accountUnknown(const std::string& error);
 
 // The groups of actions, one source file each (actions-<group>.cpp).
 void addUserActions(ActionTable& table);

@@ -366,9 +366,10 @@ std::shared_ptr<display::Group> ShowConfirmationModal(const std::string& title,
                                                       const std::string& text,
                                                       const std::string& label, TapAction confirm,
                                                       ConfirmationOptions options) {
-    DialogBuilder dialog(dialogWidth(), gameHeight() / 2.8,
-                         {.title = title, .close = options.close},
-                         DialogText{text, cl_itemdesc, true});
+    DialogBuilder dialog(
+        dialogWidth(), gameHeight() / 2.8,
+        {.title = title, .close = options.close, .cancel_bg_close = !options.close},
+        DialogText{text, cl_itemdesc, true});
     auto button = GetButton(label, kButtonWidth, kButtonHeight);
     dialog.atBottom(*button, kButtonWidth, kButtonHeight);
     button->addEventListener("tap", [confirm = std::move(confirm)](const display::TouchEvent& e) {

@@ -61,7 +61,8 @@ class FormSubmit {
 };
 
 struct ConfirmationOptions {
-    // False: no close button; the player leaves by the button or an overlay tap.
+    // False: no close button, and a tap beside the box leaves it open: the button is the only
+    // way on.
     bool close = true;
 };
 

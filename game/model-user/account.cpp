@@ -171,9 +171,9 @@ bool login() {
               {{"user_name", name}, {"password", engine::base64::encodeUrlSafe(password)}},
               {.onSuccess =
                    [](const json& reply) {
+                       signedIn(reply);
                        showLoginMessage(reply);
                        GameUtils::KillModal();
-                       signedIn(reply);
                        openSplash();
                    },
                .onFailure =

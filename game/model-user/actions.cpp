@@ -4,6 +4,7 @@
 #include "lib-game-utils.hpp"
 #include "lib-game-utils/dialogs.hpp"
 #include "lib-servercommunication.hpp"
+#include "lib/exception-handler.hpp"
 #include "lib/general-utils.hpp"
 #include "lib/loose-record.hpp"
 #include "lib/pages.hpp"
@@ -19,6 +20,25 @@
 namespace user {
 
 using nlohmann::json;
+
+namespace {
+
+// False, with the reply turned into the parser's unusable record, when the handler found the
+// data of a shape it cannot take. The fault still goes to the error report like any other.
+bool tookSuccess(const ActionSteps& steps, nlohmann::json& reply) {
+    try {
+        if (steps.onSuccess) {
+            steps.onSuccess(reply);
+        }
+        return true;
+    } catch (const BadReply&) {
+        exception_handler(std::current_exception());
+        reply = invalid_response();
+        return false;
+    }
+}
+
+}  // namespace
 
 void runAction(const std::string& action, const json& params, ActionSteps steps) {
     // With quiet mode nothing goes out, so no reply would ever take the indicator down.
@@ -38,10 +58,7 @@ void runAction(const std::string& action, const json& params, ActionSteps steps)
             GameUtils::ToggleActivityIndicator(false);
         }
         json reply = parse_async_response(event);
-        if (num(field(reply, "success")) == 1) {
-            if (steps.onSuccess) {
-                steps.onSuccess(reply);
-            }
+        if (num(field(reply, "success")) == 1 && tookSuccess(steps, reply)) {
             return;
         }
         // A failed fetch pass would leave the player on a bare background behind the error.

@@ -3,20 +3,29 @@
 #include <nlohmann/json.hpp>
 
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
 // How every player action goes out and how its reply is handled.
 namespace user {
 
+// Raised by a reply handler, before it changes anything, when the reply's data is not of the
+// shape it takes: the reply is then as unusable as one that failed its check.
+struct BadReply : std::invalid_argument {
+    using std::invalid_argument::invalid_argument;
+};
+
 // The request pattern every player action follows. runAction shows the activity indicator and
 // sends the action; when the reply arrives it hides the indicator, parses the reply and hands a
 // success (1) to onSuccess, anything else to onFailure, which by default shows the reply's error
-// text in the error box (nothing without a text). A success opens its result page before it
-// shows its message. With closeModal the open modal (a confirmation) closes first of all.
-// Without the indicator the action neither shows nor hides it, so the player goes on meanwhile.
-// Sent from a dialog's submit, the action holds the dialog's form until its reply is handled; as
-// a page's own fetch, its failure first leaves the page's fetch pass.
+// text in the error box (nothing without a text). A success whose handler raises BadReply goes
+// to onFailure as "Invalid response from server" (the error is reported all the same). A success
+// opens its result page before it shows its message. With closeModal the open modal (a
+// confirmation) closes first of all. Without the indicator the action neither shows nor hides it,
+// so the player goes on meanwhile. Sent from a dialog's submit, the action holds the dialog's form
+// until its reply is handled; as a page's own fetch, its failure first leaves the page's fetch
+// pass.
 struct ActionSteps {
     std::function<void(const nlohmann::json& reply)> onSuccess;
     std::function<void(const nlohmann::json& reply)> onFailure;

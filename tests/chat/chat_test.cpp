@@ -432,7 +432,8 @@ TEST_F(ChatTest, PlayerFetchStartsTheChatOnceAndARefusalHidesIt) {
 
     net->script(
         std::string(kServerUrl) + "api/get_user",
-        {.text = testsupport::signedReply({{"success", 0}, {"error", "who?"}}, "test-salt0")});
+        {.text = testsupport::signedReply(
+             {{"success", 0}, {"error", "who?"}, {"account_unknown", true}}, "test-salt0")});
     user::getUser(device_id, {});
     h->advance(50);
     EXPECT_EQ(globalRegistry.current_page_name, "new_user");

@@ -31,7 +31,8 @@ class FacebookSequences : public ::testing::Test, public testsupport::ScreenFixt
                {{"success", 1},
                 {"data",
                  {{"user", {{"id", 1}, {"user_name", "mira"}, {"facebook_id", "4242"}}},
-                  {"user_data", {{"id", 1}, {"user_name", "mira"}}}}}});
+                  {"user_data", {{"id", 1}, {"user_name", "mira"}}},
+                  {"unread_messages", json::array()}}}});
     }
 
     // The Graph paths asked for from the call with that index on.

@@ -223,14 +223,14 @@ TEST_F(FetchOnScript, AShownCallerJoiningAQuietFetchGetsThePromptWhenNoReplyCome
     EXPECT_FALSE(GameUtils::ActivityIndicatorStatus());
 }
 
-TEST_F(FetchOnScript, AnOverlayTapClosesThePromptWithoutANewFetch) {
+TEST_F(FetchOnScript, AnOverlayTapLeavesThePromptUpWithoutANewFetch) {
     scriptNoReply(0);
     user::getUser(device_id);
     harness().advance(20);
     ASSERT_TRUE(globalRegistry.modal_mode);
     harness().tapAt(5, 5);
     harness().advance(20);
-    EXPECT_FALSE(globalRegistry.modal_mode);
+    EXPECT_TRUE(globalRegistry.modal_mode);
     EXPECT_EQ(fetchesSent(), 1);
 }
 
