@@ -142,11 +142,16 @@ TEST_F(MainRoad, AGarbageContentDatabaseIsMadeAnewAndTheStartReachesHome) {
 
 TEST_F(MainRoad, AGarbageUserDatabaseShowsAClearErrorWhoseWayOnKeepsTheFile) {
     std::string user = spoil("trinkle_user.db");
+    std::filesystem::create_directories(shots);
 
     ASSERT_EQ(play("unreadable",
                    "wait text Saved Account Unreadable\n"
-                   "tap text Start Anew\n"
-                   "wait page new_user\n"),
+                   "sleep 400\n"
+                   "screenshot " +
+                       shots +
+                       "/unreadable-account.png\n"
+                       "tap text Start Anew\n"
+                       "wait page new_user\n"),
               0);
     EXPECT_TRUE(isDatabase(user));
     EXPECT_EQ(std::filesystem::file_size(user + ".damaged"), 4096u);
