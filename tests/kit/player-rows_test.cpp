@@ -12,15 +12,12 @@
 
 namespace {
 
+using kit_test::has;
 using kit_test::imagesOf;
 using kit_test::textIn;
 using kit_test::textsOf;
 using nlohmann::json;
 using testsupport::ScreenFixture;
-
-bool has(const std::vector<std::string>& list, const std::string& wanted) {
-    return std::find(list.begin(), list.end(), wanted) != list.end();
-}
 
 bool anyContains(const std::vector<std::string>& list, const std::string& part) {
     return std::any_of(list.begin(), list.end(),

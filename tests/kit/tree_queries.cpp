@@ -1,5 +1,7 @@
 #include "tests/kit/tree_queries.hpp"
 
+#include <algorithm>
+
 namespace kit_test {
 namespace {
 
@@ -69,6 +71,10 @@ std::shared_ptr<display::Image> findImage(const display::Group& group, const std
         }
     }
     return nullptr;
+}
+
+bool has(const std::vector<std::string>& list, const std::string& wanted) {
+    return std::find(list.begin(), list.end(), wanted) != list.end();
 }
 
 }  // namespace kit_test

@@ -20,4 +20,7 @@ std::vector<std::string> imagesOf(const engine::display::Object& object);
 std::shared_ptr<engine::display::Image> findImage(const engine::display::Group& group,
                                                   const std::string& path);
 
+// True when the list holds the text.
+bool has(const std::vector<std::string>& list, const std::string& wanted);
+
 }  // namespace kit_test

@@ -21,10 +21,6 @@ namespace {
 using nlohmann::json;
 namespace store = engine::store;
 
-const store::Product kPack{.productIdentifier = "com.drossmoor.cash10",
-                           .title = "10 Drossmoor Cash",
-                           .localizedPrice = "$0.99"};
-
 // The game sending to a development server of its own, with no player yet.
 class AccountOnDevServer : public ::testing::Test, public testsupport::ScreenFixture {
   protected:
@@ -66,7 +62,7 @@ class AccountOnDevServer : public ::testing::Test, public testsupport::ScreenFix
 
     // The store of this start of the app, its purchases credited through the game.
     store::Store& startStore() {
-        auto& platform = installStore({kPack});
+        auto& platform = installStore({accounttest::kPack});
         platform.init("apple", user::transactionCallback);
         return platform;
     }
@@ -117,7 +113,7 @@ TEST_F(AccountOnDevServer, APurchaseDeliveredTwiceIsCreditedOnce) {
     logIn("mira", "moonstone");
     GamePages::ChangePage("home");
     auto& platform = startStore();
-    platform.purchase(kPack.productIdentifier);
+    platform.purchase(accounttest::kPack.productIdentifier);
     store::Transaction purchase = platform.unfinished().at(0);
     awaitReplies();
     EXPECT_TRUE(platform.unfinished().empty());
@@ -136,7 +132,7 @@ TEST_F(AccountOnDevServer, APurchaseWhoseCreditGotNoReplyIsCreditedAtTheNextStar
     logIn("mira", "moonstone");
     control("/_control/fault?action=api/inapp_purchase&kind=drop&count=1");
     auto& first = startStore();
-    first.purchase(kPack.productIdentifier);
+    first.purchase(accounttest::kPack.productIdentifier);
     awaitReplies();
     EXPECT_EQ(first.unfinished().size(), 1u);
     EXPECT_EQ(serverPlayer("1")["user_data"]["money_premium"], 15);

@@ -6,11 +6,17 @@
 #include <vector>
 
 #include "engine/display.hpp"
+#include "engine/store.hpp"
 #include "engine/text_input.hpp"
 #include "lib-game-utils/dialogs.hpp"
 #include "lib/general-utils.hpp"
 
 namespace accounttest {
+
+// The smallest pack of the store, as the platform lists it.
+inline const engine::store::Product kPack{.productIdentifier = "com.drossmoor.cash10",
+                                          .title = "10 Drossmoor Cash",
+                                          .localizedPrice = "$0.99"};
 
 // The dialog forms the account dialogs would have built; the form holds its fields and lines
 // weakly, so they live as long as this does.

@@ -21,10 +21,6 @@ namespace {
 using nlohmann::json;
 namespace store = engine::store;
 
-const store::Product kPack{.productIdentifier = "com.drossmoor.cash10",
-                           .title = "10 Drossmoor Cash",
-                           .localizedPrice = "$0.99"};
-
 class Account : public ::testing::Test, public testsupport::ScreenFixture {
   protected:
     Account() {
@@ -188,7 +184,7 @@ TEST_F(Account, TransactionsOtherThanAPurchaseCreditNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.state);
         store::Transaction t{.state = c.state,
-                             .productIdentifier = kPack.productIdentifier,
+                             .productIdentifier = accounttest::kPack.productIdentifier,
                              .identifier = "t-1",
                              .receipt = "the-receipt",
                              .errorType = "payment_failed",
@@ -205,12 +201,12 @@ TEST_F(Account, TransactionsOtherThanAPurchaseCreditNothing) {
 
 TEST_F(Account, CancelledFailedAndRestoredTransactionsAreFinishedAtOnce) {
     answer("api/inapp_purchase", {{"success", 1}, {"data", testsupport::wholePlayer()}});
-    auto& platform = installStore({kPack});
+    auto& platform = installStore({accounttest::kPack});
     platform.init("apple", user::transactionCallback);
     platform.scriptOutcomes(
         {store::Outcome::Purchased, store::Outcome::Cancelled, store::Outcome::Failed});
     for (int i = 0; i < 3; ++i) {
-        platform.purchase(kPack.productIdentifier);
+        platform.purchase(accounttest::kPack.productIdentifier);
     }
     settle();
     platform.restore();
@@ -224,14 +220,14 @@ TEST_F(Account, ACreditOpensTheStoreAndShowsItsMessagesOneAfterTheOther) {
            {{"success", 1},
             {"data", testsupport::wholePlayer({{"money_premium", 25}})},
             {"message", {"You got 10 Drossmoor Cash", "Thank you for your purchase"}}});
-    auto& platform = installStore({kPack});
+    auto& platform = installStore({accounttest::kPack});
     platform.init("apple", user::transactionCallback);
-    platform.purchase(kPack.productIdentifier);
+    platform.purchase(accounttest::kPack.productIdentifier);
     std::string receipt = platform.unfinished().at(0).receipt;
     settle();
 
     auto params = lastSent();
-    EXPECT_EQ(params["product_id"], kPack.productIdentifier);
+    EXPECT_EQ(params["product_id"], accounttest::kPack.productIdentifier);
     EXPECT_EQ(params["platform"], "ios");
     EXPECT_EQ(params["transaction_signature"], "");
     EXPECT_EQ(params["transaction_receipt"], engine::base64::encodeUrlSafe(receipt));
@@ -272,9 +268,9 @@ TEST_F(Account, ACreditFinishesTheTransactionOnlyOnceTheServerAnswered) {
         } else {
             answerNothing("api/inapp_purchase");
         }
-        auto& platform = installStore({kPack});
+        auto& platform = installStore({accounttest::kPack});
         platform.init("apple", user::transactionCallback);
-        platform.purchase(kPack.productIdentifier);
+        platform.purchase(accounttest::kPack.productIdentifier);
         settle();
         EXPECT_EQ(platform.unfinished().empty(), c.finished);
         EXPECT_FALSE(showing("Bad receipt"));
@@ -293,9 +289,9 @@ TEST_F(Account, ACreditFinishesTheTransactionOnlyOnceTheServerAnswered) {
 
 TEST_F(Account, APurchaseWithNoAccountToCreditStaysWithTheStore) {
     user::info = nullptr;  // and no local row
-    auto& platform = installStore({kPack});
+    auto& platform = installStore({accounttest::kPack});
     platform.init("apple", user::transactionCallback);
-    platform.purchase(kPack.productIdentifier);
+    platform.purchase(accounttest::kPack.productIdentifier);
     settle();
     EXPECT_EQ(sent("api/inapp_purchase").size(), 0u);
     EXPECT_EQ(platform.unfinished().size(), 1u);
