@@ -2,7 +2,6 @@
 #include "model-user/account.hpp"
 
 #include <gtest/gtest.h>
-#include <httplib.h>
 
 #include <memory>
 #include <string>
@@ -34,16 +33,6 @@ class AccountOnDevServer : public ::testing::Test, public testsupport::ScreenFix
         harness().advance(20);
         ASSERT_TRUE(runUntil([&] { return !busy(); })) << "a request never ended";
         harness().advance(20);
-    }
-
-    json control(const std::string& path) {
-        httplib::Client http("127.0.0.1", server().port());
-        auto result = http.Get(path);
-        if (!result || result->status != 200) {
-            ADD_FAILURE() << path << " failed";
-            return nullptr;
-        }
-        return json::parse(result->body);
     }
 
     json serverPlayer(const std::string& id) { return control("/_control/world")["users"][id]; }

@@ -3,7 +3,6 @@
 #include "model-user.hpp"
 
 #include <gtest/gtest.h>
-#include <httplib.h>
 
 #include <stdexcept>
 #include <string>
@@ -47,16 +46,6 @@ class FetchOnDevServer : public ::testing::Test, public testsupport::ScreenFixtu
     void awaitFetch() {
         ASSERT_TRUE(runUntil([] { return !fetchFlagSet(); })) << "the player fetch never ended";
         harness().advance(20);
-    }
-
-    json control(const std::string& path) {
-        httplib::Client http("127.0.0.1", server().port());
-        auto result = http.Get(path);
-        if (!result || result->status != 200) {
-            ADD_FAILURE() << path << " failed";
-            return nullptr;
-        }
-        return json::parse(result->body);
     }
 
     int fetchesReceived() { return received("api/get_user"); }

@@ -232,6 +232,7 @@ nlohmann::json ScreenFixture::control(const std::string& path) {
     httplib::Client http("127.0.0.1", server().port());
     auto result = http.Get(path);
     if (!result || result->status != 200) {
+        ADD_FAILURE() << path << " failed";
         return nullptr;
     }
     return nlohmann::json::parse(result->body);

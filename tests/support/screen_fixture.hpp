@@ -98,7 +98,8 @@ class ScreenFixture {
     bool runUntil(const std::function<bool()>& condition, int rounds = 400);
     // How many requests of the action the development server received.
     int received(const std::string& action);
-    // What a control address of the development server answers (null without an answer).
+    // What a control address of the development server answers; without an answer the test fails
+    // and null comes back.
     nlohmann::json control(const std::string& path);
     // On the development server: true while a request is under way.
     bool busy() const;
