@@ -195,6 +195,8 @@ void retryCredit(const store::Transaction& transaction, const std::string& platf
         delay, [transaction, platform](const engine::timer::TimerEvent&) {
             if (stillWithTheStore(transaction)) {
                 user::addPremium(transaction, platform);
+            } else {
+                forgetRetry(transaction);
             }
         });
 }
