@@ -13,6 +13,7 @@
 #include "lib/tap-tester.hpp"
 #include "model-content.hpp"
 #include "model-user.hpp"
+#include "model-user/account.hpp"
 #include "startup.hpp"
 
 GlobalRegistry globalRegistry;
@@ -39,6 +40,7 @@ void resetGameGlobals() {
     resetDebugSwitches();
     resetAppstate();
     user::reset();
+    user::resetCreditRetries();
     Chat::load();
     GameContent::info = nullptr;
     device_id.clear();

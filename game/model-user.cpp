@@ -234,10 +234,26 @@ bool toggle(std::string_view key, bool chat = false) {
 
 constexpr const char* kFetchFlag = "get_user";
 
-// The player fetch under way: its shared options and every caller's callback, in call order.
+// What the callers of a fetch wait with, in call order: for its success, and for a failure that
+// keeps the account.
+struct Waiting {
+    std::vector<user::FetchCallback> succeeded;
+    std::vector<user::FetchCallback> failed;
+
+    void add(user::FetchCallback onSuccess, user::FetchCallback onFailure) {
+        if (onSuccess) {
+            succeeded.push_back(std::move(onSuccess));
+        }
+        if (onFailure) {
+            failed.push_back(std::move(onFailure));
+        }
+    }
+};
+
+// The player fetch under way: its shared options and its callers.
 struct RunningFetch {
     std::shared_ptr<UserUtils::GetUserInfoOptions> options;
-    std::vector<user::FetchCallback> callbacks;
+    Waiting waiting;
 };
 std::optional<RunningFetch> running;
 
@@ -247,14 +263,21 @@ bool fetchRuns() {
 }
 
 // Clears the flag and hands back the callbacks that waited for the fetch.
-std::vector<user::FetchCallback> endFetch() {
+Waiting endFetch() {
     globalRegistry.active_fetches.erase(kFetchFlag);
-    std::vector<user::FetchCallback> callbacks;
+    Waiting waiting;
     if (running) {
-        callbacks = std::move(running->callbacks);
+        waiting = std::move(running->waiting);
     }
     running.reset();
-    return callbacks;
+    return waiting;
+}
+
+// One failing caller must not keep the others waiting.
+void runEach(const std::vector<user::FetchCallback>& callbacks) {
+    for (const user::FetchCallback& callback : callbacks) {
+        fxpcall(callback);
+    }
 }
 
 // Ends the fetch these options belong to when the reply's handling leaves without ending it (an
@@ -274,13 +297,12 @@ class FetchEnd {
     const UserUtils::GetUserInfoOptions* options_;
 };
 
-void joinRunningFetch(user::FetchCallback callback, bool show_indicator) {
+void joinRunningFetch(user::FetchCallback callback, bool show_indicator,
+                      user::FetchCallback onFailure) {
     if (!running) {
         return;
     }
-    if (callback) {
-        running->callbacks.push_back(std::move(callback));
-    }
+    running->waiting.add(std::move(callback), std::move(onFailure));
     // A caller who waits in sight (the splash chain) must see the prompt if no reply comes.
     if (show_indicator && !running->options->show_indicator) {
         running->options->show_indicator = true;
@@ -294,10 +316,7 @@ void completeFetch(const json& reply) {
     if (!Chat::is_initialized()) {
         Chat::init();
     }
-    for (const user::FetchCallback& callback : endFetch()) {
-        // One failing caller must not keep the others waiting.
-        fxpcall(callback);
-    }
+    runEach(endFetch().succeeded);
 }
 
 void printServerTime(const json& reply) {
@@ -335,13 +354,14 @@ std::string troubleText(const json& reply) {
 
 // Any fetch that neither succeeds nor is told that the account is unknown: the account stays.
 void handleFailedFetch(const std::string& deviceId, bool shown, const json& reply) {
-    endFetch();
+    Waiting waiting = endFetch();
     if (shown) {
         showConnectionTroubles(deviceId, troubleText(reply));
     } else if (user::info.is_object()) {
         // The next timed refresh then waits a full interval.
         user::info["last_update"] = adjusted_os_time();
     }
+    runEach(waiting.failed);
 }
 
 void signOut() {
@@ -539,18 +559,17 @@ bool toggleChatsplitscreen() {
     return toggle("chat_splitscreen_enabled", true);
 }
 
-void getUser(const std::string& deviceId, FetchCallback callback, bool show_indicator) {
+void getUser(const std::string& deviceId, FetchCallback callback, bool show_indicator,
+             FetchCallback onFailure) {
     if (fetchRuns()) {
-        joinRunningFetch(std::move(callback), show_indicator);
+        joinRunningFetch(std::move(callback), show_indicator, std::move(onFailure));
         return;
     }
     globalRegistry.active_fetches[kFetchFlag] = true;
     auto options = std::make_shared<UserUtils::GetUserInfoOptions>(
         UserUtils::GetUserInfoOptions{completeFetch, show_indicator});
     running = RunningFetch{options, {}};
-    if (callback) {
-        running->callbacks.push_back(std::move(callback));
-    }
+    running->waiting.add(std::move(callback), std::move(onFailure));
     try {
         stored_user = getDBUser();
         UserUtils::GetUserInfo(deviceId, field(stored_user, "id"), options);

@@ -66,9 +66,11 @@ nlohmann::json& requireRecord(std::string_view action);
 // reply and a success without a whole player keep the account and the local row: a shown fetch
 // shows the "Connection Troubles" prompt (with the refusal's text, when it has one) whose "Retry"
 // fetches again; a quiet one only restarts the record's age. On success the record is rebuilt,
-// the local row's device-only settings go back into it, and the callbacks run.
+// the local row's device-only settings go back into it, and the callbacks run; after a failure
+// that keeps the account, the onFailure callbacks run.
 using FetchCallback = std::function<void()>;
-void getUser(const std::string& deviceId, FetchCallback callback = {}, bool show_indicator = true);
+void getUser(const std::string& deviceId, FetchCallback callback = {}, bool show_indicator = true,
+             FetchCallback onFailure = {});
 
 // Reopens the page on show with its own params, set not to slide.
 void refreshPage();

@@ -50,6 +50,11 @@ std::string replyBody(const nlohmann::json& payload, double ts, std::string_view
 // not signed in there. Only such a refusal signs the device out; any other one is passing.
 inline constexpr std::string_view kAccountUnknown = "account_unknown";
 
+// The member that a refusal of a purchase's credit sets to true when the receipt can never be
+// credited (it does not check out, or names a product not sold). Only then does the client finish
+// the purchase with the store uncredited; after any other refusal it sends the credit again.
+inline constexpr std::string_view kNeverCredited = "never_credited";
+
 // Decodes and verifies a reply body. Never throws: every bad body gives a fault.
 CheckedReply checkReply(std::string_view body, std::string_view salt);
 

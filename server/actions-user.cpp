@@ -1,4 +1,5 @@
 // Sign-up, log-in, the player fetch and the credit of store purchases.
+#include "protocol/reply.hpp"
 #include "server/actions.hpp"
 #include "server/encoding.hpp"
 #include "server/moor.hpp"
@@ -38,7 +39,12 @@ nlohmann::json createUser(Call& call) {
     if (deviceId.empty()) {
         return refusal("No device id");
     }
-    if (players::findByName(call.world, name) != nullptr) {
+    if (nlohmann::json* taken = players::findByName(call.world, name)) {
+        // A sign-up sent again because its reply was lost gets the account it made.
+        if (players::signedInOn(*taken, deviceId) &&
+            taken->value("user", nlohmann::json::object()).value("user_name", "") == name) {
+            return ok(players::fullUserResult(*taken));
+        }
         return refusal("That name is already taken. Try another");
     }
     return ok(players::fullUserResult(players::create(call.world, name, deviceId)));
@@ -60,10 +66,15 @@ nlohmann::json login(Call& call) {
     return ok(players::fullUserResult(*player));
 }
 
-// A purchase refusal: the client shows the `message` texts, not `error`.
-nlohmann::json purchaseRefusal(const std::string& text) {
+// A purchase refusal: the client shows the `message` texts, not `error`. A final one tells the
+// client that the receipt can never be credited, so it finishes the purchase with the store;
+// after any other the client sends the credit again.
+nlohmann::json purchaseRefusal(const std::string& text, bool final) {
     auto payload = refusal(text);
     payload["message"] = nlohmann::json::array({text});
+    if (final) {
+        payload[std::string(protocol::kNeverCredited)] = true;
+    }
     return payload;
 }
 
@@ -84,17 +95,17 @@ bool receiptMatches(const std::string& encoded, const std::string& productId,
 nlohmann::json inappPurchase(Call& call) {
     nlohmann::json* player = moor::caller(call);
     if (player == nullptr) {
-        return purchaseRefusal("This device is not signed in to that account");
+        return purchaseRefusal("This device is not signed in to that account", false);
     }
     auto productId = call.param("product_id");
     auto transactionId = call.param("transaction_id");
     const auto& products = call.world.part("rules").value("store_products", nlohmann::json{});
     if (!products.contains(productId)) {
-        return purchaseRefusal("That product is not sold here");
+        return purchaseRefusal("That product is not sold here", true);
     }
     if (transactionId.empty() ||
         !receiptMatches(call.param("transaction_receipt"), productId, transactionId)) {
-        return purchaseRefusal("The purchase could not be checked");
+        return purchaseRefusal("The purchase could not be checked", true);
     }
     auto& credited = call.world.part("purchases")["credited"];
     if (credited.contains(transactionId)) {

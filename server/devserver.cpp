@@ -124,7 +124,7 @@ struct DevServer::Impl {
     bool wait(int ms);
     void answerAction(const httplib::Request& req, httplib::Response& res);
     nlohmann::json perform(const std::string& path, const protocol::Params& params);
-    void sendSigned(httplib::Response& res, const nlohmann::json& payload, bool spoiled);
+    void sendSigned(httplib::Response& res, nlohmann::json payload, const Fault& fault);
     void answerPage(const httplib::Request& req, httplib::Response& res,
                     std::string (*build)(World&, const protocol::Params&));
     void control(const std::string& pattern, httplib::Server::Handler handler);
@@ -268,7 +268,7 @@ void DevServer::Impl::answerAction(const httplib::Request& req, httplib::Respons
     } else {
         payload = perform(path, *params);
     }
-    sendSigned(res, payload, fault.kind == Fault::Kind::badSignature);
+    sendSigned(res, std::move(payload), fault);
 }
 
 nlohmann::json DevServer::Impl::perform(const std::string& path, const protocol::Params& params) {
@@ -293,14 +293,11 @@ nlohmann::json DevServer::Impl::perform(const std::string& path, const protocol:
     return payload;
 }
 
-void DevServer::Impl::sendSigned(httplib::Response& res, const nlohmann::json& payload,
-                                 bool spoiled) {
+void DevServer::Impl::sendSigned(httplib::Response& res, nlohmann::json payload,
+                                 const Fault& fault) {
+    spoilPayload(fault, payload);
     auto body = protocol::replyBody(payload, static_cast<double>(std::time(nullptr)), options.salt);
-    if (spoiled) {
-        // The body ends in the signature's last digit, '"' and '}'.
-        char& digit = body[body.size() - 3];
-        digit = digit == '0' ? '1' : '0';
-    }
+    spoilBody(fault, body);
     res.set_content(body, "application/json");
 }
 

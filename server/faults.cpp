@@ -8,11 +8,19 @@ namespace devserver {
 namespace {
 
 constexpr int kLongestDelayMs = 10 * 60 * 1000;
+// Above the 32 MiB the client takes at most.
+constexpr std::size_t kHugeBytes = std::size_t{40} << 20;
 
 const std::pair<const char*, Fault::Kind> kKinds[] = {
-    {"none", Fault::Kind::none},   {"drop", Fault::Kind::drop},
-    {"delay", Fault::Kind::delay}, {"badsig", Fault::Kind::badSignature},
-    {"error", Fault::Kind::error}, {"html", Fault::Kind::html},
+    {"none", Fault::Kind::none},
+    {"drop", Fault::Kind::drop},
+    {"delay", Fault::Kind::delay},
+    {"badsig", Fault::Kind::badSignature},
+    {"error", Fault::Kind::error},
+    {"html", Fault::Kind::html},
+    {"truncated", Fault::Kind::truncated},
+    {"huge", Fault::Kind::huge},
+    {"wrongshape", Fault::Kind::wrongShape},
 };
 
 // A whole number from low to high, or nothing.
@@ -76,6 +84,24 @@ std::variant<Fault, std::string> faultFromParams(const protocol::Params& params)
     auto error = params.find("error");
     fault.error = error == params.end() ? "Server error" : error->second;
     return fault;
+}
+
+void spoilPayload(const Fault& fault, nlohmann::json& payload) {
+    if (fault.kind == Fault::Kind::wrongShape) {
+        payload["data"] = nlohmann::json::array({"not", "the", "data"});
+    } else if (fault.kind == Fault::Kind::huge) {
+        payload["padding"] = std::string(kHugeBytes, 'x');
+    }
+}
+
+void spoilBody(const Fault& fault, std::string& body) {
+    if (fault.kind == Fault::Kind::badSignature) {
+        // The body ends in the signature's last digit, '"' and '}'.
+        char& digit = body[body.size() - 3];
+        digit = digit == '0' ? '1' : '0';
+    } else if (fault.kind == Fault::Kind::truncated) {
+        body.resize(body.size() / 2);
+    }
 }
 
 void FaultTable::set(const std::string& path, const Fault& fault) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <nlohmann/json.hpp>
+
 #include <map>
 #include <optional>
 #include <string>
@@ -11,7 +13,7 @@ namespace devserver {
 
 // What the server does to the requests of one path instead of answering them plainly.
 struct Fault {
-    enum class Kind { none, drop, delay, badSignature, error, html };
+    enum class Kind { none, drop, delay, badSignature, error, html, truncated, huge, wrongShape };
 
     Kind kind = Kind::none;
     int delayMs = 0;     // waited before any kind
@@ -22,9 +24,16 @@ struct Fault {
 
 const char* kindName(Fault::Kind kind);
 
-// A fault as the control endpoint is given it: kind (drop, delay, badsig, error, html, none),
-// ms, error, status, count. A text saying what is wrong when the parameters do not make one.
+// A fault as the control endpoint is given it: kind (drop, delay, badsig, error, html, truncated,
+// huge, wrongshape, none), ms, error, status, count. A text saying what is wrong when the
+// parameters do not make one.
 std::variant<Fault, std::string> faultFromParams(const protocol::Params& params);
+
+// The kinds that answer after the action was performed, the way a reply lost on its way would be:
+// wrongshape sends the payload's data as a list, huge pads the payload past any client's cap on
+// the reply size, badsig spoils the signed body's signature and truncated cuts it in half.
+void spoilPayload(const Fault& fault, nlohmann::json& payload);
+void spoilBody(const Fault& fault, std::string& body);
 
 // Faults by path; "*" applies to every path that has none of its own.
 class FaultTable {

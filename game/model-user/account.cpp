@@ -1,6 +1,7 @@
 #include "model-user/account.hpp"
 
 #include "engine/base64.hpp"
+#include "engine/timer.hpp"
 #include "lib-debug.hpp"
 #include "lib-game-utils.hpp"
 #include "lib-game-utils/dialogs.hpp"
@@ -10,10 +11,13 @@
 #include "lib/pages.hpp"
 #include "main.hpp"
 #include "model-user.hpp"
+#include "protocol/reply.hpp"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cmath>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,6 +32,21 @@ namespace store = engine::store;
 constexpr std::size_t kShortestName = 3;
 constexpr std::size_t kLongestName = 20;
 constexpr std::size_t kShortestPassword = 3;
+constexpr double kFirstCreditRetryMs = 2000;
+constexpr double kLongestCreditRetryMs = 5 * 60 * 1000;
+
+// The purchases whose credit is to be sent again in this run, by transaction id.
+struct CreditRetry {
+    int attempts = 0;
+    engine::timer::TimerHandle timer;
+};
+struct AccountState {
+    std::map<std::string, CreditRetry> creditRetries;
+};
+AccountState& state() {
+    static AccountState accountState;
+    return accountState;
+}
 
 std::optional<std::string> nameProblem(std::string_view name) {
     if (name.size() < kShortestName) {
@@ -81,6 +100,23 @@ void openSplash() {
     GamePages::ChangePage("splash", std::make_shared<json>(json{{"status", "Loading Trinkle"}}));
 }
 
+void signedUp(const json& reply) {
+    signedIn(reply);
+    if (auto input = GameUtils::FormInput("username")) {
+        input->removeSelf();
+    }
+    openSplash();
+}
+
+// A sign-up whose reply was lost may have made the account and signed the device in: the server
+// is asked by device before the player may sign up again (and hear the name is taken).
+void askServerByDevice(const json& lost) {
+    user::runAction("api/get_user", {{"device_id", device_id}, {"password", ""}},
+                    {.onSuccess = signedUp,
+                     .onFailure = [lost](const json&) { errorIntoForm("response", lost); },
+                     .refetchWhenLost = false});
+}
+
 void showLoginMessage(const json& reply) {
     if (const std::string* message = textIn(field(reply, "data"), "login_message")) {
         GameUtils::ShowNotice(*message);
@@ -124,6 +160,84 @@ std::string purchasePlatform() {
     return isAndroid() ? "android" : "ios";
 }
 
+bool stillWithTheStore(const store::Transaction& transaction) {
+    const store::Store* platformStore = store::current();
+    if (platformStore == nullptr) {
+        return false;
+    }
+    const auto& unfinished = platformStore->unfinished();
+    return std::any_of(unfinished.begin(), unfinished.end(), [&](const store::Transaction& t) {
+        return t.identifier == transaction.identifier;
+    });
+}
+
+// A retry of the credit, as opposed to the first try in this run: its refusal is not shown again.
+bool retrying(const store::Transaction& transaction) {
+    return state().creditRetries.contains(transaction.identifier);
+}
+
+void forgetRetry(const store::Transaction& transaction) {
+    auto it = state().creditRetries.find(transaction.identifier);
+    if (it != state().creditRetries.end()) {
+        engine::timer::cancel(it->second.timer);
+        state().creditRetries.erase(it);
+    }
+}
+
+// The purchase stays with the store, and its credit goes again after a wait that doubles each
+// time; the store also delivers it again at the next start.
+void retryCredit(const store::Transaction& transaction, const std::string& platform) {
+    CreditRetry& retry = state().creditRetries[transaction.identifier];
+    double delay =
+        std::min(kFirstCreditRetryMs * std::pow(2.0, retry.attempts++), kLongestCreditRetryMs);
+    engine::timer::cancel(retry.timer);
+    retry.timer = engine::timer::performWithDelay(
+        delay, [transaction, platform](const engine::timer::TimerEvent&) {
+            if (stillWithTheStore(transaction)) {
+                user::addPremium(transaction, platform);
+            } else {
+                forgetRetry(transaction);
+            }
+        });
+}
+
+void showErrors(const json& reply) {
+    for (const std::string& message : messagesOf(reply)) {
+        GameUtils::ShowError(message);
+    }
+}
+
+void creditRefused(const store::Transaction& transaction, const std::string& platform,
+                   const json& reply) {
+    if (field(reply, protocol::kNeverCredited) == true) {
+        forgetRetry(transaction);
+        finish(transaction);
+        showErrors(reply);
+        return;
+    }
+    if (user::noUsableReply(reply)) {
+        print("The purchase's credit got no reply; it is sent again");
+    } else if (!retrying(transaction)) {
+        showErrors(reply);
+    }
+    retryCredit(transaction, platform);
+}
+
+// The record first: a reply of the wrong shape raises before the purchase is finished.
+void credited(const store::Transaction& transaction, const json& reply) {
+    user::overwriteUser(field(reply, "data"));
+    forgetRetry(transaction);
+    finish(transaction);
+    GameUtils::LockTableScroll();
+    // While the app loads, the loading chain keeps its page.
+    if (globalRegistry.current_page_name != "splash") {
+        GamePages::ChangePage("store");
+    }
+    for (const std::string& message : messagesOf(reply)) {
+        GameUtils::ShowNotice(message);
+    }
+}
+
 }  // namespace
 
 namespace user {
@@ -140,15 +254,16 @@ bool signup() {
     }
     // The device description goes with the common parameters.
     runAction("api/create_user", {{"user_name", name}, {"device_id", device_id}},
-              {.onSuccess =
+              {.onSuccess = signedUp,
+               .onFailure =
                    [](const json& reply) {
-                       signedIn(reply);
-                       if (auto input = GameUtils::FormInput("username")) {
-                           input->removeSelf();
+                       if (noUsableReply(reply)) {
+                           askServerByDevice(reply);
+                       } else {
+                           errorIntoForm("response", reply);
                        }
-                       openSplash();
                    },
-               .onFailure = [](const json& reply) { errorIntoForm("response", reply); }});
+               .refetchWhenLost = false});
     return false;
 }
 
@@ -182,6 +297,13 @@ bool login() {
                        errorIntoForm("error", reply);
                    }});
     return false;
+}
+
+void resetCreditRetries() {
+    for (auto& [id, retry] : state().creditRetries) {
+        engine::timer::cancel(retry.timer);
+    }
+    state().creditRetries.clear();
 }
 
 void transactionCallback(const store::Transaction& transaction) {
@@ -218,35 +340,16 @@ void addPremium(const store::Transaction& transaction, const std::string& platfo
         json storedId = field(stored, "id");
         if (!isSet(storedId)) {
             print("No account to credit the purchase to; the store keeps it");
+            retryCredit(transaction, platform);
             return;
         }
         params["user_id"] = storedId;
     }
-    runAction("api/inapp_purchase", params,
-              {.onSuccess =
-                   [transaction](const json& reply) {
-                       finish(transaction);
-                       overwriteUser(field(reply, "data"));
-                       GameUtils::LockTableScroll();
-                       // While the app loads, the loading chain keeps its page.
-                       if (globalRegistry.current_page_name != "splash") {
-                           GamePages::ChangePage("store");
-                       }
-                       for (const std::string& message : messagesOf(reply)) {
-                           GameUtils::ShowNotice(message);
-                       }
-                   },
-               .onFailure =
-                   [transaction](const json& reply) {
-                       if (field(reply, "was_nil") == true) {
-                           print("The purchase's credit got no reply; the store delivers it again");
-                           return;
-                       }
-                       finish(transaction);
-                       for (const std::string& message : messagesOf(reply)) {
-                           GameUtils::ShowError(message);
-                       }
-                   }});
+    runAction(
+        "api/inapp_purchase", params,
+        {.onSuccess = [transaction](const json& reply) { credited(transaction, reply); },
+         .onFailure = [transaction, platform](
+                          const json& reply) { creditRefused(transaction, platform, reply); }});
 }
 
 }  // namespace user

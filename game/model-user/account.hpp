@@ -9,7 +9,9 @@ namespace user {
 
 // The sign-up page's button: checks the `username` field's name and sends "api/create_user";
 // a problem or the server's refusal goes into the form's `response` text. On success the local
-// row is written and "splash" opens with "Loading Trinkle". Returns false.
+// row is written and "splash" opens with "Loading Trinkle". Without a usable reply the server is
+// asked for the device's account ("api/get_user" by device) first: one it knows is taken as the
+// sign-up's. Returns false.
 bool signup();
 
 // The log-in dialog's "Submit": checks `username_login` and `password` and sends "api/login";
@@ -19,11 +21,17 @@ bool signup();
 bool login();
 
 // The store's transaction listener. A purchase is finished with the store once the server has
-// answered its credit (credited or refused); one whose credit got no reply stays unfinished,
-// so the store delivers it again. Every other transaction is finished at once, nothing credited.
+// credited it, or refused it as never to be credited (`never_credited`); after any other outcome
+// it stays unfinished, so the store delivers it again at the next start, and its credit is sent
+// again within the run after 2 s, then after a wait that doubles each time up to 5 minutes. Every
+// other transaction is finished at once, nothing credited.
 void transactionCallback(const engine::store::Transaction& transaction);
 
-// Sends the purchase's credit ("api/inapp_purchase") and handles its reply.
+// Sends the purchase's credit ("api/inapp_purchase") and handles its reply. A refusal's messages
+// show as errors, a retry's only when it is final.
 void addPremium(const engine::store::Transaction& transaction, const std::string& platform);
+
+// Forgets the credits waiting to be sent again.
+void resetCreditRetries();
 
 }  // namespace user

@@ -38,6 +38,41 @@ bool tookSuccess(const ActionSteps& steps, nlohmann::json& reply) {
     }
 }
 
+void failed(const ActionSteps& steps, const nlohmann::json& reply) {
+    if (steps.onFailure) {
+        steps.onFailure(reply);
+    } else {
+        showReplyError(reply);
+    }
+}
+
+// No usable reply (none, a bad signature, an unreadable or misshapen one): the server may have
+// done the action all the same.
+bool lostReply(const nlohmann::json& reply) {
+    return noUsableReply(reply) && info.is_object() && isSet(field(info, "id"));
+}
+
+// The page on show redrawn from the record just fetched. An open dialog, whose form may hold the
+// player's typing, and the loading chain keep their page.
+void showServerState() {
+    const std::string& page = globalRegistry.current_page_name;
+    if (!globalRegistry.modal_mode && !page.empty() && page != "splash") {
+        refreshPage();
+    }
+}
+
+// The player is fetched again quietly and the screen shows what the server holds before the
+// failure shows; the action itself is never sent again.
+void refetchThenFail(std::function<void()> fail) {
+    getUser(
+        device_id,
+        [fail] {
+            showServerState();
+            fail();
+        },
+        false, fail);
+}
+
 }  // namespace
 
 void runAction(const std::string& action, const json& params, ActionSteps steps) {
@@ -50,7 +85,6 @@ void runAction(const std::string& action, const json& params, ActionSteps steps)
                  hold = std::shared_ptr<GameUtils::FormHold>(GameUtils::HoldForm()),
                  fetchPass =
                      GamePages::TakeFetchPass()](const engine::network::Response& event) mutable {
-        hold.reset();
         if (steps.closeModal) {
             GameUtils::KillModal();
         }
@@ -58,18 +92,23 @@ void runAction(const std::string& action, const json& params, ActionSteps steps)
             GameUtils::ToggleActivityIndicator(false);
         }
         json reply = parse_async_response(event);
-        if (num(field(reply, "success")) == 1 && tookSuccess(steps, reply)) {
-            return;
+        if (num(field(reply, "success")) == 1) {
+            hold.reset();
+            if (tookSuccess(steps, reply)) {
+                return;
+            }
         }
         // A failed fetch pass would leave the player on a bare background behind the error.
         if (fetchPass) {
             GamePages::LeaveFetchPass(*fetchPass);
         }
-        if (steps.onFailure) {
-            steps.onFailure(reply);
-        } else {
-            showReplyError(reply);
+        if (steps.refetchWhenLost && lostReply(reply)) {
+            // The dialog's form stays held until the failure shows in it.
+            refetchThenFail([steps, reply, hold = std::move(hold)] { failed(steps, reply); });
+            return;
         }
+        hold.reset();
+        failed(steps, reply);
     };
     try {
         ServerCommunication::ExecuteServerAction(action, params, std::move(done));
@@ -95,6 +134,10 @@ void reopenCurrentPage() {
         return;
     }
     GamePages::ChangePage(globalRegistry.current_page_name, globalRegistry.current_page_params);
+}
+
+bool noUsableReply(const json& reply) {
+    return field(reply, "was_nil") == true;
 }
 
 bool hasErrorText(const json& reply) {

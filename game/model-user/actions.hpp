@@ -25,12 +25,16 @@ struct BadReply : std::invalid_argument {
 // confirmation) closes first of all. Without the indicator the action neither shows nor hides it,
 // so the player goes on meanwhile. Sent from a dialog's submit, the action holds the dialog's form
 // until its reply is handled; as a page's own fetch, its failure first leaves the page's fetch
-// pass.
+// pass. After no usable reply, while there is a player, the player is fetched again quietly and
+// the page on show reopened (unless a dialog is open) before onFailure runs, since the server may
+// have done the action all the same; the action is never sent again. refetchWhenLost false leaves
+// that to the caller.
 struct ActionSteps {
     std::function<void(const nlohmann::json& reply)> onSuccess;
     std::function<void(const nlohmann::json& reply)> onFailure;
     bool closeModal = false;
     bool indicator = true;
+    bool refetchWhenLost = true;
 };
 void runAction(const std::string& action, const nlohmann::json& params, ActionSteps steps);
 
@@ -40,6 +44,8 @@ struct ActionOptions {
 };
 
 // What the actions' reply handlers share.
+// True for the parser's own failure records: no reply, or none that could be used.
+bool noUsableReply(const nlohmann::json& reply);
 void openPage(const std::string& name, nlohmann::json params);
 // Reopens the page on show with its params; nothing before the first page.
 void reopenCurrentPage();

@@ -220,7 +220,7 @@ void blockUser(const json& playerId, bool unblock, ActionOptions options) {
                // holds, not what was asked. Without a reply the server may have made the change.
                .onFailure =
                    [playerId, wasBlocking](const json& reply) {
-                       if (field(reply, "was_nil") == true) {
+                       if (noUsableReply(reply)) {
                            getBlocks();
                        } else if (wasBlocking) {
                            addTempBlock(playerId);

@@ -53,8 +53,9 @@ TEST_F(Account, SignupChecksTheNameBeforeSendingIt) {
         bool sent = std::string(c.response).empty();
         ASSERT_EQ(this->sent("api/create_user").size(), sent ? 1u : 0u);
         if (sent) {
-            EXPECT_EQ(this->lastSent()["user_name"], c.name);
-            EXPECT_EQ(this->lastSent()["_model"], engine::system::current().profile().model);
+            auto params = this->sent("api/create_user").back();
+            EXPECT_EQ(params["user_name"], c.name);
+            EXPECT_EQ(params["_model"], engine::system::current().profile().model);
         } else {
             EXPECT_FALSE(GameUtils::ActivityIndicatorStatus());
         }
@@ -244,7 +245,7 @@ TEST_F(Account, ACreditOpensTheStoreAndShowsItsMessagesOneAfterTheOther) {
     EXPECT_TRUE(showing("Thank you for your purchase"));
 }
 
-TEST_F(Account, ACreditFinishesTheTransactionOnlyOnceTheServerAnswered) {
+TEST_F(Account, ACreditFinishesTheTransactionOnlyWhenCreditedOrRefusedForGood) {
     struct Case {
         const char* what;
         bool answered;
@@ -253,12 +254,18 @@ TEST_F(Account, ACreditFinishesTheTransactionOnlyOnceTheServerAnswered) {
         const char* shown;  // "" for nothing
     };
     const Case cases[] = {
-        {"refused", true,
+        {"refused for good", true,
          json{{"success", 0},
               {"error", "Bad receipt"},
-              {"message", {"The purchase could not be checked"}}},
+              {"message", {"The purchase could not be checked"}},
+              {"never_credited", true}},
          true, "The purchase could not be checked"},
-        {"refused without message", true, json{{"success", 0}, {"error", "Bad receipt"}}, true, ""},
+        {"refused for now", true,
+         json{{"success", 0}, {"error", "Server error"}, {"message", {"Try that again later"}}},
+         false, "Try that again later"},
+        {"refused without message", true, json{{"success", 0}, {"error", "Bad receipt"}}, false,
+         ""},
+        {"refused with an empty error", true, json{{"success", 0}, {"error", ""}}, false, ""},
         {"no reply", false, json(), false, ""},
     };
     for (const Case& c : cases) {
@@ -274,6 +281,7 @@ TEST_F(Account, ACreditFinishesTheTransactionOnlyOnceTheServerAnswered) {
         settle();
         EXPECT_EQ(platform.unfinished().empty(), c.finished);
         EXPECT_FALSE(showing("Bad receipt"));
+        EXPECT_FALSE(showing("Server error"));
         if (std::string(c.shown).empty()) {
             EXPECT_FALSE(globalRegistry.modal_mode);
         } else {
@@ -285,6 +293,43 @@ TEST_F(Account, ACreditFinishesTheTransactionOnlyOnceTheServerAnswered) {
             platform.finishTransaction(platform.unfinished().front());
         }
     }
+}
+
+// The purchase stays with the store while the server cannot credit it for now; the retries
+// wait 2 s, doubling up to 5 minutes, and only the first refusal is shown.
+TEST_F(Account, ACreditRefusedForNowIsSentAgainAfterWaitsThatDoubleUpToFiveMinutes) {
+    answer("api/inapp_purchase",
+           {{"success", 0}, {"error", "Server error"}, {"message", {"Try that again later"}}});
+    auto& platform = installStore({accounttest::kPack});
+    platform.init("apple", user::transactionCallback);
+    // The virtual time from one send to the next.
+    auto waitForNextSend = [&] {
+        const std::size_t before = network().requests().size();
+        double waited = 0;
+        while (network().requests().size() == before && waited < 400000) {
+            harness().advance(50);
+            waited += 50;
+        }
+        return waited;
+    };
+    platform.purchase(accounttest::kPack.productIdentifier);
+    waitForNextSend();
+    const double waits[] = {2000, 4000, 8000, 16000, 32000, 64000, 128000, 256000, 300000, 300000};
+    for (double wait : waits) {
+        EXPECT_NEAR(waitForNextSend(), wait, 100);
+    }
+    EXPECT_EQ(sent("api/inapp_purchase").size(), 1u + std::size(waits));
+    // Only the first refusal was shown.
+    EXPECT_TRUE(showing("Try that again later"));
+    EXPECT_TRUE(globalRegistry.pendingNotices.empty());
+    EXPECT_EQ(platform.unfinished().size(), 1u);
+
+    GameUtils::KillModal();
+    answer("api/inapp_purchase", {{"success", 1}, {"data", testsupport::wholePlayer()}});
+    waitForNextSend();
+    settle();
+    EXPECT_TRUE(platform.unfinished().empty());
+    EXPECT_EQ(waitForNextSend(), 400000);  // nothing more goes out
 }
 
 TEST_F(Account, APurchaseWithNoAccountToCreditStaysWithTheStore) {

@@ -28,35 +28,43 @@ class InappPurchaseServer : public ::testing::Test {
     testsupport::DevServerRun run;
 };
 
-TEST_F(InappPurchaseServer, RefusalsCarryTheirTextAsAMessage) {
+// Only a receipt that can never be credited is refused as final; the client keeps any other.
+TEST_F(InappPurchaseServer, RefusalsCarryTheirTextAsAMessageAndSayWhetherTheyAreFinal) {
     struct Case {
         protocol::Params params;
         const char* message;
+        bool final;
     };
     const Case cases[] = {
         {{{"product_id", "com.drossmoor.cash10"},
           {"transaction_id", "t1"},
           {"transaction_receipt", receipt("com.drossmoor.cash10", "t1")},
           {"device_id", "someone-else"}},
-         "This device is not signed in to that account"},
+         "This device is not signed in to that account",
+         false},
         {{{"product_id", "com.example.gold"},
           {"transaction_id", "t1"},
           {"transaction_receipt", receipt("com.example.gold", "t1")}},
-         "That product is not sold here"},
+         "That product is not sold here",
+         true},
         {{{"product_id", "com.drossmoor.cash10"},
           {"transaction_id", "t1"},
           {"transaction_receipt", receipt("com.drossmoor.cash350", "t1")}},
-         "The purchase could not be checked"},
+         "The purchase could not be checked",
+         true},
         {{{"product_id", "com.drossmoor.cash10"}, {"transaction_id", "t1"}},
-         "The purchase could not be checked"},
+         "The purchase could not be checked",
+         true},
         {{{"product_id", "com.drossmoor.cash10"},
           {"transaction_receipt", receipt("com.drossmoor.cash10", "")}},
-         "The purchase could not be checked"},
+         "The purchase could not be checked",
+         true},
     };
     for (const Case& c : cases) {
         json reply = credit(c.params);
         EXPECT_EQ(reply["success"], 0) << c.message;
         EXPECT_EQ(reply["message"], json::array({c.message}));
+        EXPECT_EQ(reply.value(protocol::kNeverCredited, false), c.final) << c.message;
     }
 }
 

@@ -139,6 +139,32 @@ TEST_F(DevServerTest, CreateUserSignsTheNewPlayerInOnItsDevice) {
     EXPECT_EQ(fetched["data"]["user"]["user_name"], "Newcomer_20");
 }
 
+// A sign-up sent again after its reply was lost must not hear that its own name is taken.
+TEST_F(DevServerTest, CreateUserSentAgainFromItsDeviceGivesBackTheSameAccount) {
+    struct Case {
+        const char* name;
+        const char* device;
+        const char* error;  // "" for the account made first
+    };
+    const Case cases[] = {
+        {"Newcomer_20", "device-9", ""},
+        {"Newcomer_20", "device-9", ""},
+        {"newcomer_20", "device-9", "That name is already taken. Try another"},
+        {"Newcomer_20", "device-10", "That name is already taken. Try another"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " on " + c.device);
+        auto reply = payload("api/create_user", {{"user_name", c.name}, {"device_id", c.device}});
+        if (std::string(c.error).empty()) {
+            ASSERT_EQ(reply["success"], 1) << reply;
+            EXPECT_EQ(reply["data"]["user"]["id"], 3);
+        } else {
+            EXPECT_EQ(reply["error"], c.error);
+        }
+    }
+    EXPECT_EQ(control("world")["users"].size(), 3u);
+}
+
 TEST_F(DevServerTest, CreateUserRefusesBadAndTakenNames) {
     struct Case {
         const char* name;
@@ -304,6 +330,48 @@ TEST_F(DevServerTest, EachInjectedFaultIsSeenByTheClient) {
         seen.push_back(request["fault"]);
     }
     EXPECT_EQ(seen, (std::vector<std::string>{"drop", "html", "badsig", "error", "delay", "none"}));
+}
+
+// These kinds answer once the action is done, as a reply lost on its way would.
+TEST_F(DevServerTest, FaultsAfterTheActionSpoilItsReply) {
+    struct Case {
+        const char* kind;
+        std::function<void(const std::string& body)> check;
+    };
+    const std::string salt = run_->salt();
+    const Case cases[] = {
+        {"truncated",
+         [&](const std::string& body) {
+             EXPECT_EQ(protocol::checkReply(body, salt).fault, ReplyFault::notJson);
+         }},
+        {"huge",
+         [&](const std::string& body) {
+             EXPECT_GT(body.size(), std::size_t{32} << 20);
+             EXPECT_TRUE(protocol::checkReply(body, salt).ok());
+         }},
+        {"wrongshape",
+         [&](const std::string& body) {
+             auto checked = protocol::checkReply(body, salt);
+             ASSERT_TRUE(checked.ok());
+             EXPECT_EQ(checked.payload["success"], 1);
+             EXPECT_TRUE(checked.payload["data"].is_array());
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        fault({{"action", "api/create_user"}, {"kind", c.kind}, {"count", "1"}});
+        std::string name = std::string("made_") + c.kind;
+        auto result = send("api/create_user", {{"user_name", name}, {"device_id", "d"}});
+        ASSERT_TRUE(result);
+        c.check(result->body);
+        bool made = false;
+        const auto users = control("world")["users"];
+        for (const auto& [id, player] : users.items()) {
+            made = made || player["user"]["user_name"] == name;
+        }
+        EXPECT_TRUE(made);
+        EXPECT_EQ(control("requests").back()["fault"], c.kind);
+    }
 }
 
 TEST_F(DevServerTest, FaultCanCountOffAndCoverEveryPath) {
