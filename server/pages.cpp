@@ -21,7 +21,7 @@ const char* const kStripStyle =
     ".layout{display:none}"
     "@media (max-height:12px){body{font-size:8px;line-height:10px}}";
 const char* const kRoomStyle =
-    "body{margin:0;background:#f5efe0;color:#2b2118;font:13px/17px sans-serif}"
+    "html{background:#f5efe0}body{margin:0;color:#2b2118;font:13px/17px sans-serif}"
     "h1{margin:0;padding:8px 10px;background:#2b2118;color:#ffd36b;font-size:17px;"
     "line-height:22px}"
     "h2{margin:10px 10px 4px;font-size:14px}"
