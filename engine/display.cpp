@@ -407,9 +407,33 @@ Bounds Group::contentBounds() const {
             include(b, cb.xMax, cb.yMax);
         }
     }
+    if (auto c = clipBounds(); c && !isEmpty(b)) {
+        b = {std::max(b.xMin, c->xMin), std::max(b.yMin, c->yMin), std::min(b.xMax, c->xMax),
+             std::min(b.yMax, c->yMax)};
+    }
     if (isEmpty(b)) {
         auto p = localToContent(0, 0);
         return {p[0], p[1], p[0], p[1]};
+    }
+    return b;
+}
+
+void Group::setClip(double width, double height) {
+    clip_ = std::array<double, 2>{std::max(width, 0.0), std::max(height, 0.0)};
+    markDirty();
+}
+
+std::optional<Bounds> Group::clipBounds() const {
+    if (!clip_) {
+        return std::nullopt;
+    }
+    Bounds b = emptyBounds();
+    for (auto [lx, ly] : {std::array<double, 2>{0, 0},
+                          {(*clip_)[0], 0},
+                          {0, (*clip_)[1]},
+                          {(*clip_)[0], (*clip_)[1]}}) {
+        auto p = localToContent(lx, ly);
+        include(b, p[0], p[1]);
     }
     return b;
 }
@@ -809,6 +833,10 @@ bool collectHits(const ObjectPtr& o, double x, double y, std::vector<ObjectPtr>&
         return false;
     }
     if (auto group = std::dynamic_pointer_cast<Group>(o)) {
+        if (auto c = group->clipBounds();
+            c && (x < c->xMin || x > c->xMax || y < c->yMin || y > c->yMax)) {
+            return false;
+        }
         bool any = false;
         const auto& kids = group->children();
         for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
@@ -830,14 +858,26 @@ bool collectHits(const ObjectPtr& o, double x, double y, std::vector<ObjectPtr>&
 
 namespace {
 
-void collectOnShow(const ObjectPtr& object, std::vector<ObjectPtr>& out) {
-    if (!object->alive() || !object->isVisible()) {
+bool overlaps(const Bounds& a, const Bounds& b) {
+    return a.xMin < b.xMax && b.xMin < a.xMax && a.yMin < b.yMax && b.yMin < a.yMax;
+}
+
+// Objects a clip leaves wholly outside are not on show.
+void collectOnShow(const ObjectPtr& object, std::vector<ObjectPtr>& out,
+                   const std::optional<Bounds>& clip) {
+    if (!object->alive() || !object->isVisible() ||
+        (clip && !overlaps(object->contentBounds(), *clip))) {
         return;
     }
     out.push_back(object);
     if (auto group = std::dynamic_pointer_cast<Group>(object)) {
+        auto inner = group->clipBounds();
+        if (inner && clip) {
+            inner = Bounds{std::max(inner->xMin, clip->xMin), std::max(inner->yMin, clip->yMin),
+                           std::min(inner->xMax, clip->xMax), std::min(inner->yMax, clip->yMax)};
+        }
         for (const auto& child : group->children()) {
-            collectOnShow(child, out);
+            collectOnShow(child, out, inner ? inner : clip);
         }
     }
 }
@@ -846,7 +886,7 @@ void collectOnShow(const ObjectPtr& object, std::vector<ObjectPtr>& out) {
 
 std::vector<ObjectPtr> objectsOnShow(const ObjectPtr& root) {
     std::vector<ObjectPtr> out;
-    collectOnShow(root, out);
+    collectOnShow(root, out, std::nullopt);
     return out;
 }
 

@@ -189,6 +189,12 @@ class Group : public Object {
     void setAnchor(double ax, double ay) override;
     // Bounds of the children in the group's own coordinates (empty group: all 0).
     Bounds localBounds() const;
+    // Shows only what lies inside (0, 0)-(width, height) of the group's own coordinates; hit
+    // tests, bounds and the objects on show follow the clip as drawing does.
+    void setClip(double width, double height);
+    const std::optional<std::array<double, 2>>& clip() const { return clip_; }
+    // The clip's rectangle on the screen, for a clipped group.
+    std::optional<Bounds> clipBounds() const;
 
   protected:
     std::array<double, 2> anchorPoint() const override { return origin_; }
@@ -199,6 +205,7 @@ class Group : public Object {
 
     std::vector<ObjectPtr> children_;
     std::array<double, 2> origin_{0, 0};
+    std::optional<std::array<double, 2>> clip_;
 };
 
 // The root of the display tree, with the content size of the screen.

@@ -2,25 +2,23 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 
 #include "engine/files.hpp"
 #include "engine/guard.hpp"
+#include "engine/input.hpp"
 #include "engine/network.hpp"
 #include "engine/resources.hpp"
 #include "engine/runtime.hpp"
-#include "engine/sdl/media.hpp"
-#include "engine/text_fit.hpp"
+#include "engine/sdl/html_page.hpp"
 #include "engine/timer.hpp"
 
 namespace engine::native {
 namespace {
 
 constexpr double kPadding = 6;
-constexpr double kTitleSize = 13;
-constexpr double kTextSize = 11;
-constexpr std::uintmax_t kMaxFileBytes = 4 << 20;
-
-// ---- Page text
+constexpr double kStatusSize = 11;
+constexpr std::uintmax_t kMaxPageBytes = 4 << 20;
 
 std::string lower(std::string_view text) {
     std::string out(text);
@@ -31,139 +29,6 @@ std::string lower(std::string_view text) {
 
 bool startsWithNoCase(std::string_view text, std::string_view prefix) {
     return text.size() >= prefix.size() && lower(text.substr(0, prefix.size())) == prefix;
-}
-
-void appendUtf8(std::string& out, unsigned long cp) {
-    if (cp == 0 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-        cp = 0xFFFD;
-    }
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
-// Decodes the entity at text[i] ('&') into out; returns the length it took (0: not an entity).
-std::size_t entity(std::string_view text, std::size_t i, std::string& out) {
-    auto end = text.find(';', i);
-    if (end == std::string_view::npos || end - i > 10) {
-        return 0;
-    }
-    std::string name = lower(text.substr(i + 1, end - i - 1));
-    static const std::pair<const char*, const char*> named[] = {
-        {"amp", "&"}, {"lt", "<"}, {"gt", ">"}, {"quot", "\""}, {"apos", "'"}, {"nbsp", " "}};
-    for (const auto& [key, value] : named) {
-        if (name == key) {
-            out += value;
-            return end - i + 1;
-        }
-    }
-    if (name.size() > 1 && name[0] == '#') {
-        bool hex = name[1] == 'x';
-        std::string digits = name.substr(hex ? 2 : 1);
-        if (digits.empty() || digits.find_first_not_of(hex ? "0123456789abcdef" : "0123456789") !=
-                                  std::string::npos) {
-            return 0;
-        }
-        appendUtf8(out, std::stoul(digits, nullptr, hex ? 16 : 10));
-        return end - i + 1;
-    }
-    return 0;
-}
-
-std::string decoded(std::string_view text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        std::size_t used = text[i] == '&' ? entity(text, i, out) : 0;
-        if (used > 0) {
-            i += used - 1;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
-
-// Blanks into one space, lines trimmed, no more than one empty line in a row.
-std::string tidy(const std::string& text) {
-    std::string out, line;
-    int blankLines = 0;
-    auto endLine = [&] {
-        while (!line.empty() && line.back() == ' ') {
-            line.pop_back();
-        }
-        if (line.empty()) {
-            ++blankLines;
-        } else {
-            if (!out.empty()) {
-                out += blankLines > 0 ? "\n\n" : "\n";
-            }
-            out += line;
-            blankLines = 0;
-        }
-        line.clear();
-    };
-    for (char c : text) {
-        if (c == '\n') {
-            endLine();
-        } else if (std::isspace(static_cast<unsigned char>(c)) != 0) {
-            if (!line.empty() && line.back() != ' ') {
-                line += ' ';
-            }
-        } else {
-            line += c;
-        }
-    }
-    endLine();
-    return out;
-}
-
-bool breaksLine(const std::string& tag) {
-    static const char* const blocks[] = {"br", "p",  "div", "li", "tr", "h1",    "h2",     "h3",
-                                         "h4", "h5", "h6",  "ul", "ol", "table", "section"};
-    return std::any_of(std::begin(blocks), std::end(blocks),
-                       [&](const char* b) { return tag == b; });
-}
-
-// Where needle (lower case) starts in text from `from` on, in any case; the text's size if nowhere.
-std::size_t findNoCase(std::string_view text, std::string_view needle, std::size_t from) {
-    for (std::size_t i = from; i + needle.size() <= text.size(); ++i) {
-        bool same = true;
-        for (std::size_t j = 0; j < needle.size() && same; ++j) {
-            same = std::tolower(static_cast<unsigned char>(text[i + j])) == needle[j];
-        }
-        if (same) {
-            return i;
-        }
-    }
-    return text.size();
-}
-
-// The end of the tag that starts at text[i] ('<'), quotes respected: the index of its '>'.
-std::size_t tagEnd(std::string_view text, std::size_t i) {
-    char quote = 0;
-    for (std::size_t j = i + 1; j < text.size(); ++j) {
-        char c = text[j];
-        if (quote != 0) {
-            quote = c == quote ? 0 : quote;
-        } else if (c == '"' || c == '\'') {
-            quote = c;
-        } else if (c == '>') {
-            return j;
-        }
-    }
-    return std::string_view::npos;
 }
 
 // ---- Addresses
@@ -190,44 +55,72 @@ std::string withoutQuery(const std::string& url) {
     return url.substr(0, url.find_first_of("?#"));
 }
 
-// The file a file:// address names, when it lies inside the base directory.
-std::optional<std::filesystem::path> localFile(const std::string& url,
-                                               const std::filesystem::path& baseDir) {
-    if (baseDir.empty() || !startsWithNoCase(url, "file://")) {
-        return std::nullopt;
+// ---- Where pages, images and style sheets may come from
+
+struct Source {
+    enum class Kind { Http, File, Refused, Other } kind = Kind::Other;
+    std::filesystem::path file;
+};
+
+// http and https through the engine's HTTP client; file:// only inside the base directory;
+// other schemes (mailto:, javascript:, ...) are for the listener alone.
+Source sourceOf(const std::string& url, const std::filesystem::path& baseDir) {
+    if (isHttp(url)) {
+        return {Source::Kind::Http, {}};
     }
-    std::filesystem::path file = withoutQuery(url.substr(7));
+    if (!startsWithNoCase(url, "file://")) {
+        return {Source::Kind::Other, {}};
+    }
     std::error_code error;
     auto base = std::filesystem::weakly_canonical(baseDir, error);
-    auto full = std::filesystem::weakly_canonical(file, error);
-    if (error) {
-        return std::nullopt;
-    }
+    auto full = std::filesystem::weakly_canonical(withoutQuery(url.substr(7)), error);
     auto inside = full.lexically_relative(base);
-    if (inside.empty() || *inside.begin() == "..") {
-        return std::nullopt;
+    if (baseDir.empty() || error || inside.empty() || *inside.begin() == "..") {
+        return {Source::Kind::Refused, {}};
     }
-    return full;
+    return {Source::Kind::File, full};
 }
 
-std::optional<std::string> readSmallFile(const std::filesystem::path& file) {
+bool withinCap(std::uintmax_t bytes) {
+    return bytes <= kMaxPageBytes;
+}
+
+std::optional<std::string> readLocal(const std::filesystem::path& file) {
     std::error_code error;
     auto size = std::filesystem::file_size(file, error);
-    if (error || size > kMaxFileBytes) {
+    if (error || !withinCap(size)) {
         return std::nullopt;
     }
     return files::readFile(file);
 }
 
 // Pages over HTTP come from the engine's HTTP client, which answers on the loop.
-void fetchPage(const std::string& url, network::Callback done) {
+void fetchOver(network::Request request, network::Callback done) {
     if (auto* net = runtime().find<network::Network>()) {
-        net->get(url, std::move(done));
+        net->send(std::move(request), std::move(done));
         return;
     }
-    timer::performWithDelay(0, [url, done = std::move(done)](const timer::TimerEvent&) {
-        done({url, "", 0, true, "no HTTP client is installed", {}});
-    });
+    timer::performWithDelay(0,
+                            [url = request.url, done = std::move(done)](const timer::TimerEvent&) {
+                                done({url, "", 0, true, "no HTTP client is installed", {}});
+                            });
+}
+
+// Where a downloaded image goes: the temporary directory, one file per address.
+std::optional<std::filesystem::path> downloadDir() {
+    auto* dirs = runtime().find<files::Directories>();
+    return dirs != nullptr ? std::optional(dirs->temporary()) : std::nullopt;
+}
+
+std::string downloadName(const std::string& url) {
+    char name[32];
+    std::snprintf(name, sizeof name, "web-%016zx", std::hash<std::string>{}(url));
+    std::string extension = std::filesystem::path(withoutQuery(url)).extension().string();
+    bool plain =
+        extension.size() <= 5 && std::all_of(extension.begin(), extension.end(), [](char c) {
+            return c == '.' || std::isalnum(static_cast<unsigned char>(c)) != 0;
+        });
+    return name + (plain ? extension : std::string());
 }
 
 // ---- The web popup
@@ -245,50 +138,15 @@ PopupState& popupState() {
 
 }  // namespace
 
-PageText pageText(std::string_view html) {
-    PageText page;
-    std::string text;
-    for (std::size_t i = 0; i < html.size(); ++i) {
-        char next = i + 1 < html.size() ? html[i + 1] : ' ';
-        // "a < b" is text: a tag starts with a name, "/" or "!".
-        if (html[i] != '<' ||
-            (std::isalpha(static_cast<unsigned char>(next)) == 0 && next != '/' && next != '!')) {
-            text += html[i];
-            continue;
-        }
-        if (html.substr(i, 4) == "<!--") {
-            auto end = html.find("-->", i + 4);
-            i = end == std::string_view::npos ? html.size() : end + 2;
-            continue;
-        }
-        auto end = tagEnd(html, i);
-        if (end == std::string_view::npos) {
-            break;
-        }
-        std::string_view inner = html.substr(i + 1, end - i - 1);
-        bool closing = !inner.empty() && inner[0] == '/';
-        auto nameEnd = inner.find_first_of(" \t\r\n/>", closing ? 1 : 0);
-        std::string tag = lower(inner.substr(closing ? 1 : 0, nameEnd == std::string_view::npos
-                                                                  ? std::string_view::npos
-                                                                  : nameEnd - (closing ? 1 : 0)));
-        i = end;
-        if (!closing && (tag == "script" || tag == "style" || tag == "title")) {
-            // Their content is not page text: skip to the closing tag.
-            auto stop = findNoCase(html, "</" + tag, end + 1);
-            if (tag == "title" && page.title.empty()) {
-                page.title = tidy(decoded(html.substr(end + 1, stop - end - 1)));
-            }
-            auto after = stop < html.size() ? tagEnd(html, stop) : std::string_view::npos;
-            i = after == std::string_view::npos ? html.size() : after;
-        } else if (breaksLine(tag)) {
-            text += '\n';
-        }
-    }
-    page.text = tidy(decoded(text));
-    return page;
-}
-
 // ---- WebView
+
+WebView::WebView(double width, double height) : Control(width, height) {}
+
+WebView::~WebView() = default;
+
+double WebView::pageHeight() const {
+    return html_ ? html_->height() : 0;
+}
 
 void WebView::request(const std::string& url, const std::filesystem::path& baseDir) {
     std::weak_ptr<Control> self = weak_from_this();
@@ -352,14 +210,18 @@ void WebView::go(const std::string& url, const std::string& type) {
     }
 }
 
+// A reference of the page on show (or asked of the view) as a full address: relative to the base
+// directory for local pages, to the http page on show as a browser reads a link.
 std::string WebView::resolve(const std::string& url) const {
     if (hasScheme(url)) {
         return url;
     }
+    if (!url.empty() && url[0] == '#' && !url_.empty()) {
+        return withoutFragment(url_) + url;
+    }
     if (!baseDir_.empty()) {
         return "file://" + (baseDir_ / url).lexically_normal().string();
     }
-    // Relative to the http page on show, as a browser reads a link.
     if (isHttp(url_) && !url.empty()) {
         auto hostEnd = url_.find('/', url_.find("//") + 2);
         std::string origin = url_.substr(0, hostEnd);
@@ -367,6 +229,9 @@ std::string WebView::resolve(const std::string& url) const {
             return origin + url;
         }
         std::string page = withoutQuery(url_);
+        if (url[0] == '?') {
+            return page + url;
+        }
         std::string dir =
             hostEnd == std::string::npos ? origin + "/" : page.substr(0, page.rfind('/') + 1);
         return dir + url;
@@ -380,48 +245,69 @@ void WebView::load(const std::string& resolved, const std::string& type) {
         url_ = resolved;
         return;
     }
-    unsigned generation = ++generation_;
-    if (isHttp(resolved)) {
-        url_ = resolved;
-        loading_ = true;
-        status_ = "Loading\xE2\x80\xA6";
-        layout();
-        std::weak_ptr<Control> self = weak_from_this();
-        fetchPage(withoutFragment(resolved),
-                  [self, generation, resolved, type](const network::Response& reply) {
-                      auto view = std::static_pointer_cast<WebView>(self.lock());
-                      if (!view || !view->alive() || view->generation_ != generation) {
-                          return;
-                      }
-                      view->loading_ = false;
-                      if (reply.isError) {
-                          view->fail(resolved, type, reply.error);
-                      } else {
-                          view->show(reply.text);
-                      }
-                  });
+    auto source = sourceOf(resolved, baseDir_);
+    if (source.kind == Source::Kind::Http) {
+        fetch(resolved, type);
         return;
     }
-    if (startsWithNoCase(resolved, "file://")) {
-        auto file = localFile(resolved, baseDir_);
-        auto html = file ? readSmallFile(*file) : std::nullopt;
-        if (!html) {
-            fail(resolved, type, "the file is outside the page's directory or cannot be read");
-            return;
-        }
-        url_ = resolved;
-        show(*html);
+    if (source.kind == Source::Kind::Other) {
+        return;
     }
-    // Other schemes (mailto:, javascript:, ...) are for the listener only: nothing loads.
+    auto html = source.kind == Source::Kind::File ? readLocal(source.file) : std::nullopt;
+    if (!html) {
+        fail(resolved, type, "the file is outside the page's directory, too large or unreadable");
+        return;
+    }
+    ++generation_;
+    url_ = resolved;
+    show(*html);
+}
+
+void WebView::fetch(const std::string& resolved, const std::string& type) {
+    unsigned generation = ++generation_;
+    url_ = resolved;
+    loading_ = true;
+    html_.reset();
+    status_ = "Loading\xE2\x80\xA6";
+    layout();
+    std::weak_ptr<Control> self = weak_from_this();
+    network::Request request;
+    request.url = withoutFragment(resolved);
+    fetchOver(
+        std::move(request), [self, generation, resolved, type](const network::Response& reply) {
+            auto view = std::static_pointer_cast<WebView>(self.lock());
+            if (!view || !view->alive() || view->generation_ != generation) {
+                return;
+            }
+            view->loading_ = false;
+            if (reply.isError || !withinCap(reply.text.size())) {
+                view->fail(resolved, type, reply.isError ? reply.error : "the page is too large");
+            } else {
+                view->show(reply.text);
+            }
+        });
 }
 
 void WebView::show(const std::string& html) {
-    page_ = pageText(html);
+    images_.clear();
+    sdl::HtmlSources sources;
+    sources.resolve = [this](const std::string& reference) { return resolve(reference); };
+    sources.imageFile = [this](const std::string& url) { return imageFile(url); };
+    sources.styleSheet = [this](const std::string& url) -> std::optional<std::string> {
+        auto source = sourceOf(url, baseDir_);
+        return source.kind == Source::Kind::File ? readLocal(source.file) : std::nullopt;
+    };
+    html_ = std::make_unique<sdl::HtmlPage>(html, std::move(sources));
+    page_ = {html_->title(), html_->text()};
     status_.clear();
+    laidOutWidth_ = 0;
+    scroll_ = 0;
     layout();
+    followRefresh();
 }
 
 void WebView::fail(const std::string& url, const std::string& type, const std::string& why) {
+    html_.reset();
     page_ = {};
     status_ = "The page could not be loaded.";
     layout();
@@ -431,16 +317,84 @@ void WebView::fail(const std::string& url, const std::string& type, const std::s
     }
 }
 
+// The file of an image of the page: a local one at once, the engine's own resources for a bare
+// name, one over HTTP once downloaded into the temporary directory.
+std::string WebView::imageFile(const std::string& url) {
+    auto [known, added] = images_.try_emplace(url);
+    if (!added) {
+        return known->second;
+    }
+    auto source = sourceOf(url, baseDir_);
+    if (source.kind == Source::Kind::File) {
+        known->second = source.file.string();
+    } else if (!hasScheme(url)) {
+        known->second = resources::find(url);
+    } else if (source.kind == Source::Kind::Http && downloadDir()) {
+        network::Request request{"GET", withoutFragment(url), "",
+                                 {},    *downloadDir(),       downloadName(url)};
+        std::weak_ptr<Control> self = weak_from_this();
+        fetchOver(std::move(request),
+                  [self, url, generation = generation_](const network::Response& r) {
+                      auto view = std::static_pointer_cast<WebView>(self.lock());
+                      if (view && !r.isError && network::isSuccess(r.status)) {
+                          view->imageArrived(url, r.file.string(), generation);
+                      }
+                  });
+    }
+    return known->second;
+}
+
+void WebView::imageArrived(const std::string& url, const std::string& file, unsigned generation) {
+    if (!alive() || generation != generation_ || !html_) {
+        return;
+    }
+    images_[url] = file;
+    laidOutWidth_ = 0;  // the image's size changes the layout
+    layout();
+}
+
+// A page that asks to go elsewhere after a delay navigates there, as the listener hears.
+void WebView::followRefresh() {
+    auto refresh = html_->refresh();
+    if (!refresh || !back_) {
+        return;
+    }
+    std::weak_ptr<Control> self = weak_from_this();
+    std::string target = refresh->url.empty() ? url_ : refresh->url;
+    timer::performWithDelay(
+        refresh->seconds * 1000,
+        [self, target, generation = generation_](const timer::TimerEvent&) {
+            auto view = std::static_pointer_cast<WebView>(self.lock());
+            if (view && view->alive() && view->generation_ == generation) {
+                view->go(target, "other");
+            }
+        },
+        1, back_);
+}
+
+void WebView::makeParts() {
+    auto view = this->view();
+    back_ = display::newRect(view.get(), 0, 0, width(), height());
+    // The page takes the touches on it, as a real web view does: drags scroll, taps follow links.
+    std::weak_ptr<Control> self = weak_from_this();
+    back_->addEventListener("touch", [self](const display::TouchEvent& e) {
+        auto me = std::static_pointer_cast<WebView>(self.lock());
+        return me == nullptr || me->touched(e);
+    });
+    back_->addEventListener("tap", [self](const display::TouchEvent& e) {
+        auto me = std::static_pointer_cast<WebView>(self.lock());
+        return me == nullptr || me->tapped(e);
+    });
+    frame_ = display::newGroup(view.get());
+}
+
 void WebView::layout() {
     auto view = this->view();
     if (!view) {
         return;
     }
     if (!back_) {
-        back_ = display::newRect(view.get(), 0, 0, width(), height());
-        // The page takes the touches on it, as a real web view does.
-        back_->addEventListener("touch", [](const display::TouchEvent&) { return true; });
-        back_->addEventListener("tap", [](const display::TouchEvent&) { return true; });
+        makeParts();
     }
     back_->setSize(width(), height());
     back_->setPosition(width() / 2, height() / 2);
@@ -448,47 +402,88 @@ void WebView::layout() {
                                     : display::Color{0, 0, 0, 0});
     back_->setStrokeColor({150, 150, 150, 255});
     back_->setStrokeWidth(background_ ? 1 : 0);
-    draw(page_.title, status_.empty() ? page_.text : status_);
+    frame_->setClip(width(), height());
+    if (html_ && laidOutWidth_ != width()) {
+        html_->layout(width(), height());
+        laidOutWidth_ = width();
+    }
+    scrollTo(scroll_);
+    drawPage();
+    drawStatus();
 }
 
-void WebView::draw(const std::string& title, const std::string& text) {
-    auto view = this->view();
+// Draws the page from a view's height above the part on show to one below it, so a drag redraws
+// only when it leaves that band.
+void WebView::drawPage() {
+    if (content_) {
+        content_->removeSelf();
+    }
+    content_ = display::newGroup(frame_.get());
+    content_->setPosition(0, -scroll_);
+    drawnTop_ = std::max(0.0, scroll_ - height());
+    drawnBottom_ = scroll_ + 2 * height();
+    if (html_) {
+        html_->draw(*content_, drawnTop_, drawnBottom_);
+    }
+}
+
+void WebView::drawStatus() {
+    if (statusText_) {
+        statusText_->removeSelf();
+        statusText_.reset();
+    }
+    if (status_.empty()) {
+        return;
+    }
     double wrap = std::max(width() - 2 * kPadding, 1.0);
-    for (auto* part : {&title_, &body_}) {
-        if (*part) {
-            (*part)->removeSelf();
-            part->reset();
-        }
+    statusText_ =
+        display::newText(frame_.get(), status_, 0, 0, display::kSystemFont, kStatusSize, wrap);
+    statusText_->setColor({40, 40, 40, 255});
+    statusText_->setAnchor(0, 0);
+    statusText_->setPosition(kPadding, kPadding);
+}
+
+void WebView::scrollTo(double y) {
+    double lowest = std::max(0.0, pageHeight() - height());
+    scroll_ = std::clamp(y, 0.0, lowest);
+    if (!content_) {
+        return;
     }
-    double top = kPadding;
-    if (!title.empty()) {
-        title_ =
-            display::newText(view.get(), title, 0, 0, display::kSystemFontBold, kTitleSize, wrap);
-        title_->setColor({0, 0, 0, 255});
-        title_->setAnchor(0, 0);
-        title_->setPosition(kPadding, top);
-        top += title_->height() + 4;
+    content_->setY(-scroll_);
+    if (scroll_ < drawnTop_ || scroll_ + height() > drawnBottom_) {
+        drawPage();
     }
-    // A strip lower than its title has no room for text at all.
-    double room = std::max(height() - top - kPadding, 0.0);
-    // A page longer than the panel shows its beginning; the estimate keeps the measuring short.
-    auto capacity = static_cast<std::size_t>(wrap / (kTextSize * 0.3) * room / kTextSize) + 16;
-    auto starts = characterStarts(text);
-    std::string shown = text.substr(0, starts[std::min(capacity, starts.size() - 1)]);
-    shown = fittingText(shown, false, [&](const std::string& s) {
-        return sdl::measureText(display::kSystemFont, kTextSize, s, wrap)[1] <= room;
-    });
-    body_ = display::newText(view.get(), shown, 0, 0, display::kSystemFont, kTextSize, wrap);
-    body_->setColor({40, 40, 40, 255});
-    body_->setAnchor(0, 0);
-    body_->setPosition(kPadding, top);
+}
+
+bool WebView::touched(const display::TouchEvent& event) {
+    if (event.phase == display::Phase::Began) {
+        dragFrom_ = scroll_;
+        input::setFocus(back_);
+    } else if (event.phase == display::Phase::Moved) {
+        scrollTo(dragFrom_ - (event.y - event.yStart));
+    }
+    return true;
+}
+
+bool WebView::tapped(const display::TouchEvent& event) {
+    if (!html_) {
+        return true;
+    }
+    auto local = back_->contentToLocal(event.x, event.y);
+    std::string link = html_->linkAt(local[0], local[1] + scroll_);
+    if (!link.empty()) {
+        navigate(link, "link");
+    }
+    return true;
 }
 
 void WebView::removed() {
     back_.reset();
-    title_.reset();
-    body_.reset();
-    ++generation_;  // a page still on its way finds nobody
+    frame_.reset();
+    content_.reset();
+    statusText_.reset();
+    html_.reset();
+    ++generation_;  // a page or an image still on its way finds nobody
 }
 
 std::shared_ptr<WebView> newWebView(display::Group* parent, double x, double y, double width,

@@ -2,13 +2,17 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
-#include <string_view>
 
 #include "engine/deferred.hpp"
 #include "engine/display.hpp"
 #include "engine/native_layer.hpp"
+
+namespace engine::sdl {
+class HtmlPage;
+}
 
 namespace engine::native {
 
@@ -20,20 +24,22 @@ struct UrlRequestEvent {
     std::string errorMessage;
 };
 
-// A page's title and its text with the tags, scripts and styles taken out.
+// A page's title and the text of its body.
 struct PageText {
     std::string title;
     std::string text;
 };
-PageText pageText(std::string_view html);
 
-// A panel that shows a web page's title and text. Pages over http and https come from the
-// engine's HTTP client; a relative address or a file:// one from the base directory, never from
-// outside it. Nothing in a page runs. Requests and navigations are taken on the next step of the
-// loop, as a real view loads, so a listener may change the view or its page safely.
+// A panel that shows a web page laid out with its styles and images, clipped to the panel and
+// scrolled by a drag. Pages and images over http and https come from the engine's HTTP client; a
+// relative address or a file:// one from the base directory, never from outside it. A tap on a
+// link and a page's own refresh are navigations the listener hears. Nothing in a page runs.
+// Requests and navigations are taken on the next step of the loop, as a real view loads, so a
+// listener may change the view or its page safely.
 class WebView : public Control {
   public:
-    WebView(double width, double height) : Control(width, height) {}
+    WebView(double width, double height);
+    ~WebView() override;
 
     // Loads the address, the page on show again too.
     void request(const std::string& url, const std::filesystem::path& baseDir = {});
@@ -48,6 +54,9 @@ class WebView : public Control {
     const std::string& url() const { return url_; }
     bool isLoading() const { return loading_; }
     const PageText& page() const { return page_; }
+    // How far the page is scrolled down, and the height it was laid out to.
+    double scrollY() const { return scroll_; }
+    double pageHeight() const;
 
   protected:
     void layout() override;
@@ -56,10 +65,19 @@ class WebView : public Control {
   private:
     void go(const std::string& url, const std::string& type);
     void load(const std::string& resolved, const std::string& type);
+    void fetch(const std::string& resolved, const std::string& type);
     void show(const std::string& html);
     void fail(const std::string& url, const std::string& type, const std::string& why);
     std::string resolve(const std::string& url) const;
-    void draw(const std::string& title, const std::string& text);
+    std::string imageFile(const std::string& url);
+    void imageArrived(const std::string& url, const std::string& file, unsigned generation);
+    void followRefresh();
+    void makeParts();
+    void drawPage();
+    void drawStatus();
+    void scrollTo(double y);
+    bool touched(const display::TouchEvent& event);
+    bool tapped(const display::TouchEvent& event);
 
     std::filesystem::path baseDir_;
     std::string url_;
@@ -69,8 +87,12 @@ class WebView : public Control {
     PageText page_;
     std::string status_;
     std::function<bool(const UrlRequestEvent&)> gate_;
+    std::unique_ptr<sdl::HtmlPage> html_;
+    std::map<std::string, std::string> images_;  // address: file, empty while it is not at hand
+    double laidOutWidth_ = 0, scroll_ = 0, dragFrom_ = 0, drawnTop_ = 0, drawnBottom_ = 0;
     std::shared_ptr<display::Rect> back_;
-    std::shared_ptr<display::Text> title_, body_;
+    std::shared_ptr<display::Group> frame_, content_;
+    std::shared_ptr<display::Text> statusText_;
     Deferred later_;
 };
 

@@ -11,9 +11,30 @@ std::string value(const protocol::Params& query, const std::string& name) {
     return it == query.end() ? std::string() : it->second;
 }
 
-std::string page(const std::string& title, const std::string& body) {
+// The chat pages are laid out for the overlay's views: the strip one line of 18 units (10 on an
+// iPad), the room a panel over the game.
+const char* const kStripStyle =
+    "html,body{margin:0;padding:0;overflow:hidden}"
+    "body{background:#2b2118;color:#f3e6c4;font:12px/18px sans-serif;white-space:nowrap;"
+    "text-align:center}"
+    "a{color:#ffd36b;font-weight:bold;text-decoration:none;padding:0 8px}"
+    ".layout{display:none}"
+    "@media (max-height:12px){body{font-size:8px;line-height:10px}}";
+const char* const kRoomStyle =
+    "html{background:#f5efe0}body{margin:0;color:#2b2118;font:13px/17px sans-serif}"
+    "h1{margin:0;padding:8px 10px;background:#2b2118;color:#ffd36b;font-size:17px;"
+    "line-height:22px}"
+    "h2{margin:10px 10px 4px;font-size:14px}"
+    "p{margin:6px 10px}"
+    ".who{color:#6b5a44;font-size:11px}"
+    ".msg{padding:6px 8px;background:#ffffff;border:1px solid #d8ccb0}"
+    ".msg b{color:#7a3b12}"
+    ".layout{color:#8a7a60;font-size:10px}"
+    "a{color:#0b5394;font-weight:bold}";
+
+std::string page(const std::string& title, const char* style, const std::string& body) {
     return "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" + escapeHtml(title) +
-           "</title></head>\n<body>\n" + body + "</body></html>\n";
+           "</title><style>" + style + "</style></head>\n<body>\n" + body + "</body></html>\n";
 }
 
 // The page's player when the query names one signed in on the query's device.
@@ -52,28 +73,31 @@ std::string chatRoom(World& world, const protocol::Params& query) {
     const std::string layout = layoutLine(query, "Room");
     const auto* player = viewer(world, query);
     if (player == nullptr) {
-        return page("Chat", "<p>Not signed in</p>\n" + layout);
+        return page("Chat", kRoomStyle, "<h1>Chat</h1>\n<p>Not signed in</p>\n" + layout);
     }
     const std::string name = escapeHtml(userName(*player));
-    return page("Chat", "<h1>Chat</h1>\n<p>Signed in as " + name + "</p>\n<h2>Global chat</h2>\n" +
-                            "<p>Moor Warden: Welcome to the moor, " + name + ".</p>\n" + layout +
-                            "<p><a href=\"#chatminimize\">Minimize</a></p>\n");
+    return page("Chat", kRoomStyle,
+                "<h1>Chat</h1>\n<p class=\"who\">Signed in as " + name +
+                    "</p>\n<h2>Global chat</h2>\n<p class=\"msg\"><b>Moor Warden:</b> Welcome to "
+                    "the moor, " +
+                    name + ".</p>\n" + layout + "<p><a href=\"#chatminimize\">Minimize</a></p>\n");
 }
 
 std::string messageIndicators(World& world, const protocol::Params& query) {
     const std::string layout = layoutLine(query, "Strip");
     const auto* player = viewer(world, query);
     if (player == nullptr) {
-        return page("Messages", "<p>Not signed in</p>\n" + layout);
+        return page("Messages", kStripStyle, "Not signed in\n" + layout);
     }
-    return page("Messages", "<p><a href=\"#chatexpand\">Chat</a> <span class=\"unread\">" +
-                                std::to_string(players::unreadCount(*player)) +
-                                " unread</span></p>\n" + layout);
+    return page("Messages", kStripStyle,
+                "<a href=\"#chatexpand\">Chat</a><span class=\"unread\">" +
+                    std::to_string(players::unreadCount(*player)) + " unread</span>\n" + layout);
 }
 
 std::string errorPage(int status) {
     auto title = std::to_string(status) + " Server Error";
-    return page(title, "<h1>" + escapeHtml(title) + "</h1>\n<p>The server could not answer.</p>\n");
+    return page(title, kRoomStyle,
+                "<h1>" + escapeHtml(title) + "</h1>\n<p>The server could not answer.</p>\n");
 }
 
 }  // namespace devserver::pages

@@ -75,9 +75,7 @@ void Renderer::drawObject(const display::Object& object, double parentAlpha) {
     switch (object.kind()) {
         case Kind::Group:
             if (alpha > 0) {
-                for (const auto& child : static_cast<const display::Group&>(object).children()) {
-                    drawObject(*child, alpha);
-                }
+                drawGroup(static_cast<const display::Group&>(object), alpha);
             }
             return;
         default:
@@ -120,6 +118,32 @@ void Renderer::drawObject(const display::Object& object, double parentAlpha) {
             break;
         case Kind::Group:
             break;
+    }
+}
+
+void Renderer::drawGroup(const display::Group& group, double alpha) {
+    auto clip = group.clipBounds();
+    SDL_Rect outer{};
+    bool clipped = SDL_RenderIsClipEnabled(renderer_) == SDL_TRUE;
+    if (clip) {
+        SDL_RenderGetClipRect(renderer_, &outer);
+        SDL_Rect inner{static_cast<int>(std::floor(clip->xMin * scale_)),
+                       static_cast<int>(std::floor(clip->yMin * scale_)), 0, 0};
+        inner.w = static_cast<int>(std::ceil(clip->xMax * scale_)) - inner.x;
+        inner.h = static_cast<int>(std::ceil(clip->yMax * scale_)) - inner.y;
+        if (clipped && SDL_IntersectRect(&outer, &inner, &inner) == SDL_FALSE) {
+            return;
+        }
+        if (inner.w <= 0 || inner.h <= 0) {
+            return;
+        }
+        SDL_RenderSetClipRect(renderer_, &inner);
+    }
+    for (const auto& child : group.children()) {
+        drawObject(*child, alpha);
+    }
+    if (clip) {
+        SDL_RenderSetClipRect(renderer_, clipped ? &outer : nullptr);
     }
 }
 

@@ -30,6 +30,7 @@ class Renderer {
     using Texture = std::unique_ptr<SDL_Texture, TextureDeleter>;
 
     void drawObject(const display::Object& object, double parentAlpha);
+    void drawGroup(const display::Group& group, double alpha);
     void drawShape(const display::Shape& shape, double alpha);
     void drawLine(const display::Line& line, double alpha);
     void drawImage(const display::Object& object, const std::string& file, SDL_FRect source,

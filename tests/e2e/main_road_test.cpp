@@ -120,6 +120,46 @@ TEST_F(MainRoad, ANewPlayerSignsUpAndReachesHomeThenReturnsStraightHome) {
     EXPECT_EQ(received("api/get_user"), 1) << "one player fetch, by the returning start";
 }
 
+TEST_F(MainRoad, TheStripsChatLinkOpensTheRoomAndItsCloseTabLeadsHome) {
+    std::filesystem::create_directories(shots);
+    ASSERT_EQ(play("chat",
+                   "wait page new_user\n"
+                   "sleep 400\n"
+                   "tap image images/menu_pages/wide_entryfield.png\n"
+                   "type wren_chat\n"
+                   "tap image images/buttons/login_signup_UP.png\n"
+                   "wait page home\n"
+                   "wait text 0 unread\n"
+                   "sleep 300\n"
+                   "screenshot " +
+                       shots +
+                       "/chat-strip.png\n"
+                       "tap text Chat\n"
+                       "wait text Global chat\n"
+                       "sleep 300\n"
+                       "dump " +
+                       dir +
+                       "/room.json\n"
+                       "screenshot " +
+                       shots +
+                       "/chat-room.png\n"
+                       "tap image images/core/menu_pages/menu_popup_close.png\n"
+                       "wait text 0 unread\n"
+                       "sleep 300\n"
+                       "dump " +
+                       dir + "/home.json\n"),
+              0);
+    json room = dump("room");
+    EXPECT_EQ(room["page"], "home");
+    EXPECT_TRUE(shows(room, "text", "Signed in as wren_chat"));
+    EXPECT_FALSE(shows(room, "text", "0 unread")) << "the strip gives way to the room";
+    json home = dump("home");
+    EXPECT_EQ(home["page"], "home");
+    EXPECT_TRUE(shows(home, "text", "Chat"));
+    EXPECT_FALSE(shows(home, "text", "Global chat"));
+    EXPECT_TRUE(shows(home, "text", "wren_chat"));
+}
+
 TEST_F(MainRoad, AWaitThatRunsOutEndsTheRunWithStatusThree) {
     EXPECT_EQ(play("stuck", "timeout 300\nwait page nowhere\n"), 3);
 }

@@ -6,17 +6,15 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <condition_variable>
 #include <filesystem>
-#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/files.hpp"
 #include "engine/testing/harness.hpp"
+#include "tests/support/loopback_server.hpp"
 #include "tests/support/paths.hpp"
 
 namespace {
@@ -24,92 +22,52 @@ namespace {
 using engine::network::CurlNetwork;
 using engine::network::Response;
 
-// A server on a free loopback port, answering on its own thread until the test ends. Handlers
-// that must not answer yet wait for release().
-class LoopbackServer {
-  public:
-    LoopbackServer() {
-        server_.Get("/ok", [](const httplib::Request&, httplib::Response& res) {
-            res.set_content("hello", "text/plain");
+// The routes the tests ask of the loopback server.
+void routes(testsupport::LoopbackServer& self, httplib::Server& http) {
+    http.Get("/ok", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("hello", "text/plain");
+    });
+    http.Get("/fail", [](const httplib::Request&, httplib::Response& res) {
+        res.status = 500;
+        res.set_content("<html>server error</html>", "text/html");
+    });
+    http.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
+        res.status = 404;
+        res.set_content("not here", "text/plain");
+    });
+    http.Get("/held", [&self](const httplib::Request&, httplib::Response& res) {
+        self.waitForRelease();
+        res.set_content("held", "text/plain");
+    });
+    http.Get("/big", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(std::string(2'000'000, 'x'), "text/plain");
+    });
+    http.Get("/big-chunked", [](const httplib::Request&, httplib::Response& res) {
+        res.set_chunked_content_provider("text/plain", [](size_t offset, httplib::DataSink& sink) {
+            if (offset >= 2'000'000) {
+                sink.done();
+                return true;
+            }
+            const std::string block(100'000, 'y');
+            return sink.write(block.data(), block.size());
         });
-        server_.Get("/fail", [](const httplib::Request&, httplib::Response& res) {
-            res.status = 500;
-            res.set_content("<html>server error</html>", "text/html");
-        });
-        server_.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
-            res.status = 404;
-            res.set_content("not here", "text/plain");
-        });
-        server_.Get("/held", [this](const httplib::Request&, httplib::Response& res) {
-            std::unique_lock lock(mutex_);
-            released_.wait(lock, [this] { return release_; });
-            res.set_content("held", "text/plain");
-        });
-        server_.Get("/big", [](const httplib::Request&, httplib::Response& res) {
-            res.set_content(std::string(2'000'000, 'x'), "text/plain");
-        });
-        server_.Get("/big-chunked", [](const httplib::Request&, httplib::Response& res) {
-            res.set_chunked_content_provider("text/plain",
-                                             [](size_t offset, httplib::DataSink& sink) {
-                                                 if (offset >= 2'000'000) {
-                                                     sink.done();
-                                                     return true;
-                                                 }
-                                                 const std::string block(100'000, 'y');
-                                                 return sink.write(block.data(), block.size());
-                                             });
-        });
-        server_.Get("/to-file", [](const httplib::Request&, httplib::Response& res) {
-            res.set_redirect("file:///etc/passwd");
-        });
-        server_.Get("/to-ok", [](const httplib::Request&, httplib::Response& res) {
-            res.set_redirect("/ok");
-        });
-        server_.Post("/echo", [](const httplib::Request& req, httplib::Response& res) {
-            res.set_content(req.get_header_value("Content-Type") + "|" + req.body, "text/plain");
-        });
-        server_.Get("/echo", [](const httplib::Request& req, httplib::Response& res) {
-            res.set_content(req.get_param_value("name") + "|" + req.get_header_value("User-Agent"),
-                            "text/plain");
-        });
-        server_.Delete("/echo", [](const httplib::Request& req, httplib::Response& res) {
-            res.set_content("deleted " + req.get_param_value("id"), "text/plain");
-        });
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        if (port_ <= 0) {
-            throw std::runtime_error("no loopback port");
-        }
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        // stop() before the accept loop runs would be lost and join() would hang.
-        while (!server_.is_running()) {
-            std::this_thread::yield();
-        }
-    }
-
-    ~LoopbackServer() {
-        release();
-        server_.stop();
-        thread_.join();
-    }
-
-    std::string url(const std::string& path) const {
-        return "http://127.0.0.1:" + std::to_string(port_) + path;
-    }
-
-    void release() {
-        std::lock_guard lock(mutex_);
-        release_ = true;
-        released_.notify_all();
-    }
-
-  private:
-    httplib::Server server_;
-    int port_ = 0;
-    std::thread thread_;
-    std::mutex mutex_;
-    std::condition_variable released_;
-    bool release_ = false;
-};
+    });
+    http.Get("/to-file", [](const httplib::Request&, httplib::Response& res) {
+        res.set_redirect("file:///etc/passwd");
+    });
+    http.Get("/to-ok",
+             [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/ok"); });
+    http.Post("/echo", [](const httplib::Request& req, httplib::Response& res) {
+        res.set_content(req.get_header_value("Content-Type") + "|" + req.body, "text/plain");
+    });
+    http.Get("/echo", [](const httplib::Request& req, httplib::Response& res) {
+        res.set_content(req.get_param_value("name") + "|" + req.get_header_value("User-Agent"),
+                        "text/plain");
+    });
+    http.Delete("/echo", [](const httplib::Request& req, httplib::Response& res) {
+        res.set_content("deleted " + req.get_param_value("id"), "text/plain");
+    });
+}
 
 // A loopback address where nothing listens: a port bound and closed again.
 std::string deadUrl() {
@@ -140,7 +98,7 @@ class CurlNetworkTest : public ::testing::Test {
         return [this](const Response& r) { responses.push_back(r); };
     }
 
-    LoopbackServer server;
+    testsupport::LoopbackServer server{routes};
     CurlNetwork network;
     std::vector<Response> responses;
 };
@@ -309,7 +267,7 @@ TEST_F(CurlDownloadTest, NameLeavingTheDirectoryIsRefused) {
 }
 
 TEST(CurlNetworkInRuntime, CompletionsArriveFromTheLoopStep) {
-    LoopbackServer server;
+    testsupport::LoopbackServer server{routes};
     engine::testing::Harness harness;
     auto& curl =
         harness.runtime().install<engine::network::Network>(std::make_unique<CurlNetwork>());

@@ -4,8 +4,12 @@
 
 #include <fstream>
 
+#include "engine/curl/curl_network.hpp"
+#include "engine/files.hpp"
+#include "engine/input.hpp"
 #include "engine/testing/harness.hpp"
 #include "engine/testing/scripted_network.hpp"
+#include "tests/support/loopback_server.hpp"
 #include "tests/support/paths.hpp"
 
 namespace {
@@ -13,33 +17,6 @@ namespace {
 using engine::testing::Harness;
 namespace display = engine::display;
 namespace native = engine::native;
-
-TEST(WebView, PageTextKeepsTheTitleAndTheTextWithoutTagsScriptsOrStyles) {
-    struct Case {
-        const char* html;
-        const char* title;
-        const char* text;
-    };
-    const Case cases[] = {
-        {"<html><head><title> Chat  Room </title><style>p{color:red}</style></head>"
-         "<body><p>Hello <b>there</b></p><script>alert('x<p>')</script><p>Bye</p></body></html>",
-         "Chat Room", "Hello there\n\nBye"},
-        {"a<br>b<br/>c", "", "a\nb\nc"},
-        {"Tom &amp; Jerry &lt;3 &#65;&#x42; caf&eacute; &nbsp;x", "",
-         "Tom & Jerry <3 AB caf&eacute; x"},
-        {"<a href=\"x>y\">link</a> text <!-- <p>hidden</p> --> end", "", "link text end"},
-        {"<div>one</div>\n\n\n\n<div>two</div>", "", "one\n\ntwo"},
-        {"no closing <b", "", "no closing"},
-        {"<SCRIPT>var a = 1;</SCRIPT>shown", "", "shown"},
-        {"1 < 2 and 3 > 2", "", "1 < 2 and 3 > 2"},
-        {"<script>never closed", "", ""},
-    };
-    for (const auto& c : cases) {
-        auto page = native::pageText(c.html);
-        EXPECT_EQ(page.title, c.title) << c.html;
-        EXPECT_EQ(page.text, c.text) << c.html;
-    }
-}
 
 struct WebViewTest : ::testing::Test {
     Harness h;
@@ -52,7 +29,187 @@ struct WebViewTest : ::testing::Test {
     std::function<void(const native::UrlRequestEvent&)> listener() {
         return [this](const native::UrlRequestEvent& e) { heard.push_back(e); };
     }
+    std::shared_ptr<native::WebView> open(const std::string& html, double width = 300,
+                                          double height = 300) {
+        std::ofstream(dir + "/shown.html") << html;
+        auto view = native::newWebView(nullptr, 160, 240, width, height);
+        view->setListener(listener());
+        view->request("shown.html", dir);
+        h.step();
+        return view;
+    }
+    // Texts of the view on show: every one lies at least partly inside the view.
+    std::vector<std::shared_ptr<display::Text>> textsIn(const native::WebView& view) {
+        std::vector<std::shared_ptr<display::Text>> texts;
+        for (const auto& object : display::objectsOnShow(view.view())) {
+            if (object->kind() == display::Kind::Text) {
+                texts.push_back(std::static_pointer_cast<display::Text>(object));
+            }
+        }
+        return texts;
+    }
+    void drag(double x, double fromY, double toY) {
+        h.touch(display::Phase::Began, x, fromY);
+        h.touch(display::Phase::Moved, x, (fromY + toY) / 2);
+        h.touch(display::Phase::Moved, x, toY);
+        h.touch(display::Phase::Ended, x, toY);
+    }
 };
+
+TEST_F(WebViewTest, ATapOnALinkRaisesTheUrlEventWithItsAddress) {
+    auto view = open(
+        "<body style=\"margin:0\"><p><a href=\"#chatexpand\">Chat</a> <span>3 unread</span></p>"
+        "<p><a href=\"next.html?from=strip\"><b>Next</b> page</a></p>"
+        "<p><a href=\"https://example.com/out\">Away</a></p><p>No link here</p></body>");
+    struct Case {
+        const char* text;
+        std::string url;  // empty: the tap raises nothing
+    };
+    const Case cases[] = {
+        {"Chat", "file://" + dir + "/shown.html#chatexpand"},
+        {"Next", "file://" + dir + "/next.html?from=strip"},
+        {"page", "file://" + dir + "/next.html?from=strip"},
+        {"Away", "https://example.com/out"},
+        {"3 unread", ""},
+        {"No link here", ""},
+    };
+    for (const auto& c : cases) {
+        heard.clear();
+        auto text = h.findText(c.text);
+        ASSERT_NE(text, nullptr) << c.text;
+        h.tap(text);
+        h.step();
+        if (c.url.empty()) {
+            EXPECT_TRUE(heard.empty()) << c.text;
+            continue;
+        }
+        ASSERT_FALSE(heard.empty()) << c.text;
+        EXPECT_EQ(heard[0].url, c.url) << c.text;
+        EXPECT_EQ(heard[0].type, "link") << c.text;
+        view->request("shown.html", dir);  // back to the page of links
+        h.step();
+    }
+}
+
+TEST_F(WebViewTest, APageLargerThanItsViewIsClippedAndScrollsByDrag) {
+    std::string html =
+        "<body style=\"margin:0;font-size:12px\"><p>First line</p>"
+        "<div style=\"width:900px\">wide <span style=\"padding-left:700px\">"
+        "Beyond the right edge</span></div>";
+    for (int i = 0; i < 40; ++i) {
+        html += "<p>Line " + std::to_string(i) + "</p>";
+    }
+    html += "<p><a href=\"#end\">The end</a></p></body>";
+    h.enableRendering();
+    auto view = open(html, 200, 100);
+    auto box = view->view()->contentBounds();
+    EXPECT_GT(view->pageHeight(), 500);
+    EXPECT_NE(h.findText("First line"), nullptr);
+    EXPECT_EQ(h.findText("Beyond the right edge"), nullptr) << "clipped at the right";
+    EXPECT_EQ(h.findText("The end"), nullptr) << "clipped at the bottom";
+    for (const auto& text : textsIn(*view)) {
+        auto b = text->contentBounds();
+        EXPECT_TRUE(b.yMin < box.yMax && b.yMax > box.yMin) << text->text();
+    }
+    EXPECT_LE(box.yMax - box.yMin, 100.5);
+
+    for (int i = 0; i < 40 && view->scrollY() < view->pageHeight() - 100; ++i) {
+        drag(160, 280, 200);
+    }
+    EXPECT_DOUBLE_EQ(view->scrollY(), view->pageHeight() - 100) << "rests at its end";
+    EXPECT_EQ(h.findText("First line"), nullptr);
+    h.tap(h.findText("The end"));
+    h.step();
+    ASSERT_FALSE(heard.empty());
+    EXPECT_EQ(heard.back().url, "file://" + dir + "/shown.html#end") << "taps follow the scroll";
+    drag(160, 200, 2000);
+    EXPECT_EQ(view->scrollY(), 0);
+    EXPECT_NE(h.findText("First line"), nullptr);
+}
+
+TEST_F(WebViewTest, AMetaRefreshNavigatesAfterItsDelay) {
+    std::ofstream(dir + "/next.html") << "<p>The next page</p>";
+    open(
+        "<head><meta http-equiv=\"Refresh\" content=\"2; URL='next.html'\"></head>"
+        "<p>Wait for it</p>");
+    h.advance(1900);
+    EXPECT_EQ(heard.size(), 1u);
+    h.advance(200);
+    ASSERT_EQ(heard.size(), 2u);
+    EXPECT_EQ(heard[1].url, "file://" + dir + "/next.html");
+    EXPECT_NE(h.findText("The next page"), nullptr);
+}
+
+TEST_F(WebViewTest, ImagesLoadFromALocalFileAndOverHttp) {
+    auto png =
+        *engine::files::readFile(testsupport::assetsDir() + "/images/icons/achievements_icon.png");
+    std::ofstream(dir + "/icon.png", std::ios::binary) << png;
+    testsupport::LoopbackServer server{[&](testsupport::LoopbackServer&, httplib::Server& http) {
+        http.Get("/pic.png", [&](const httplib::Request&, httplib::Response& res) {
+            res.set_header("Connection", "close");  // so the server stops at once
+            res.set_content(png, "image/png");
+        });
+    }};
+    h.runtime().install(std::make_unique<engine::files::Directories>(dir + "/data"));
+    auto& curl =
+        static_cast<engine::network::CurlNetwork&>(h.runtime().install<engine::network::Network>(
+            std::make_unique<engine::network::CurlNetwork>()));
+    open("<p><img src=\"icon.png\"> local</p><p><img src=\"" + server.url("/pic.png") +
+         "\" width=\"40\"> remote</p>");
+    auto images = [&] {
+        std::vector<std::shared_ptr<display::Image>> found;
+        for (const auto& object : h.objects()) {
+            if (object->kind() == display::Kind::Image) {
+                found.push_back(std::static_pointer_cast<display::Image>(object));
+            }
+        }
+        return found;
+    };
+    for (int round = 0; round < 200 && images().size() < 2; ++round) {
+        curl.wait(25);
+        h.step();
+    }
+    auto shown = images();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0]->file(), dir + "/icon.png");
+    EXPECT_EQ(shown[0]->width(), 20);
+    EXPECT_TRUE(shown[1]->file().starts_with(dir + "/data/")) << shown[1]->file();
+    EXPECT_EQ(shown[1]->width(), 40);
+    EXPECT_EQ(shown[1]->height(), 40) << "scaled as its width asks";
+}
+
+TEST_F(WebViewTest, MalformedPagesShowWhatTheyCanAndNeverCrash) {
+    std::string words;
+    while (words.size() < (1u << 20)) {
+        words += "lorem ipsum ";
+    }
+    std::string deep;
+    for (int i = 0; i < 100000; ++i) {
+        deep += "<div><span>";
+    }
+    struct Case {
+        std::string name, html, shows;
+    };
+    const Case cases[] = {
+        {"unclosed tags", "<div><p>Still <b>shown<i> and more <table><tr><td>cell", "cell"},
+        {"a megabyte of text", "<p>Top words</p><p>" + words, "Top words"},
+        {"deep nesting", "<p>Above it all</p>" + deep + "deep inside", "Above it all"},
+        {"a megabyte of ampersands", std::string(1 << 20, '&'), ""},
+        {"a script", "<script>document.write('written')</script><p>Static content</p>",
+         "Static content"},
+        {"stray brackets", "<<p>>> <</b> <!-- never closed", ""},
+    };
+    h.enableRendering();
+    for (const auto& c : cases) {
+        auto view = open(c.html);
+        h.step();
+        if (!c.shows.empty()) {
+            EXPECT_NE(h.findText(c.shows), nullptr) << c.name;
+        }
+        EXPECT_EQ(view->page().text.find("written"), std::string::npos) << c.name;
+        view->removeSelf();
+    }
+}
 
 TEST_F(WebViewTest, InjectedNavigationReachesTheListener) {
     auto view = native::newWebView(nullptr, 160, 240, 300, 300);
@@ -63,7 +220,8 @@ TEST_F(WebViewTest, InjectedNavigationReachesTheListener) {
     ASSERT_EQ(heard.size(), 1u);
     EXPECT_EQ(heard[0].type, "other");
     EXPECT_EQ(heard[0].url, "file://" + dir + "/page.html?123");
-    EXPECT_NE(h.findText("Local Page"), nullptr);
+    EXPECT_EQ(view->page().title, "Local Page");
+    EXPECT_EQ(h.findText("Local Page"), nullptr) << "a title is no text of the page";
     EXPECT_NE(h.findText("Hello from the page"), nullptr);
 
     view->navigate("page.html?123#chatexpand");
@@ -72,7 +230,7 @@ TEST_F(WebViewTest, InjectedNavigationReachesTheListener) {
     EXPECT_EQ(heard[1].type, "link");
     EXPECT_EQ(heard[1].url, "file://" + dir + "/page.html?123#chatexpand");
     EXPECT_EQ(view->url(), heard[1].url);
-    EXPECT_NE(h.findText("Local Page"), nullptr);  // a new fragment loads nothing
+    EXPECT_NE(h.findText("Hello from the page"), nullptr);  // a new fragment loads nothing
 
     view->navigate("mailto:someone@example.com", "other");
     h.step();
@@ -114,19 +272,6 @@ TEST_F(WebViewTest, HttpPagesComeThroughTheEnginesHttpClient) {
     EXPECT_NE(h.findText("The page could not be loaded."), nullptr);
 }
 
-TEST_F(WebViewTest, APanelLowerThanItsTitleShowsWhatFits) {
-    std::ofstream(dir + "/strip.html") << "<title>Messages</title><p>3 unread</p>";
-    std::ofstream(dir + "/empty.html") << "<title>Messages</title>";
-    for (const char* page : {"strip.html", "empty.html"}) {
-        auto view = native::newWebView(nullptr, 160, 5, 216, 10);
-        view->request(page, dir);
-        h.step();
-        EXPECT_EQ(view->page().title, "Messages") << page;
-        EXPECT_EQ(h.findText("3 unread"), nullptr) << page;
-        view->removeSelf();
-    }
-}
-
 TEST_F(WebViewTest, FilesOutsideTheBaseDirectoryAreRefused) {
     std::ofstream(dir + "/../outside.html") << "<p>secret</p>";
     const char* addresses[] = {"../outside.html", "file:///etc/passwd", "sub/../../outside.html"};
@@ -153,6 +298,8 @@ TEST_F(WebViewTest, LinksOfAnHttpPageResolveAgainstIt) {
         {"msg_indicators?user_id=1", "http://127.0.0.1:9601/chatmobile/msg_indicators?user_id=1"},
         {"/forum", "http://127.0.0.1:9601/forum"},
         {"https://127.0.0.1/x#chatminimize", "https://127.0.0.1/x#chatminimize"},
+        {"#chatexpand", "http://127.0.0.1:9601/chatmobile/?user_id=1#chatexpand"},
+        {"?user_id=2", "http://127.0.0.1:9601/chatmobile/?user_id=2"},
     };
     auto view = native::newWebView(nullptr, 160, 240, 300, 300);
     view->setListener(listener());
@@ -177,7 +324,7 @@ TEST_F(WebViewTest, PopupListenerDecidesWhatLoadsAndCancelClosesIt) {
     auto popup = native::showWebPopup(0, 100, 320, 250, "page.html?5", options);
     h.step();
     EXPECT_EQ(native::webPopup(), popup);
-    EXPECT_NE(h.findText("Local Page"), nullptr);
+    EXPECT_NE(h.findText("Hello from the page"), nullptr);
     popup->navigate("https://ads.example.com/click");
     h.step();
     ASSERT_EQ(asked.size(), 2u);
@@ -188,7 +335,7 @@ TEST_F(WebViewTest, PopupListenerDecidesWhatLoadsAndCancelClosesIt) {
     EXPECT_TRUE(native::cancelWebPopup());
     EXPECT_FALSE(native::cancelWebPopup());
     EXPECT_EQ(native::webPopup(), nullptr);
-    EXPECT_EQ(h.findText("Local Page"), nullptr);
+    EXPECT_EQ(h.findText("Hello from the page"), nullptr);
 }
 
 TEST_F(WebViewTest, AListenerThatRemovesTheViewEndsItsNavigation) {
@@ -203,7 +350,7 @@ TEST_F(WebViewTest, AListenerThatRemovesTheViewEndsItsNavigation) {
     view.reset();
     h.step();
     EXPECT_EQ(heard.size(), 1u);
-    EXPECT_EQ(h.findText("Local Page"), nullptr);
+    EXPECT_EQ(h.findText("Hello from the page"), nullptr);
     EXPECT_EQ(native::controlCount(), 0u);
 }
 
@@ -216,7 +363,7 @@ TEST_F(WebViewTest, WebViewGoesWithItsPageGroup) {
     page->removeSelf();
     EXPECT_EQ(native::controlCount(), 0u);
     EXPECT_FALSE(view->alive());
-    EXPECT_EQ(h.findText("Local Page"), nullptr);
+    EXPECT_EQ(h.findText("Hello from the page"), nullptr);
     view->navigate("page.html");  // safe on a removed view
     h.step();
 }

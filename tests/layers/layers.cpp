@@ -114,6 +114,7 @@ const Library kLibraries[] = {
     // The network benchmark races CurlNetwork against a multi handle of its own.
     {"libcurl", "curl/*", {"engine/curl/*", "bench/network.cpp"}},
     {"SQLite", "sqlite3*", {"game/lib/db-utils", "app/*", "bench/*", "tools/*"}},
+    {"litehtml", "litehtml*", {"engine/sdl/*"}},
 };
 
 struct Include {

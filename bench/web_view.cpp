@@ -1,0 +1,340 @@
+// Laying out and drawing a page the web view shows, with litehtml, against the tag stripper the
+// view had before (kept here only as the baseline): the chat strip page, a 100 KB page, and pages
+// of "&" characters growing in size (litehtml linear in the size; the stripper was not).
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+#include <string_view>
+
+#include "engine/display.hpp"
+#include "engine/sdl/html_page.hpp"
+#include "engine/sdl/renderer.hpp"
+#include "engine/testing/harness.hpp"
+
+namespace {
+
+namespace display = engine::display;
+
+// ---- The baseline: the earlier tag stripper
+
+struct PageText {
+    std::string title;
+    std::string text;
+};
+
+std::string lower(std::string_view text) {
+    std::string out(text);
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return out;
+}
+
+void appendUtf8(std::string& out, unsigned long cp) {
+    if (cp == 0 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+        cp = 0xFFFD;
+    }
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+// Decodes the entity at text[i] ('&') into out; returns the length it took (0: not an entity).
+std::size_t entity(std::string_view text, std::size_t i, std::string& out) {
+    auto end = text.find(';', i);
+    if (end == std::string_view::npos || end - i > 10) {
+        return 0;
+    }
+    std::string name = lower(text.substr(i + 1, end - i - 1));
+    static const std::pair<const char*, const char*> named[] = {
+        {"amp", "&"}, {"lt", "<"}, {"gt", ">"}, {"quot", "\""}, {"apos", "'"}, {"nbsp", " "}};
+    for (const auto& [key, value] : named) {
+        if (name == key) {
+            out += value;
+            return end - i + 1;
+        }
+    }
+    if (name.size() > 1 && name[0] == '#') {
+        bool hex = name[1] == 'x';
+        std::string digits = name.substr(hex ? 2 : 1);
+        if (digits.empty() || digits.find_first_not_of(hex ? "0123456789abcdef" : "0123456789") !=
+                                  std::string::npos) {
+            return 0;
+        }
+        appendUtf8(out, std::stoul(digits, nullptr, hex ? 16 : 10));
+        return end - i + 1;
+    }
+    return 0;
+}
+
+std::string decoded(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        std::size_t used = text[i] == '&' ? entity(text, i, out) : 0;
+        if (used > 0) {
+            i += used - 1;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+// Blanks into one space, lines trimmed, no more than one empty line in a row.
+std::string tidy(const std::string& text) {
+    std::string out, line;
+    int blankLines = 0;
+    auto endLine = [&] {
+        while (!line.empty() && line.back() == ' ') {
+            line.pop_back();
+        }
+        if (line.empty()) {
+            ++blankLines;
+        } else {
+            if (!out.empty()) {
+                out += blankLines > 0 ? "\n\n" : "\n";
+            }
+            out += line;
+            blankLines = 0;
+        }
+        line.clear();
+    };
+    for (char c : text) {
+        if (c == '\n') {
+            endLine();
+        } else if (std::isspace(static_cast<unsigned char>(c)) != 0) {
+            if (!line.empty() && line.back() != ' ') {
+                line += ' ';
+            }
+        } else {
+            line += c;
+        }
+    }
+    endLine();
+    return out;
+}
+
+bool breaksLine(const std::string& tag) {
+    static const char* const blocks[] = {"br", "p",  "div", "li", "tr", "h1",    "h2",     "h3",
+                                         "h4", "h5", "h6",  "ul", "ol", "table", "section"};
+    return std::any_of(std::begin(blocks), std::end(blocks),
+                       [&](const char* b) { return tag == b; });
+}
+
+// Where needle (lower case) starts in text from `from` on, in any case; the text's size if nowhere.
+std::size_t findNoCase(std::string_view text, std::string_view needle, std::size_t from) {
+    for (std::size_t i = from; i + needle.size() <= text.size(); ++i) {
+        bool same = true;
+        for (std::size_t j = 0; j < needle.size() && same; ++j) {
+            same = std::tolower(static_cast<unsigned char>(text[i + j])) == needle[j];
+        }
+        if (same) {
+            return i;
+        }
+    }
+    return text.size();
+}
+
+// The end of the tag that starts at text[i] ('<'), quotes respected: the index of its '>'.
+std::size_t tagEnd(std::string_view text, std::size_t i) {
+    char quote = 0;
+    for (std::size_t j = i + 1; j < text.size(); ++j) {
+        char c = text[j];
+        if (quote != 0) {
+            quote = c == quote ? 0 : quote;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '>') {
+            return j;
+        }
+    }
+    return std::string_view::npos;
+}
+
+PageText stripperText(std::string_view html) {
+    PageText page;
+    std::string text;
+    for (std::size_t i = 0; i < html.size(); ++i) {
+        char next = i + 1 < html.size() ? html[i + 1] : ' ';
+        // "a < b" is text: a tag starts with a name, "/" or "!".
+        if (html[i] != '<' ||
+            (std::isalpha(static_cast<unsigned char>(next)) == 0 && next != '/' && next != '!')) {
+            text += html[i];
+            continue;
+        }
+        if (html.substr(i, 4) == "<!--") {
+            auto end = html.find("-->", i + 4);
+            i = end == std::string_view::npos ? html.size() : end + 2;
+            continue;
+        }
+        auto end = tagEnd(html, i);
+        if (end == std::string_view::npos) {
+            break;
+        }
+        std::string_view inner = html.substr(i + 1, end - i - 1);
+        bool closing = !inner.empty() && inner[0] == '/';
+        auto nameEnd = inner.find_first_of(" \t\r\n/>", closing ? 1 : 0);
+        std::string tag = lower(inner.substr(closing ? 1 : 0, nameEnd == std::string_view::npos
+                                                                  ? std::string_view::npos
+                                                                  : nameEnd - (closing ? 1 : 0)));
+        i = end;
+        if (!closing && (tag == "script" || tag == "style" || tag == "title")) {
+            // Their content is not page text: skip to the closing tag.
+            auto stop = findNoCase(html, "</" + tag, end + 1);
+            if (tag == "title" && page.title.empty()) {
+                page.title = tidy(decoded(html.substr(end + 1, stop - end - 1)));
+            }
+            auto after = stop < html.size() ? tagEnd(html, stop) : std::string_view::npos;
+            i = after == std::string_view::npos ? html.size() : after;
+        } else if (breaksLine(tag)) {
+            text += '\n';
+        }
+    }
+    page.text = tidy(decoded(text));
+    return page;
+}
+
+// ---- The pages
+
+const char* const kStripPage =
+    "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Messages</title><style>"
+    "html,body{margin:0;padding:0;overflow:hidden}"
+    "body{background:#2b2118;color:#f3e6c4;font:12px/18px sans-serif;white-space:nowrap;"
+    "text-align:center}"
+    "a{color:#ffd36b;font-weight:bold;text-decoration:none;padding:0 8px}.layout{display:none}"
+    "@media (max-height:12px){body{font-size:8px;line-height:10px}}</style></head>\n<body>\n"
+    "<a href=\"#chatexpand\">Chat</a><span class=\"unread\">3 unread</span>\n"
+    "<p class=\"layout\">Strip width 216, app version 2.2</p>\n</body></html>\n";
+
+std::string bigPage(std::size_t bytes) {
+    std::string html = "<html><head><title>Forum</title></head><body><h1>Forum</h1>";
+    for (int i = 0; html.size() < bytes; ++i) {
+        html += "<div class=\"post\"><p><b>Player " + std::to_string(i) +
+                "</b> wrote:</p><p>Trinkles of the moor &amp; the rakkle sites, <a href=\"/t/" +
+                std::to_string(i) + "\">thread " + std::to_string(i) +
+                "</a>, and a few more words to fill the line.</p></div>";
+    }
+    return html + "</body></html>";
+}
+
+struct Surface {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 320, 480, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    ~Surface() {
+        SDL_DestroyRenderer(renderer);
+        SDL_FreeSurface(surface);
+    }
+};
+
+struct Bench {
+    engine::testing::Harness h;
+    Surface surface;
+    engine::sdl::Renderer renderer{surface.renderer, 2};
+};
+
+// litehtml: parse, lay out for the view, draw the band the view draws, render the frame.
+void layOutAndDraw(Bench& b, const std::string& html, double width, double height) {
+    auto group = display::newGroup();
+    group->setClip(width, height);
+    engine::sdl::HtmlPage page(html, {[](const std::string& r) { return r; },
+                                      [](const std::string&) { return std::string(); },
+                                      [](const std::string&) { return std::nullopt; }});
+    page.layout(width, height);
+    page.draw(*group, 0, 2 * height);
+    b.renderer.draw(b.h.stage());
+    group->removeSelf();
+}
+
+// The stripper: its text, the two text objects it drew, the frame.
+void stripAndDraw(Bench& b, const std::string& html, double width) {
+    auto group = display::newGroup();
+    auto page = stripperText(html);
+    display::newText(group.get(), page.title, 0, 0, display::kSystemFontBold, 13, width);
+    display::newText(group.get(), page.text.substr(0, 2000), 0, 20, display::kSystemFont, 11,
+                     width);
+    b.renderer.draw(b.h.stage());
+    group->removeSelf();
+}
+
+void BM_LitehtmlStrip(benchmark::State& state) {
+    Bench b;
+    for (auto _ : state) {
+        layOutAndDraw(b, kStripPage, 216, 18);
+    }
+}
+BENCHMARK(BM_LitehtmlStrip)->Unit(benchmark::kMicrosecond);
+
+void BM_StripperStrip(benchmark::State& state) {
+    Bench b;
+    for (auto _ : state) {
+        stripAndDraw(b, kStripPage, 216);
+    }
+}
+BENCHMARK(BM_StripperStrip)->Unit(benchmark::kMicrosecond);
+
+void BM_Litehtml100KB(benchmark::State& state) {
+    Bench b;
+    const std::string html = bigPage(100 << 10);
+    for (auto _ : state) {
+        layOutAndDraw(b, html, 315, 435);
+    }
+}
+BENCHMARK(BM_Litehtml100KB)->Unit(benchmark::kMillisecond);
+
+void BM_Stripper100KB(benchmark::State& state) {
+    Bench b;
+    const std::string html = bigPage(100 << 10);
+    for (auto _ : state) {
+        stripAndDraw(b, html, 315);
+    }
+}
+BENCHMARK(BM_Stripper100KB)->Unit(benchmark::kMillisecond);
+
+// Time per byte stays level as the page grows: linear.
+void BM_LitehtmlAmpersands(benchmark::State& state) {
+    Bench b;
+    const std::string html(static_cast<std::size_t>(state.range(0)), '&');
+    for (auto _ : state) {
+        layOutAndDraw(b, html, 315, 435);
+    }
+    state.SetComplexityN(state.range(0));
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_LitehtmlAmpersands)
+    ->RangeMultiplier(2)
+    ->Range(128 << 10, 1 << 20)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
+
+void BM_StripperAmpersands(benchmark::State& state) {
+    Bench b;
+    const std::string html(static_cast<std::size_t>(state.range(0)), '&');
+    for (auto _ : state) {
+        stripAndDraw(b, html, 315);
+    }
+    state.SetComplexityN(state.range(0));
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_StripperAmpersands)
+    ->RangeMultiplier(2)
+    ->Range(16 << 10, 128 << 10)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
+
+}  // namespace
+
+BENCHMARK_MAIN();
