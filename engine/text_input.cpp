@@ -4,11 +4,15 @@
 #include "engine/sdl/media.hpp"
 #include "engine/text_fit.hpp"
 
+#include <algorithm>
+
 namespace engine::native {
 namespace {
 
 constexpr double kPadding = 4;
 constexpr double kCaretWidth = 1.5;
+// What the caret takes after a line's end while the field is typed in.
+constexpr double kCaretRoom = 2 * kCaretWidth + 1;
 const char* const kBullet = "\xE2\x80\xA2";
 
 // Typed text without control characters (line breaks come from the return key only).
@@ -50,6 +54,11 @@ void TextInput::setTextColor(display::Color color) {
 
 void TextInput::setHasBackground(bool background) {
     background_ = background;
+    refresh();
+}
+
+void TextInput::setAlign(TextAlign align) {
+    align_ = align;
     refresh();
 }
 
@@ -119,22 +128,53 @@ void TextInput::refresh() {
     label_->setSize(fontSize_);
     label_->setColor(color_);
     double innerWidth = width() - 2 * kPadding, innerHeight = height() - 2 * kPadding;
-    // What does not fit is cut: the end stays in sight while typing, the start otherwise.
     bool focused = isFocused();
+    // While typing, the caret needs its room after the line's end.
+    double room = multiline_ ? innerWidth : innerWidth - (focused ? kCaretRoom : 0);
     auto fits = [&](const std::string& s) {
         auto size = sdl::measureText(font_, fontSize_, s, multiline_ ? innerWidth : 0);
-        return multiline_ ? size[1] <= innerHeight : size[0] <= innerWidth;
+        return multiline_ ? size[1] <= innerHeight : size[0] <= room;
     };
     std::string shown = fittingText(shownText(), focused, fits);
     label_->setText(shown);
-    label_->setPosition(kPadding, multiline_ ? kPadding : height() / 2);
-    auto end = sdl::textEnd(font_, fontSize_, shown, multiline_ ? innerWidth : 0);
-    double caretHeight = fontSize_ * 1.15;
-    caret_->setSize(kCaretWidth, caretHeight);
+    if (multiline_) {
+        placeLines(shown, focused);
+    } else {
+        placeLine(shown, focused);
+    }
+}
+
+// The line where its alignment puts it, the caret just after its end.
+void TextInput::placeLine(const std::string& shown, bool focused) {
+    double lineWidth = sdl::measureText(font_, fontSize_, shown, 0)[0];
+    double left = kPadding;
+    if (align_ == TextAlign::Center) {
+        left = (width() - lineWidth) / 2;
+    } else if (align_ == TextAlign::Right) {
+        left = width() - kPadding - lineWidth - (focused ? kCaretRoom : 0);
+    }
+    left = std::max(left, kPadding);
+    label_->setPosition(left, height() / 2);
+    placeCaret(left + lineWidth, height() / 2, focused);
+}
+
+void TextInput::placeLines(const std::string& shown, bool focused) {
+    double innerWidth = width() - 2 * kPadding;
+    label_->setPosition(kPadding, kPadding);
+    auto end = sdl::textEnd(font_, fontSize_, shown, innerWidth);
+    placeCaret(kPadding + end[0], kPadding + end[1] + caretHeight() / 2, focused);
+}
+
+// The caret just after the text's end at x, centred on the line at y.
+void TextInput::placeCaret(double x, double y, bool focused) {
+    caret_->setSize(kCaretWidth, caretHeight());
     caret_->setFillColor(color_);
-    double caretTop = multiline_ ? kPadding + end[1] : (height() - caretHeight) / 2;
-    caret_->setPosition(kPadding + end[0] + kCaretWidth / 2 + 0.5, caretTop + caretHeight / 2);
+    caret_->setPosition(x + kCaretWidth / 2 + 0.5, y);
     caret_->setVisible(focused);
+}
+
+double TextInput::caretHeight() const {
+    return fontSize_ * 1.15;
 }
 
 void TextInput::focusChanged(bool focused) {
