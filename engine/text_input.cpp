@@ -11,8 +11,6 @@ namespace {
 
 constexpr double kPadding = 4;
 constexpr double kCaretWidth = 1.5;
-// What the caret takes after a line's end while the field is typed in.
-constexpr double kCaretRoom = 2 * kCaretWidth + 1;
 const char* const kBullet = "\xE2\x80\xA2";
 
 // Typed text without control characters (line breaks come from the return key only).
@@ -128,12 +126,12 @@ void TextInput::refresh() {
     label_->setSize(fontSize_);
     label_->setColor(color_);
     double innerWidth = width() - 2 * kPadding, innerHeight = height() - 2 * kPadding;
+    // What does not fit is cut: the end stays in sight while typing, the start otherwise; the
+    // caret takes the padding after the end.
     bool focused = isFocused();
-    // While typing, the caret needs its room after the line's end.
-    double room = multiline_ ? innerWidth : innerWidth - (focused ? kCaretRoom : 0);
     auto fits = [&](const std::string& s) {
         auto size = sdl::measureText(font_, fontSize_, s, multiline_ ? innerWidth : 0);
-        return multiline_ ? size[1] <= innerHeight : size[0] <= room;
+        return multiline_ ? size[1] <= innerHeight : size[0] <= innerWidth;
     };
     std::string shown = fittingText(shownText(), focused, fits);
     label_->setText(shown);
@@ -151,7 +149,7 @@ void TextInput::placeLine(const std::string& shown, bool focused) {
     if (align_ == TextAlign::Center) {
         left = (width() - lineWidth) / 2;
     } else if (align_ == TextAlign::Right) {
-        left = width() - kPadding - lineWidth - (focused ? kCaretRoom : 0);
+        left = width() - kPadding - lineWidth;
     }
     left = std::max(left, kPadding);
     label_->setPosition(left, height() / 2);
