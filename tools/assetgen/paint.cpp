@@ -4,10 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <sstream>
-#include <vector>
 
 #include "tools/assetgen/glyphs.hpp"
 
