@@ -33,7 +33,7 @@ void usage() {
         "usage: drossmoor [--headless] [--screenshot FILE] [--after MS] [--assets DIR]\n"
         "                 [--device iphone|ipad|android] [--data-dir DIR] [--settings FILE]\n"
         "                 [--server URL] [--demo native|modal|frame] [--script FILE]\n"
-        "                 [--no-game]\n"
+        "                 [--no-game] [--captions]\n"
         "  --headless         run without a window (no display needed)\n"
         "  --screenshot FILE  headless: write a PNG of the screen after --after MS, then quit\n"
         "  --after MS         milliseconds of running before the screenshot (default 0)\n"
@@ -51,6 +51,7 @@ void usage() {
         "                     bar and the menu bar)\n"
         "  --script FILE      run the input script (below), then quit with its status\n"
         "  --no-game          the engine alone, no game start (a baseline for timings)\n"
+        "  --captions         draw the pictures with their file names on them, to find one\n"
         "In the window the O key turns the device a quarter.\n");
     std::puts(app::kScriptHelp);
 }
@@ -176,6 +177,9 @@ int main(int argc, char** argv) {
             scriptFile = value();
         } else if (arg == "--no-game") {
             game = false;
+        } else if (arg == "--captions") {
+            // The build draws a second set of the pictures with their names on them.
+            assets = besideBinary(argv[0], "assets-captions");
         } else if (arg == "--help" || arg == "-h") {
             usage();
             return 0;

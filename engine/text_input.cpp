@@ -4,6 +4,8 @@
 #include "engine/sdl/media.hpp"
 #include "engine/text_fit.hpp"
 
+#include <algorithm>
+
 namespace engine::native {
 namespace {
 
@@ -50,6 +52,11 @@ void TextInput::setTextColor(display::Color color) {
 
 void TextInput::setHasBackground(bool background) {
     background_ = background;
+    refresh();
+}
+
+void TextInput::setAlign(TextAlign align) {
+    align_ = align;
     refresh();
 }
 
@@ -119,7 +126,8 @@ void TextInput::refresh() {
     label_->setSize(fontSize_);
     label_->setColor(color_);
     double innerWidth = width() - 2 * kPadding, innerHeight = height() - 2 * kPadding;
-    // What does not fit is cut: the end stays in sight while typing, the start otherwise.
+    // What does not fit is cut: the end stays in sight while typing, the start otherwise; the
+    // caret takes the padding after the end.
     bool focused = isFocused();
     auto fits = [&](const std::string& s) {
         auto size = sdl::measureText(font_, fontSize_, s, multiline_ ? innerWidth : 0);
@@ -127,14 +135,44 @@ void TextInput::refresh() {
     };
     std::string shown = fittingText(shownText(), focused, fits);
     label_->setText(shown);
-    label_->setPosition(kPadding, multiline_ ? kPadding : height() / 2);
-    auto end = sdl::textEnd(font_, fontSize_, shown, multiline_ ? innerWidth : 0);
-    double caretHeight = fontSize_ * 1.15;
-    caret_->setSize(kCaretWidth, caretHeight);
+    if (multiline_) {
+        placeLines(shown, focused);
+    } else {
+        placeLine(shown, focused);
+    }
+}
+
+// The line where its alignment puts it, the caret just after its end.
+void TextInput::placeLine(const std::string& shown, bool focused) {
+    double lineWidth = sdl::measureText(font_, fontSize_, shown, 0)[0];
+    double left = kPadding;
+    if (align_ == TextAlign::Center) {
+        left = (width() - lineWidth) / 2;
+    } else if (align_ == TextAlign::Right) {
+        left = width() - kPadding - lineWidth;
+    }
+    left = std::max(left, kPadding);
+    label_->setPosition(left, height() / 2);
+    placeCaret(left + lineWidth, height() / 2, focused);
+}
+
+void TextInput::placeLines(const std::string& shown, bool focused) {
+    double innerWidth = width() - 2 * kPadding;
+    label_->setPosition(kPadding, kPadding);
+    auto end = sdl::textEnd(font_, fontSize_, shown, innerWidth);
+    placeCaret(kPadding + end[0], kPadding + end[1] + caretHeight() / 2, focused);
+}
+
+// The caret just after the text's end at x, centred on the line at y.
+void TextInput::placeCaret(double x, double y, bool focused) {
+    caret_->setSize(kCaretWidth, caretHeight());
     caret_->setFillColor(color_);
-    double caretTop = multiline_ ? kPadding + end[1] : (height() - caretHeight) / 2;
-    caret_->setPosition(kPadding + end[0] + kCaretWidth / 2 + 0.5, caretTop + caretHeight / 2);
+    caret_->setPosition(x + kCaretWidth / 2 + 0.5, y);
     caret_->setVisible(focused);
+}
+
+double TextInput::caretHeight() const {
+    return fontSize_ * 1.15;
 }
 
 void TextInput::focusChanged(bool focused) {

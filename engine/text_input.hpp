@@ -22,8 +22,12 @@ struct TextInputEvent {
 };
 using TextInputListener = std::function<void(const TextInputEvent&)>;
 
+// Where a field's line sits between its edges. A box's lines always start at its left edge.
+enum class TextAlign { Left, Center, Right };
+
 // What text fields and boxes share: a text typed at its end, with a caret while the control holds
-// the keyboard. A click on the control gives it the keyboard.
+// the keyboard. A click on the control gives it the keyboard. A field's line too long for it
+// scrolls: its end stays in sight, caret included, while it is typed in, its start otherwise.
 class TextInput : public Control {
   public:
     const std::string& text() const { return text_; }
@@ -37,6 +41,8 @@ class TextInput : public Control {
     void setTextColor(display::Color color);
     bool hasBackground() const { return background_; }
     void setHasBackground(bool background);
+    TextAlign align() const { return align_; }
+    void setAlign(TextAlign align);
     void setListener(TextInputListener listener) { listener_ = std::move(listener); }
     bool isFocused() const;
     // The text as drawn (a secure field's is masked).
@@ -58,6 +64,10 @@ class TextInput : public Control {
   private:
     void edit(std::string newText, std::string added, int deleted);
     void notify(const TextInputEvent& event);
+    void placeLine(const std::string& shown, bool focused);
+    void placeLines(const std::string& shown, bool focused);
+    void placeCaret(double x, double y, bool focused);
+    double caretHeight() const;
 
     bool multiline_;
     std::string text_;
@@ -65,6 +75,7 @@ class TextInput : public Control {
     double fontSize_ = 14;
     display::Color color_{0, 0, 0, 255};
     bool background_ = true;
+    TextAlign align_ = TextAlign::Left;
     TextInputListener listener_;
     std::shared_ptr<display::Rect> back_, caret_;
     std::shared_ptr<display::Text> label_;

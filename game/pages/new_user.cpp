@@ -32,6 +32,7 @@ void addNameEntry(display::Group& page, DialogForm& form) {
                           scale320(34), "center", 28);
     name->setFont("Miso");
     name->setHasBackground(false);
+    name->setAlign(engine::native::TextAlign::Center);
     name->setTextColor(cl_infotext.color());
     form.inputs["username"] = name;
 }

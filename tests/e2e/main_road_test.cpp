@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -40,6 +41,14 @@ class MainRoad : public ::testing::Test {
             }
         }
         return false;
+    }
+    void fault(const std::string& query) {
+        httplib::Client http("127.0.0.1", server.port());
+        ASSERT_TRUE(http.Get("/_control/fault?" + query)) << query;
+    }
+    static std::string bytesOf(const std::string& file) {
+        std::ifstream in(file, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
     int received(const std::string& action) {
         httplib::Client http("127.0.0.1", server.port());
@@ -91,7 +100,7 @@ TEST_F(MainRoad, ANewPlayerSignsUpAndReachesHomeThenReturnsStraightHome) {
                        dir +
                        "/home.json\n"
                        "screenshot " +
-                       shots + "/home.png\n"),
+                       shots + "/home-tutorial.png\n"),
               0);
     json signUp = dump("new_user");
     EXPECT_EQ(signUp["page"], "new_user");
@@ -104,14 +113,17 @@ TEST_F(MainRoad, ANewPlayerSignsUpAndReachesHomeThenReturnsStraightHome) {
         EXPECT_TRUE(shows(home, "text", text)) << text;
     }
     EXPECT_GT(std::filesystem::file_size(shots + "/sign-up.png"), 1000u);
-    EXPECT_GT(std::filesystem::file_size(shots + "/home.png"), 1000u);
+    EXPECT_GT(std::filesystem::file_size(shots + "/home-tutorial.png"), 1000u);
     EXPECT_EQ(received("api/create_user"), 1);
 
     ASSERT_EQ(play("return",
                    "wait page home\n"
                    "sleep 400\n"
                    "dump " +
-                       dir + "/home-again.json\n"),
+                       dir +
+                       "/home-again.json\n"
+                       "screenshot " +
+                       shots + "/home.png\n"),
               0);
     json again = dump("home-again");
     EXPECT_EQ(again["page"], "home");
@@ -158,6 +170,53 @@ TEST_F(MainRoad, TheStripsChatLinkOpensTheRoomAndItsCloseTabLeadsHome) {
     EXPECT_TRUE(shows(home, "text", "Chat"));
     EXPECT_FALSE(shows(home, "text", "Global chat"));
     EXPECT_TRUE(shows(home, "text", "wren_chat"));
+}
+
+TEST_F(MainRoad, TheLogInDialogTheTurningSpinnerAndConnectionTroublesLeaveScreenshots) {
+    std::filesystem::create_directories(shots);
+    ASSERT_EQ(play("log-in",
+                   "wait page new_user\n"
+                   "sleep 300\n"
+                   "tap image images/buttons/login_login_UP.png\n"
+                   "wait text Log In\n"
+                   "sleep 400\n"
+                   "screenshot " +
+                       shots +
+                       "/log-in-dialog.png\n"
+                       "tap image images/menu_pages/menu_popup_close.png\n"
+                       "sleep 200\n"
+                       "tap image images/menu_pages/wide_entryfield.png\n"
+                       "type wren_e2e\n"
+                       "tap image images/buttons/login_signup_UP.png\n"
+                       "wait page home\n"),
+              0);
+
+    // A slow player fetch holds the loading picture with its spinner up.
+    fault("action=api/get_user&count=1&kind=delay&ms=900");
+    ASSERT_EQ(play("loading",
+                   "wait page splash\n"
+                   "sleep 300\n"
+                   "screenshot " +
+                       shots +
+                       "/loading-1.png\n"
+                       "sleep 170\n"
+                       "screenshot " +
+                       shots +
+                       "/loading-2.png\n"
+                       "wait page home\n"),
+              0);
+    std::string first = bytesOf(shots + "/loading-1.png");
+    EXPECT_GT(first.size(), 1000u);
+    EXPECT_NE(first, bytesOf(shots + "/loading-2.png")) << "the spinner turns";
+
+    fault("action=api/get_user&count=1&kind=drop");
+    ASSERT_EQ(play("troubles",
+                   "wait text Connection Troubles\n"
+                   "sleep 400\n"
+                   "screenshot " +
+                       shots + "/connection-troubles.png\n"),
+              0);
+    EXPECT_GT(std::filesystem::file_size(shots + "/connection-troubles.png"), 1000u);
 }
 
 TEST_F(MainRoad, AWaitThatRunsOutEndsTheRunWithStatusThree) {

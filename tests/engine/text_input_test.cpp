@@ -177,6 +177,56 @@ TEST(TextInput, LongTextKeepsItsEndInSightWhileTyping) {
     EXPECT_TRUE(typed.starts_with(label->text()));
 }
 
+// The field's back, its line and its caret, as drawn.
+struct FieldParts {
+    std::shared_ptr<display::Rect> back, caret;
+    std::shared_ptr<display::Text> line;
+};
+
+FieldParts partsOf(const native::TextField& field) {
+    FieldParts parts;
+    for (const auto& child : field.view()->children()) {
+        if (auto rect = std::dynamic_pointer_cast<display::Rect>(child)) {
+            (parts.back ? parts.caret : parts.back) = rect;
+        } else if (auto text = std::dynamic_pointer_cast<display::Text>(child)) {
+            parts.line = text;
+        }
+    }
+    return parts;
+}
+
+TEST(TextInput, AFieldPlacesItsLineByItsAlignmentAndKeepsTheCaretInside) {
+    struct Case {
+        native::TextAlign align;
+        double leftRoom, rightRoom;  // expected: which side has the room, roughly
+    };
+    const Case cases[] = {{native::TextAlign::Left, 0, 1},
+                          {native::TextAlign::Center, 0.5, 0.5},
+                          {native::TextAlign::Right, 1, 0}};
+    for (const Case& c : cases) {
+        Harness h;
+        auto field = native::newTextField(nullptr, 160, 100, 200, 30);
+        field->setAlign(c.align);
+        field->setText("wren");
+        auto parts = partsOf(*field);
+        auto box = parts.back->contentBounds(), line = parts.line->contentBounds();
+        double room = (box.xMax - box.xMin) - (line.xMax - line.xMin);
+        EXPECT_NEAR(line.xMin - box.xMin, c.leftRoom * room, 10) << static_cast<int>(c.align);
+        EXPECT_NEAR(box.xMax - line.xMax, c.rightRoom * room, 10) << static_cast<int>(c.align);
+
+        native::setKeyboardFocus(field);
+        native::textInput(" and the quick brown fox jumps over the lazy dog");
+        box = parts.back->contentBounds();
+        auto caret = parts.caret->contentBounds();
+        line = parts.line->contentBounds();
+        EXPECT_TRUE(parts.caret->isVisible());
+        EXPECT_GE(line.xMin, box.xMin) << static_cast<int>(c.align);
+        EXPECT_LE(line.xMax, caret.xMin) << "the caret follows the line's end";
+        EXPECT_LE(caret.xMax, box.xMax) << "the caret stays in the field";
+        EXPECT_TRUE(field->text().ends_with(parts.line->text()));
+    }
+}
+
 TEST(TextInput, FocusMovesFromOneControlToAnother) {
     Harness h;
     std::vector<std::string> log;

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <istream>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace assetgen {
+
+struct Rgba {
+    int r = 128, g = 128, b = 128, a = 255;
+};
+
+// One line of the manifest:
+//   image <path> <width> <height> [r g b [a]] [frames <width> <height>]
+//   sound <path> <milliseconds>
+//   label <stem> <words, or :glyph>
+// A label names the word or glyph drawn on the pictures of that stem (the path without its
+// ending and without the _UP / _DN / _DOWN of a pressed twin).
+struct Entry {
+    std::string kind;
+    std::string path;
+    int width = 0, height = 0;
+    std::optional<Rgba> colour;
+    int frameWidth = 0, frameHeight = 0;  // a sprite sheet's frame size
+    int milliseconds = 100;
+    int line = 0;
+};
+
+struct Manifest {
+    std::vector<Entry> entries;
+    std::map<std::string, std::string> labels;
+    std::vector<std::string> errors;  // "line N: ..." for each line that could not be read
+};
+
+Manifest parseManifest(std::istream& in);
+
+// The path without its ending and without the pressed or normal suffix.
+std::string stemOf(const std::string& path);
+// True for the pressed twin of a button (_DN or _DOWN).
+bool isPressed(const std::string& path);
+
+}  // namespace assetgen
