@@ -68,9 +68,12 @@ std::shared_ptr<display::Group> FrameListPage(display::Group& page,
     if (options.veil) {
         page.insert(options.veil);
     }
-    auto panel = GameUtils::GetItemsBG(content->contentBounds().yMax);
-    content->insert(0, panel);
-    panel->setPosition(5, 0);
+    // A panel around nothing would float over the empty-state veil.
+    if (content->numChildren() > 0) {
+        auto panel = GameUtils::GetItemsBG(content->contentBounds().yMax);
+        content->insert(0, panel);
+        panel->setPosition(5, 0);
+    }
     auto list =
         tableList({{{"content", content}}}, {.padding = 0, .top = 0, .bottom = options.bottom});
     list->setPosition(0, num(field(gen_config, "scroll_offset")));

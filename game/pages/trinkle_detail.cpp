@@ -63,35 +63,40 @@ void addTitle(display::Group& content, double& y, const json& trinkle, const jso
         rightText(textForm(field(type, "type")), 262, middle, 12, false, cl_infotext, 70));
     content.insert(
         rightText("Q" + textForm(field(trinkle, "quality")), 298, middle, 14, true, cl_infotext));
-    y += box->contentHeight() + 4;
+    y += box->contentHeight() + 2;
     const json& quote = field(type, "quote");
     if (quote.is_string() && !quote.get_ref<const std::string&>().empty()) {
         const auto& text = quote.get_ref<const std::string&>();
         content.insert(
             centerText(text, 160, y + 8, DetailQuoteSize(text), false, cl_infotext, 300));
-        y += 18;
+        y += 16;
     }
 }
 
 // One line of the summary: a label at the left and the attack and defense columns.
 void addStatLine(display::Group& content, double y, const std::string& label,
                  const std::string& attack, const std::string& defense, bool bold) {
-    content.insert(leftText(label, 40, y, 13, bold, cl_infotext, 90));
-    content.insert(centerText(attack, 170, y, 14, bold, cl_infotext, 70));
-    content.insert(centerText(defense, 240, y, 14, bold, cl_infotext, 70));
+    content.insert(leftText(label, 35, y, 13, bold, cl_infotext, 80));
+    content.insert(centerText(attack, 150, y, 14, bold, cl_infotext, 60));
+    content.insert(centerText(defense, 210, y, 14, bold, cl_infotext, 60));
 }
 
+// The summary on the left between the brackets, the history button at their upper right.
 void addSummary(display::Group& content, double& y, const json& trinkle, const json& type) {
     auto top = wideImage(content, "images/menu_pages/assemble_bracket_top.png", 278, y);
-    imageButton(content, "trinkledetails_history", 50, 275, y - 2, [trinkle](const auto&) {
+    y += top->contentHeight() + 2;
+    imageButton(content, "trinkledetails_history", 50, 272, y, [trinkle](const auto&) {
         ChangePage("trinkle_history",
                    std::make_shared<json>(json{{"trinkle_id", field(trinkle, "id")}}));
     });
-    y += top->contentHeight() + 14;
-    auto summary = wideImage(content, "images/menu_pages/trinkledetails_objectsummary.png", 260, y);
+    auto summary = scaleWidthTo(
+        display::newImage(&content, "images/menu_pages/trinkledetails_objectsummary.png"),
+        scale320(220));
+    summary->setAnchor(0, 0);
+    summary->setPosition(scale320(25), y);
     const double line = summary->contentHeight() / 4;
-    const std::pair<const char*, double> icons[] = {{"images/icons/attack.png", 170},
-                                                    {"images/icons/defense.png", 240}};
+    const std::pair<const char*, double> icons[] = {{"images/icons/attack.png", 150},
+                                                    {"images/icons/defense.png", 210}};
     for (const auto& [icon, x] : icons) {
         auto image = scaleHeightTo(display::newImage(&content, icon), line - 4);
         image->setPosition(scale320(x), y + line / 2);
@@ -105,15 +110,15 @@ void addSummary(display::Group& content, double& y, const json& trinkle, const j
     addStatLine(content, y + line * 2.5, "Q" + textForm(field(trinkle, "quality")), bonus("attack"),
                 bonus("defense"), false);
     addStatLine(content, y + line * 3.5, "Total", stat("attack"), stat("defense"), true);
-    y += summary->contentHeight() + 4;
+    y += summary->contentHeight() + 2;
     y += wideImage(content, "images/menu_pages/assemble_bracket_bottom.png", 278, y)
              ->contentHeight() +
-         8;
+         4;
 }
 
 void addBar(display::Group& content, double& y, const std::string& label, double fill) {
     content.insert(leftText(label, 30, y + 7, 13, false, cl_infotext, 260));
-    y += 16;
+    y += 14;
     auto back = display::newImage(&content, "images/menu_pages/progressbar_bg.png");
     scaleTo(*back, scale320(kBarWidth) + 2, 12);
     back->setAnchor(0, 0);
@@ -124,7 +129,7 @@ void addBar(display::Group& content, double& y, const std::string& label, double
         bar->setAnchor(0, 0);
         bar->setPosition(scale320(30) + 1, y + 1);
     }
-    y += 18;
+    y += 16;
 }
 
 void addProgress(display::Group& content, double& y, const json& trinkle) {
@@ -140,7 +145,7 @@ void addKitButton(display::Group& content, double y, double middle, const std::s
                   const std::string& label, std::function<std::optional<Refusal>()> refusal,
                   std::function<void()> use) {
     content.insert(centerText(label, middle, y + 6, 13, true, cl_infotext, 130));
-    auto button = imageButton(content, image, 120, middle, y + 14, {});
+    auto button = imageButton(content, image, 120, middle, y + 13, {});
     std::weak_ptr<Pressable> weak = button;
     if (refusal()) {
         button->disable(true);
@@ -197,9 +202,9 @@ void addWorkbench(display::Group& content, double& y, const json& trinkle) {
         content, y, 230, "trinkledetails_research", "Research Item",
         [trinkle] { return ResearchRefusal(trinkle, user::researchPotionId()); },
         [id] { user::workbenchInvoke(user::researchPotionId(), id); });
-    y += scale320(32) + 22;
+    y += scale320(32) + 19;
     addTrophyButton(content, y, trinkle);
-    y += scale320(32) + 10;
+    y += scale320(32) + 8;
 }
 
 void addFeatureButton(display::Group& content, double& y, const json& trinkle) {
@@ -243,14 +248,14 @@ std::shared_ptr<display::Group> drawDetail(const json& trinkle, const json& type
     auto content = display::newGroup();
     auto floor = display::newRect(content.get(), 0, 0, 1, kPanelHeight);
     floor->setVisible(false);
-    double y = 10;
+    double y = 8;
     addTitle(*content, y, trinkle, type);
     addSummary(*content, y, trinkle, type);
     const bool special = GameTrinkle::isSpecial(field(trinkle, "trinkletypeid"));
     if (!special) {
         addProgress(*content, y, trinkle);
     }
-    y += 6;
+    y += 4;
     addActions(*content, y, trinkle, special);
     return content;
 }
