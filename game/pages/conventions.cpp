@@ -55,6 +55,10 @@ std::shared_ptr<display::Group> GetSwapGroup(TapAction onSwap) {
     return control;
 }
 
+double RowHeight() {
+    return num(field(game_config, "nug_height_small"));
+}
+
 void PlayArrivalSound(const std::string& sound, const nlohmann::json& params) {
     if (!isSet(field(params, "backtracking"))) {
         playSound(sound);

@@ -23,6 +23,9 @@ void DeferTap(const std::string& name, std::function<void()> work);
 // which the swappable rows light; a tap runs onSwap.
 std::shared_ptr<engine::display::Group> GetSwapGroup(TapAction onSwap);
 
+// The height of one trinkle row (`nug_height_small`), the pitch of every trinkle list.
+double RowHeight();
+
 // Plays a tab page's arrival click, never on a back navigation.
 void PlayArrivalSound(const std::string& sound, const nlohmann::json& params);
 

@@ -43,10 +43,6 @@ const std::vector<std::string> kFoundHeadings = {"Oh nice!",
                                                  "It's mine, all mine.",
                                                  "I can haz?"};
 
-double rowHeight() {
-    return num(field(game_config, "nug_height_small"));
-}
-
 std::size_t randomPick(std::size_t n) {
     static std::mt19937 generator{std::random_device{}()};
     return std::uniform_int_distribution<std::size_t>(0, n - 1)(generator);
@@ -119,8 +115,8 @@ void addMark(display::Group& row, FindMark mark) {
     }
     const char* path =
         mark == FindMark::Workbench ? "images/icons/workbench.png" : "images/icons/trophy.png";
-    auto icon = scaleHeightTo(display::newImage(&row, path), rowHeight() / 2);
-    icon->setPosition(scale320(kPanelWidth + 2), rowHeight() / 2 - 4);
+    auto icon = scaleHeightTo(display::newImage(&row, path), RowHeight() / 2);
+    icon->setPosition(scale320(kPanelWidth + 2), RowHeight() / 2 - 4);
     if (mark == FindMark::Workbench) {
         GameUtils::PulseAlpha(icon, 0.3);
     }
@@ -152,7 +148,7 @@ void addRows(display::Group& content, double& y, const Panel& panel, const std::
         }
         row->setPosition(0, rowY);
         content.insert(row);
-        rowY += rowHeight();
+        rowY += RowHeight();
     }
     y = std::max(inner->contentBounds().yMax, rowY) + 10;
 }
@@ -175,14 +171,15 @@ void addFound(display::Group& content, double& y) {
     if (rakkled.is_structured()) {
         finds.assign(rakkled.begin(), rakkled.end());
     }
-    addRows(content, y, {"Found Trinkle", 19, true, 15 + 6 * rowHeight()}, finds, beginnerMarks());
+    addRows(content, y, {"Found Trinkle", 19, true, 15 + 6 * RowHeight()}, finds, beginnerMarks());
     auto swap = GetSwapGroup([](const display::TouchEvent&) { user::swapRakkled(); });
     swap->setPosition(gameWidth() / 2, y + scale320(13));
     content.insert(swap);
     y += scale320(26) + 10;
-    const json& slots = field(user::data(), "numslots");
-    addRows(content, y, {"Currently Equipped", 17, false, rowHeight() * num(slots) + 10},
-            HomeRows(field(user::info, "items_equipped"), slots), {});
+    // The slots as rows: a server's wild slot count is held to what HomeRows fills.
+    auto equipped = HomeRows(field(user::info, "items_equipped"), field(user::data(), "numslots"));
+    const double inner = RowHeight() * static_cast<double>(equipped.size()) + 10;
+    addRows(content, y, {"Currently Equipped", 17, false, inner}, equipped, {});
 }
 
 void drawView(display::Group& content, RakkleStep step, const json& params) {

@@ -21,10 +21,6 @@ using nlohmann::json;
 constexpr const char* kHeading = "Trinkle History - ";
 constexpr double kHeadingWidth = 275;  // design units
 
-double rowHeight() {
-    return num(field(game_config, "nug_height_small"));
-}
-
 // The heading, then the first entry's name in its rarity's colour, both on one line.
 void addHeading(display::Group& content, double y, const json& first) {
     auto heading = leftText(kHeading, 15, y, 15, true, cl_infotext);
@@ -41,7 +37,7 @@ std::shared_ptr<display::Group> drawHistory(const std::vector<json>& rows, const
     double y = 20;
     addHeading(*content, y, first);
     y += 16;
-    auto box = GameUtils::GetBubbleBG(rowHeight() * static_cast<double>(rows.size()) + 20);
+    auto box = GameUtils::GetBubbleBG(RowHeight() * static_cast<double>(rows.size()) + 20);
     box->setY(y);
     content->insert(box);
     double rowY = y + 10;
@@ -49,7 +45,7 @@ std::shared_ptr<display::Group> drawHistory(const std::vector<json>& rows, const
         auto row = GameUtils::GetItemHistoryRow(entry);
         row->setPosition(scale320(20), rowY);
         content->insert(row);
-        rowY += rowHeight();
+        rowY += RowHeight();
     }
     return content;
 }

@@ -37,6 +37,18 @@ inline void awaitReplies(testsupport::ScreenFixture& fixture) {
     fixture.harness().advance(400);
 }
 
+// The parameters of the last request of the action that the development server received; null
+// when none came.
+inline nlohmann::json lastParamsOf(testsupport::ScreenFixture& fixture, const std::string& action) {
+    nlohmann::json found;
+    for (const nlohmann::json& request : fixture.control("/_control/requests")) {
+        if (request["path"] == action) {
+            found = request["params"];
+        }
+    }
+    return found;
+}
+
 // On the development server: the device signed in as mira (player 1), her record and the
 // content record with its catalogue in the content database, as the loading chain leaves them.
 inline void signInAsMira(testsupport::ScreenFixture& fixture) {

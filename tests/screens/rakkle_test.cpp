@@ -59,15 +59,7 @@ class Rakkle : public ::testing::Test, public testsupport::ScreenFixture {
             return p.file.string().ends_with(kClick);
         }));
     }
-    json lastParams(const std::string& action) {
-        json found;
-        for (const json& request : control("/_control/requests")) {
-            if (request["path"] == action) {
-                found = request["params"];
-            }
-        }
-        return found;
-    }
+    json lastParams(const std::string& action) { return screens_test::lastParamsOf(*this, action); }
     double arrow(const char* ref) {
         auto swap = GamePages::SwapGroup();
         auto group = std::dynamic_pointer_cast<engine::display::Group>(swap);

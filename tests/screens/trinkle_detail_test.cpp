@@ -53,15 +53,7 @@ class TrinkleDetail : public ::testing::Test, public testsupport::ScreenFixture 
         auto shown = image("images/buttons/" + button + "_UP.png");
         harness().tap(shown ? shown : image("images/buttons/" + button + "_DN.png"));
     }
-    json lastParams(const std::string& action) {
-        json found;
-        for (const json& request : control("/_control/requests")) {
-            if (request["path"] == action) {
-                found = request["params"];
-            }
-        }
-        return found;
-    }
+    json lastParams(const std::string& action) { return screens_test::lastParamsOf(*this, action); }
 };
 
 TEST_F(TrinkleDetail, ShowsTheTrinkleAgainstItsTypeWithResearchAndLife) {
