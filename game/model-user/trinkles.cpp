@@ -60,6 +60,21 @@ void meetHostile(json& record, const json& data) {
     user::openPage("opponent_detail", {{"type", "hostile"}, {"api_call", true}});
 }
 
+// The search's reply: the stats it carries, then the encounter or the finds.
+void takeRakkle(const json& reply) {
+    const json& data = field(reply, "data");
+    json& player = user::stats("rakkleTrinkle");
+    user::takeSentStats(player, data);
+    user::takeNumberOrDrop(player, "energy_lastupdate", field(data, "energy_lastupdate"));
+    user::takeNumberOrDrop(player, "energy_nexttick", field(data, "energy_nexttick"));
+    if (field(data, "rakkled").is_null() && !field(data, "hostile").is_null()) {
+        meetHostile(user::info, data);
+        return;
+    }
+    keepFinds(user::info, data);
+    user::openPage("rakkle", {{"api_call", true}});
+}
+
 // The id of the first trinkle of the list whose type is the kit's, or null.
 json kitIn(const json& items, const json& kitType) {
     if (!items.is_object() && !items.is_array()) {
@@ -215,32 +230,15 @@ void getBuyables() {
 
 void rakkleTrinkle() {
     runAction("api/rakkle", json::object(),
-              {.onSuccess =
-                   [](const json& reply) {
-                       const json& data = field(reply, "data");
-                       json& player = stats("rakkleTrinkle");
-                       takeSentStats(player, data);
-                       takeNumberOrDrop(player, "energy_lastupdate",
-                                        field(data, "energy_lastupdate"));
-                       takeNumberOrDrop(player, "energy_nexttick", field(data, "energy_nexttick"));
-                       json& record = info;
-                       if (field(data, "rakkled").is_null() && !field(data, "hostile").is_null()) {
-                           meetHostile(record, data);
-                           return;
-                       }
-                       keepFinds(record, data);
-                       openPage("rakkle", {{"api_call", true}});
-                   },
-               .onFailure =
-                   [](const json& reply) {
-                       if (info.is_object()) {
-                           info["rakkled"] = json::array();
-                       }
-                       openPage("rakkle", {{"error", "energy"}, {"api_call", true}});
-                       if (field(reply, "error") != kNoEnergy) {
-                           showReplyError(reply);
-                       }
-                   }});
+              {.onSuccess = takeRakkle, .onFailure = [](const json& reply) {
+                   if (info.is_object()) {
+                       info["rakkled"] = json::array();
+                   }
+                   openPage("rakkle", {{"error", "energy"}, {"api_call", true}});
+                   if (field(reply, "error") != kNoEnergy) {
+                       showReplyError(reply);
+                   }
+               }});
 }
 
 void getRakkleSites() {

@@ -3,6 +3,7 @@
 #include "config-trinkle.hpp"
 #include "engine/timer.hpp"
 #include "lib-game-utils.hpp"
+#include "lib-game-utils/buttons.hpp"
 #include "lib-game-utils/frame.hpp"
 #include "lib-game-utils/menubar.hpp"
 #include "lib/loose-record.hpp"
@@ -53,6 +54,15 @@ std::shared_ptr<display::Group> GetSwapGroup(TapAction onSwap) {
     buttonize(control, std::move(onSwap));
     SetSwapGroup(control);
     return control;
+}
+
+std::shared_ptr<Pressable> AddImageButton(display::Group& content, const std::string& image,
+                                          double width, double x, double y, TapAction tap,
+                                          double anchorX) {
+    auto button = GameUtils::GetButtonizedButton(image, std::move(tap), {.width = width});
+    button->setPosition(scale320(x) - button->contentWidth() * anchorX, y);
+    content.insert(button);
+    return button;
 }
 
 double RowHeight() {

@@ -23,6 +23,12 @@ void DeferTap(const std::string& name, std::function<void()> work);
 // which the swappable rows light; a tap runs onSwap.
 std::shared_ptr<engine::display::Group> GetSwapGroup(TapAction onSwap);
 
+// Adds the image button (GameUtils::GetButtonizedButton) of the design width to the content, its
+// top at y and the point anchorX of its width (0.5 its middle, 1 its right end) at design x.
+std::shared_ptr<Pressable> AddImageButton(engine::display::Group& content, const std::string& image,
+                                          double width, double x, double y, TapAction tap,
+                                          double anchorX = 0.5);
+
 // The height of one trinkle row (`nug_height_small`), the pitch of every trinkle list.
 double RowHeight();
 

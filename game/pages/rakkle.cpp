@@ -5,7 +5,6 @@
 #include <random>
 
 #include "config-trinkle.hpp"
-#include "lib-game-utils/buttons.hpp"
 #include "lib-game-utils/frame.hpp"
 #include "lib-game-utils/item-rows.hpp"
 #include "lib-game-utils/rarity.hpp"
@@ -58,14 +57,6 @@ void openRakkle(const json& params) {
     ChangePage("rakkle", std::make_shared<json>(params));
 }
 
-// An image button of the given design width with its top middle (or top right) at x.
-void addImageButton(display::Group& content, const std::string& image, double width, double x,
-                    double y, TapAction tap, double anchorX = 0.5) {
-    auto button = GameUtils::GetButtonizedButton(image, std::move(tap), {.width = width});
-    button->setPosition(scale320(x) - button->contentWidth() * anchorX, y);
-    content.insert(button);
-}
-
 // The heading line, one of the texts at random; nothing when there is none to pick.
 void addHeading(display::Group& content, double& y, const std::vector<std::string>& texts,
                 bool bracket) {
@@ -104,7 +95,7 @@ void addNoEnergy(display::Group& content, double& y) {
     text->setPosition(0, y);
     content.insert(text);
     y += text->contentHeight() + 10;
-    addImageButton(content, "store_button", 110, 160, y,
+    AddImageButton(content, "store_button", 110, 160, y,
                    [](const display::TouchEvent&) { ChangePage("store"); });
     y += scale320(32) + 10;
 }
@@ -184,11 +175,11 @@ void addFound(display::Group& content, double& y) {
 
 void drawView(display::Group& content, RakkleStep step, const json& params) {
     double y = 10;
-    addImageButton(content, "rakkle_large", 145, 160, y, [](const display::TouchEvent&) {
+    AddImageButton(content, "rakkle_large", 145, 160, y, [](const display::TouchEvent&) {
         openRakkle({{"no_rakkle", false}});
     });
     if (step == RakkleStep::Found) {
-        addImageButton(
+        AddImageButton(
             content, "travel", 50, 305, y,
             [](const display::TouchEvent&) {
                 openRakkle({{"no_rakkle", true}});

@@ -33,14 +33,6 @@ bool inTrophyCase(const json& trinkle) {
     return field(trinkle, "location") == "trophy";
 }
 
-std::shared_ptr<Pressable> imageButton(display::Group& content, const std::string& image,
-                                       double width, double middle, double y, TapAction tap) {
-    auto button = GameUtils::GetButtonizedButton(image, std::move(tap), {.width = width});
-    button->setPosition(scale320(middle) - button->contentWidth() / 2, y);
-    content.insert(button);
-    return button;
-}
-
 std::shared_ptr<display::Image> wideImage(display::Group& content, const std::string& path,
                                           double width, double y) {
     auto image = scaleWidthTo(display::newImage(&content, path), scale320(width));
@@ -85,7 +77,7 @@ void addStatLine(display::Group& content, double y, const std::string& label,
 void addSummary(display::Group& content, double& y, const json& trinkle, const json& type) {
     auto top = wideImage(content, "images/menu_pages/assemble_bracket_top.png", 278, y);
     y += top->contentHeight() + 2;
-    imageButton(content, "trinkledetails_history", 50, 272, y, [trinkle](const auto&) {
+    AddImageButton(content, "trinkledetails_history", 50, 272, y, [trinkle](const auto&) {
         ChangePage("trinkle_history",
                    std::make_shared<json>(json{{"trinkle_id", field(trinkle, "id")}}));
     });
@@ -145,7 +137,7 @@ void addKitButton(display::Group& content, double y, double middle, const std::s
                   const std::string& label, std::function<std::optional<Refusal>()> refusal,
                   std::function<void()> use) {
     content.insert(centerText(label, middle, y + 6, 13, true, cl_infotext, 130));
-    auto button = imageButton(content, image, 120, middle, y + 13, {});
+    auto button = AddImageButton(content, image, 120, middle, y + 13, {});
     std::weak_ptr<Pressable> weak = button;
     if (refusal()) {
         button->disable(true);
@@ -165,7 +157,7 @@ void addKitButton(display::Group& content, double y, double middle, const std::s
 }
 
 void addTrophyButton(display::Group& content, double y, const json& trinkle) {
-    auto button = imageButton(content, "trinkledetails_addtrophy", 110, 160, y, {});
+    auto button = AddImageButton(content, "trinkledetails_addtrophy", 110, 160, y, {});
     std::weak_ptr<Pressable> weak = button;
     button->tap = [trinkle, weak](const display::TouchEvent&) {
         DeferTap("addtrophyTap", [trinkle, weak] {
@@ -228,8 +220,8 @@ void addActions(display::Group& content, double& y, const json& trinkle, bool sp
                              GameTrinkle::isUsable(trinkle))) {
         case DetailActions::Use: {
             const json id = field(trinkle, "id");
-            imageButton(content, DetailUseImage(trinkle), 110, 160, y,
-                        [id](const auto&) { user::workbenchInvoke(id); });
+            AddImageButton(content, DetailUseImage(trinkle), 110, 160, y,
+                           [id](const auto&) { user::workbenchInvoke(id); });
             y += scale320(32) + 10;
             return;
         }
