@@ -54,6 +54,10 @@ class Rakkle : public ::testing::Test, public testsupport::ScreenFixture {
         tapImage("images/buttons/" + image + "_UP.png");
         awaitReplies(*this);
     }
+    void tapTab(const std::string& image) {
+        tapImage(image);
+        awaitReplies(*this);
+    }
     int clicks() const {
         return static_cast<int>(std::count_if(played().begin(), played().end(), [](const auto& p) {
             return p.file.string().ends_with(kClick);
@@ -197,6 +201,20 @@ TEST_F(Rakkle, TheSiteListMarksTheCurrentSiteAndTravelSearchesAtTheNewSite) {
     screens_test::tapInList(*this, image("images/menu_pages/rakkle_travel_HereTag.png"));
     awaitReplies(*this);
     EXPECT_EQ(received("api/rakkle"), 2) << "the current site's row searches";
+}
+
+TEST_F(Rakkle, TheTabListsTheSitesForAFullModePlayerAndSearchesFromTheRakklePage) {
+    user::info["data"]["mode"] = 1;
+    user::info["tutorial"] = 1;  // no welcome bubble over the menu bar
+    GamePages::ChangePage("home");
+    harness().advance(400);
+    tapTab("images/buttons/menubar_rakkle_UP.png");
+    EXPECT_TRUE(showing("Old Mill"));
+    EXPECT_EQ(received("api/rakkle_sites"), 1);
+    EXPECT_EQ(received("api/rakkle"), 0);
+    tapTab("images/buttons/menubar_rakkle_DN.png");
+    EXPECT_EQ(received("api/rakkle"), 1);
+    EXPECT_TRUE(showing("Found Trinkle"));
 }
 
 TEST(RakkleDecisions, EachBuildFetchesOrDrawsTheViewItsParamsAndRecordCallFor) {
