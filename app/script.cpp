@@ -26,6 +26,7 @@ const char* const kScriptHelp =
     "  sleep MS           let MS milliseconds pass\n"
     "  tap text TEXT | tap image PATH | tap at X Y\n"
     "                     press and release on the front-most such object (or point)\n"
+    "  drag X1 Y1 X2 Y2   press at the first point, move to the second and release there\n"
     "  type TEXT          typed into the control that holds the keyboard\n"
     "  key return|backspace\n"
     "  dump FILE          the page name and the objects on show, as JSON\n"
@@ -39,8 +40,8 @@ namespace display = engine::display;
 
 constexpr double kPollMs = 5;
 
-const char* const kVerbs[] = {"wait", "timeout", "sleep", "tap",        "type",
-                              "key",  "dump",    "stamp", "screenshot", "quit"};
+const char* const kVerbs[] = {"wait", "timeout", "sleep",      "tap",   "drag", "type",
+                              "key",  "dump",    "screenshot", "stamp", "quit"};
 
 std::string trimmed(const std::string& text) {
     auto first = text.find_first_not_of(" \t\r");
@@ -189,6 +190,12 @@ bool Script::runOne(const Command& command, double nowMs) {
         }
         engine::input::touch(display::Phase::Began, x, y);
         engine::input::touch(display::Phase::Ended, x, y);
+    } else if (verb == "drag") {
+        double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        std::istringstream(command.rest) >> x1 >> y1 >> x2 >> y2;
+        engine::input::touch(display::Phase::Began, x1, y1);
+        engine::input::touch(display::Phase::Moved, x2, y2);
+        engine::input::touch(display::Phase::Ended, x2, y2);
     } else if (verb == "type") {
         engine::native::textInput(command.rest);
     } else if (verb == "key") {

@@ -120,7 +120,14 @@ void PulseText(const std::shared_ptr<display::Text>& text, double depth) {
     if (!text) {
         throw std::invalid_argument("PulseText needs a text");
     }
-    pulsePhase(display::ObjectPtr(text), depth, true);
+    PulseAlpha(text, depth);
+}
+
+void PulseAlpha(const display::ObjectPtr& object, double depth) {
+    if (!object) {
+        throw std::invalid_argument("PulseAlpha needs an object");
+    }
+    pulsePhase(object, depth, true);
 }
 
 void ToggleText(const std::shared_ptr<display::Text>& first,

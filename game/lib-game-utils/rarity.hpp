@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-// Rarity styles of trinkles, and the kit's two endless text animations. Both animations belong
-// to the page on show: a page change stops them.
+// Rarity styles of trinkles, and the kit's endless animations. They belong to the page on show:
+// a page change stops them.
 namespace GameUtils {
 
 // A rarity's name; "Overall" outside the named rarities (1 to 10, 12 to 16).
@@ -20,8 +20,9 @@ bool GetRarityBold(int rarity);
 // The alpha a name of this rarity pulses down to, or none when it does not pulse.
 std::optional<double> GetRarityPulse(int rarity);
 
-// Fades the text to depth and back to 1, 500 ms each way, for ever.
+// Fades the text (or any object) to depth and back to 1, 500 ms each way, for ever.
 void PulseText(const std::shared_ptr<engine::display::Text>& text, double depth);
+void PulseAlpha(const engine::display::ObjectPtr& object, double depth);
 
 // Alternates two texts in one place: the first shows for firstHold ms, then the second for
 // secondHold ms, with 250 ms fades between. The caller hides the second text first.

@@ -41,6 +41,40 @@ void dropEquipped(json& record, const json& excluded) {
     }
 }
 
+// A reply without finds or an encounter still shows its (empty) find, not a bare background.
+void keepFinds(json& record, const json& data) {
+    const json& finds = field(data, "rakkled");
+    record["rakkled"] = finds.is_null() ? json::array() : finds;
+    record["has_trinkletypeids"] = field(data, "has_trinkletypeids");
+    dropEquipped(record, field(data, "excludeids"));
+}
+
+void meetHostile(json& record, const json& data) {
+    playSound("sounds/whoosh.wav");
+    json hostile = data["hostile"].is_object() ? data["hostile"] : json::object();
+    const json& trinkles = field(data, "hostiletrinkles");
+    hostile["user_items_equipped"] = trinkles.is_null() ? json::object() : trinkles;
+    record["hostile"] = std::move(hostile);
+    user::takeIfSent(record, "items_equipped",
+                     field(field(data, "user_trinkles"), "user_items_equipped"));
+    user::openPage("opponent_detail", {{"type", "hostile"}, {"api_call", true}});
+}
+
+// The search's reply: the stats it carries, then the encounter or the finds.
+void takeRakkle(const json& reply) {
+    const json& data = field(reply, "data");
+    json& player = user::stats("rakkleTrinkle");
+    user::takeSentStats(player, data);
+    user::takeNumberOrDrop(player, "energy_lastupdate", field(data, "energy_lastupdate"));
+    user::takeNumberOrDrop(player, "energy_nexttick", field(data, "energy_nexttick"));
+    if (field(data, "rakkled").is_null() && !field(data, "hostile").is_null()) {
+        meetHostile(user::info, data);
+        return;
+    }
+    keepFinds(user::info, data);
+    user::openPage("rakkle", {{"api_call", true}});
+}
+
 // The id of the first trinkle of the list whose type is the kit's, or null.
 json kitIn(const json& items, const json& kitType) {
     if (!items.is_object() && !items.is_array()) {
@@ -195,43 +229,16 @@ void getBuyables() {
 }
 
 void rakkleTrinkle() {
-    runAction(
-        "api/rakkle", json::object(),
-        {.onSuccess =
-             [](const json& reply) {
-                 const json& data = field(reply, "data");
-                 json& player = stats("rakkleTrinkle");
-                 takeSentStats(player, data);
-                 takeNumberOrDrop(player, "energy_lastupdate", field(data, "energy_lastupdate"));
-                 takeNumberOrDrop(player, "energy_nexttick", field(data, "energy_nexttick"));
-                 json& record = info;
-                 if (!field(data, "rakkled").is_null()) {
-                     record["rakkled"] = data["rakkled"];
-                     record["has_trinkletypeids"] = field(data, "has_trinkletypeids");
-                     dropEquipped(record, field(data, "excludeids"));
-                     openPage("rakkle", {{"api_call", true}});
-                 } else if (!field(data, "hostile").is_null()) {
-                     playSound("sounds/whoosh.wav");
-                     json hostile = data["hostile"].is_object() ? data["hostile"] : json::object();
-                     const json& trinkles = field(data, "hostiletrinkles");
-                     hostile["user_items_equipped"] =
-                         trinkles.is_null() ? json::object() : trinkles;
-                     record["hostile"] = std::move(hostile);
-                     takeIfSent(record, "items_equipped",
-                                field(field(data, "user_trinkles"), "user_items_equipped"));
-                     openPage("opponent_detail", {{"type", "hostile"}, {"api_call", true}});
-                 }
-             },
-         .onFailure =
-             [](const json& reply) {
-                 if (info.is_object()) {
-                     info["rakkled"] = json::array();
-                 }
-                 openPage("rakkle", {{"error", "energy"}, {"api_call", true}});
-                 if (field(reply, "error") != kNoEnergy) {
-                     showReplyError(reply);
-                 }
-             }});
+    runAction("api/rakkle", json::object(),
+              {.onSuccess = takeRakkle, .onFailure = [](const json& reply) {
+                   if (info.is_object()) {
+                       info["rakkled"] = json::array();
+                   }
+                   openPage("rakkle", {{"error", "energy"}, {"api_call", true}});
+                   if (field(reply, "error") != kNoEnergy) {
+                       showReplyError(reply);
+                   }
+               }});
 }
 
 void getRakkleSites() {

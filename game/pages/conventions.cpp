@@ -3,6 +3,7 @@
 #include "config-trinkle.hpp"
 #include "engine/timer.hpp"
 #include "lib-game-utils.hpp"
+#include "lib-game-utils/buttons.hpp"
 #include "lib-game-utils/frame.hpp"
 #include "lib-game-utils/menubar.hpp"
 #include "lib/loose-record.hpp"
@@ -55,6 +56,19 @@ std::shared_ptr<display::Group> GetSwapGroup(TapAction onSwap) {
     return control;
 }
 
+std::shared_ptr<Pressable> AddImageButton(display::Group& content, const std::string& image,
+                                          double width, double x, double y, TapAction tap,
+                                          double anchorX) {
+    auto button = GameUtils::GetButtonizedButton(image, std::move(tap), {.width = width});
+    button->setPosition(scale320(x) - button->contentWidth() * anchorX, y);
+    content.insert(button);
+    return button;
+}
+
+double RowHeight() {
+    return num(field(game_config, "nug_height_small"));
+}
+
 void PlayArrivalSound(const std::string& sound, const nlohmann::json& params) {
     if (!isSet(field(params, "backtracking"))) {
         playSound(sound);
@@ -68,9 +82,12 @@ std::shared_ptr<display::Group> FrameListPage(display::Group& page,
     if (options.veil) {
         page.insert(options.veil);
     }
-    auto panel = GameUtils::GetItemsBG(content->contentBounds().yMax);
-    content->insert(0, panel);
-    panel->setPosition(5, 0);
+    // A panel around nothing would float over the empty-state veil.
+    if (content->numChildren() > 0) {
+        auto panel = GameUtils::GetItemsBG(content->contentBounds().yMax);
+        content->insert(0, panel);
+        panel->setPosition(5, 0);
+    }
     auto list =
         tableList({{{"content", content}}}, {.padding = 0, .top = 0, .bottom = options.bottom});
     list->setPosition(0, num(field(gen_config, "scroll_offset")));

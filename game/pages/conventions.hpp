@@ -23,6 +23,15 @@ void DeferTap(const std::string& name, std::function<void()> work);
 // which the swappable rows light; a tap runs onSwap.
 std::shared_ptr<engine::display::Group> GetSwapGroup(TapAction onSwap);
 
+// Adds the image button (GameUtils::GetButtonizedButton) of the design width to the content, its
+// top at y and the point anchorX of its width (0.5 its middle, 1 its right end) at design x.
+std::shared_ptr<Pressable> AddImageButton(engine::display::Group& content, const std::string& image,
+                                          double width, double x, double y, TapAction tap,
+                                          double anchorX = 0.5);
+
+// The height of one trinkle row (`nug_height_small`), the pitch of every trinkle list.
+double RowHeight();
+
 // Plays a tab page's arrival click, never on a back navigation.
 void PlayArrivalSound(const std::string& sound, const nlohmann::json& params);
 
@@ -34,9 +43,9 @@ struct ListFrameOptions {
     engine::display::ObjectPtr veil;
 };
 // Frames a list screen in its order: background, veil, the content (with the framed panel
-// sized to it at its back) as the one cell of a list view under the top bar, the top bar, the
-// sub-navigation strip and the menu bar. Returns the group of tableList (the list view its first
-// child), also kept as the content group's ref `scroll_table`.
+// sized to it at its back, unless it is empty) as the one cell of a list view under the top bar,
+// the top bar, the sub-navigation strip and the menu bar. Returns the group of tableList (the list
+// view its first child), also kept as the content group's ref `scroll_table`.
 std::shared_ptr<engine::display::Group> FrameListPage(
     engine::display::Group& page, const std::shared_ptr<engine::display::Group>& content,
     const ListFrameOptions& options = {});

@@ -22,10 +22,6 @@ constexpr double kPanelWidth = 290;  // design units
 constexpr const char* kDropWarning =
     "That is some nice trinkle you are trying to drop.  I want to make sure you mean it.";
 
-double rowHeight() {
-    return num(field(game_config, "nug_height_small"));
-}
-
 std::shared_ptr<display::Group> plate(double& y) {
     auto group = display::newGroup();
     auto picture =
@@ -98,7 +94,7 @@ void addTrinklePanel(display::Group& content, double& y, const std::string& titl
         y += 22;
     }
     auto rows = HomeRows(items, slots);
-    double inner = rowHeight() * static_cast<double>(rows.size()) + (bag ? 15 : 0);
+    double inner = RowHeight() * static_cast<double>(rows.size()) + (bag ? 15 : 0);
     auto panel = GameUtils::GetItemsSubBG(inner, scale320(kPanelWidth), bag);
     panel->setPosition(scale320(15), y);
     content.insert(panel);
@@ -111,7 +107,7 @@ void addTrinklePanel(display::Group& content, double& y, const std::string& titl
         auto row = GameUtils::GetItemRow(item, options);
         row->setPosition(0, rowY);
         content.insert(row);
-        rowY += rowHeight();
+        rowY += RowHeight();
     }
     y = panel->contentBounds().yMax + 10;
 }

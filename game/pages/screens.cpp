@@ -3,7 +3,10 @@
 #include "lib/pages.hpp"
 #include "pages/home.hpp"
 #include "pages/new_user.hpp"
+#include "pages/rakkle.hpp"
 #include "pages/splash.hpp"
+#include "pages/trinkle_detail.hpp"
+#include "pages/trinkle_history.hpp"
 
 namespace GamePages {
 namespace {
@@ -12,6 +15,9 @@ constexpr PageEntry kScreens[] = {
     {"splash", splash},
     {"new_user", new_user},
     {"home", home},
+    {"rakkle", rakkle},
+    {"trinkle_detail", trinkle_detail},
+    {"trinkle_history", trinkle_history},
 };
 
 }  // namespace

@@ -257,4 +257,69 @@ TEST_F(MainRoad, AGarbageUserDatabaseShowsAClearErrorWhoseWayOnKeepsTheFile) {
     EXPECT_EQ(received("api/get_user"), 0);
 }
 
+TEST_F(MainRoad, ANewPlayerRakklesKeepsAFindAndHomeShowsItEquipped) {
+    std::filesystem::create_directories(shots);
+    ASSERT_EQ(play("rakkle",
+                   "wait page new_user\n"
+                   "tap image images/menu_pages/wide_entryfield.png\n"
+                   "type wren_rakkle\n"
+                   "tap image images/buttons/login_signup_UP.png\n"
+                   "wait page home\n"
+                   "sleep 400\n"
+                   "# the tutorial's welcome bubble, over the menu bar until tapped\n"
+                   "wait text Welcome to Drossmoor!\n"
+                   "sleep 400\n"
+                   "tap text Welcome to Drossmoor!\n"
+                   "sleep 600\n"
+                   "tap image images/buttons/menubar_rakkle_UP.png\n"
+                   "wait text Found Trinkle\n"
+                   "sleep 400\n"
+                   "screenshot " +
+                       shots +
+                       "/rakkle.png\n"
+                       "tap text Moth Lantern\n"
+                       "sleep 400\n"
+                       "drag 160 380 160 200\n"
+                       "sleep 600\n"
+                       "screenshot " +
+                       shots +
+                       "/rakkle-scrolled.png\n"
+                       "tap text Swap\n"
+                       "wait page home\n"
+                       "wait text Moth Lantern\n"
+                       "sleep 400\n"
+                       "dump " +
+                       dir +
+                       "/home-kept.json\n"
+                       "tap image images/buttons/list_detail_UP.png\n"
+                       "wait page trinkle_detail\n"
+                       "wait text Moth Lantern\n"
+                       "sleep 400\n"
+                       "dump " +
+                       dir +
+                       "/detail.json\n"
+                       "screenshot " +
+                       shots +
+                       "/trinkle-detail.png\n"
+                       "tap image images/buttons/trinkledetails_history_UP.png\n"
+                       "wait page trinkle_history\n"
+                       "wait text No History\n"
+                       "sleep 400\n"
+                       "screenshot " +
+                       shots + "/trinkle-history.png\n"),
+              0);
+    json home = dump("home-kept");
+    EXPECT_EQ(home["page"], "home");
+    EXPECT_TRUE(shows(home, "text", "Moth Lantern"));
+    EXPECT_EQ(received("api/rakkle"), 1);
+    EXPECT_EQ(received("api/swap_rakkled"), 1);
+    json detail = dump("detail");
+    for (const char* text : {"Moth Lantern", "Upgrade Item", "Research Item"}) {
+        EXPECT_TRUE(shows(detail, "text", text)) << text;
+    }
+    for (const char* shot : {"rakkle", "trinkle-detail", "trinkle-history"}) {
+        EXPECT_GT(std::filesystem::file_size(shots + "/" + shot + ".png"), 1000u) << shot;
+    }
+}
+
 }  // namespace

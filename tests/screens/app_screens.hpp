@@ -1,5 +1,14 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include "lib-content.hpp"
+#include "lib-game-utils/item-rows.hpp"
+#include "lib/loose-record.hpp"
+#include "main.hpp"
+#include "model-content.hpp"
+#include "model-trinkle.hpp"
+#include "model-user.hpp"
 #include "pages/screens.hpp"
 #include "tests/support/screen_fixture.hpp"
 
@@ -9,6 +18,53 @@ namespace screens_test {
 inline void useAppScreens(testsupport::ScreenFixture& fixture) {
     GamePages::registerScreens();
     fixture.stubPages({"messaging", "workbench", "trophies", "trinkle_detail", "guild_warehouse"});
+}
+
+// A tap on the object, with the list scrolled to bring it above the menu bar.
+inline void tapInList(testsupport::ScreenFixture& fixture,
+                      const engine::display::ObjectPtr& object) {
+    ASSERT_NE(object, nullptr);
+    auto list = fixture.listView();
+    ASSERT_NE(list, nullptr);
+    list->scrollTo(list->y() - (object->contentBounds().yMin - 200), 0);
+    fixture.harness().tap(object);
+}
+
+// Runs the loop until every request has been answered and handled.
+inline void awaitReplies(testsupport::ScreenFixture& fixture) {
+    fixture.harness().advance(20);
+    ASSERT_TRUE(fixture.runUntil([&] { return !fixture.busy(); })) << "a request never ended";
+    fixture.harness().advance(400);
+}
+
+// The parameters of the last request of the action that the development server received; null
+// when none came.
+inline nlohmann::json lastParamsOf(testsupport::ScreenFixture& fixture, const std::string& action) {
+    nlohmann::json found;
+    for (const nlohmann::json& request : fixture.control("/_control/requests")) {
+        if (request["path"] == action) {
+            found = request["params"];
+        }
+    }
+    return found;
+}
+
+// On the development server: the device signed in as mira (player 1), her record and the
+// content record with its catalogue in the content database, as the loading chain leaves them.
+inline void signInAsMira(testsupport::ScreenFixture& fixture) {
+    // The kit's rows call up into the models, as start-up links them.
+    GameUtils::rowLinks().isSpecial = GameTrinkle::isSpecial;
+    GameUtils::rowLinks().rakkleFly = user::rakkleFly;
+    device_id = "drossmoor-dev-device";
+    user::info = {{"id", 1}};
+    user::getUser(device_id, {}, false);
+    awaitReplies(fixture);
+    bool stored = false;
+    GameContent::GetContent(user::info, false,
+                            [&] { ContentUtils::StoreContentFetch([&] { stored = true; }); });
+    awaitReplies(fixture);
+    ASSERT_TRUE(stored);
+    ASSERT_EQ(field(user::data(), "user_name"), "mira");
 }
 
 }  // namespace screens_test
