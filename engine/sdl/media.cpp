@@ -15,28 +15,31 @@
 namespace engine::sdl {
 namespace {
 
-const char* const kFontDir = "/usr/share/fonts/truetype/dejavu/";
+const char* const kDejaVu = "/usr/share/fonts/truetype/dejavu/";
+const char* const kLiberation = "/usr/share/fonts/truetype/liberation2/";
 
-std::string firstExisting(std::initializer_list<const char*> names) {
-    for (const char* name : names) {
-        std::string file = std::string(kFontDir) + name;
+std::string firstExisting(std::initializer_list<std::string> files) {
+    for (const std::string& file : files) {
         if (std::filesystem::exists(file)) {
             return file;
         }
     }
-    return std::string(kFontDir) + *names.begin();
+    return *std::prev(files.end());
 }
 
+// The screens were laid out for a font of Helvetica's widths, which Liberation Sans shares.
 std::map<std::string, std::string>& fontFiles() {
     static std::map<std::string, std::string> files = [] {
-        std::string regular = firstExisting({"DejaVuSans.ttf"});
-        std::string bold = firstExisting({"DejaVuSans-Bold.ttf"});
+        const std::string dejavu = kDejaVu, liberation = kLiberation;
         return std::map<std::string, std::string>{
-            {display::kSystemFont, regular},
-            {display::kSystemFontBold, bold},
-            {"Economica-Regular", firstExisting({"DejaVuSansCondensed.ttf", "DejaVuSans.ttf"})},
-            {"Economica-Bold",
-             firstExisting({"DejaVuSansCondensed-Bold.ttf", "DejaVuSans-Bold.ttf"})},
+            {display::kSystemFont,
+             firstExisting({liberation + "LiberationSans-Regular.ttf", dejavu + "DejaVuSans.ttf"})},
+            {display::kSystemFontBold, firstExisting({liberation + "LiberationSans-Bold.ttf",
+                                                      dejavu + "DejaVuSans-Bold.ttf"})},
+            {"Economica-Regular",
+             firstExisting({dejavu + "DejaVuSansCondensed.ttf", dejavu + "DejaVuSans.ttf"})},
+            {"Economica-Bold", firstExisting({dejavu + "DejaVuSansCondensed-Bold.ttf",
+                                              dejavu + "DejaVuSans-Bold.ttf"})},
         };
     }();
     return files;

@@ -18,6 +18,10 @@ SDL_Color vertexColor(display::Color c, double alpha) {
     return {c.r, c.g, c.b, static_cast<Uint8>(std::lround(c.a * std::clamp(alpha, 0.0, 1.0)))};
 }
 
+SDL_FPoint onPixel(SDL_FPoint p) {
+    return {std::round(p.x), std::round(p.y)};
+}
+
 std::vector<SDL_FPoint> roundedOutline(double w, double h, double r) {
     r = std::min({r, w / 2, h / 2});
     std::vector<SDL_FPoint> points;
@@ -261,10 +265,11 @@ void Renderer::drawImage(const display::Object& object, const std::string& file,
     SDL_Color c = vertexColor(tint, alpha);
     float u0 = source.x / tw, v0 = source.y / th;
     float u1 = (source.x + source.w) / tw, v1 = (source.y + source.h) / th;
-    SDL_Vertex v[4] = {{toPixels(object, 0, 0), c, {u0, v0}},
-                       {toPixels(object, w, 0), c, {u1, v0}},
-                       {toPixels(object, w, h), c, {u1, v1}},
-                       {toPixels(object, 0, h), c, {u0, v1}}};
+    // Corners on whole pixels, so pieces laid edge to edge leave no seam between them.
+    SDL_Vertex v[4] = {{onPixel(toPixels(object, 0, 0)), c, {u0, v0}},
+                       {onPixel(toPixels(object, w, 0)), c, {u1, v0}},
+                       {onPixel(toPixels(object, w, h)), c, {u1, v1}},
+                       {onPixel(toPixels(object, 0, h)), c, {u0, v1}}};
     const int indices[6] = {0, 1, 2, 0, 2, 3};
     SDL_RenderGeometry(renderer_, texture, v, 4, indices, 6);
 }

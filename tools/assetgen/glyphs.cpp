@@ -75,6 +75,31 @@ void star(cairo_t* cr) {
     cairo_close_path(cr);
 }
 
+// A cup on a foot, for trophies.
+void trophy(cairo_t* cr) {
+    cairo_new_path(cr);
+    cairo_move_to(cr, -0.3, -0.4);
+    cairo_line_to(cr, 0.3, -0.4);
+    cairo_curve_to(cr, 0.3, 0.0, 0.15, 0.1, 0.06, 0.12);
+    cairo_line_to(cr, 0.06, 0.28);
+    cairo_line_to(cr, 0.22, 0.4);
+    cairo_line_to(cr, -0.22, 0.4);
+    cairo_line_to(cr, -0.06, 0.28);
+    cairo_line_to(cr, -0.06, 0.12);
+    cairo_curve_to(cr, -0.15, 0.1, -0.3, 0.0, -0.3, -0.4);
+    cairo_close_path(cr);
+}
+
+// A hammer leaning to the right, for the workbench.
+void hammer(cairo_t* cr) {
+    cairo_save(cr);
+    cairo_rotate(cr, M_PI / 4);
+    cairo_new_path(cr);
+    cairo_rectangle(cr, -0.06, -0.2, 0.12, 0.66);
+    cairo_rectangle(cr, -0.3, -0.42, 0.6, 0.22);
+    cairo_restore(cr);
+}
+
 void chevron(cairo_t* cr) {
     polygon(cr, {{-0.2, -0.42}, {0.3, 0}, {-0.2, 0.42}, {-0.34, 0.3}, {0.02, 0}, {-0.34, -0.3}});
 }
@@ -161,10 +186,11 @@ void block(cairo_t* cr) {
 
 const std::map<std::string, Shape>& shapes() {
     static const std::map<std::string, Shape> kShapes = {
-        {"dot", dot},   {"gem", gem},     {"sword", sword}, {"shield", shield},
-        {"bolt", bolt}, {"bag", bag},     {"star", star},   {"chevron", chevron},
-        {"left", left}, {"right", right}, {"back", back},   {"refresh", refresh},
-        {"home", home}, {"more", more},   {"close", cross}, {"block", block},
+        {"dot", dot},       {"gem", gem},       {"sword", sword}, {"shield", shield},
+        {"bolt", bolt},     {"bag", bag},       {"star", star},   {"chevron", chevron},
+        {"left", left},     {"right", right},   {"back", back},   {"refresh", refresh},
+        {"home", home},     {"more", more},     {"close", cross}, {"block", block},
+        {"trophy", trophy}, {"hammer", hammer},
     };
     return kShapes;
 }
