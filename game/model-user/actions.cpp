@@ -52,12 +52,12 @@ bool lostReply(const nlohmann::json& reply) {
     return noUsableReply(reply) && info.is_object() && isSet(field(info, "id"));
 }
 
-// The page on show redrawn from the record just fetched. An open dialog, whose form may hold the
-// player's typing, and the loading chain keep their page.
+// The screen brought up to the record just fetched, as the quiet refresh does it: home is
+// rebuilt, other pages get their read-outs rewritten. Rebuilding any page could send its arrival
+// action again (a fresh rakkle visit searches), and an open dialog's form may hold typing.
 void showServerState() {
-    const std::string& page = globalRegistry.current_page_name;
-    if (!globalRegistry.modal_mode && !page.empty() && page != "splash") {
-        refreshPage();
+    if (!globalRegistry.modal_mode && globalRegistry.current_page_name != "splash") {
+        updateStats();
     }
 }
 

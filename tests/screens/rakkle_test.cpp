@@ -177,6 +177,16 @@ TEST_F(Rakkle, AFailedSearchShowsTheOutOfEnergyViewWithTheServersTextUnlessItIsT
     }
 }
 
+// The server searched but its reply is lost: the player is fetched again quietly, and the page is
+// not rebuilt into another search that would spend more energy.
+TEST_F(Rakkle, ASearchWhoseReplyIsLostIsNotSentAgain) {
+    control("/_control/fault?action=api/rakkle&kind=badsig&count=1");
+    visit();
+    EXPECT_EQ(received("api/rakkle"), 1);
+    EXPECT_GE(received("api/get_user"), 1) << "the player is fetched again";
+    EXPECT_TRUE(showing("Not Enough Energy")) << "the failure's own view";
+}
+
 TEST_F(Rakkle, TheSiteListMarksTheCurrentSiteAndTravelSearchesAtTheNewSite) {
     visit({{"no_rakkle", true}});
     EXPECT_EQ(received("api/rakkle_sites"), 1);
