@@ -188,9 +188,8 @@ int main(int argc, char** argv) {
     if (!loop.screenshot.empty() && !loop.headless) {
         loop.headless = true;
     }
-    if (loop.headless) {
-        setenv("SDL_AUDIODRIVER", "dummy", 0);  // no sound device is wanted without a window
-    }
+    // A headless run opens no sound device unless a driver is asked for.
+    platform.sound = !loop.headless || std::getenv("SDL_AUDIODRIVER") != nullptr;
     engine::resources::setRoot(assets);
     engine::Runtime runtime(std::make_unique<engine::RealClock>());
     engine::setRuntime(&runtime);

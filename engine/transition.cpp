@@ -46,6 +46,10 @@ double get(const display::Object& o, int p) {
 }
 
 void set(display::Object& o, int p, double v) {
+    // A frame that leaves the value as it was must not mark the tree for a redraw.
+    if (get(o, p) == v) {
+        return;
+    }
     switch (p) {
         case X:
             o.setX(v);
@@ -170,6 +174,21 @@ void Tweener::update(double nowMs) {
             }
         }
     }
+}
+
+bool Tweener::animating(double nowMs) const {
+    return std::any_of(tweens_.begin(), tweens_.end(),
+                       [nowMs](const auto& t) { return t->startMs <= nowMs; });
+}
+
+double Tweener::nextStartMs(double nowMs) const {
+    double next = -1;
+    for (const auto& t : tweens_) {
+        if (t->startMs > nowMs && (next < 0 || t->startMs < next)) {
+            next = t->startMs;
+        }
+    }
+    return next;
 }
 
 TransitionHandle to(const display::ObjectPtr& object, Params params) {

@@ -19,11 +19,15 @@ namespace {
 // here until the loop collects them.
 std::mutex finishedMutex;
 std::vector<int> finishedChannels;
+std::function<void()> loopWaker;
 std::atomic<bool> mixerTaken{false};
 
 void onChannelFinished(int channel) {
     std::lock_guard lock(finishedMutex);
     finishedChannels.push_back(channel);
+    if (loopWaker) {
+        loopWaker();
+    }
 }
 
 class SdlSound : public Sound {
@@ -54,8 +58,13 @@ bool openMixer() {
 
 }  // namespace
 
-SdlAudio::SdlAudio() {
-    if (mixerTaken.exchange(true)) {
+void setLoopWaker(std::function<void()> waker) {
+    std::lock_guard lock(finishedMutex);
+    loopWaker = std::move(waker);
+}
+
+SdlAudio::SdlAudio(bool openDevice) {
+    if (!openDevice || mixerTaken.exchange(true)) {
         return;
     }
     open_ = openMixer();

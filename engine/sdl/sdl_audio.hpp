@@ -13,7 +13,8 @@ class SdlAudio : public Audio {
   public:
     static constexpr int kChannels = 32;
 
-    SdlAudio();
+    // Without openDevice no device is opened and sound is off (a headless run).
+    explicit SdlAudio(bool openDevice = true);
     ~SdlAudio() override;
     SdlAudio(const SdlAudio&) = delete;
     SdlAudio& operator=(const SdlAudio&) = delete;
@@ -47,5 +48,9 @@ class SdlAudio : public Audio {
     std::array<Slot, kChannels> slots_;
     std::vector<Completion> completions_;
 };
+
+// Called on the mixer's thread when a channel finishes, so a sleeping loop wakes for the sound's
+// completion.
+void setLoopWaker(std::function<void()> waker);
 
 }  // namespace engine::audio
