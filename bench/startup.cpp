@@ -29,6 +29,11 @@ fs::path binary() {
     return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "drossmoor";
 }
 
+struct Times {
+    double stampMs = -1;  // from the spawn to the stamp's line
+    double exitMs = -1;   // from the stamp's line to the process's end
+};
+
 // Reads the child's output to its end; the milliseconds from start to the stamp's line.
 double readUntilStamp(int fd, const std::string& stamp,
                       std::chrono::steady_clock::time_point start) {
@@ -49,8 +54,8 @@ double readUntilStamp(int fd, const std::string& stamp,
 }
 
 // Runs the binary to its end, timing from the spawn to the moment it prints a line beginning
-// with `stamp`; negative when the run failed or printed no such line.
-double timeToStamp(std::vector<std::string> args, const std::string& stamp) {
+// with `stamp` and from then to its end; negative when the run failed or printed no such line.
+Times runToStamp(std::vector<std::string> args, const std::string& stamp) {
     args.insert(args.begin(), binary().string());
     std::vector<char*> argv;
     for (auto& arg : args) {
@@ -59,7 +64,7 @@ double timeToStamp(std::vector<std::string> args, const std::string& stamp) {
     argv.push_back(nullptr);
     int out[2];
     if (pipe(out) != 0) {
-        return -1;
+        return {};
     }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -74,9 +79,22 @@ double timeToStamp(std::vector<std::string> args, const std::string& stamp) {
     close(out[0]);
     int status = 0;
     if (failed != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
-        WEXITSTATUS(status) != 0) {
-        return -1;
+        WEXITSTATUS(status) != 0 || ms < 0) {
+        return {};
     }
+    auto end = std::chrono::steady_clock::now();
+    return {ms, std::chrono::duration<double, std::milli>(end - start).count() - ms};
+}
+
+double timeToStamp(std::vector<std::string> args, const std::string& stamp) {
+    return runToStamp(std::move(args), stamp).stampMs;
+}
+
+// From the first frame to the process's end with a sound device open (SDL's dummy driver).
+double exitWithSound(std::vector<std::string> args) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    double ms = runToStamp(std::move(args), "first").exitMs;
+    unsetenv("SDL_AUDIODRIVER");
     return ms;
 }
 
@@ -117,7 +135,7 @@ void Startup(benchmark::State& state) {
         state.SkipWithError("the sign-up run did not reach home");
         return;
     }
-    double bare = 0, firstFrame = 0, toHome = 0;
+    double bare = 0, firstFrame = 0, toHome = 0, exit = 0;
     bool ok = true;
     auto add = [&ok](double& sum, double ms) {
         ok = ok && ms >= 0;
@@ -127,6 +145,7 @@ void Startup(benchmark::State& state) {
         add(bare, timeToStamp({"--headless", "--no-game", "--script", first.string()}, "first"));
         add(firstFrame, timeToStamp(withScript(first), "first"));
         add(toHome, timeToStamp(withScript(home), "home"));
+        add(exit, exitWithSound(withScript(first)));
     }
     server.stop();
     fs::remove_all(dir);
@@ -138,6 +157,7 @@ void Startup(benchmark::State& state) {
     state.counters["bare_ms"] = bare / n;
     state.counters["first_frame_ms"] = firstFrame / n;
     state.counters["home_ms"] = toHome / n;
+    state.counters["exit_with_sound_ms"] = exit / n;
     state.counters["first_frame_ratio"] = firstFrame / bare;
     state.counters["home_ratio"] = toHome / bare;
 }

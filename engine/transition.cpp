@@ -83,6 +83,7 @@ struct TweenState {
     double startMs;
     bool started = false;
     bool done = false;
+    bool moves = false;
     int destroyHook = 0;
     std::array<std::optional<double>, PropCount> begin, end;
 };
@@ -92,7 +93,15 @@ namespace {
 void unbind(TweenState& t) {
     if (auto o = t.object.lock()) {
         o->removeOnDestroy(t.destroyHook);
+        if (t.moves) {
+            o->endMove();
+        }
     }
+}
+
+// A tween of the position alone leaves what the object shows as it is.
+bool onlyMoves(const Params& p) {
+    return (p.x || p.y) && !p.alpha && !p.xScale && !p.yScale && !p.rotation;
 }
 
 }  // namespace
@@ -117,6 +126,10 @@ TransitionHandle Tweener::add(const display::ObjectPtr& object, Params params, b
         t->started = true;
     } else {
         t->end = given;
+    }
+    t->moves = onlyMoves(params);
+    if (t->moves) {
+        object->beginMove();
     }
     t->params = std::move(params);
     TransitionHandle handle = t;
