@@ -19,6 +19,7 @@
 #include "engine/resources.hpp"
 #include "engine/runtime.hpp"
 #include "engine/sdl/loop.hpp"
+#include "engine/sdl/sdl_audio.hpp"
 #include "engine/store.hpp"
 #include "engine/system.hpp"
 #include "engine/url.hpp"
@@ -235,6 +236,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     int status = engine::sdl::runLoop(runtime, loop);
-    SDL_Quit();
+    if (engine::audio::leaveOpenForExit()) {
+        SDL_QuitSubSystem(SDL_WasInit(SDL_INIT_EVERYTHING) & ~SDL_INIT_AUDIO);
+    } else {
+        SDL_Quit();
+    }
     return status;
 }

@@ -21,6 +21,7 @@ std::mutex finishedMutex;
 std::vector<int> finishedChannels;
 std::function<void()> loopWaker;
 std::atomic<bool> mixerTaken{false};
+std::atomic<bool> leftForExit{false};
 
 void onChannelFinished(int channel) {
     std::lock_guard lock(finishedMutex);
@@ -74,6 +75,16 @@ SdlAudio::SdlAudio(bool openDevice) {
     }
 }
 
+bool leaveOpenForExit() {
+    if (!mixerTaken) {
+        return false;
+    }
+    Mix_ChannelFinished(nullptr);
+    Mix_HaltChannel(-1);
+    leftForExit = true;
+    return true;
+}
+
 SdlAudio::~SdlAudio() {
     if (!open_) {
         return;
@@ -81,6 +92,9 @@ SdlAudio::~SdlAudio() {
     Mix_ChannelFinished(nullptr);
     Mix_HaltChannel(-1);
     slots_ = {};
+    if (leftForExit) {
+        return;
+    }
     {
         std::lock_guard lock(finishedMutex);
         finishedChannels.clear();

@@ -49,6 +49,11 @@ class SdlAudio : public Audio {
     std::vector<Completion> completions_;
 };
 
+// At the app's exit: silences every channel and leaves the device for the process's end to
+// close, since closing it waits for two of its buffers to drain (46 ms). False when no device
+// is open.
+bool leaveOpenForExit();
+
 // Called on the mixer's thread when a channel finishes, so a sleeping loop wakes for the sound's
 // completion.
 void setLoopWaker(std::function<void()> waker);
