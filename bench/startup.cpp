@@ -3,7 +3,8 @@
 // returning player, each as a ratio against the binary's bare start (the engine alone, no game,
 // to its first frame) measured in the same run. Each moment is taken when the binary's script
 // prints its stamp, so the exit that follows is not counted. The chain to home waits on no fixed
-// animation: the router's slides and flashes run after a page is on show.
+// animation: the router's slides and flashes run after a page is on show. A fourth run, with a
+// sound device open, times the exit that follows its first frame.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
