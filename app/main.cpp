@@ -19,6 +19,7 @@
 #include "engine/resources.hpp"
 #include "engine/runtime.hpp"
 #include "engine/sdl/loop.hpp"
+#include "engine/sdl/sdl_audio.hpp"
 #include "engine/store.hpp"
 #include "engine/system.hpp"
 #include "engine/url.hpp"
@@ -192,9 +193,8 @@ int main(int argc, char** argv) {
     if (!loop.screenshot.empty() && !loop.headless) {
         loop.headless = true;
     }
-    if (loop.headless) {
-        setenv("SDL_AUDIODRIVER", "dummy", 0);  // no sound device is wanted without a window
-    }
+    // A headless run opens no sound device unless a driver is asked for.
+    platform.sound = !loop.headless || std::getenv("SDL_AUDIODRIVER") != nullptr;
     engine::resources::setRoot(assets);
     engine::Runtime runtime(std::make_unique<engine::RealClock>());
     engine::setRuntime(&runtime);
@@ -240,6 +240,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     int status = engine::sdl::runLoop(runtime, loop);
-    SDL_Quit();
+    if (engine::audio::leaveOpenForExit()) {
+        SDL_QuitSubSystem(SDL_WasInit(SDL_INIT_EVERYTHING) & ~SDL_INIT_AUDIO);
+    } else {
+        SDL_Quit();
+    }
     return status;
 }

@@ -38,8 +38,6 @@ namespace {
 
 namespace display = engine::display;
 
-constexpr double kPollMs = 5;
-
 const char* const kVerbs[] = {"wait", "timeout", "sleep",      "tap",   "drag", "type",
                               "key",  "dump",    "screenshot", "stamp", "quit"};
 
@@ -234,7 +232,12 @@ engine::sdl::LoopOptions::Turn Script::turn() {
     if (done_ || next_ >= commands_.size()) {
         return {.exitStatus = exitStatus_};
     }
-    return {.waitMs = kPollMs};
+    // What a wait looks for can only come about in a turn, after which the loop asks again: until
+    // then the loop may sleep to the command's deadline.
+    const Command& command = commands_[next_];
+    // A wait fails once past its limit.
+    double deadline = command.verb == "sleep" ? std::atof(command.rest.c_str()) : limitMs_ + 1;
+    return {.waitMs = std::max(0.0, startedMs_ + deadline - nowMs)};
 }
 
 }  // namespace app

@@ -1,6 +1,6 @@
-// 1,000 GETs to a loopback server through engine::network (CurlNetwork, callbacks on the loop),
-// against the same 1,000 through a libcurl multi handle driven directly; 8 requests in flight on
-// connections opened before the timing starts.
+// 1,000 GETs to a loopback server through the app's loop (runLoop, headless, on CurlNetwork),
+// against the same 1,000 through a libcurl multi handle driven directly with the options the
+// engine sets; 8 requests in flight on connections opened before the timing starts.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 #include <httplib.h>
@@ -8,12 +8,17 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "engine/clock.hpp"
 #include "engine/curl/curl_network.hpp"
+#include "engine/network.hpp"
+#include "engine/runtime.hpp"
+#include "engine/sdl/loop.hpp"
 
 namespace {
 
@@ -57,14 +62,14 @@ LoopbackServer& server() {
     return s;
 }
 
-// `count` GETs through the engine's network, kInFlight at a time; false when one failed.
-bool engineGets(engine::network::CurlNetwork& network, const std::string& url, int count) {
+// `count` GETs through the app's loop, kInFlight at a time; false when one failed.
+bool engineGets(engine::Runtime& runtime, const std::string& url, int count) {
     int sent = 0;
     int done = 0;
     bool ok = true;
     std::function<void()> sendOne = [&] {
         ++sent;
-        network.get(url, [&](const engine::network::Response& r) {
+        engine::network::current().get(url, [&](const engine::network::Response& r) {
             ok = ok && !r.isError && r.status == 200;
             ++done;
             if (sent < count) {
@@ -75,22 +80,31 @@ bool engineGets(engine::network::CurlNetwork& network, const std::string& url, i
     for (int i = 0; i < kInFlight; ++i) {
         sendOne();
     }
-    while (done < count) {
-        network.wait(100);
-        network.pump();
-    }
+    engine::sdl::LoopOptions options;
+    options.headless = true;
+    options.onTurn = [&] {
+        engine::sdl::LoopOptions::Turn turn;
+        if (done >= count) {
+            turn.exitStatus = 0;
+        }
+        return turn;
+    };
+    engine::sdl::runLoop(runtime, options);
     return ok;
 }
 
 void BM_EngineNetwork(benchmark::State& state) {
     const std::string url = server().url();
-    engine::network::CurlNetwork network;
-    engineGets(network, url, kInFlight);
+    engine::Runtime runtime(std::make_unique<engine::RealClock>());
+    engine::setRuntime(&runtime);
+    runtime.install<engine::network::Network>(std::make_unique<engine::network::CurlNetwork>());
+    engineGets(runtime, url, kInFlight);
     for (auto _ : state) {
-        if (!engineGets(network, url, kGets)) {
+        if (!engineGets(runtime, url, kGets)) {
             state.SkipWithError("request failed");
         }
     }
+    engine::setRuntime(nullptr);
     state.SetItemsProcessed(state.iterations() * kGets);
 }
 BENCHMARK(BM_EngineNetwork)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -98,6 +112,26 @@ BENCHMARK(BM_EngineNetwork)->Unit(benchmark::kMillisecond)->UseRealTime();
 std::size_t appendReply(char* data, std::size_t size, std::size_t count, void* user) {
     static_cast<std::string*>(user)->append(data, size * count);
     return size * count;
+}
+
+// The options CurlNetwork gives every transfer (engine/curl/curl_network.cpp, configure()), so
+// the baseline does the same work.
+void setEngineOptions(CURL* easy, const std::string& url) {
+    const engine::network::CurlNetwork::Limits limits;
+    static char errorText[CURL_ERROR_SIZE];
+    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, limits.connectTimeoutMs);
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, limits.totalTimeoutMs);
+    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
+                     static_cast<curl_off_t>(limits.maxReplyBytes));
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText);
 }
 
 // The same through the multi handle directly: one easy handle per request, reply into a string,
@@ -110,7 +144,7 @@ bool directGets(CURLM* multi, const std::string& url, int count) {
     auto start = [&] {
         ++sent;
         CURL* easy = curl_easy_init();
-        curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+        setEngineOptions(easy, url);
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, appendReply);
         curl_easy_setopt(easy, CURLOPT_WRITEDATA, &replies[easy]);
         curl_multi_add_handle(multi, easy);

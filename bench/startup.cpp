@@ -1,8 +1,10 @@
 // Wall time of the drossmoor binary, headless, against the development server on loopback:
 // from its start to its first frame (the loop's first turn) and to the home page on show for a
 // returning player, each as a ratio against the binary's bare start (the engine alone, no game,
-// to its first frame) measured in the same run. The chain to home waits on no fixed animation:
-// the router's slides and flashes run after a page is on show, so nothing is subtracted.
+// to its first frame) measured in the same run. Each moment is taken when the binary's script
+// prints its stamp, so the exit that follows is not counted. The chain to home waits on no fixed
+// animation: the router's slides and flashes run after a page is on show. A fourth run, with a
+// sound device open, times the exit that follows its first frame.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -28,32 +30,73 @@ fs::path binary() {
     return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "drossmoor";
 }
 
-// Runs the binary to its end with its output discarded; the exit status, or -1.
-int run(std::vector<std::string> args) {
+struct Times {
+    double stampMs = -1;  // from the spawn to the stamp's line
+    double exitMs = -1;   // from the stamp's line to the process's end
+};
+
+// Reads the child's output to its end; the milliseconds from start to the stamp's line.
+double readUntilStamp(int fd, const std::string& stamp,
+                      std::chrono::steady_clock::time_point start) {
+    double ms = -1;
+    std::string pending;
+    char buffer[4096];
+    for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) {
+        auto now = std::chrono::steady_clock::now();
+        pending.append(buffer, static_cast<std::size_t>(n));
+        for (std::size_t end; ms < 0 && (end = pending.find('\n')) != std::string::npos;) {
+            if (pending.compare(0, stamp.size(), stamp) == 0) {
+                ms = std::chrono::duration<double, std::milli>(now - start).count();
+            }
+            pending.erase(0, end + 1);
+        }
+    }
+    return ms;
+}
+
+// Runs the binary to its end, timing from the spawn to the moment it prints a line beginning
+// with `stamp` and from then to its end; negative when the run failed or printed no such line.
+Times runToStamp(std::vector<std::string> args, const std::string& stamp) {
     args.insert(args.begin(), binary().string());
     std::vector<char*> argv;
     for (auto& arg : args) {
         argv.push_back(arg.data());
     }
     argv.push_back(nullptr);
+    int out[2];
+    if (pipe(out) != 0) {
+        return {};
+    }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
     pid_t pid = 0;
+    const auto start = std::chrono::steady_clock::now();
     int failed = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    double ms = failed != 0 ? -1 : readUntilStamp(out[0], stamp, start);
+    close(out[0]);
     int status = 0;
-    if (failed != 0 || waitpid(pid, &status, 0) != pid) {
-        return -1;
+    if (failed != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0 || ms < 0) {
+        return {};
     }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    auto end = std::chrono::steady_clock::now();
+    return {ms, std::chrono::duration<double, std::milli>(end - start).count() - ms};
 }
 
-double timedRun(const std::vector<std::string>& args, bool& ok) {
-    auto start = std::chrono::steady_clock::now();
-    ok = ok && run(args) == 0;
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-        .count();
+double timeToStamp(std::vector<std::string> args, const std::string& stamp) {
+    return runToStamp(std::move(args), stamp).stampMs;
+}
+
+// From the first frame to the process's end with a sound device open (SDL's dummy driver).
+double exitWithSound(std::vector<std::string> args) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    double ms = runToStamp(std::move(args), "first").exitMs;
+    unsetenv("SDL_AUDIODRIVER");
+    return ms;
 }
 
 fs::path script(const fs::path& dir, const std::string& name, const std::string& text) {
@@ -63,7 +106,7 @@ fs::path script(const fs::path& dir, const std::string& name, const std::string&
 }
 
 void Startup(benchmark::State& state) {
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    unsetenv("SDL_AUDIODRIVER");  // headless runs without sound open no audio device
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
     devserver::Options options;
@@ -76,12 +119,12 @@ void Startup(benchmark::State& state) {
     fs::remove_all(dir);
     fs::create_directories(dir);
     const std::string data = (dir / "data").string();
-    auto quit = script(dir, "quit", "quit\n");
-    auto home = script(dir, "home", "wait page home\nquit\n");
+    auto first = script(dir, "first", "stamp first\nquit\n");
+    auto home = script(dir, "home", "wait page home\nstamp home\nquit\n");
     auto signUp = script(dir, "sign-up",
                          "wait page new_user\ntap image images/menu_pages/wide_entryfield.png\n"
                          "type bench_wren\ntap image images/buttons/login_signup_UP.png\n"
-                         "wait page home\n");
+                         "wait page home\nstamp home\n");
     const std::vector<std::string> game = {"--headless", "--data-dir", data,
                                            "--server",   url,          "--script"};
     auto withScript = [&](const fs::path& file) {
@@ -89,16 +132,21 @@ void Startup(benchmark::State& state) {
         args.push_back(file.string());
         return args;
     };
-    if (run(withScript(signUp)) != 0) {
+    if (timeToStamp(withScript(signUp), "home") < 0) {
         state.SkipWithError("the sign-up run did not reach home");
         return;
     }
-    double bare = 0, first = 0, toHome = 0;
+    double bare = 0, firstFrame = 0, toHome = 0, exit = 0;
     bool ok = true;
+    auto add = [&ok](double& sum, double ms) {
+        ok = ok && ms >= 0;
+        sum += ms;
+    };
     for (auto _ : state) {
-        bare += timedRun({"--headless", "--no-game", "--script", quit.string()}, ok);
-        first += timedRun(withScript(quit), ok);
-        toHome += timedRun(withScript(home), ok);
+        add(bare, timeToStamp({"--headless", "--no-game", "--script", first.string()}, "first"));
+        add(firstFrame, timeToStamp(withScript(first), "first"));
+        add(toHome, timeToStamp(withScript(home), "home"));
+        add(exit, exitWithSound(withScript(first)));
     }
     server.stop();
     fs::remove_all(dir);
@@ -108,9 +156,10 @@ void Startup(benchmark::State& state) {
     }
     double n = static_cast<double>(state.iterations());
     state.counters["bare_ms"] = bare / n;
-    state.counters["first_frame_ms"] = first / n;
+    state.counters["first_frame_ms"] = firstFrame / n;
     state.counters["home_ms"] = toHome / n;
-    state.counters["first_frame_ratio"] = first / bare;
+    state.counters["exit_with_sound_ms"] = exit / n;
+    state.counters["first_frame_ratio"] = firstFrame / bare;
     state.counters["home_ratio"] = toHome / bare;
 }
 

@@ -78,6 +78,15 @@ Object::~Object() {
 void Object::changed() {
     if (alive_) {
         markDirty();
+        if (parent_ != nullptr) {
+            parent_->revise();
+        }
+    }
+}
+
+void Object::revise() {
+    for (Object* o = this; o != nullptr; o = o->parent_) {
+        ++o->revision_;
     }
 }
 
@@ -343,6 +352,7 @@ void Group::insert(std::size_t index, const ObjectPtr& child) {
     index = std::min(index, children_.size());
     children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(index), child);
     child->parent_ = this;
+    revise();
     markDirty();
 }
 
@@ -366,6 +376,7 @@ void Group::detach(Object& child) {
         auto keep = *it;  // the child may be last owned here
         children_.erase(it);
         child.parent_ = nullptr;
+        revise();
         markDirty();
     }
 }

@@ -136,6 +136,18 @@ class Object : public std::enable_shared_from_this<Object> {
     int onDestroy(std::function<void()> hook);
     void removeOnDestroy(int id);
 
+    // Counts the changes of everything inside the object (not of its own place or look), so a
+    // renderer can keep a drawing of the contents while the object only moves.
+    unsigned long revision() const { return revision_; }
+    // Held while a tween moves the object and changes nothing else of it.
+    bool moving() const { return movers_ > 0; }
+    void beginMove() { ++movers_; }
+    void endMove() {
+        if (movers_ > 0) {
+            --movers_;
+        }
+    }
+
   protected:
     explicit Object(Kind kind);
     void changed();
@@ -150,6 +162,7 @@ class Object : public std::enable_shared_from_this<Object> {
   private:
     friend class Group;
     void destroyTree();
+    void revise();
 
     Kind kind_;
     bool alive_ = true;
@@ -157,6 +170,8 @@ class Object : public std::enable_shared_from_this<Object> {
     double x_ = 0, y_ = 0, xScale_ = 1, yScale_ = 1, rotation_ = 0, alpha_ = 1;
     double anchorX_ = 0.5, anchorY_ = 0.5;
     bool visible_ = true;
+    unsigned long revision_ = 0;
+    int movers_ = 0;
     nlohmann::json data_ = nlohmann::json::object();
     std::vector<std::pair<std::string, std::weak_ptr<Object>>> refs_;
     struct ListenerEntry {

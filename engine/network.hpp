@@ -43,6 +43,11 @@ class Network : public Service {
   public:
     virtual void send(Request request, Callback done) = 0;
 
+    // Blocks until a transfer has something to do or `maxMs` pass: the loop's sleep while
+    // replies are awaited. wake() ends it early and may be called from any thread.
+    virtual void wait(int maxMs) = 0;
+    virtual void wake() = 0;
+
     void get(std::string url, Callback done);
     // A request by method with parameters: in the query for GET and DELETE, the form body for POST.
     void request(std::string method, std::string url, const Params& params, Callback done);

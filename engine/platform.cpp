@@ -17,7 +17,7 @@ void install(Runtime& runtime, const Options& options) {
     runtime.install(std::make_unique<secure::Storage>(dataDir / secure::Storage::kFileName));
     runtime.install(std::make_unique<system::Device>(options.device, dataDir));
     runtime.install<network::Network>(std::make_unique<network::CurlNetwork>());
-    runtime.install<audio::Audio>(std::make_unique<audio::SdlAudio>());
+    runtime.install<audio::Audio>(std::make_unique<audio::SdlAudio>(options.sound));
 }
 
 }  // namespace engine::platform

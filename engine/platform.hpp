@@ -10,6 +10,7 @@ namespace engine::platform {
 struct Options {
     std::filesystem::path dataDir;  // empty: files::defaultDataDir()
     system::DeviceProfile device = system::defaultProfile();
+    bool sound = true;  // false: no audio device is opened and sound is off
 };
 
 // Installs the app's services into the runtime: the data directories, protected storage, the

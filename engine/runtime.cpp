@@ -54,7 +54,7 @@ void Runtime::update() {
 }
 
 bool Runtime::animating() const {
-    return tweens_->running() > 0 || events_->count("enterFrame") > 0;
+    return tweens_->animating(clock_->nowMs()) || events_->count("enterFrame") > 0;
 }
 
 bool Runtime::servicesBusy() const {
@@ -67,7 +67,12 @@ bool Runtime::servicesBusy() const {
 }
 
 double Runtime::nextDueMs() const {
-    return timers_->nextDueMs();
+    double timer = timers_->nextDueMs();
+    double tween = tweens_->nextStartMs(clock_->nowMs());
+    if (timer < 0 || tween < 0) {
+        return std::max(timer, tween);
+    }
+    return std::min(timer, tween);
 }
 
 Runtime& runtime() {

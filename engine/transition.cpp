@@ -46,6 +46,10 @@ double get(const display::Object& o, int p) {
 }
 
 void set(display::Object& o, int p, double v) {
+    // A frame that leaves the value as it was must not mark the tree for a redraw.
+    if (get(o, p) == v) {
+        return;
+    }
     switch (p) {
         case X:
             o.setX(v);
@@ -79,6 +83,7 @@ struct TweenState {
     double startMs;
     bool started = false;
     bool done = false;
+    bool moves = false;
     int destroyHook = 0;
     std::array<std::optional<double>, PropCount> begin, end;
 };
@@ -88,7 +93,15 @@ namespace {
 void unbind(TweenState& t) {
     if (auto o = t.object.lock()) {
         o->removeOnDestroy(t.destroyHook);
+        if (t.moves) {
+            o->endMove();
+        }
     }
+}
+
+// A tween of the position alone leaves what the object shows as it is.
+bool onlyMoves(const Params& p) {
+    return (p.x || p.y) && !p.alpha && !p.xScale && !p.yScale && !p.rotation;
 }
 
 }  // namespace
@@ -113,6 +126,10 @@ TransitionHandle Tweener::add(const display::ObjectPtr& object, Params params, b
         t->started = true;
     } else {
         t->end = given;
+    }
+    t->moves = onlyMoves(params);
+    if (t->moves) {
+        object->beginMove();
     }
     t->params = std::move(params);
     TransitionHandle handle = t;
@@ -170,6 +187,21 @@ void Tweener::update(double nowMs) {
             }
         }
     }
+}
+
+bool Tweener::animating(double nowMs) const {
+    return std::any_of(tweens_.begin(), tweens_.end(),
+                       [nowMs](const auto& t) { return t->startMs <= nowMs; });
+}
+
+double Tweener::nextStartMs(double nowMs) const {
+    double next = -1;
+    for (const auto& t : tweens_) {
+        if (t->startMs > nowMs && (next < 0 || t->startMs < next)) {
+            next = t->startMs;
+        }
+    }
+    return next;
 }
 
 TransitionHandle to(const display::ObjectPtr& object, Params params) {

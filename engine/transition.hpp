@@ -38,7 +38,12 @@ class Tweener {
     TransitionHandle add(const display::ObjectPtr& object, Params params, bool from);
     bool cancel(const TransitionHandle& handle);
     void update(double nowMs);
+    // Tweens registered and not yet finished, those still in their delay included.
     std::size_t running() const { return tweens_.size(); }
+    // True when a tween moves at nowMs; one still in its delay does not.
+    bool animating(double nowMs) const;
+    // Clock time at which the next delayed tween starts, or a negative number when none waits.
+    double nextStartMs(double nowMs) const;
 
   private:
     const Clock& clock_;

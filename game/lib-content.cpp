@@ -5,6 +5,7 @@
 #include "lib/loose-record.hpp"
 #include "model-content.hpp"
 #include "protocol/number_text.hpp"
+#include "protocol/sha1.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -242,17 +243,38 @@ void storeTable(dbBase::Connection& db, const std::string& name, const json& col
     }
 }
 
+// A fingerprint of what the copy writes, kept in the database header (`user_version`) so a start
+// with unchanged content skips the copy. Never 0, which a database that was never written holds.
+long contentFingerprint(const json& described) {
+    std::string text = described.dump();
+    for (const auto& [name, columns] : described.items()) {
+        text += field(GameContent::info, name).dump();
+    }
+    long bits = std::stol(protocol::sha1Hex(text).substr(0, 8), nullptr, 16) & 0x7fffffff;
+    return bits == 0 ? 1 : bits;
+}
+
+long storedFingerprint(dbBase::Connection& db) {
+    const json rows = db.execute("PRAGMA user_version");
+    return rows.empty() ? 0 : static_cast<long>(num(field(rows[0], "user_version")));
+}
+
 void storeContent() {
     const json& described = field(GameContent::info, "sqlite_columns");
     dbBase::Connection db = dbBase::open("content");
-    dbBase::Transaction transaction(db);
-    if (described.is_object()) {
-        for (const auto& [name, columns] : described.items()) {
-            storeTable(db, name, columns);
-        }
-    } else {
+    if (!described.is_object()) {
         print("The content record describes no tables to store");
+        return;
     }
+    const long fingerprint = contentFingerprint(described);
+    if (storedFingerprint(db) == fingerprint) {
+        return;
+    }
+    dbBase::Transaction transaction(db);
+    for (const auto& [name, columns] : described.items()) {
+        storeTable(db, name, columns);
+    }
+    db.execute("PRAGMA user_version = " + std::to_string(fingerprint));
     transaction.commit();
     db.close();
 }

@@ -268,4 +268,10 @@ void CurlNetwork::wait(int maxMs) {
     }
 }
 
+void CurlNetwork::wake() {
+    if (CURLMcode code = curl_multi_wakeup(state_->multi); code != CURLM_OK) {
+        std::fprintf(stderr, "libcurl: %s\n", curl_multi_strerror(code));
+    }
+}
+
 }  // namespace engine::network

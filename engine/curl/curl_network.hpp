@@ -31,9 +31,9 @@ class CurlNetwork : public Network {
     void pump() override;
     bool busy() const override;
 
-    // Blocks until a transfer has something to do or `maxMs` pass, for a caller with nothing
-    // else to wait on.
-    void wait(int maxMs);
+    // Returns at once when nothing is in flight or a refusal waits for the next pump.
+    void wait(int maxMs) override;
+    void wake() override;
 
     struct Transfer;  // one request in flight
 

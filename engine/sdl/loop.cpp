@@ -3,23 +3,28 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <thread>
 
 #include "engine/input.hpp"
 #include "engine/native_layer.hpp"
+#include "engine/network.hpp"
 #include "engine/sdl/offscreen.hpp"
 #include "engine/sdl/renderer.hpp"
+#include "engine/sdl/sdl_audio.hpp"
 
 namespace engine::sdl {
 namespace {
 
 constexpr double kFrameMs = 1000.0 / 60.0;
-constexpr double kBusyPollMs = 5;
-constexpr double kIdleWaitMs = 1000;
+// With nothing due the loop sleeps until an event; a whole day stands for "until woken".
+constexpr double kForeverMs = 24.0 * 3600 * 1000;
 
 struct RendererDeleter {
     void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
@@ -40,20 +45,30 @@ native::Key nativeKey(SDL_Keycode key) {
     }
 }
 
+// Ends the window loop's wait for events; safe from any thread.
+void pushWake(Uint32 wakeEvent) {
+    SDL_Event e{};
+    e.type = wakeEvent;
+    SDL_PushEvent(&e);
+}
+
 // How long the loop may sleep before the next thing it has to do.
 double waitMs(Runtime& runtime) {
     if (runtime.animating() || display::dirty()) {
         return kFrameMs;
     }
-    double wait = kIdleWaitMs;
-    if (runtime.servicesBusy()) {
-        wait = kBusyPollMs;
-    }
     double due = runtime.nextDueMs();
-    if (due >= 0) {
-        wait = std::min(wait, std::max(0.0, due - runtime.clock().nowMs()));
-    }
-    return wait;
+    return due < 0 ? kForeverMs : std::max(0.0, due - runtime.clock().nowMs());
+}
+
+int wholeMs(double ms) {
+    return static_cast<int>(std::ceil(std::clamp(ms, 0.0, kForeverMs)));
+}
+
+// The network while it waits for replies: then the loop sleeps on its sockets too.
+network::Network* awaitedNetwork(Runtime& runtime) {
+    auto* net = runtime.find<network::Network>();
+    return net != nullptr && net->busy() ? net : nullptr;
 }
 
 void handleEvent(const SDL_Event& e, double ppu, bool& running, const LoopOptions& options) {
@@ -93,31 +108,173 @@ void handleEvent(const SDL_Event& e, double ppu, bool& running, const LoopOption
     }
 }
 
+// Waits on the network's sockets on a thread of its own while the loop waits on window events,
+// and wakes the loop with an event when a transfer has work. The network is touched by that
+// thread only between start() and stop(), while the loop thread leaves it alone.
+class SocketWatch {
+  public:
+    explicit SocketWatch(Uint32 wakeEvent) : wakeEvent_(wakeEvent), thread_([this] { run(); }) {}
+    ~SocketWatch() {
+        {
+            std::lock_guard lock(mutex_);
+            quit_ = true;
+        }
+        changed_.notify_all();
+        thread_.join();
+    }
+    SocketWatch(const SocketWatch&) = delete;
+    SocketWatch& operator=(const SocketWatch&) = delete;
+
+    void start(network::Network& net, int maxMs) {
+        std::lock_guard lock(mutex_);
+        net_ = &net;
+        maxMs_ = maxMs;
+        stopping_ = false;
+        polling_ = true;
+        changed_.notify_all();
+    }
+    // Returns once the thread has let go of the network.
+    void stop() {
+        std::unique_lock lock(mutex_);
+        if (!polling_) {
+            return;
+        }
+        stopping_ = true;
+        net_->wake();
+        changed_.wait(lock, [this] { return !polling_; });
+    }
+
+  private:
+    void run() {
+        std::unique_lock lock(mutex_);
+        while (true) {
+            changed_.wait(lock, [this] { return polling_ || quit_; });
+            if (quit_) {
+                return;
+            }
+            lock.unlock();
+            net_->wait(maxMs_);
+            lock.lock();
+            if (!stopping_) {
+                pushWake(wakeEvent_);
+            }
+            polling_ = false;
+            changed_.notify_all();
+        }
+    }
+
+    Uint32 wakeEvent_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    network::Network* net_ = nullptr;
+    int maxMs_ = 0;
+    bool polling_ = false, stopping_ = false, quit_ = false;
+    std::thread thread_;
+};
+
+// The headless loop's sleep, which a sound finishing on the mixer's thread can end early.
+class Sleeper {
+  public:
+    void sleep(double ms) {
+        std::unique_lock lock(mutex_);
+        woken_.wait_for(lock, std::chrono::duration<double, std::milli>(ms),
+                        [this] { return wake_; });
+        wake_ = false;
+    }
+    void wake() {
+        {
+            std::lock_guard lock(mutex_);
+            wake_ = true;
+        }
+        woken_.notify_all();
+    }
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable woken_;
+    bool wake_ = false;
+};
+
+// Lets a finishing sound wake the loop while it runs.
+struct WakerScope {
+    explicit WakerScope(std::function<void()> waker) { audio::setLoopWaker(std::move(waker)); }
+    ~WakerScope() { audio::setLoopWaker(nullptr); }
+    WakerScope(const WakerScope&) = delete;
+    WakerScope& operator=(const WakerScope&) = delete;
+};
+
+struct Window {
+    std::unique_ptr<SDL_Window, WindowDeleter> window;
+    std::unique_ptr<SDL_Renderer, RendererDeleter> renderer;
+};
+
+// An accelerated renderer where the machine has one, else SDL's software one.
+std::optional<Window> openWindow(const LoopOptions& options, int w, int h) {
+    Window win;
+    win.window.reset(SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                      SDL_WINDOWPOS_CENTERED, w, h, SDL_WINDOW_RESIZABLE));
+    if (!win.window) {
+        std::fprintf(stderr, "cannot open a window: %s\n", SDL_GetError());
+        return std::nullopt;
+    }
+    win.renderer.reset(SDL_CreateRenderer(win.window.get(), -1, SDL_RENDERER_ACCELERATED));
+    if (!win.renderer) {
+        win.renderer.reset(SDL_CreateRenderer(win.window.get(), -1, SDL_RENDERER_SOFTWARE));
+    }
+    if (!win.renderer) {
+        std::fprintf(stderr, "cannot draw in the window: %s\n", SDL_GetError());
+        return std::nullopt;
+    }
+    // The content keeps its shape in a resized window: letterbox.
+    SDL_RenderSetLogicalSize(win.renderer.get(), w, h);
+    return win;
+}
+
+// The longest wait before the next turn; the input script may shorten it or end the loop.
+std::optional<int> planTurn(Runtime& runtime, const LoopOptions& options, double& wait) {
+    wait = waitMs(runtime);
+    if (options.onTurn) {
+        auto turn = options.onTurn();
+        if (turn.exitStatus) {
+            return turn.exitStatus;
+        }
+        wait = std::min(wait, turn.waitMs);
+    }
+    return std::nullopt;
+}
+
+// Sleeps on window events and, while replies are awaited, on the network's sockets.
+void sleepOnEvents(Runtime& runtime, SocketWatch& watch, double wait, double ppu, bool& running,
+                   const LoopOptions& options) {
+    network::Network* net = awaitedNetwork(runtime);
+    if (net != nullptr) {
+        watch.start(*net, wholeMs(wait));
+    }
+    SDL_Event e;
+    bool got = SDL_WaitEventTimeout(&e, wholeMs(wait)) != 0;
+    watch.stop();
+    if (got) {
+        handleEvent(e, ppu, running, options);
+    }
+}
+
 int runWindow(Runtime& runtime, const LoopOptions& options) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         std::fprintf(stderr, "cannot open a window: %s (try --headless --screenshot FILE)\n",
                      SDL_GetError());
         return 1;
     }
-    const auto& stage = runtime.stage();
     double ppu = options.pixelsPerUnit;
-    int w = pixels(stage.contentWidth(), ppu), h = pixels(stage.contentHeight(), ppu);
-    std::unique_ptr<SDL_Window, WindowDeleter> window(
-        SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w,
-                         h, SDL_WINDOW_RESIZABLE));
-    if (!window) {
-        std::fprintf(stderr, "cannot open a window: %s\n", SDL_GetError());
+    const auto& stage = runtime.stage();
+    auto win =
+        openWindow(options, pixels(stage.contentWidth(), ppu), pixels(stage.contentHeight(), ppu));
+    if (!win) {
         return 1;
     }
-    std::unique_ptr<SDL_Renderer, RendererDeleter> sdlRenderer(
-        SDL_CreateRenderer(window.get(), -1, 0));
-    if (!sdlRenderer) {
-        std::fprintf(stderr, "cannot draw in the window: %s\n", SDL_GetError());
-        return 1;
-    }
-    // The content keeps its shape in a resized window: letterbox.
-    SDL_RenderSetLogicalSize(sdlRenderer.get(), w, h);
-    Renderer renderer(sdlRenderer.get(), ppu);
+    Renderer renderer(win->renderer.get(), ppu);
+    Uint32 wakeEvent = SDL_RegisterEvents(1);
+    SocketWatch watch(wakeEvent);
+    WakerScope waker([wakeEvent] { pushWake(wakeEvent); });
     bool running = true;
     display::markDirty();
     while (running) {
@@ -129,40 +286,38 @@ int runWindow(Runtime& runtime, const LoopOptions& options) {
         if (display::dirty()) {
             display::clearDirty();
             renderer.draw(runtime.stage());
-            SDL_RenderPresent(sdlRenderer.get());
+            SDL_RenderPresent(win->renderer.get());
         }
-        double wait = waitMs(runtime);
-        if (options.onTurn) {
-            auto turn = options.onTurn();
-            if (turn.exitStatus) {
-                return *turn.exitStatus;
-            }
-            wait = std::min(wait, turn.waitMs);
+        double wait = 0;
+        if (auto status = planTurn(runtime, options, wait)) {
+            return *status;
         }
-        if (running && SDL_WaitEventTimeout(&e, static_cast<int>(std::ceil(wait))) != 0) {
-            handleEvent(e, ppu, running, options);
+        if (running) {
+            sleepOnEvents(runtime, watch, wait, ppu, running, options);
         }
     }
     return 0;
 }
 
 int runHeadless(Runtime& runtime, const LoopOptions& options) {
+    Sleeper sleeper;
+    WakerScope waker([&sleeper] { sleeper.wake(); });
     bool forever = options.screenshot.empty();
     while (forever || runtime.clock().nowMs() < options.afterMs) {
         runtime.update();
         display::clearDirty();
-        double wait = waitMs(runtime);
-        if (options.onTurn) {
-            auto turn = options.onTurn();
-            if (turn.exitStatus) {
-                return *turn.exitStatus;
-            }
-            wait = std::min(wait, turn.waitMs);
+        double wait = 0;
+        if (auto status = planTurn(runtime, options, wait)) {
+            return *status;
         }
         if (!forever) {
             wait = std::min(wait, options.afterMs - runtime.clock().nowMs());
         }
-        std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(std::max(wait, 0.0)));
+        if (network::Network* net = awaitedNetwork(runtime)) {
+            net->wait(wholeMs(wait));
+        } else {
+            sleeper.sleep(std::max(wait, 0.0));
+        }
     }
     runtime.update();
     return writeScreenshot(runtime.stage(), options.pixelsPerUnit, options.screenshot) ? 0 : 1;

@@ -6,9 +6,12 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <sstream>
+#include <string_view>
 
 #include "engine/display.hpp"
 
@@ -167,17 +170,99 @@ std::array<double, 2> textEnd(const std::string& fontName, double size, const st
     return {w * scale, skip * static_cast<double>(lines.size() - 1)};
 }
 
-std::optional<std::array<int, 2>> imageSize(const std::string& file) {
-    static std::map<std::string, std::optional<std::array<int, 2>>> sizes;
-    auto found = sizes.find(file);
-    if (found != sizes.end()) {
-        return found->second;
+namespace {
+
+using Size = std::optional<std::array<int, 2>>;
+
+unsigned bigEndian(const unsigned char* bytes, int count) {
+    unsigned value = 0;
+    for (int i = 0; i < count; ++i) {
+        value = value << 8 | bytes[i];
     }
-    std::optional<std::array<int, 2>> size;
+    return value;
+}
+
+Size checkedSize(unsigned w, unsigned h) {
+    constexpr unsigned kMaxSide = 1u << 16;
+    if (w == 0 || h == 0 || w > kMaxSide || h > kMaxSide) {
+        return std::nullopt;
+    }
+    return std::array<int, 2>{static_cast<int>(w), static_cast<int>(h)};
+}
+
+// The IHDR chunk always comes first, right after the signature.
+Size pngSize(std::istream& in) {
+    unsigned char head[24];
+    static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (!in.read(reinterpret_cast<char*>(head), sizeof head) ||
+        !std::equal(std::begin(kSignature), std::end(kSignature), head) ||
+        std::string_view(reinterpret_cast<char*>(head + 12), 4) != "IHDR") {
+        return std::nullopt;
+    }
+    return checkedSize(bigEndian(head + 16, 4), bigEndian(head + 20, 4));
+}
+
+bool isStartOfFrame(unsigned marker) {
+    return marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
+}
+
+// Walks the segments up to the first start of frame, which holds the size.
+Size jpegSize(std::istream& in) {
+    unsigned char bytes[9];
+    if (!in.read(reinterpret_cast<char*>(bytes), 2) || bytes[0] != 0xff || bytes[1] != 0xd8) {
+        return std::nullopt;
+    }
+    while (in.read(reinterpret_cast<char*>(bytes), 4) && bytes[0] == 0xff) {
+        unsigned marker = bytes[1], length = bigEndian(bytes + 2, 2);
+        if (length < 2) {
+            return std::nullopt;
+        }
+        if (isStartOfFrame(marker)) {
+            if (length < 7 || !in.read(reinterpret_cast<char*>(bytes), 5)) {
+                return std::nullopt;
+            }
+            return checkedSize(bigEndian(bytes + 3, 2), bigEndian(bytes + 1, 2));
+        }
+        in.seekg(length - 2, std::ios::cur);
+    }
+    return std::nullopt;
+}
+
+// Other formats are rare among the game's images: those are decoded to learn their size.
+Size decodedSize(const std::string& file) {
+    Size size;
     if (SDL_Surface* s = IMG_Load(file.c_str())) {
         size = std::array<int, 2>{s->w, s->h};
         SDL_FreeSurface(s);
     }
+    return size;
+}
+
+Size readImageSize(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    unsigned char first = 0;
+    if (!in.read(reinterpret_cast<char*>(&first), 1)) {
+        return std::nullopt;
+    }
+    in.seekg(0);
+    if (first == 0x89) {
+        return pngSize(in);
+    }
+    if (first == 0xff) {
+        return jpegSize(in);
+    }
+    return decodedSize(file);
+}
+
+}  // namespace
+
+std::optional<std::array<int, 2>> imageSize(const std::string& file) {
+    static std::map<std::string, Size> sizes;
+    auto found = sizes.find(file);
+    if (found != sizes.end()) {
+        return found->second;
+    }
+    Size size = readImageSize(file);
     sizes.emplace(file, size);
     return size;
 }

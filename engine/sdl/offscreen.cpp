@@ -35,7 +35,7 @@ OffscreenRenderer::OffscreenRenderer(const display::Stage& stage, double pixelsP
     : surface_(std::make_unique<Surface>()) {
     surface_->surface = SDL_CreateRGBSurfaceWithFormat(
         0, pixels(stage.contentWidth(), pixelsPerUnit),
-        pixels(stage.contentHeight(), pixelsPerUnit), 32, SDL_PIXELFORMAT_RGBA32);
+        pixels(stage.contentHeight(), pixelsPerUnit), 32, SDL_PIXELFORMAT_ARGB8888);
     if (surface_->surface == nullptr) {
         throw std::runtime_error(SDL_GetError());
     }
@@ -54,6 +54,12 @@ void OffscreenRenderer::draw(const display::Stage& stage) {
 
 long OffscreenRenderer::framesDrawn() const {
     return surface_->drawer->framesDrawn();
+}
+
+std::uint32_t OffscreenRenderer::pixel(int x, int y) const {
+    SDL_RenderPresent(surface_->renderer);
+    const SDL_Surface* s = surface_->surface;
+    return static_cast<const Uint32*>(s->pixels)[y * s->pitch / 4 + x];
 }
 
 bool OffscreenRenderer::savePng(const std::string& file) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -21,6 +22,8 @@ class OffscreenRenderer {
 
     void draw(const display::Stage& stage);
     long framesDrawn() const;
+    // The last frame's pixel as 0xAARRGGBB.
+    std::uint32_t pixel(int x, int y) const;
     // Writes the last frame drawn as a PNG; false (with the reason on stderr) when it cannot.
     bool savePng(const std::string& file) const;
 

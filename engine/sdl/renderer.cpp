@@ -49,6 +49,74 @@ std::vector<SDL_FPoint> circleOutline(double radius) {
     return points;
 }
 
+// Drawing outside an object's bounds: strokes, embossing.
+constexpr double kLayerMargin = 8;
+
+bool movesOnly(const display::Object& object) {
+    auto o = object.localToContent(0, 0), x = object.localToContent(1, 0),
+         y = object.localToContent(0, 1);
+    return x[0] - o[0] == 1 && x[1] == o[1] && y[0] == o[0] && y[1] - o[1] == 1;
+}
+
+SDL_Rect shifted(SDL_Rect r, int dx, int dy) {
+    return {r.x + dx, r.y + dy, r.w, r.h};
+}
+
+bool contains(const SDL_Rect& outer, const SDL_Rect& inner) {
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+           inner.y + inner.h <= outer.y + outer.h;
+}
+
+// The part of a layer's pixels that shows, and whether all of it is opaque (then it is copied
+// without blending).
+struct Shown {
+    SDL_Rect rect{};
+    bool opaque = true;
+};
+
+Shown shownPart(const std::vector<Uint32>& pixels, int w, int h) {
+    int x0 = w, y0 = h, x1 = -1, y1 = -1;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            if (pixels[static_cast<std::size_t>(y * w + x)] >> 24 != 0) {
+                x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = y;
+            }
+        }
+    }
+    Shown shown{{x0, y0, std::max(0, x1 - x0 + 1), std::max(0, y1 - y0 + 1)}, true};
+    for (int y = y0; y <= y1 && shown.opaque; ++y) {
+        for (int x = x0; x <= x1 && shown.opaque; ++x) {
+            shown.opaque = pixels[static_cast<std::size_t>(y * w + x)] >> 24 == 255;
+        }
+    }
+    return shown;
+}
+
+// Drawn with the blend mode onto a clear target, colours come out multiplied by their alpha;
+// dividing it out again lets the layer blend as its objects would.
+Shown straighten(SDL_Renderer* renderer, SDL_Texture* texture, int w, int h) {
+    std::vector<Uint32> pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4) !=
+        0) {
+        return {};
+    }
+    Shown shown = shownPart(pixels, w, h);
+    if (shown.opaque) {
+        return shown;
+    }
+    for (Uint32& p : pixels) {
+        Uint32 a = p >> 24;
+        auto channel = [&](int shift) {
+            return std::min<Uint32>(255, (((p >> shift) & 0xff) * 255 + a / 2) / a) << shift;
+        };
+        if (a != 255) {
+            p = a == 0 ? 0 : (a << 24) | channel(16) | channel(8) | channel(0);
+        }
+    }
+    SDL_UpdateTexture(texture, nullptr, pixels.data(), w * 4);
+    return shown;
+}
+
 }  // namespace
 
 Renderer::Renderer(SDL_Renderer* renderer, double pixelsPerUnit)
@@ -59,15 +127,107 @@ Renderer::Renderer(SDL_Renderer* renderer, double pixelsPerUnit)
 Renderer::~Renderer() = default;
 
 void Renderer::draw(const display::Stage& stage) {
+    screen_ = {0, 0, static_cast<int>(std::lround(stage.contentWidth() * scale_)),
+               static_cast<int>(std::lround(stage.contentHeight() * scale_))};
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     drawObject(stage, 1.0);
+    dropUnusedLayers();
     ++frames_;
 }
 
 SDL_FPoint Renderer::toPixels(const display::Object& object, double lx, double ly) const {
     auto p = object.localToContent(lx, ly);
-    return {static_cast<float>(p[0] * scale_), static_cast<float>(p[1] * scale_)};
+    return {static_cast<float>(p[0] * scale_) - offset_.x,
+            static_cast<float>(p[1] * scale_) - offset_.y};
+}
+
+// A group that a tween only moves is drawn once into a texture, which then moves instead of the
+// group being drawn again every frame. False when the group is to be drawn directly.
+bool Renderer::drawLayer(const display::Group& group) {
+    if (!group.moving() || capturing_ || group.clipBounds() || !movesOnly(group)) {
+        return false;
+    }
+    SDL_FPoint origin = toPixels(group, 0, 0);
+    Layer& layer = layerFor(group, origin);
+    if (layer.changing) {
+        return false;
+    }
+    int x = static_cast<int>(std::lround(origin.x)), y = static_cast<int>(std::lround(origin.y));
+    SDL_Rect content = shifted(layer.content, x, y), shown{};
+    if (!SDL_IntersectRect(&screen_, &content, &shown)) {
+        return true;
+    }
+    if (!layer.texture || !contains(shifted(layer.area, x, y), shown)) {
+        capture(group, layer, origin);
+    }
+    if (!layer.texture) {
+        return false;
+    }
+    SDL_Rect at = {x + layer.area.x + layer.source.x, y + layer.area.y + layer.source.y,
+                   layer.source.w, layer.source.h};
+    SDL_RenderCopy(renderer_, layer.texture.get(), &layer.source, &at);
+    return true;
+}
+
+Renderer::Layer& Renderer::layerFor(const display::Group& group, SDL_FPoint origin) {
+    Layer& layer = layers_[&group];
+    layer.usedAt = frames_;
+    if (layer.object.lock().get() != &group) {
+        layer = Layer{.object = group.weak_from_this(), .usedAt = frames_};
+    } else if (layer.revision == group.revision()) {
+        return layer;
+    } else {
+        layer.changing = layer.drawnAt == frames_ - 1;
+        layer.texture.reset();
+    }
+    layer.revision = group.revision();
+    display::Bounds b = group.contentBounds();
+    double m = kLayerMargin * scale_;
+    layer.content = {static_cast<int>(std::floor(b.xMin * scale_ - m - origin.x)),
+                     static_cast<int>(std::floor(b.yMin * scale_ - m - origin.y)), 0, 0};
+    layer.content.w =
+        std::max(0, static_cast<int>(std::ceil(b.xMax * scale_ + m - origin.x)) - layer.content.x);
+    layer.content.h =
+        std::max(0, static_cast<int>(std::ceil(b.yMax * scale_ + m - origin.y)) - layer.content.y);
+    return layer;
+}
+
+// The layer holds what the screen can show while the group moves up to a screen's length
+// either way.
+void Renderer::capture(const display::Group& group, Layer& layer, SDL_FPoint origin) {
+    int x = static_cast<int>(std::lround(origin.x)), y = static_cast<int>(std::lround(origin.y));
+    SDL_Rect reach = {-screen_.w - x, -screen_.h - y, 3 * screen_.w, 3 * screen_.h};
+    SDL_Rect area{};
+    layer.texture.reset();
+    if (!SDL_IntersectRect(&reach, &layer.content, &area)) {
+        return;
+    }
+    Texture texture(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                      area.w, area.h));
+    if (!texture || SDL_SetRenderTarget(renderer_, texture.get()) != 0) {
+        return;
+    }
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+    SDL_RenderClear(renderer_);
+    capturing_ = true;
+    offset_ = {static_cast<float>(x + area.x), static_cast<float>(y + area.y)};
+    for (const auto& child : group.children()) {
+        drawObject(*child, 1.0);
+    }
+    offset_ = {0, 0};
+    capturing_ = false;
+    Shown shown = straighten(renderer_, texture.get(), area.w, area.h);
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_SetTextureBlendMode(texture.get(), shown.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    layer.texture = std::move(texture);
+    layer.source = shown.rect;
+    layer.area = area;
+    layer.drawnAt = frames_;
+}
+
+void Renderer::dropUnusedLayers() {
+    std::erase_if(layers_, [this](const auto& entry) { return entry.second.usedAt != frames_; });
 }
 
 void Renderer::drawObject(const display::Object& object, double parentAlpha) {
@@ -77,11 +237,13 @@ void Renderer::drawObject(const display::Object& object, double parentAlpha) {
     double alpha = parentAlpha * object.alpha();
     using display::Kind;
     switch (object.kind()) {
-        case Kind::Group:
-            if (alpha > 0) {
-                drawGroup(static_cast<const display::Group&>(object), alpha);
+        case Kind::Group: {
+            const auto& group = static_cast<const display::Group&>(object);
+            if (alpha > 0 && (alpha < 1 || !drawLayer(group))) {
+                drawGroup(group, alpha);
             }
             return;
+        }
         default:
             break;
     }
@@ -131,10 +293,11 @@ void Renderer::drawGroup(const display::Group& group, double alpha) {
     bool clipped = SDL_RenderIsClipEnabled(renderer_) == SDL_TRUE;
     if (clip) {
         SDL_RenderGetClipRect(renderer_, &outer);
-        SDL_Rect inner{static_cast<int>(std::floor(clip->xMin * scale_)),
-                       static_cast<int>(std::floor(clip->yMin * scale_)), 0, 0};
-        inner.w = static_cast<int>(std::ceil(clip->xMax * scale_)) - inner.x;
-        inner.h = static_cast<int>(std::ceil(clip->yMax * scale_)) - inner.y;
+        // In pixels of the target, which is a layer's texture while one is captured.
+        SDL_Rect inner{static_cast<int>(std::floor(clip->xMin * scale_ - offset_.x)),
+                       static_cast<int>(std::floor(clip->yMin * scale_ - offset_.y)), 0, 0};
+        inner.w = static_cast<int>(std::ceil(clip->xMax * scale_ - offset_.x)) - inner.x;
+        inner.h = static_cast<int>(std::ceil(clip->yMax * scale_ - offset_.y)) - inner.y;
         if (clipped && SDL_IntersectRect(&outer, &inner, &inner) == SDL_FALSE) {
             return;
         }

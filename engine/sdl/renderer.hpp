@@ -44,9 +44,29 @@ class Renderer {
     SDL_Texture* textTexture(const display::Text& text, int& w, int& h);
     SDL_FPoint toPixels(const display::Object& object, double lx, double ly) const;
 
+    // A moving group's contents drawn once, in pixels about the group's origin.
+    struct Layer {
+        std::weak_ptr<const display::Object> object;
+        Texture texture;
+        SDL_Rect content{}, area{}, source{};
+        unsigned long revision = 0;
+        long drawnAt = -1, usedAt = 0;
+        // Contents that change frame after frame are drawn directly.
+        bool changing = false;
+    };
+    bool drawLayer(const display::Group& group);
+    Layer& layerFor(const display::Group& group, SDL_FPoint origin);
+    void capture(const display::Group& group, Layer& layer, SDL_FPoint origin);
+    void dropUnusedLayers();
+
     SDL_Renderer* renderer_;
     double scale_;
     long frames_ = 0;
+    SDL_Rect screen_{};
+    // Subtracted from every point while a layer is drawn.
+    SDL_FPoint offset_{0, 0};
+    bool capturing_ = false;
+    std::map<const display::Object*, Layer> layers_;
     std::map<std::string, Texture> images_;
     struct TextEntry {
         Texture texture;

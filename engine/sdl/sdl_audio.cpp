@@ -19,11 +19,16 @@ namespace {
 // here until the loop collects them.
 std::mutex finishedMutex;
 std::vector<int> finishedChannels;
+std::function<void()> loopWaker;
 std::atomic<bool> mixerTaken{false};
+std::atomic<bool> leftForExit{false};
 
 void onChannelFinished(int channel) {
     std::lock_guard lock(finishedMutex);
     finishedChannels.push_back(channel);
+    if (loopWaker) {
+        loopWaker();
+    }
 }
 
 class SdlSound : public Sound {
@@ -54,8 +59,13 @@ bool openMixer() {
 
 }  // namespace
 
-SdlAudio::SdlAudio() {
-    if (mixerTaken.exchange(true)) {
+void setLoopWaker(std::function<void()> waker) {
+    std::lock_guard lock(finishedMutex);
+    loopWaker = std::move(waker);
+}
+
+SdlAudio::SdlAudio(bool openDevice) {
+    if (!openDevice || mixerTaken.exchange(true)) {
         return;
     }
     open_ = openMixer();
@@ -65,6 +75,16 @@ SdlAudio::SdlAudio() {
     }
 }
 
+bool leaveOpenForExit() {
+    if (!mixerTaken) {
+        return false;
+    }
+    Mix_ChannelFinished(nullptr);
+    Mix_HaltChannel(-1);
+    leftForExit = true;
+    return true;
+}
+
 SdlAudio::~SdlAudio() {
     if (!open_) {
         return;
@@ -72,6 +92,9 @@ SdlAudio::~SdlAudio() {
     Mix_ChannelFinished(nullptr);
     Mix_HaltChannel(-1);
     slots_ = {};
+    if (leftForExit) {
+        return;
+    }
     {
         std::lock_guard lock(finishedMutex);
         finishedChannels.clear();

@@ -13,7 +13,8 @@ class SdlAudio : public Audio {
   public:
     static constexpr int kChannels = 32;
 
-    SdlAudio();
+    // Without openDevice no device is opened and sound is off (a headless run).
+    explicit SdlAudio(bool openDevice = true);
     ~SdlAudio() override;
     SdlAudio(const SdlAudio&) = delete;
     SdlAudio& operator=(const SdlAudio&) = delete;
@@ -47,5 +48,14 @@ class SdlAudio : public Audio {
     std::array<Slot, kChannels> slots_;
     std::vector<Completion> completions_;
 };
+
+// At the app's exit: silences every channel and leaves the device for the process's end to
+// close, since closing it waits for two of its buffers to drain (46 ms). False when no device
+// is open.
+bool leaveOpenForExit();
+
+// Called on the mixer's thread when a channel finishes, so a sleeping loop wakes for the sound's
+// completion.
+void setLoopWaker(std::function<void()> waker);
 
 }  // namespace engine::audio

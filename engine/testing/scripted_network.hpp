@@ -30,6 +30,9 @@ class ScriptedNetwork : public network::Network {
     void send(network::Request request, network::Callback done) override;
     void pump() override;
     bool busy() const override;
+    // Replies fall due on the engine clock, so there is nothing to wait on.
+    void wait(int) override {}
+    void wake() override {}
 
     const std::vector<network::Request>& requests() const { return requests_; }
     std::vector<std::string> urls() const;

@@ -194,6 +194,18 @@ TEST_F(ContentStore, TheCopyRunsInOneTransactionWithOneStatementPerTable) {
     EXPECT_EQ(linesWith(out, "REPLACE INTO"), 3) << out;
 }
 
+TEST_F(ContentStore, AnUnchangedRecordIsNotCopiedAgainAndAChangedOneIs) {
+    store(catalogue());
+    debug_sql = true;
+    std::string same = printed([&] { store(catalogue()); });
+    EXPECT_EQ(linesWith(same, "BEGIN"), 0) << same;
+    json later = catalogue();
+    later["trinkle_types"][0]["name"] = "Compass";
+    std::string changed = printed([&] { store(later); });
+    EXPECT_EQ(linesWith(changed, "BEGIN"), 1) << changed;
+    EXPECT_EQ((*GameTrinkletype::GetById(1001))["name"], "Compass");
+}
+
 TEST_F(ContentStore, NothingDescribedStillCallsBack) {
     int calls = 0;
     GameContent::info = {{"tutorial", json::array()}};

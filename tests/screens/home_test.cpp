@@ -242,3 +242,30 @@ TEST_F(Home, TheWarehouseTakesTheEquippedIdsBeforeTheBags) {
 }
 
 }  // namespace
+
+namespace {
+
+// The top bar's texts hold for 1 s and 2 s between their fades: in a hold the loop has nothing
+// to do until the next fade starts, and draws nothing.
+TEST_F(Home, AtRestTheLoopSleepsThroughTheTopBarHoldsAndDrawsOnlyTheFades) {
+    harness().enableRendering();
+    open(playerRecord({trinkle(1, "equipped")}, {trinkle(3, "stash")}));
+    harness().advance(5000);
+    constexpr double kWindowMs = 50;
+    int sleeping = 0;
+    for (double at = 0; at < 10'000; at += kWindowMs) {
+        auto& runtime = harness().runtime();
+        bool idle =
+            !runtime.animating() && runtime.nextDueMs() > harness().clock().nowMs() + kWindowMs;
+        long before = harness().framesDrawn();
+        harness().advance(kWindowMs);
+        if (idle) {
+            ++sleeping;
+            EXPECT_EQ(harness().framesDrawn(), before) << "a frame in a hold at " << at;
+        }
+    }
+    // Each 3.5 s round holds for 3 s.
+    EXPECT_GE(sleeping, 150);
+}
+
+}  // namespace

@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "engine/display.hpp"
+#include "engine/resources.hpp"
+#include "engine/testing/harness.hpp"
+#include "tests/support/paths.hpp"
+
+namespace {
+
+namespace display = engine::display;
+
+std::string bigEndian(unsigned value, int bytes) {
+    std::string out;
+    for (int i = bytes - 1; i >= 0; --i) {
+        out.push_back(static_cast<char>((value >> (8 * i)) & 0xff));
+    }
+    return out;
+}
+
+// Only the header: an image whose size is read without decoding it.
+std::string pngHeader(unsigned w, unsigned h) {
+    return std::string("\x89PNG\r\n\x1a\n", 8) + bigEndian(13, 4) + "IHDR" + bigEndian(w, 4) +
+           bigEndian(h, 4) + std::string("\x08\x06\x00\x00\x00", 5);
+}
+
+// A start of image, an APP0 segment to skip, then the start of frame with the size.
+std::string jpegHeader(unsigned w, unsigned h) {
+    return std::string("\xff\xd8\xff\xe0", 4) + bigEndian(16, 2) + std::string(14, '\0') +
+           std::string("\xff\xc0", 2) + bigEndian(17, 2) + "\x08" + bigEndian(h, 2) +
+           bigEndian(w, 2) + "\x03";
+}
+
+TEST(Media, ImageSizesComeFromPngAndJpegHeadersAndWhatIsNoImageHasNone) {
+    engine::testing::Harness h;
+    const std::string dir = testsupport::freshDir("media");
+    struct Case {
+        const char* name;
+        std::string bytes;
+        double w, h;
+    };
+    const Case cases[] = {
+        {"wide.png", pngHeader(37, 21), 37, 21},
+        {"tall.jpg", jpegHeader(12, 40), 12, 40},
+        {"cut.png", pngHeader(37, 21).substr(0, 20), 0, 0},
+        {"frameless.jpg", jpegHeader(12, 40).substr(0, 22), 0, 0},
+        {"empty.png", pngHeader(0, 5), 0, 0},
+        {"notes.png", "not an image", 0, 0},
+    };
+    for (const auto& c : cases) {
+        std::ofstream(dir + "/" + c.name, std::ios::binary) << c.bytes;
+    }
+    const std::string root = engine::resources::root();
+    engine::resources::setRoot(dir);
+    for (const auto& c : cases) {
+        auto image = display::newImage(nullptr, c.name);
+        EXPECT_EQ(image->width(), c.w) << c.name;
+        EXPECT_EQ(image->height(), c.h) << c.name;
+    }
+    engine::resources::setRoot(root);
+}
+
+}  // namespace
