@@ -1,7 +1,7 @@
 #include "pages/leaderboard.hpp"
 
-#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "lib-game-utils/frame.hpp"
 #include "lib-game-utils/player-rows.hpp"
@@ -22,15 +22,6 @@ using nlohmann::json;
 
 constexpr const char* kNoLeadersSubtitle = "Put some items in your trophy case to be the first! ";
 constexpr double kHeadingWidth = 290;  // design units
-
-// "Leaders -" and the board's name in its colour, on one line.
-void addHeading(display::Group& content, double y, const BoardName& board) {
-    auto heading = leftText("Leaders -", 15, y, 18, true, cl_infotext);
-    content.insert(heading);
-    const double after = scale320(heading->contentWidth(), true) + 5;
-    content.insert(leftText(board.text, 15 + after, y, 18, true, board.colour,
-                            std::max(kHeadingWidth - after, 40.0)));
-}
 
 void addGuildRows(display::Group& content, double& y, const std::vector<json>& guilds) {
     int rank = 0;
@@ -120,7 +111,7 @@ PageGroup leaderboard(const PageParams& params) {
     if (entries.empty()) {
         frame.veil = NoLeadersVeil(board);
     } else {
-        addHeading(*content, 20, board);
+        AddNamedHeading(*content, 20, "Leaders - ", 18, board.text, board.colour, kHeadingWidth);
         double y = 40;
         if (mode == "guilds") {
             addGuildRows(*content, y, entries);

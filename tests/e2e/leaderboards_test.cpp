@@ -167,7 +167,7 @@ TEST_F(Leaderboards, AFullModePlayerWalksTheBoardsAndThePlayerList) {
                    "open leaderboard_strength\n" +
                        shoot("Current strength leaders", "leaderboard-strength") +
                        "tap image images/buttons/leaderbrd_trophies_UP.png\n" +
-                       shoot("Leaders -", "leaderboard-trophies") +
+                       shoot("Overall", "leaderboard-trophies") +
                        "open leaderboard {\"rarity\": 5}\n" + shoot("Rare", "leaderboard-rarity") +
                        "tap image images/buttons/leaderbrd_guild_UP.png\n" +
                        shoot("Bell Divers", "leaderboard-guilds") + "open user_list " + found +
