@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <stdexcept>
 
@@ -13,6 +14,7 @@
 #include "engine/input.hpp"
 #include "engine/native_layer.hpp"
 #include "engine/runtime.hpp"
+#include "lib/pages.hpp"
 #include "main.hpp"
 
 namespace app {
@@ -29,6 +31,7 @@ const char* const kScriptHelp =
     "  drag X1 Y1 X2 Y2   press at the first point, move to the second and release there\n"
     "  type TEXT          typed into the control that holds the keyboard\n"
     "  key return|backspace\n"
+    "  open PAGE [PARAMS] opens the page through the router, its params a JSON record\n"
     "  dump FILE          the page name and the objects on show, as JSON\n"
     "  screenshot FILE    a PNG of the screen\n"
     "  stamp LABEL        prints LABEL and the milliseconds since the start\n"
@@ -38,8 +41,8 @@ namespace {
 
 namespace display = engine::display;
 
-const char* const kVerbs[] = {"wait", "timeout", "sleep",      "tap",   "drag", "type",
-                              "key",  "dump",    "screenshot", "stamp", "quit"};
+const char* const kVerbs[] = {"wait", "timeout", "sleep", "tap",        "drag",  "type",
+                              "key",  "open",    "dump",  "screenshot", "stamp", "quit"};
 
 std::string trimmed(const std::string& text) {
     auto first = text.find_first_not_of(" \t\r");
@@ -126,7 +129,7 @@ Script Script::load(const std::string& file, double pixelsPerUnit) {
         std::istringstream words(text);
         Command command{.line = line};
         words >> command.verb;
-        if (command.verb == "wait" || command.verb == "tap") {
+        if (command.verb == "wait" || command.verb == "tap" || command.verb == "open") {
             words >> command.what;
         }
         std::getline(words, command.rest);
@@ -138,6 +141,12 @@ Script Script::load(const std::string& file, double pixelsPerUnit) {
             : command.verb == "tap"
                 ? command.what == "text" || command.what == "image" || command.what == "at"
                 : true;
+        if (command.verb == "open") {
+            command.params = command.rest.empty()
+                                 ? nlohmann::json::object()
+                                 : nlohmann::json::parse(command.rest, nullptr, false);
+            kindKnown = !command.what.empty() && command.params.is_object();
+        }
         if (!known || !kindKnown) {
             throw std::runtime_error(file + ":" + std::to_string(line) + ": unknown command '" +
                                      text + "'");
@@ -200,6 +209,8 @@ bool Script::runOne(const Command& command, double nowMs) {
         engine::native::keyDown(command.rest == "return"      ? engine::native::Key::Return
                                 : command.rest == "backspace" ? engine::native::Key::Backspace
                                                               : engine::native::Key::Other);
+    } else if (verb == "open") {
+        GamePages::ChangePage(command.what, std::make_shared<nlohmann::json>(command.params));
     } else if (verb == "dump") {
         if (!writeDump(command.rest)) {
             return failed(command, "cannot write " + command.rest);

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/sdl/loop.hpp"
 
 // The input script of --script: timed taps and typing, waits for a page or a text, and dumps of
@@ -24,6 +26,7 @@ class Script {
     struct Command {
         int line = 0;
         std::string verb, what, rest;
+        nlohmann::json params;  // of open
     };
     bool runOne(const Command& command, double nowMs);
     bool failed(const Command& command, const std::string& message);

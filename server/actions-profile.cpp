@@ -194,9 +194,11 @@ json getFacebookFriends(Call& call) {
         const json account = other.value("user", json::object());
         const std::string facebookId = account.value("facebook_id", "");
         if (account.value("id", 0) != own && !facebookId.empty()) {
-            friends.push_back({{"id", facebookId},
-                               {"name", account.value("facebook_name", "")},
-                               {"user", moor::opponentRecord(other)}});
+            // The player list shows a friend as an opponent record, which carries `user`.
+            json entry = moor::opponentRecord(other);
+            entry["id"] = facebookId;
+            entry["name"] = account.value("facebook_name", "");
+            friends.push_back(std::move(entry));
         }
     }
     return ok({{"fb_friends", std::move(friends)}});

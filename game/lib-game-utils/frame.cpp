@@ -342,11 +342,12 @@ std::shared_ptr<display::Rect> GetBubbleBG(double height) {
     return box;
 }
 
-GroupPtr GetNothing(const std::string& title, const std::string& subtitle) {
+GroupPtr GetNothing(const std::string& title, const std::string& subtitle,
+                    const NothingTitle& style) {
     auto group = display::newGroup();
     double middle = gameHeight() / 2;
     display::newRect(group.get(), 0, 0, gameWidth(), gameHeight())->setFillColor({0, 0, 0, 180});
-    group->insert(centerText(title, 160, middle - 30, 24, true));
+    group->insert(centerText(title, 160, middle - 30, style.size, true, style.colour));
     group->insert(centerText(subtitle, 160, middle, 11));
     return group;
 }

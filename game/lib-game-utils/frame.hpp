@@ -1,5 +1,6 @@
 #pragma once
 
+#include "config-trinkle.hpp"
 #include "engine/display.hpp"
 #include "main.hpp"
 
@@ -51,9 +52,15 @@ std::shared_ptr<engine::display::Group> GetItemsSubBG(double height, double widt
                                                       bool solid = false);
 // An outlined content box; the caller sets its y (its top edge).
 std::shared_ptr<engine::display::Rect> GetBubbleBG(double height);
-// The empty-state veil with a title and a subtitle.
+// The empty-state veil with a title and a subtitle; a board's veil names its title's size and
+// colour (the default text colour when absent).
+struct NothingTitle {
+    double size = 24;
+    std::optional<ColorTriple> colour;
+};
 std::shared_ptr<engine::display::Group> GetNothing(const std::string& title,
-                                                   const std::string& subtitle);
+                                                   const std::string& subtitle,
+                                                   const NothingTitle& style = {});
 // A horizontal divider; lengths are content units.
 std::shared_ptr<engine::display::Line> GetBreak(double x, double y, double width,
                                                 double lineWidth = 1);

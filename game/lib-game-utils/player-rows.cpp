@@ -9,6 +9,7 @@
 #include "model-trinkletype.hpp"
 #include "model-user/guild.hpp"
 
+#include <algorithm>
 #include <string_view>
 #include <utility>
 
@@ -138,8 +139,9 @@ std::shared_ptr<display::Group> GetUserRow(const json& opponent, const UserRowOp
         icon->setPosition(scale320(33), middle);
         nameX = 58;
     } else if (isSet(options.rank)) {
-        put(*row,
-            leftText(textForm(options.rank) + ".", 33, middle, 11, false, cl_infotext, {}, kMiso));
+        // On the row's light end cap, dark as the item rows' quality is.
+        put(*row, leftText(textForm(options.rank) + ".", 33, middle, 11, false, cl_infotextdark, {},
+                           kMiso));
         nameX = 50;
     }
     const bool own = idEq(field(field(opponent, "user_data"), "id"), field(user::data(), "id"));
@@ -200,12 +202,15 @@ std::shared_ptr<display::Group> GetGuildRow(const json& guild, const GuildRowOpt
         shift = 20;
     }
     const json& tag = field(guild, "shortname");
+    double nameX = 70 + shift;
     if (isSet(tag)) {
-        put(*row, leftText("[" + textForm(tag) + "]", 20 + shift, middle, 16, false, cl_infotext,
-                           {}, kMisoBold));
+        auto shown = put(*row, leftText("[" + textForm(tag) + "]", 20 + shift, middle, 16, false,
+                                        cl_infotext, {}, kMisoBold));
+        // A wide tag in the stand-in font would run into the name.
+        nameX = std::max(nameX, scale320(shown->contentBounds().xMax, true) + 4);
     }
-    put(*row, leftText(field(guild, "name").is_string() ? field(guild, "name") : json(""),
-                       70 + shift, middle, 16, false, cl_infotext, 320, kMiso));
+    put(*row, leftText(field(guild, "name").is_string() ? field(guild, "name") : json(""), nameX,
+                       middle, 16, false, cl_infotext, 320, kMiso));
     if (!isSet(options.rank)) {
         const json& members = field(guild, "num_members");
         put(*row, leftText(number_format(isSet(members) ? members : json(0)), 225, middle, 11,

@@ -81,7 +81,8 @@ struct HillHolder {
 
 void addHolder(display::Group& strip, const HillHolder& holder, const nlohmann::json& king) {
     auto group = display::newGroup(&strip);
-    constexpr double kLine = 15;
+    // The line's top 15 below the strip's top, under the title as the swatches are.
+    constexpr double kLine = 15 + 12;
     auto label = leftText(holder.label, holder.x, kLine, 15, false, cl_infotext, std::nullopt,
                           TextOptions{.font = "Miso"});
     group->insert(label);

@@ -1,5 +1,7 @@
 #include "pages/conventions.hpp"
 
+#include <algorithm>
+
 #include "config-trinkle.hpp"
 #include "engine/timer.hpp"
 #include "lib-game-utils.hpp"
@@ -99,6 +101,15 @@ std::shared_ptr<display::Group> FrameListPage(display::Group& page,
     }
     page.insert(GameUtils::GetButtonBar());
     return list;
+}
+
+void AddNamedHeading(display::Group& content, double y, const std::string& heading, double size,
+                     const std::string& name, const ColorTriple& colour, double width) {
+    auto shown = leftText(heading, 15, y, size, true, cl_infotext);
+    content.insert(shown);
+    const double after = scale320(shown->contentWidth(), true);
+    content.insert(
+        leftText(name, 15 + after, y, size, true, colour, std::max(width - after, 40.0)));
 }
 
 void ShowElsewhere(const std::string& page, const nlohmann::json& error) {

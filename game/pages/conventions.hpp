@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "config-trinkle.hpp"
 #include "engine/display.hpp"
 #include "lib/general-utils.hpp"
 #include "main.hpp"
@@ -49,6 +50,11 @@ struct ListFrameOptions {
 std::shared_ptr<engine::display::Group> FrameListPage(
     engine::display::Group& page, const std::shared_ptr<engine::display::Group>& content,
     const ListFrameOptions& options = {});
+
+// A bold heading in the text colour and, right after it on the same line, a name in its own
+// colour, the two within the design width from x 15.
+void AddNamedHeading(engine::display::Group& content, double y, const std::string& heading,
+                     double size, const std::string& name, const ColorTriple& colour, double width);
 
 // A page that cannot find what it should show goes to the page and then shows the error there.
 void ShowElsewhere(const std::string& page, const nlohmann::json& error);

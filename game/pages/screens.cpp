@@ -2,11 +2,14 @@
 
 #include "lib/pages.hpp"
 #include "pages/home.hpp"
+#include "pages/leaderboard.hpp"
+#include "pages/leaderboard_strength.hpp"
 #include "pages/new_user.hpp"
 #include "pages/rakkle.hpp"
 #include "pages/splash.hpp"
 #include "pages/trinkle_detail.hpp"
 #include "pages/trinkle_history.hpp"
+#include "pages/user_list.hpp"
 
 namespace GamePages {
 namespace {
@@ -18,6 +21,9 @@ constexpr PageEntry kScreens[] = {
     {"rakkle", rakkle},
     {"trinkle_detail", trinkle_detail},
     {"trinkle_history", trinkle_history},
+    {"leaderboard", leaderboard},
+    {"leaderboard_strength", leaderboard_strength},
+    {"user_list", user_list},
 };
 
 }  // namespace

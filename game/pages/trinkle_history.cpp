@@ -23,13 +23,10 @@ constexpr double kHeadingWidth = 275;  // design units
 
 // The heading, then the first entry's name in its rarity's colour, both on one line.
 void addHeading(display::Group& content, double y, const json& first) {
-    auto heading = leftText(kHeading, 15, y, 15, true, cl_infotext);
-    content.insert(heading);
-    const double after = scale320(heading->contentWidth(), true);
     const auto colour =
         GameUtils::GetRarityColor(wholeWithin(num(field(first, "rarity")), 0, 1000));
-    content.insert(leftText(textForm(field(first, "name")), 15 + after, y, 15, true,
-                            colour.value_or(cl_infotext), std::max(kHeadingWidth - after, 40.0)));
+    AddNamedHeading(content, y, kHeading, 15, textForm(field(first, "name")),
+                    colour.value_or(cl_infotext), kHeadingWidth);
 }
 
 std::shared_ptr<display::Group> drawHistory(const std::vector<json>& rows, const json& first) {

@@ -158,7 +158,9 @@ TEST_F(DevServerProfile, FriendsAreTheOtherLinkedPlayersAndOneFacebookAccountLin
     ASSERT_EQ(friends.size(), 1u);
     EXPECT_EQ(friends[0]["id"], "5151");
     EXPECT_EQ(friends[0]["name"], "Tomas");
-    EXPECT_EQ(friends[0]["user"]["user_data"]["user_name"], "tomas");
+    EXPECT_EQ(friends[0]["user_data"]["user_name"], "tomas");
+    EXPECT_EQ(friends[0]["user"]["id"], 2);
+    EXPECT_FALSE(friends[0].contains("auth"));
     EXPECT_FALSE(friends[0]["user"].contains("auth"));
 
     for (const char* control : {"/_control/requests", "/_control/world"}) {

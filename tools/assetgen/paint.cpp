@@ -134,12 +134,6 @@ void paintButton(cairo_t* cr, const Picture& p, double w, double h) {
 }
 
 // The strip above a tab stays clear: the sub-navigation buttons sit there, over the bar's top.
-void paintMenuTab(cairo_t* cr, const Picture& p, double w, double h) {
-    const double clear = 0.46;
-    cairo_translate(cr, 0, h * clear);
-    paintButton(cr, p, w, h * (1 - clear));
-}
-
 void paintBlankButton(cairo_t* cr, const Picture& p, double w, double h) {
     Picture unlabelled{p.entry, p.family, ""};
     paintButton(cr, unlabelled, w, h);
@@ -311,10 +305,11 @@ void paintSheet(cairo_t* cr, const Picture& p, double w, double h) {
 
 Paint painterFor(Family family) {
     switch (family) {
+        // A tab's picture is the whole tab: clear space above it would take the taps meant for
+        // the sub-navigation strip over it.
         case Family::Button:
-            return paintButton;
         case Family::MenuTab:
-            return paintMenuTab;
+            return paintButton;
         case Family::BlankButton:
             return paintBlankButton;
         case Family::ButtonSlice:

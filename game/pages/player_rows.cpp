@@ -1,0 +1,64 @@
+#include "pages/player_rows.hpp"
+
+#include <memory>
+
+#include "lib-game-utils/player-rows.hpp"
+#include "lib/general-utils.hpp"
+#include "lib/pages.hpp"
+#include "model-user.hpp"
+#include "pages/conventions.hpp"
+
+namespace GamePages {
+namespace {
+
+namespace display = engine::display;
+using nlohmann::json;
+
+void openOpponent(const json& entry, const std::string& mode) {
+    ChangePage("opponent_detail",
+               std::make_shared<json>(json{{"opponent", entry}, {"mode", mode}}));
+}
+
+}  // namespace
+
+std::vector<json> ListEntries(const json& list) {
+    std::vector<json> entries;
+    if (list.is_structured()) {
+        entries.assign(list.begin(), list.end());
+    }
+    return entries;
+}
+
+void AddRowStripe(display::Group& content, double y) {
+    auto band = display::newRect(&content, scale320(15), y - 3, scale320(290), RowHeight());
+    band->setFillColor({255, 240, 200, 22});
+}
+
+void AddPlayerRows(display::Group& content, double& y, const std::vector<json>& entries,
+                   const PlayerRowsOptions& options) {
+    const bool attack = user::isFullMode();
+    int rank = 0;
+    for (const json& entry : entries) {
+        ++rank;
+        if (options.striped && rank % 2 == 0) {
+            AddRowStripe(content, y);
+        }
+        GameUtils::UserRowOptions row{
+            .rank = rank,
+            .button = "attack",
+            .hide_button = !attack,
+            .row_tap = [entry, mode = options.mode](const display::TouchEvent&) {
+                openOpponent(entry, mode);
+                return true;
+            }};
+        if (attack) {
+            row.tap = [entry](const display::TouchEvent&) { user::fight(entry); };
+        }
+        auto built = GameUtils::GetUserRow(entry, row);
+        built->setPosition(0, y);
+        content.insert(built);
+        y += RowHeight();
+    }
+}
+
+}  // namespace GamePages

@@ -1,0 +1,218 @@
+// The leaderboard pages against the development server: the trophy board of players with its
+// rarity strip, the guild board, the strength board with the kings of the hill, each fetched on
+// every fresh visit and shown again without a request on the way back; the empty boards' veils and
+// the board's name read from the params on their own.
+#include "pages/leaderboard.hpp"
+
+#include <gtest/gtest.h>
+
+#include "lib-game-utils.hpp"
+#include "lib-game-utils/frame.hpp"
+#include "lib-game-utils/rarity.hpp"
+#include "lib/loose-record.hpp"
+#include "lib/pages.hpp"
+#include "main.hpp"
+#include "model-user.hpp"
+#include "tests/screens/app_screens.hpp"
+
+namespace {
+
+using nlohmann::json;
+using screens_test::awaitReplies;
+
+class Leaderboard : public ::testing::Test, public testsupport::ScreenFixture {
+  protected:
+    Leaderboard() : ScreenFixture({.devServer = true}) {
+        GamePages::registerScreens();
+        stubPages({"opponent_detail", "guild_detail"});
+    }
+    void SetUp() override {
+        screens_test::signInAsMira(*this);
+        user::info["data"]["mode"] = 1;
+    }
+
+    void visit(const std::string& page, json params = json::object()) {
+        GamePages::ChangePage(page, std::make_shared<json>(std::move(params)));
+        awaitReplies(*this);
+    }
+    // What the top bar's back button does.
+    void goBack() {
+        auto target = GameUtils::GetBackTarget();
+        ASSERT_TRUE(target);
+        GamePages::ChangePage(target->page_name, target->params);
+        awaitReplies(*this);
+    }
+    void tapSubnav(const std::string& label) {
+        tapImage("images/buttons/" + label + "_UP.png");
+        awaitReplies(*this);
+    }
+    // The swatch of the rarity strip in the rarity's colour.
+    engine::display::ObjectPtr swatchOf(int rarity) const {
+        const auto colour = GameUtils::GetRarityColor(rarity)->color(255);
+        for (const auto& object : harness().objects()) {
+            auto rect = std::dynamic_pointer_cast<engine::display::Rect>(object);
+            if (rect && rect->fillColor() == colour && rect->contentWidth() < 30) {
+                return rect;
+            }
+        }
+        return nullptr;
+    }
+    // The board the last leaders request asked for: its type and rarity.
+    json askedFor() {
+        json params = screens_test::lastParamsOf(*this, "api/leaders");
+        json board = json::object();
+        for (const char* key : {"type", "rarity"}) {
+            if (params.contains(key)) {
+                board[key] = params[key];
+            }
+        }
+        return board;
+    }
+};
+
+TEST_F(Leaderboard, TheTrophyBoardRanksThePlayersAndItsRarityStripFetchesTheRarity) {
+    visit("leaderboard");
+    EXPECT_EQ(askedFor(), json({{"type", "users"}}));
+    EXPECT_EQ((*globalRegistry.current_page_params)["mode"], "users") << "written back";
+    EXPECT_TRUE(showing("Leaders -"));
+    EXPECT_TRUE(showing("Overall"));
+    EXPECT_TRUE(showing("RARITY"));
+    for (const char* text : {"1.", "2.", "mira", "[FOG] tomas"}) {
+        EXPECT_TRUE(showing(text)) << text;
+    }
+    EXPECT_EQ(harness().findText("mira")->color(), cl_green.color()) << "the player's own row";
+    EXPECT_EQ(images("images/buttons/list_detailattack_UP.png").size(), 2u);
+
+    auto limited = swatchOf(14);
+    ASSERT_NE(limited, nullptr);
+    harness().tap(limited);
+    awaitReplies(*this);
+    EXPECT_EQ(askedFor(), json({{"type", "users"}, {"rarity", "14"}}));
+    auto name = harness().findText("Limited");
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->color(), GameUtils::GetRarityColor(14)->color());
+    EXPECT_EQ(received("api/leaders"), 2);
+}
+
+TEST_F(Leaderboard, TheGuildBoardRanksGuildsWithoutARarityStripAndARowOpensItsHall) {
+    visit("leaderboard");
+    tapSubnav("leaderbrd_guild");
+    EXPECT_EQ(askedFor(), json({{"type", "guilds"}}));
+    for (const char* text : {"1.", "2.", "3.", "[FOG]", "Fogwardens", "Bell Divers"}) {
+        EXPECT_TRUE(showing(text)) << text;
+    }
+    EXPECT_FALSE(showing("RARITY"));
+
+    screens_test::tapInList(*this, harness().findText("Fogwardens"));
+    awaitReplies(*this);
+    ASSERT_FALSE(opened().empty());
+    EXPECT_EQ(opened().back().name, "guild_detail");
+    EXPECT_EQ(opened().back().params, json({{"guild_id", 1}}));
+
+    // Back to the board: the held list, no new request.
+    goBack();
+    EXPECT_EQ(globalRegistry.current_page_name, "leaderboard");
+    EXPECT_TRUE(showing("Fogwardens"));
+    EXPECT_EQ(received("api/leaders"), 2);
+}
+
+TEST_F(Leaderboard, AGuildEntryWithoutAGuildIsSkippedAndTheRanksCloseUp) {
+    user::info["leaders"] = json::array({{{"guild", {{"id", 4}, {"name", "Reed Cutters"}}}},
+                                         {{"num_trophies", 3}},
+                                         {{"guild", nullptr}},
+                                         {{"guild", {{"id", 5}, {"name", "Salt Pans"}}}}});
+    visit("leaderboard", {{"mode", "guilds"}, {"api_call", true}});
+    EXPECT_TRUE(showing("Reed Cutters"));
+    EXPECT_TRUE(showing("Salt Pans"));
+    EXPECT_TRUE(showing("2."));
+    EXPECT_FALSE(showing("3.")) << "the two broken entries take no rank";
+    EXPECT_EQ(received("api/leaders"), 0);
+}
+
+TEST_F(Leaderboard, TheStrengthBoardShowsTheKingsOfTheHillAndAKingOpensHisScoutingReport) {
+    visit("leaderboard");
+    tapSubnav("leaderbrd_strength");
+    EXPECT_EQ(globalRegistry.current_page_name, "leaderboard_strength");
+    EXPECT_EQ(received("api/leaders_attack_defense"), 1);
+    EXPECT_TRUE(showing("Current strength leaders"));
+    for (const char* text : {"KING OF THE HILL", "Hour:", "Day:", "All-Time:"}) {
+        EXPECT_TRUE(showing(text)) << text;
+    }
+    EXPECT_FALSE(showing("RARITY"));
+    // mira is the strongest: first on the board and king of every hill.
+    EXPECT_EQ(countTexts("mira"), 4);
+    EXPECT_LT(harness().findText("1.")->contentBounds().yMin,
+              harness().findText("2.")->contentBounds().yMin);
+
+    harness().tap(harness().findText("Hour:"));
+    awaitReplies(*this);
+    ASSERT_FALSE(opened().empty());
+    EXPECT_EQ(opened().back().name, "opponent_detail");
+    EXPECT_EQ(opened().back().params, json({{"opponent_id", 1}, {"mode", "scouting"}}));
+
+    goBack();
+    EXPECT_EQ(globalRegistry.current_page_name, "leaderboard_strength");
+    EXPECT_TRUE(showing("Current strength leaders"));
+    EXPECT_EQ(received("api/leaders_attack_defense"), 1);
+}
+
+TEST_F(Leaderboard, EmptyBoardsShowTheVeilInTheBoardsColourUnderTheStrips) {
+    struct Case {
+        const char* page;
+        json params;
+        const char* title;
+        ColorTriple colour;
+    };
+    const Case cases[] = {
+        {"leaderboard",
+         {{"rarity", "14"}},
+         "No Limited leaders yet",
+         *GameUtils::GetRarityColor(14)},
+        {"leaderboard", {{"mode", "guilds"}}, "No Overall leaders yet", cl_infotext},
+        {"leaderboard_strength", json::object(), "No Overall leaders yet", cl_infotext},
+    };
+    for (const Case& c : cases) {
+        user::info["leaders"] = json::array();
+        user::info["strength_leaders"] = json::array();
+        user::info["hill_kings"] = {{"day", {{"id", 2}, {"user_name", "tomas"}}}};
+        json params = c.params;
+        params["api_call"] = true;
+        visit(c.page, params);
+        auto title = harness().findText(c.title);
+        ASSERT_NE(title, nullptr) << c.page;
+        EXPECT_EQ(title->color(), c.colour.color()) << c.page;
+        EXPECT_TRUE(showing("Put some items in your trophy case to be the first!")) << c.page;
+        EXPECT_FALSE(showing("Leaders -")) << c.page;
+        EXPECT_EQ(image("images/menu_pages/items_bg_top.png"), nullptr) << c.page;
+        EXPECT_NE(imageAtAnyAlpha("images/buttons/leaderbrd_strength_UP.png"), nullptr) << c.page;
+    }
+    EXPECT_TRUE(showing("Day:"));
+    EXPECT_FALSE(showing("Hour:")) << "no hour king, no hour entry";
+    EXPECT_EQ(received("api/leaders") + received("api/leaders_attack_defense"), 0);
+}
+
+TEST(LeaderboardDecisions, TheBoardIsNamedByItsRarityReadAsANumber) {
+    struct Case {
+        json rarity;
+        std::string name;
+        ColorTriple colour;
+    };
+    const auto colourOf = [](int rarity) { return *GameUtils::GetRarityColor(rarity); };
+    const Case cases[] = {
+        {json(), "Overall", cl_infotext},
+        {14, "Limited", colourOf(14)},
+        {"14", "Limited", colourOf(14)},
+        {3.0, GameUtils::GetRarityName(3), colourOf(3)},
+        {"rare", "Overall", cl_infotext},
+        {11, "Overall", cl_infotext},
+        {json::array({1}), "Overall", cl_infotext},
+    };
+    for (const Case& c : cases) {
+        auto board =
+            GamePages::LeaderboardName(GamePages::LeaderboardRarity({{"rarity", c.rarity}}));
+        EXPECT_EQ(board.text, c.name) << c.rarity;
+        EXPECT_EQ(board.colour, c.colour) << c.rarity;
+    }
+}
+
+}  // namespace
