@@ -12,6 +12,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <system_error>
+#include <vector>
 
 #include "engine/resources.hpp"
 #include "engine/runtime.hpp"
@@ -76,15 +77,25 @@ std::optional<fs::path> insideDir(const fs::path& dir, std::string_view name) {
     return dir / name;
 }
 
+// A directory the user gave (a shared 1777 one, say) keeps its mode: only those made here are
+// restricted, from the moment they exist.
 void makeDir(const fs::path& dir) {
+    std::vector<fs::path> missing;
     std::error_code error;
-    fs::create_directories(dir, error);
-    if (error) {
-        throw std::runtime_error("cannot create " + dir.string() + ": " + error.message());
+    for (fs::path at = dir; !at.empty() && !fs::exists(at, error); at = at.parent_path()) {
+        missing.push_back(at);
+        if (at == at.parent_path()) {
+            break;
+        }
     }
-    fs::permissions(dir, fs::perms::owner_all, fs::perm_options::replace, error);
-    if (error) {
-        throw std::runtime_error("cannot restrict " + dir.string() + ": " + error.message());
+    for (auto at = missing.rbegin(); at != missing.rend(); ++at) {
+        if (::mkdir(at->c_str(), 0700) != 0 && errno != EEXIST) {
+            throw std::runtime_error("cannot create " + at->string() + ": " +
+                                     std::generic_category().message(errno));
+        }
+    }
+    if (!fs::is_directory(dir, error)) {
+        throw std::runtime_error("cannot create " + dir.string() + ": not a directory");
     }
 }
 

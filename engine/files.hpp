@@ -43,7 +43,8 @@ Directories& current();
 std::optional<std::filesystem::path> insideDir(const std::filesystem::path& dir,
                                                std::string_view name);
 
-// Creates the directory and its parents, owner only; throws when it cannot.
+// Creates the directory and its missing parents, owner only, leaving the mode of those that
+// exist as it is; throws when it cannot.
 void makeDir(const std::filesystem::path& dir);
 // Writes the file of the data directory, making the directory first when it is missing.
 bool writeDataFile(const std::filesystem::path& file, std::string_view content, bool ownerOnly);

@@ -22,6 +22,10 @@ struct Request {
     // A download: the reply goes to the file `downloadName` in `downloadDir` instead of the text.
     std::filesystem::path downloadDir;
     std::string downloadName;
+    // Redirects (http and https, up to 10) are followed only when asked, as web pages are; any
+    // other request takes a 3xx reply as it stands, so its query never goes on to another host
+    // or in the clear.
+    bool followRedirects = false;
 };
 
 // The completion event. A reply of any HTTP status is a reply; `isError` means no usable reply

@@ -117,11 +117,16 @@ const std::string& Device::deviceId() {
         kept.pop_back();
     }
     if (isDeviceId(kept)) {
+        // The id signs the device in; earlier runs kept it readable by everyone.
+        std::error_code ignored;
+        std::filesystem::permissions(
+            idFile_, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+            std::filesystem::perm_options::replace, ignored);
         deviceId_ = kept;
         return deviceId_;
     }
     deviceId_ = newDeviceId();
-    if (!files::writeDataFile(idFile_, deviceId_ + "\n", false)) {
+    if (!files::writeDataFile(idFile_, deviceId_ + "\n", true)) {
         std::fprintf(stderr, "device id could not be kept in %s; it holds for this run only\n",
                      idFile_.c_str());
     }

@@ -97,6 +97,8 @@ std::optional<std::string> readLocal(const std::filesystem::path& file) {
 // Pages over HTTP come from the engine's HTTP client, which answers on the loop.
 void fetchOver(network::Request request, network::Callback done) {
     if (auto* net = runtime().find<network::Network>()) {
+        // Pages and their pictures follow redirects, as a browser's do.
+        request.followRedirects = true;
         net->send(std::move(request), std::move(done));
         return;
     }

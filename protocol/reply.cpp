@@ -78,6 +78,45 @@ class Envelope final : public nlohmann::json_sax<nlohmann::json> {
     nlohmann::json members_ = nlohmann::json::object();
 };
 
+// Whether the records and lists of JSON text nest no deeper than the limit, counted by their
+// brackets outside strings: for text that parses, that is its structure. The slice is cut by
+// bytes, not by the body's structure, so its nesting can exceed the body's and is counted on the
+// slice itself, before the decode.
+bool nestsWithin(std::string_view text, int limit) {
+    int depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') {
+                ++i;
+            } else if (c == '"') {
+                inString = false;
+            }
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '{' || c == '[') {
+            if (++depth > limit) {
+                return false;
+            }
+        } else if (c == '}' || c == ']') {
+            --depth;
+        }
+    }
+    return true;
+}
+
+CheckedReply decodePayload(std::string_view text) {
+    if (!nestsWithin(text, kMaxReplyDepth)) {
+        return failed(ReplyFault::tooDeep);
+    }
+    auto payload = nlohmann::json::parse(text, nullptr, false);
+    if (payload.is_discarded() || !payload.is_object()) {
+        return failed(ReplyFault::payloadNotObject);
+    }
+    return CheckedReply{ReplyFault::none, std::move(payload)};
+}
+
 }  // namespace
 
 std::string_view faultText(ReplyFault fault) {
@@ -96,6 +135,8 @@ std::string_view faultText(ReplyFault fault) {
             return "payload is not an object";
         case ReplyFault::badSignature:
             return "signature does not match";
+        case ReplyFault::tooDeep:
+            return "payload nested too deeply";
     }
     return "unknown fault";
 }
@@ -174,11 +215,7 @@ CheckedReply checkReply(std::string_view body, std::string_view salt) {
     }
     // Decode the verified slice itself: a body with a second "payload" member must not hand the
     // caller a text other than the one the signature covers.
-    auto payload = nlohmann::json::parse(*payloadText, nullptr, false);
-    if (payload.is_discarded() || !payload.is_object()) {
-        return failed(ReplyFault::payloadNotObject);
-    }
-    return CheckedReply{ReplyFault::none, std::move(payload)};
+    return decodePayload(*payloadText);
 }
 
 }  // namespace protocol

@@ -17,7 +17,12 @@ enum class ReplyFault {
     noSig,             // "sig" missing
     payloadNotObject,  // no payload object could be cut out of the text
     badSignature,      // the digest does not match "sig"
+    tooDeep,           // the payload nests records and lists deeper than kMaxReplyDepth
 };
+
+// The deepest nesting of records and lists a payload may have. Callers copy and print records
+// recursively, so a deeper payload would overflow their stack.
+inline constexpr int kMaxReplyDepth = 128;
 
 // A few words on the fault, for logs and test messages.
 std::string_view faultText(ReplyFault fault);

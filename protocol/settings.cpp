@@ -15,10 +15,16 @@ namespace {
 constexpr std::string_view kMask = "********";
 constexpr std::string_view kSecretWords[] = {"salt", "key", "token", "secret", "password", "email"};
 // Secrets whose names the words above do not catch: what the player types, the player's
-// addresses and what the store hands over.
-constexpr std::string_view kSecretNames[] = {
-    "password_confirm", "twitter_usertoken", "email_address",       "email_username",
-    "cell_number",      "sms_username",      "transaction_receipt", "transaction_signature"};
+// addresses, what the store hands over, and the device id, which signs the device in (`_id` in
+// the second sender's requests).
+constexpr std::string_view kSecretNames[] = {"password_confirm",    "twitter_usertoken",
+                                             "email_address",       "email_username",
+                                             "cell_number",         "sms_username",
+                                             "transaction_receipt", "transaction_signature",
+                                             "device_id",           "_id"};
+// A request's signature and the time stamp it covers: with the salt, they let a secret in the
+// same request be found by guessing.
+constexpr std::string_view kSecretGuards[] = {"sig", "ts"};
 // Names the words catch that hold no secret: flags of the player record.
 constexpr std::string_view kPlainNames[] = {"items_token", "has_fb_token"};
 
@@ -163,6 +169,13 @@ bool isSecretName(std::string_view name) {
 
 std::string printable(std::string_view name, std::string_view value) {
     return std::string(isSecretName(name) ? kMask : value);
+}
+
+std::string printableParam(std::string_view name, std::string_view value, bool carriesSecret) {
+    if (carriesSecret && listed(name, kSecretGuards)) {
+        return std::string(kMask);
+    }
+    return printable(name, value);
 }
 
 }  // namespace protocol

@@ -50,10 +50,14 @@ class Settings {
 // Names whose values are never printed, in settings, requests, records and dumps: those that are
 // or end in "_" and a word of the list salt, key, token, secret, password, email, the player's
 // e-mail address and cell number under their other names, the store's receipts, the
-// password's confirmation and the Twitter link; not the player record's flags
-// items_token and has_fb_token. Masking by name happens here and nowhere else.
+// password's confirmation, the Twitter link and the device id (`device_id`, `_id`); not the
+// player record's flags items_token and has_fb_token. Masking by name happens here and nowhere
+// else.
 bool isSecretName(std::string_view name);
 // The value fit for printing: secrets as "********", everything else unchanged.
 std::string printable(std::string_view name, std::string_view value);
+// As printable, for a parameter of a request that carries a secret parameter or not: with one,
+// its `sig` and `ts` are masked too.
+std::string printableParam(std::string_view name, std::string_view value, bool carriesSecret);
 
 }  // namespace protocol

@@ -1,5 +1,7 @@
 #include "server/world.hpp"
 
+#include "server/players.hpp"
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -21,12 +23,16 @@ nlohmann::json readPart(const fs::path& file) {
     return part;
 }
 
-// Written beside the target and renamed over it, so a failed write never leaves half a file.
+// Written beside the target and renamed over it, so a failed write never leaves half a file. The
+// world holds the device ids that sign players in: the file is the owner's only before anything
+// is written to it.
 void writePart(const fs::path& file, const nlohmann::json& part) {
     fs::path temporary = file;
     temporary += ".tmp";
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        fs::permissions(temporary, fs::perms::owner_read | fs::perms::owner_write,
+                        fs::perm_options::replace);
         out << part.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
         if (!out.flush()) {
             throw std::runtime_error(temporary.string() + ": cannot write the world");
@@ -85,7 +91,8 @@ void World::loadDir(const std::string& dir) {
 void World::save() const {
     fs::create_directories(saveDir_);
     for (const auto& [name, part] : parts_.items()) {
-        writePart(fs::path(saveDir_) / (name + ".json"), part);
+        writePart(fs::path(saveDir_) / (name + ".json"),
+                  name == "users" ? players::storedUsers(part) : part);
     }
 }
 

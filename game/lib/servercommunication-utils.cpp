@@ -14,8 +14,10 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 
+#include <algorithm>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 namespace ServerCommunicationUtils {
 namespace {
@@ -85,6 +87,27 @@ std::string decodedName(std::string_view name) {
     return decoded;
 }
 
+struct QueryPair {
+    std::string_view name;
+    std::optional<std::string_view> value;  // nothing for a name without "="
+};
+
+std::vector<QueryPair> queryPairs(std::string_view query) {
+    std::vector<QueryPair> pairs;
+    while (true) {
+        auto end = query.find('&');
+        auto pair = query.substr(0, end);
+        auto equals = pair.find('=');
+        pairs.push_back({pair.substr(0, equals), equals == std::string_view::npos
+                                                     ? std::nullopt
+                                                     : std::optional(pair.substr(equals + 1))});
+        if (end == std::string_view::npos) {
+            return pairs;
+        }
+        query = query.substr(end + 1);
+    }
+}
+
 }  // namespace
 
 void addCommonParams(nlohmann::json& params) {
@@ -124,24 +147,22 @@ std::string printableAddress(std::string_view address) {
     if (queryAt == std::string_view::npos) {
         return std::string(address);
     }
+    auto pairs = queryPairs(address.substr(queryAt + 1));
+    bool carriesSecret = std::any_of(pairs.begin(), pairs.end(), [](const QueryPair& pair) {
+        return protocol::isSecretName(decodedName(pair.name));
+    });
     std::string shown(address.substr(0, queryAt + 1));
-    auto query = address.substr(queryAt + 1);
-    while (true) {
-        auto end = query.find('&');
-        auto pair = query.substr(0, end);
-        auto equals = pair.find('=');
-        auto name = pair.substr(0, equals);
-        shown += name;
-        if (equals != std::string_view::npos) {
+    for (const QueryPair& pair : pairs) {
+        if (&pair != &pairs.front()) {
+            shown += '&';
+        }
+        shown += pair.name;
+        if (pair.value) {
             shown += '=';
-            shown += protocol::printable(decodedName(name), pair.substr(equals + 1));
+            shown += protocol::printableParam(decodedName(pair.name), *pair.value, carriesSecret);
         }
-        if (end == std::string_view::npos) {
-            return shown;
-        }
-        shown += '&';
-        query = query.substr(end + 1);
     }
+    return shown;
 }
 
 void printAddress(std::string_view address) {

@@ -34,7 +34,8 @@ void addCommonParams(nlohmann::json& params);
 std::string signedAddress(const std::string& action, const nlohmann::json& params);
 
 // The address with the value of every secret parameter masked, judged by the name as the server
-// decodes it; fit for the console and for error reports.
+// decodes it, and with a secret among them also `sig` and `ts`; fit for the console and for
+// error reports.
 std::string printableAddress(std::string_view address);
 
 // With debug_api_urls on, prints the address with its secrets masked.

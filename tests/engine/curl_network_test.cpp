@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
@@ -57,6 +58,9 @@ void routes(testsupport::LoopbackServer& self, httplib::Server& http) {
     });
     http.Get("/to-ok",
              [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/ok"); });
+    http.Get("/redirect", [](const httplib::Request& req, httplib::Response& res) {
+        res.set_redirect(req.get_param_value("to"));
+    });
     http.Post("/echo", [](const httplib::Request& req, httplib::Response& res) {
         res.set_content(req.get_header_value("Content-Type") + "|" + req.body, "text/plain");
     });
@@ -113,7 +117,7 @@ TEST_F(CurlNetworkTest, RepliesOfAnyStatusArriveAsReplies) {
         {"/ok", 200, "hello"},
         {"/fail", 500, "<html>server error</html>"},
         {"/missing", 404, "not here"},
-        {"/to-ok", 200, "hello"},
+        {"/to-ok", 302, ""},
     };
     for (const auto& c : cases) {
         responses.clear();
@@ -132,11 +136,12 @@ TEST_F(CurlNetworkTest, FailuresArriveAsErrorEventsOnTheLoop) {
         std::string name;
         std::string url;
         std::string errorPart;
+        bool follow = false;
     };
     const Case cases[] = {
         {"no listener", deadUrl(), "connect"},
         {"file address", "file:///etc/passwd", "\"file\" not supported"},
-        {"redirect to a file address", server.url("/to-file"), "\"file\" not supported"},
+        {"redirect to a file address", server.url("/to-file"), "\"file\" not supported", true},
         {"reply over the cap", server.url("/big"), "larger than"},
         {"streamed reply over the cap", server.url("/big-chunked"), "larger than"},
         {"unknown method", "", "unsupported method"},
@@ -149,7 +154,7 @@ TEST_F(CurlNetworkTest, FailuresArriveAsErrorEventsOnTheLoop) {
         if (c.name == "unknown method") {
             network.request("PATCH", server.url("/ok"), {}, keep());
         } else {
-            network.get(c.url, keep());
+            network.send({.url = c.url, .followRedirects = c.follow}, keep());
         }
         EXPECT_TRUE(responses.empty()) << c.name << ": completed inside send";
         runUntil(1);
@@ -158,6 +163,44 @@ TEST_F(CurlNetworkTest, FailuresArriveAsErrorEventsOnTheLoop) {
         EXPECT_TRUE(r.text.empty()) << c.name;
         EXPECT_FALSE(r.error.empty()) << c.name;
         EXPECT_NE(r.error.find(c.errorPart), std::string::npos) << c.name << ": " << r.error;
+    }
+}
+
+// A request's query may carry a password or a receipt: a redirect to plain http elsewhere must
+// not take it there. Web pages follow redirects, as a browser does.
+TEST_F(CurlNetworkTest, OnlyRequestsThatAskForItFollowARedirect) {
+    std::atomic<int> caught{0};
+    testsupport::LoopbackServer elsewhere(
+        [&caught](testsupport::LoopbackServer&, httplib::Server& http) {
+            http.Get("/catch", [&caught](const httplib::Request&, httplib::Response& res) {
+                ++caught;
+                res.set_content("caught", "text/plain");
+            });
+        });
+    const std::string away = server.url(
+        "/redirect?" + engine::network::formEncode({{"to", elsewhere.url("/catch?password=abc")}}));
+    struct Case {
+        std::string name;
+        std::string url;
+        bool follow;
+        long status;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"request to plain http elsewhere", away, false, 302, ""},
+        {"request within its host", server.url("/to-ok"), false, 302, ""},
+        {"web page to plain http elsewhere", away, true, 200, "caught"},
+        {"web page within its host", server.url("/to-ok"), true, 200, "hello"},
+    };
+    for (const auto& c : cases) {
+        responses.clear();
+        const int before = caught;
+        network.send({.url = c.url, .followRedirects = c.follow}, keep());
+        runUntil(1);
+        EXPECT_FALSE(responses[0].isError) << c.name << ": " << responses[0].error;
+        EXPECT_EQ(responses[0].status, c.status) << c.name;
+        EXPECT_EQ(responses[0].text, c.text) << c.name;
+        EXPECT_EQ(caught, before + (c.follow && c.url == away ? 1 : 0)) << c.name;
     }
 }
 

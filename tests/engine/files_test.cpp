@@ -1,7 +1,6 @@
 #include "engine/files.hpp"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -16,9 +15,7 @@ namespace {
 namespace fs = std::filesystem;
 
 unsigned modeOf(const fs::path& path) {
-    struct stat info {};
-    EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
-    return info.st_mode & 0777;
+    return testsupport::fileMode(path);
 }
 
 TEST(InsideDir, RefusesNamesThatLeaveTheDirectory) {
@@ -49,6 +46,26 @@ TEST(Directories, MakesDocumentsAndTemporaryOwnerOnly) {
     EXPECT_EQ(modeOf(dirs.temporary()), 0700u);
     EXPECT_EQ(dirs.documentsPath("trinkle_user.db"), data / "documents" / "trinkle_user.db");
     EXPECT_EQ(dirs.temporaryPath("../documents/trinkle_user.db"), std::nullopt);
+}
+
+// A data directory the user gave (a shared 1777 one, say) keeps its mode; only what the app
+// makes is owner only.
+TEST(Directories, KeepTheModeOfDirectoriesTheyDidNotMake) {
+    for (unsigned mode : {01777u, 0755u, 0750u}) {
+        const fs::path given = testsupport::freshDir("given");
+        fs::permissions(given, fs::perms(mode), fs::perm_options::replace);
+        engine::files::Directories dirs(given);
+        EXPECT_EQ(dirs.data(), given);
+        EXPECT_EQ(modeOf(dirs.documents()), 0700u) << std::oct << mode;
+        engine::files::makeDir(given / "made" / "inside");
+        EXPECT_EQ(modeOf(given / "made"), 0700u) << std::oct << mode;
+        EXPECT_EQ(modeOf(given / "made" / "inside"), 0700u) << std::oct << mode;
+        EXPECT_EQ(modeOf(given), mode) << std::oct << mode;
+    }
+    const fs::path file = fs::path(testsupport::freshDir("given")) / "file";
+    ASSERT_TRUE(engine::files::writeFile(file, "x"));
+    EXPECT_THROW(engine::files::makeDir(file), std::runtime_error);
+    EXPECT_THROW(engine::files::makeDir(file / "below"), std::runtime_error);
 }
 
 TEST(DefaultDataDir, FollowsXdgDataHomeThenHome) {

@@ -59,6 +59,16 @@ TEST(DeviceId, GeneratedOnceAndKeptInTheDataDirectory) {
     EXPECT_NE(elsewhere.deviceId(), id);
 }
 
+// The id signs the device in: its file is the owner's only, an older one open to all closed up.
+TEST(DeviceId, FileIsReadableByItsOwnerOnly) {
+    const fs::path data = testsupport::freshDir("device");
+    const std::string id = Device(engine::system::defaultProfile(), data).deviceId();
+    EXPECT_EQ(testsupport::fileMode(data / "device-id"), 0600u);
+    fs::permissions(data / "device-id", fs::perms(0644), fs::perm_options::replace);
+    EXPECT_EQ(Device(engine::system::defaultProfile(), data).deviceId(), id);
+    EXPECT_EQ(testsupport::fileMode(data / "device-id"), 0600u);
+}
+
 TEST(DeviceId, DamagedFileGetsANewId) {
     const fs::path data = testsupport::freshDir("device");
     ASSERT_TRUE(engine::files::writeFile(data / "device-id", "\n\x01 not an id"));

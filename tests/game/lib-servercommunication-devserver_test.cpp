@@ -72,7 +72,7 @@ TEST_F(DevServerLink, FirstSendersRequestVerifiesThereAndItsReplyHere) {
     json received = lastRequest();
     EXPECT_EQ(received["path"], "api/get_user");
     EXPECT_EQ(received["signature_ok"], true);
-    EXPECT_EQ(received["params"]["device_id"], "drossmoor-dev-device");
+    EXPECT_EQ(received["params"]["device_id"], "********");  // masked in the server's list
 }
 
 TEST_F(DevServerLink, SecondSendersRequestVerifiesThereAndItsReplyHere) {
@@ -82,7 +82,7 @@ TEST_F(DevServerLink, SecondSendersRequestVerifiesThereAndItsReplyHere) {
     json received = lastRequest();
     EXPECT_EQ(received["signature_ok"], true);
     EXPECT_EQ(received["params"]["error"], "boom, with blanks & signs");
-    EXPECT_EQ(received["params"]["_id"], "drossmoor-dev-device");
+    EXPECT_EQ(received["params"]["_id"], "********");
     EXPECT_EQ(received["params"]["_notification_token"], "********");
 }
 

@@ -86,6 +86,11 @@ TEST_F(ParseAsyncResponse, UnusableRepliesBecomeFailureRecordsAndNeverThrow) {
         {"payload a number", bodyOf("7", "5"), kInvalid, ""},
         {"payload a text", bodyOf("\"x\"", "5"), kInvalid, ""},
         {"signed with another salt", signedReply({{"success", 1}}, "othersalt0"), kInvalid, ""},
+        {"signed and nested 300 KB deep",
+         bodyOf("{\"success\":1,\"data\":" + std::string(300'000, '[') + std::string(300'000, ']') +
+                    "}",
+                "5"),
+         kInvalid, ""},
     };
     for (const auto& c : cases) {
         json record;

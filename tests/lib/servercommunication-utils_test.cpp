@@ -125,14 +125,20 @@ TEST(SecondSender, WrapDecidesWhetherFxpcallCatchesTheCallbacksError) {
     }
 }
 
-TEST(PrintableAddress, MasksSecretValuesOnly) {
+TEST(PrintableAddress, MasksSecretValuesAndWithThemTheSignature) {
     struct Case {
         const char* address;
         const char* shown;
     };
     const Case cases[] = {
         {"https://h/api/x", "https://h/api/x"},
-        {"https://h/api/x?password=abc&sig=1", "https://h/api/x?password=********&sig=1"},
+        {"https://h/api/x?a=1&ts=5&sig=1", "https://h/api/x?a=1&ts=5&sig=1"},
+        {"https://h/api/x?password=abc&sig=1", "https://h/api/x?password=********&sig=********"},
+        {"https://h/api/x?ts=5&password=&%73ig=1&%74s=5",
+         "https://h/api/x?ts=********&password=********&%73ig=********&%74s=********"},
+        {"https://h/api/x?device_id=d&ts=5&sig=1",
+         "https://h/api/x?device_id=********&ts=********&sig=********"},
+        {"https://h/api/x?_id=d&user_id=3&sig", "https://h/api/x?_id=********&user_id=3&sig"},
         {"https://h/api/x?a=1&api_token=t&b", "https://h/api/x?a=1&api_token=********&b"},
         {"https://h/api/x?_notification_token=&items_token=1",
          "https://h/api/x?_notification_token=********&items_token=1"},

@@ -73,7 +73,7 @@ TEST_F(FetchOnDevServer, SuccessRebuildsTheRecordAndPutsTheLocalRowsSettingsInto
     EXPECT_EQ(sent["signature_ok"], true);
     EXPECT_EQ(sent["params"]["user_id"], "1");
     EXPECT_TRUE(sent["params"].contains("password"));  // masked in the server's list
-    EXPECT_EQ(sent["params"]["device_id"], "drossmoor-dev-device");
+    EXPECT_EQ(sent["params"]["device_id"], "********");
 }
 
 TEST_F(FetchOnDevServer, WithoutALocalRowNoIdIsSentAndNoDeviceSettingsAreCopied) {

@@ -104,7 +104,7 @@ TEST(CheckReply, NoReadableReplyIsToldApartFromAFailedCheck) {
     EXPECT_TRUE(protocol::unanswered(ReplyFault::notJson));
     EXPECT_TRUE(protocol::unanswered(ReplyFault::noPayload));
     for (auto fault : {ReplyFault::tsJacked, ReplyFault::noSig, ReplyFault::payloadNotObject,
-                       ReplyFault::badSignature}) {
+                       ReplyFault::badSignature, ReplyFault::tooDeep}) {
         EXPECT_FALSE(protocol::unanswered(fault)) << protocol::faultText(fault);
     }
 }
@@ -126,6 +126,48 @@ TEST(CheckReply, SecondPayloadMemberNeverReachesTheCaller) {
     auto spanned = protocol::checkReply(body(spanning, "5"), kSalt);
     EXPECT_EQ(spanned.fault, ReplyFault::payloadNotObject);
     EXPECT_TRUE(spanned.payload.is_null());
+}
+
+// A payload `levels` deep: the payload record holding `data`, lists or records inside it.
+std::string nestedPayload(int levels, bool records) {
+    std::string data;
+    for (int level = 2; level <= levels; ++level) {
+        data += records ? "{\"a\":" : "[";
+    }
+    data += "1";
+    data.append(static_cast<std::size_t>(levels - 1), records ? '}' : ']');
+    return "{\"success\":1,\"data\":" + data + "}";
+}
+
+TEST(CheckReply, PayloadNestedDeeperThanTheCapIsRefused) {
+    using protocol::kMaxReplyDepth;
+    // The slice's own structure counts, not the body's: in this body everything after "payload"
+    // is text and one member deep, but the signed slice {",":[[...]]} nests a list per "[".
+    std::string lists(300'000, '[');
+    std::string slice = "{\",\":" + lists + std::string(lists.size(), ']') + "}";
+    std::string flatBody = "{\"payload\":\"" + slice + ",\":1,\"ts\":5,\"sig\":\"" +
+                           protocol::sha1Hex("5" + slice + kSalt) + "\"}";
+    struct Case {
+        const char* name;
+        std::string text;
+        ReplyFault fault;
+    };
+    const Case cases[] = {
+        {"lists at the cap", body(nestedPayload(kMaxReplyDepth, false), "5"), ReplyFault::none},
+        {"records at the cap", body(nestedPayload(kMaxReplyDepth, true), "5"), ReplyFault::none},
+        {"lists past the cap", body(nestedPayload(kMaxReplyDepth + 1, false), "5"),
+         ReplyFault::tooDeep},
+        {"records past the cap", body(nestedPayload(kMaxReplyDepth + 1, true), "5"),
+         ReplyFault::tooDeep},
+        {"300 KB of nesting", body(nestedPayload(60'000, true), "5"), ReplyFault::tooDeep},
+        {"brackets in a text", body("{\"data\":\"\\\"" + lists + "\"}", "5"), ReplyFault::none},
+        {"deep slice of a flat body", flatBody, ReplyFault::tooDeep},
+    };
+    for (const auto& c : cases) {
+        auto checked = protocol::checkReply(c.text, kSalt);
+        EXPECT_EQ(checked.fault, c.fault) << c.name << ": " << protocol::faultText(checked.fault);
+        EXPECT_EQ(checked.payload.is_null(), c.fault != ReplyFault::none) << c.name;
+    }
 }
 
 TEST(CutPayload, GivesTheExactSliceOfThePayloadMember) {

@@ -108,10 +108,18 @@ TEST(Settings, SecretNamesCoverWhatRequestsCarryButNotRecordFlags) {
         bool secret;
     };
     const Case cases[] = {
-        {"password_confirm", true},      {"transaction_receipt", true},
-        {"transaction_signature", true}, {"twitter_usertoken", true},
-        {"facebook_access_token", true}, {"items_token", false},
-        {"has_fb_token", false},         {"transaction_id", false},
+        {"password_confirm", true},
+        {"transaction_receipt", true},
+        {"transaction_signature", true},
+        {"twitter_usertoken", true},
+        {"facebook_access_token", true},
+        {"items_token", false},
+        {"has_fb_token", false},
+        {"transaction_id", false},
+        {"device_id", true},
+        {"_id", true},
+        {"user_id", false},
+        {"_vendor_id", false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(protocol::isSecretName(c.name), c.secret) << c.name;

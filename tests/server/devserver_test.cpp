@@ -456,6 +456,40 @@ TEST_F(KeptWorldTest, ChangesAreSavedAndLoadedByTheNextRun) {
     EXPECT_EQ(payload("api/get_user", {{"user_id", "3"}, {"device_id", "d-k"}})["success"], 0);
 }
 
+std::string fileText(const std::string& path) {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The saved world signs players in: its files are the owner's only, and a Facebook token is
+// kept as its digest alone. An older file with the token in the clear still reads.
+TEST(KeptWorld, FilesAreOwnerOnlyAndHoldNoFacebookTokenInTheClear) {
+    const std::string dir = testsupport::freshDir("secret-world") + "/world";
+    const std::string users = dir + "/users.json";
+    const protocol::Params linked = {{"facebook_id", "fb-1"},
+                                     {"facebook_access_token", "tok-secret"}};
+    const auto hasToken = [&dir] {
+        return testsupport::DevServerRun(dir).payload("api/get_facebook_friends", {})["success"];
+    };
+    EXPECT_EQ(testsupport::DevServerRun(dir).payload("api/set_facebook", linked)["success"], 1);
+    EXPECT_EQ(fileText(users).find("tok-secret"), std::string::npos);
+    EXPECT_NE(fileText(users).find("\"sha256:"), std::string::npos);
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        EXPECT_EQ(testsupport::fileMode(entry.path()), 0600u) << entry.path();
+    }
+    EXPECT_EQ(hasToken(), 1);
+
+    auto older = nlohmann::json::parse(fileText(users));
+    older["1"]["auth"]["facebook_access_token"] = "tok-secret";
+    std::ofstream(users) << older.dump();
+    EXPECT_EQ(hasToken(), 1);
+    EXPECT_EQ(testsupport::DevServerRun(dir).payload("api/set_cell_number",
+                                                     {{"cell_number", "5551234567"}})["success"],
+              1);
+    EXPECT_EQ(fileText(users).find("tok-secret"), std::string::npos);
+    EXPECT_EQ(hasToken(), 1);
+}
+
 TEST(KeptWorld, AnUnreadableSavedPartStopsTheStartAndIsLeftAsItWas) {
     auto dir = testsupport::freshDir("broken-world");
     std::ofstream(dir + "/users.json") << "{\"1\": ";

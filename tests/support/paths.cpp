@@ -1,5 +1,6 @@
 #include "tests/support/paths.hpp"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -24,6 +25,14 @@ std::string freshDir(const std::string& name) {
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir.string();
+}
+
+unsigned fileMode(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        return ~0u;
+    }
+    return info.st_mode & 07777;
 }
 
 }  // namespace testsupport

@@ -12,4 +12,7 @@ std::string assetsDir();
 // A fresh empty directory under the build tree, unique to this call.
 std::string freshDir(const std::string& name);
 
+// The permission bits of a file or directory, the sticky bit among them; ~0u when it is missing.
+unsigned fileMode(const std::string& path);
+
 }  // namespace testsupport
