@@ -1,12 +1,17 @@
 #include "pages/screens.hpp"
 
 #include "lib/pages.hpp"
+#include "pages/achievements.hpp"
 #include "pages/home.hpp"
 #include "pages/new_user.hpp"
 #include "pages/rakkle.hpp"
 #include "pages/splash.hpp"
+#include "pages/store.hpp"
 #include "pages/trinkle_detail.hpp"
 #include "pages/trinkle_history.hpp"
+#include "pages/trophies.hpp"
+#include "pages/trophies_featured.hpp"
+#include "pages/workbench.hpp"
 
 namespace GamePages {
 namespace {
@@ -18,6 +23,11 @@ constexpr PageEntry kScreens[] = {
     {"rakkle", rakkle},
     {"trinkle_detail", trinkle_detail},
     {"trinkle_history", trinkle_history},
+    {"workbench", workbench},
+    {"trophies", trophies},
+    {"trophies_featured", trophies_featured},
+    {"store", store},
+    {"achievements", achievements},
 };
 
 }  // namespace
