@@ -45,14 +45,6 @@ void openDetail(const json& trinkle) {
     ChangePage("trinkle_detail", std::make_shared<json>(json{{"item", trinkle}}));
 }
 
-std::shared_ptr<display::Image> wideImage(display::Group& content, const std::string& path,
-                                          double width, double y) {
-    auto image = scaleWidthTo(display::newImage(&content, path), scale320(width));
-    image->setAnchor(0.5, 0);
-    image->setPosition(gameWidth() / 2, y);
-    return image;
-}
-
 // A component the player lacks: its type row with the wanted post, or "????" when even the
 // fetch could not name the type.
 std::shared_ptr<display::Group> missingRow(const std::string& typeId, const json& types) {
@@ -68,7 +60,7 @@ std::shared_ptr<display::Group> missingRow(const std::string& typeId, const json
 
 void addSet(display::Group& content, double& y, const json& set, const json& owned,
             const json& types) {
-    auto title = wideImage(content, "images/menu_pages/trinkledetails_titlebox.png", 280, y);
+    auto title = AddWideImage(content, "images/menu_pages/trinkledetails_titlebox.png", 280, y);
     content.insert(centerText(textForm(field(set, "name")), 160, y + title->contentHeight() / 2, 18,
                               true, cl_infotext, 260));
     y += title->contentHeight() + 4;
@@ -83,7 +75,7 @@ void addSet(display::Group& content, double& y, const json& set, const json& own
         content.insert(row);
         y += RowHeight();
     }
-    auto bracket = wideImage(content, "images/menu_pages/assemble_bracket_bottom.png", 278, y);
+    auto bracket = AddWideImage(content, "images/menu_pages/assemble_bracket_bottom.png", 278, y);
     y += bracket->contentHeight() + 6;
     const json id = field(set, "id");
     auto button = AddImageButton(content, "assemble", 110, 160, y,

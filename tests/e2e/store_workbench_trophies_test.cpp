@@ -3,13 +3,13 @@
 // screenshot.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
+#include "tests/support/binary_walk.hpp"
 #include "tests/support/devserver_run.hpp"
 #include "tests/support/paths.hpp"
 
@@ -32,13 +32,7 @@ class StoreWorkbenchTrophies : public ::testing::Test {
   protected:
     int play(const testsupport::DevServerRun& server, const std::string& name,
              const std::string& script) {
-        std::string file = dir + "/" + name + ".txt";
-        std::ofstream(file) << script;
-        std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy " +
-                          testsupport::binaryDir() + "/drossmoor --headless --data-dir " + dir +
-                          "/data --server " + server.url() + " --script " + file;
-        int status = std::system(cmd.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return testsupport::playScript(server.url(), dir, name, script);
     }
     json dump(const std::string& name) {
         std::ifstream in(dir + "/" + name + ".json");
