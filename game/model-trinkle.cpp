@@ -65,22 +65,6 @@ bool stored(const json& record) {
     }
 }
 
-bool allReadable(const json& ids) {
-    json found;
-    try {
-        found = GameTrinkletype::GetByIdlistHash(ids);
-    } catch (const dbBase::Error& e) {
-        print(std::string("Trinkle types not read: ") + e.what());
-        return false;
-    }
-    for (const json& id : ids) {
-        if (!found.contains(idText(id))) {
-            return false;
-        }
-    }
-    return true;
-}
-
 }  // namespace
 
 namespace GameTrinkle {
@@ -120,17 +104,16 @@ bool FetchTrinkletypeList(const json& ids) {
         params["trinkletype_idlist"] = *list;
     }
     fetch("api/get_trinkletype", params, "Error getting trinkles! Contact the developer",
-          [ids](const json& data) {
+          [](const json& data) {
               const json& types = field(data, "trinkletype_list");
               if (types.is_structured()) {
                   for (const json& type : types) {
                       stored(type);
                   }
               }
-              if (!allReadable(ids)) {
-                  return false;
-              }
-              GamePages::ChangePage("workbench");
+              // The reopen marks the fetch done: types the reply left out show unknown, where
+              // asking again would never end.
+              GamePages::ChangePage("workbench", std::make_shared<json>(json{{"api_call", true}}));
               return true;
           });
     return true;

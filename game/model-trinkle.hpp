@@ -19,7 +19,8 @@ void StoreTrinkletypeInDB(const nlohmann::json& record);
 // FetchTrinkletype: "api/get_trinkletype" for one type; sets `api_call` in the params and reopens
 // "trinkle_detail" with them.
 bool FetchTrinkletype(const nlohmann::json& typeId, PageParams params);
-// FetchTrinkletypeList: "api/get_trinkletype" for the listed types; opens "workbench".
+// FetchTrinkletypeList: "api/get_trinkletype" for the listed types; stores what comes and
+// reopens "workbench" with `api_call`, even when the reply left some out.
 bool FetchTrinkletypeList(const nlohmann::json& ids);
 // FetchTrinkleHistory: "api/trinkle_history"; keeps the reply's history as `trinkle_history` of
 // the player record and opens "trinkle_history" with `trinkle_id` and `api_call`.

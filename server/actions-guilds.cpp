@@ -505,6 +505,7 @@ json featuredTrophies(Call& call) {
     for (const auto& id : member((*owner)["user_data"], "featured_trophy_ids")) {
         if (id.is_string() && cased.contains(id.get<std::string>())) {
             list.push_back(cased[id.get<std::string>()]);
+            list.back()["_position"] = list.size();
         }
     }
     return ok({{"featured_trinkles", list}});

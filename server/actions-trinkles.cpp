@@ -179,6 +179,7 @@ std::string trophyPut(Call& call, json& player) {
     }
     json trophy = *trinkle;
     trophy["location"] = "trophy";
+    trophy["position"] = player.value("trophy_case", json::object()).size() + 1;
     eraseOwn(player, id);
     countTrophy(player, trophy);
     player["trophy_case"][id] = std::move(trophy);

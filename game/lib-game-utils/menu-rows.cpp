@@ -34,6 +34,9 @@ std::string text(const nlohmann::json& value) {
 const TextOptions kMiso{.font = "Miso"};
 const TextOptions kMisoBold{.font = "Miso-Bold"};
 
+// Clear of the tab at the left end of the list-box art.
+constexpr double kTextLeft = 18;
+
 }  // namespace
 
 std::shared_ptr<display::Group> GetActionNug(const nlohmann::json& title,
@@ -42,10 +45,10 @@ std::shared_ptr<display::Group> GetActionNug(const nlohmann::json& title,
     auto row = display::newGroup();
     auto art = listBox(*row, "images/menu_pages/listbox_empty_large.png");
     bool hasIcon = !options.icon.empty();
-    row->insert(leftText(text(title), 10, 13, 18, false, cl_infotext, 455, kMisoBold));
+    row->insert(leftText(text(title), kTextLeft, 13, 18, false, cl_infotext, 455, kMisoBold));
     if (!text(subtitle).empty()) {
-        row->insert(
-            leftText(text(subtitle), 10, 31, 14, false, cl_infotext, hasIcon ? 390 : 420, kMiso));
+        row->insert(leftText(text(subtitle), kTextLeft, 31, 14, false, cl_infotext,
+                             hasIcon ? 390 : 420, kMiso));
     }
     if (!options.right_subtag.empty()) {
         row->insert(rightText(options.right_subtag, hasIcon ? 220 : 260, 40, 12, false,
@@ -79,9 +82,9 @@ std::shared_ptr<display::Group> GetActionNugSmall(const nlohmann::json& title,
         art->setTint(options.bg_color->color(255));
     }
     bool titleOnly = text(subtitle).empty();
-    row->insert(leftText(text(title), 10, titleOnly ? 15 : 10, titleOnly ? 20 : 15, false,
+    row->insert(leftText(text(title), kTextLeft, titleOnly ? 15 : 10, titleOnly ? 20 : 15, false,
                          cl_infotext, {}, kMisoBold));
-    row->insert(leftText(text(subtitle), 10, 23, 12, false, cl_infotext, {}, kMiso));
+    row->insert(leftText(text(subtitle), kTextLeft, 23, 12, false, cl_infotext, {}, kMiso));
     if (options.tap) {
         addTapArea(*row, *art, options.tap);
     }

@@ -67,6 +67,14 @@ std::shared_ptr<Pressable> AddImageButton(display::Group& content, const std::st
     return button;
 }
 
+std::shared_ptr<display::Image> AddWideImage(display::Group& content, const std::string& path,
+                                             double width, double y) {
+    auto image = scaleWidthTo(display::newImage(&content, path), scale320(width));
+    image->setAnchor(0.5, 0);
+    image->setPosition(gameWidth() / 2, y);
+    return image;
+}
+
 double RowHeight() {
     return num(field(game_config, "nug_height_small"));
 }

@@ -30,6 +30,11 @@ std::shared_ptr<Pressable> AddImageButton(engine::display::Group& content, const
                                           double width, double x, double y, TapAction tap,
                                           double anchorX = 0.5);
 
+// Adds the picture scaled to the design width, centred on the screen, its top at y.
+std::shared_ptr<engine::display::Image> AddWideImage(engine::display::Group& content,
+                                                     const std::string& path, double width,
+                                                     double y);
+
 // The height of one trinkle row (`nug_height_small`), the pitch of every trinkle list.
 double RowHeight();
 

@@ -1,15 +1,20 @@
 #include "pages/screens.hpp"
 
 #include "lib/pages.hpp"
+#include "pages/achievements.hpp"
 #include "pages/home.hpp"
 #include "pages/leaderboard.hpp"
 #include "pages/leaderboard_strength.hpp"
 #include "pages/new_user.hpp"
 #include "pages/rakkle.hpp"
 #include "pages/splash.hpp"
+#include "pages/store.hpp"
 #include "pages/trinkle_detail.hpp"
 #include "pages/trinkle_history.hpp"
+#include "pages/trophies.hpp"
+#include "pages/trophies_featured.hpp"
 #include "pages/user_list.hpp"
+#include "pages/workbench.hpp"
 
 namespace GamePages {
 namespace {
@@ -24,6 +29,11 @@ constexpr PageEntry kScreens[] = {
     {"leaderboard", leaderboard},
     {"leaderboard_strength", leaderboard_strength},
     {"user_list", user_list},
+    {"workbench", workbench},
+    {"trophies", trophies},
+    {"trophies_featured", trophies_featured},
+    {"store", store},
+    {"achievements", achievements},
 };
 
 }  // namespace

@@ -33,16 +33,8 @@ bool inTrophyCase(const json& trinkle) {
     return field(trinkle, "location") == "trophy";
 }
 
-std::shared_ptr<display::Image> wideImage(display::Group& content, const std::string& path,
-                                          double width, double y) {
-    auto image = scaleWidthTo(display::newImage(&content, path), scale320(width));
-    image->setAnchor(0.5, 0);
-    image->setPosition(gameWidth() / 2, y);
-    return image;
-}
-
 void addTitle(display::Group& content, double& y, const json& trinkle, const json& type) {
-    auto box = wideImage(content, "images/menu_pages/trinkledetails_titlebox.png", 290, y);
+    auto box = AddWideImage(content, "images/menu_pages/trinkledetails_titlebox.png", 290, y);
     const double middle = y + box->contentHeight() / 2;
     const int rarity = wholeWithin(num(field(trinkle, "rarity")), 0, 1000);
     auto name = leftText(textForm(field(type, "name")), 25, middle, 16,
@@ -75,7 +67,7 @@ void addStatLine(display::Group& content, double y, const std::string& label,
 
 // The summary on the left between the brackets, the history button at their upper right.
 void addSummary(display::Group& content, double& y, const json& trinkle, const json& type) {
-    auto top = wideImage(content, "images/menu_pages/assemble_bracket_top.png", 278, y);
+    auto top = AddWideImage(content, "images/menu_pages/assemble_bracket_top.png", 278, y);
     y += top->contentHeight() + 2;
     AddImageButton(content, "trinkledetails_history", 50, 272, y, [trinkle](const auto&) {
         ChangePage("trinkle_history",
@@ -103,7 +95,7 @@ void addSummary(display::Group& content, double& y, const json& trinkle, const j
                 bonus("defense"), false);
     addStatLine(content, y + line * 3.5, "Total", stat("attack"), stat("defense"), true);
     y += summary->contentHeight() + 2;
-    y += wideImage(content, "images/menu_pages/assemble_bracket_bottom.png", 278, y)
+    y += AddWideImage(content, "images/menu_pages/assemble_bracket_bottom.png", 278, y)
              ->contentHeight() +
          4;
 }

@@ -159,7 +159,7 @@ TEST_F(TrinkleFetch, AFailedOrUnusableTypeReplyLandsOnHomeAndAsksOnce) {
     }
 }
 
-TEST_F(TrinkleFetch, AListIsStoredInOrderAndOpensTheWorkbenchOnlyWhenEveryTypeIsThere) {
+TEST_F(TrinkleFetch, AListIsStoredInOrderAndReopensTheWorkbenchOnceEvenWithTypesLeftOut) {
     json second = kLamp;
     second["id"] = 1006;
     second["name"] = "Later Lamp";
@@ -181,9 +181,19 @@ TEST_F(TrinkleFetch, AListIsStoredInOrderAndOpensTheWorkbenchOnlyWhenEveryTypeIs
     answer("api/get_trinkletype", {{"success", 1}, {"data", {{"trinkletype_list", {kLamp}}}}});
     GameTrinkle::FetchTrinkletypeList({1005, 1006});
     deliver();
+    EXPECT_EQ(page(), "workbench") << "marked fetched, so the page asks no more";
+    ASSERT_TRUE(opened["workbench"]);
+    EXPECT_EQ((*opened["workbench"])["api_call"], true);
+    EXPECT_TRUE(GameTrinkletype::GetById(1005));
+    EXPECT_FALSE(GameTrinkletype::GetById(1006));
+
+    TearDown();
+    SetUp();
+    answer("api/get_trinkletype", {{"success", 0}, {"error", "Catalogue closed"}});
+    GameTrinkle::FetchTrinkletypeList({1005});
+    deliver();
     EXPECT_EQ(page(), "home");
     EXPECT_TRUE(showing("Error getting trinkles! Contact the developer"));
-    EXPECT_TRUE(GameTrinkletype::GetById(1005));
 }
 
 TEST_F(TrinkleFetch, AHistoryIsKeptInThePlayerRecordAndItsPageReopens) {

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -11,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/support/binary_walk.hpp"
 #include "tests/support/devserver_run.hpp"
 #include "tests/support/paths.hpp"
 
@@ -22,13 +22,7 @@ class MainRoad : public ::testing::Test {
   protected:
     // Runs the binary on the script; the answer is its exit status.
     int play(const std::string& name, const std::string& script) {
-        std::string file = dir + "/" + name + ".txt";
-        std::ofstream(file) << script;
-        std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy " +
-                          testsupport::binaryDir() + "/drossmoor --headless --data-dir " + dir +
-                          "/data --server " + server.url() + " --script " + file;
-        int status = std::system(cmd.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return testsupport::playScript(server.url(), dir, name, script);
     }
     json dump(const std::string& name) {
         std::ifstream in(dir + "/" + name + ".json");

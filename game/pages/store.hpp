@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "config-trinkle.hpp"
+#include "lib/pages.hpp"
+
+// The general store: the player's gold and cash, the ways to more cash, and the offers, each
+// bought with one tap. The offers are fetched on every fresh visit.
+namespace GamePages {
+
+// True when the page must fetch the offers first: none held, or a fresh visit.
+bool StoreNeedsFetch(const nlohmann::json& params, const nlohmann::json& record);
+
+// A balance in red when it is 0, else in green.
+ColorTriple StoreBalanceColour(const nlohmann::json& amount);
+// The design x of the balances' common right edge: 185 once the cash passes 999, else 167.
+double StoreBalanceEdge(const nlohmann::json& cash);
+
+// An offer's price: in gold when it has one, else in cash, else free.
+struct StorePrice {
+    std::string text;
+    ColorTriple colour;
+};
+StorePrice StoreOfferPrice(const nlohmann::json& offer);
+
+// The "Buy More" and "Earn More" buttons show on every device but a Kindle Fire.
+bool StoreOffersMoreCash(const std::string& deviceModel);
+
+PageGroup store(const PageParams& params);
+
+}  // namespace GamePages

@@ -1,0 +1,139 @@
+#include "pages/trophies.hpp"
+
+#include <algorithm>
+#include <map>
+
+#include "lib-game-utils/buttons.hpp"
+#include "lib-game-utils/fight-details.hpp"
+#include "lib-game-utils/frame.hpp"
+#include "lib-game-utils/item-rows.hpp"
+#include "lib-game-utils/panels.hpp"
+#include "lib-game-utils/rarity.hpp"
+#include "lib-game-utils/subnav.hpp"
+#include "lib/general-utils.hpp"
+#include "lib/loose-record.hpp"
+#include "model-user.hpp"
+#include "model-user/guild.hpp"
+#include "pages/conventions.hpp"
+
+namespace GamePages {
+namespace {
+
+namespace display = engine::display;
+using nlohmann::json;
+
+void openDetail(const json& trophy) {
+    ChangePage("trinkle_detail", std::make_shared<json>(json{{"item", trophy}}));
+}
+
+std::shared_ptr<display::Group> trophyRow(const json& trophy, bool missingOpens) {
+    const bool missing = isSet(field(trophy, "is_missing_trinkletype"));
+    GameUtils::ItemRowOptions options{.hide_stats = missing, .hide_button = missing};
+    if (!missing) {
+        options.tap = [trophy](const display::TouchEvent&) { openDetail(trophy); };
+    }
+    if (!missing || missingOpens) {
+        options.row_tap = [trophy](const display::TouchEvent&) {
+            openDetail(trophy);
+            return true;
+        };
+    }
+    return GameUtils::GetItemRow(trophy, options);
+}
+
+void addSummary(display::Group& content) {
+    auto summary =
+        GameUtils::GetTrophySummary(field(user::info, "summary"), {.tap_destination = "trophies"});
+    summary->setPosition(0, 10);
+    content.insert(summary);
+    const double below = summary->contentBounds().yMax + 12;
+    if (user::isBeginnerMode()) {
+        auto progress = GameUtils::ShowBeginnerModeProgress();
+        progress->setPosition(0, below + 10);
+        content.insert(progress);
+    } else if (user::isFullMode()) {
+        auto button =
+            GameUtils::GetButton("View Featured Trophy Trinkle", 260, 30, {.color = "good"});
+        button->setAnchor(0.5, 0);
+        button->setPosition(gameWidth() / 2, below);
+        button->addEventListener("tap", [](const display::TouchEvent&) {
+            ChangePage("trophies_featured");
+            return true;
+        });
+        content.insert(button);
+    }
+}
+
+}  // namespace
+
+bool TrophiesNeedFetch(const json& params, const json& record) {
+    return !field(params, "rarity").is_null() &&
+           (field(record, "trophies").is_null() || !isSet(field(params, "api_call")));
+}
+
+std::vector<json> TrophyRows(const json& trophies, const std::string& key) {
+    std::map<double, json> placed;
+    if (trophies.is_structured()) {
+        for (const json& trophy : trophies) {
+            placed[num(field(trophy, key))] = trophy;
+        }
+    }
+    std::vector<json> rows;
+    for (auto& [place, trophy] : placed) {
+        rows.push_back(std::move(trophy));
+    }
+    return rows;
+}
+
+std::shared_ptr<display::Group> TrophyList(const std::string& board, const ColorTriple& colour,
+                                           const std::vector<json>& rows, bool missingOpens) {
+    auto content = display::newGroup();
+    auto heading = leftText("Trophies -", 20, 22, 18, true, cl_infotext);
+    content->insert(heading);
+    content->insert(leftText(" " + board, 20 + scale320(heading->contentWidth(), true), 22, 18,
+                             true, colour, 180));
+    double y = 40;
+    for (const json& trophy : rows) {
+        auto row = trophyRow(trophy, missingOpens);
+        row->setPosition(0, y);
+        content->insert(row);
+        y += RowHeight();
+    }
+    return content;
+}
+
+PageGroup trophies(const PageParams& params) {
+    auto page = display::newGroup();
+    const json rarity = field(*params, "rarity");
+    if (TrophiesNeedFetch(*params, user::info)) {
+        page->insert(GameUtils::GetBG());
+        user::getTrophies(rarity);
+        return {.group = page, ._tutorial_not_allowed = true};
+    }
+    const int tier = wholeWithin(num(rarity), 0, 1000);
+    const std::string board = GameUtils::GetRarityName(tier);
+    const ColorTriple colour = GameUtils::GetRarityColor(tier).value_or(cl_infotext);
+    // At its usual place: any lower, the menu bar's home tab would take the taps of its first
+    // swatches.
+    ListFrameOptions frame{.bottom = 150, .subnav = GameUtils::GetRaritySubnav("trophies")};
+    std::shared_ptr<display::Group> content;
+    const auto rows = TrophyRows(field(user::info, "trophies"), "position");
+    if (rarity.is_null()) {
+        content = display::newGroup();
+        addSummary(*content);
+    } else if (rows.empty()) {
+        content = display::newGroup();
+        auto veil = GameUtils::GetNothing("", "");
+        veil->insert(centerText("No " + board + " trophies yet", 160, gameHeight() / 2 - 30, 18,
+                                true, colour, 300));
+        veil->insert(centerText("Fully researched items can be added to your trophy case ", 160,
+                                gameHeight() / 2, 11, false, cl_white, 300));
+        frame.veil = veil;
+    } else {
+        content = TrophyList(board, colour, rows, false);
+    }
+    FrameListPage(*page, content, frame);
+    return {.group = page, .scroll_group = content};
+}
+
+}  // namespace GamePages

@@ -1,0 +1,69 @@
+#include "pages/trophies_featured.hpp"
+
+#include "lib-game-utils/frame.hpp"
+#include "lib/general-utils.hpp"
+#include "lib/loose-record.hpp"
+#include "lib/util.hpp"
+#include "model-user.hpp"
+#include "model-user/guild.hpp"
+#include "pages/conventions.hpp"
+#include "pages/trophies.hpp"
+
+namespace GamePages {
+namespace {
+
+namespace display = engine::display;
+using nlohmann::json;
+
+std::shared_ptr<display::Group> emptyVeil(const std::string& text) {
+    auto veil = GameUtils::GetNothing("", "");
+    veil->insert(centerText("No featured trophies yet", 160, gameHeight() / 2 - 30, 18, true,
+                            cl_white, 300));
+    auto note =
+        util::wrappedText(text, 48, 12, {}, cl_white, gameWidth() / 2, "", std::nullopt, "center");
+    note->setPosition(0, gameHeight() / 2 - 20);
+    veil->insert(note);
+    return veil;
+}
+
+}  // namespace
+
+bool FeaturedNeedsFetch(const json& params) {
+    return field(params, "trophies").is_null() || !isSet(field(params, "api_call"));
+}
+
+std::string FeaturedEmptyText(const json& ownerId, const json& playerId) {
+    if (idEq(ownerId, playerId)) {
+        return "Feature some trophies by browsing your trophy case and going to the detail page "
+               "of your favorite trinkle.  Click 'Feature' at the bottom of the detail page.";
+    }
+    return "They haven't featured any trophies yet.  Perhaps send a message asking them to "
+           "feature a few of their proudest finds.";
+}
+
+PageGroup trophies_featured(const PageParams& params) {
+    auto page = display::newGroup();
+    const json& playerId = field(user::data(), "id");
+    if (field(*params, "id").is_null()) {
+        (*params)["id"] = playerId;
+    }
+    const json owner = (*params)["id"];
+    if (FeaturedNeedsFetch(*params)) {
+        page->insert(GameUtils::GetBG());
+        // A refused fetch would leave the player on a bare background with no way out.
+        MarkFetchPass("trophies");
+        user::getFeaturedTrophies(owner);
+        return {.group = page};
+    }
+    const auto rows = TrophyRows(field(*params, "trophies"), "_position");
+    if (rows.empty()) {
+        auto content = display::newGroup();
+        FrameListPage(*page, content, {.veil = emptyVeil(FeaturedEmptyText(owner, playerId))});
+        return {.group = page, .scroll_group = content};
+    }
+    auto content = TrophyList("Featured", cl_white, rows, true);
+    FrameListPage(*page, content);
+    return {.group = page, .scroll_group = content};
+}
+
+}  // namespace GamePages

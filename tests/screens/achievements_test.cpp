@@ -1,0 +1,71 @@
+// The achievements page: every achievement of the content, the earned ones marked whichever way
+// the ids arrive, the same on every visit.
+#include "pages/achievements.hpp"
+
+#include <gtest/gtest.h>
+
+#include "lib/pages.hpp"
+#include "main.hpp"
+#include "model-content.hpp"
+#include "model-user.hpp"
+#include "tests/screens/app_screens.hpp"
+
+namespace {
+
+using nlohmann::json;
+
+class Achievements : public ::testing::Test, public testsupport::ScreenFixture {
+  protected:
+    Achievements() {
+        GamePages::registerScreens();
+        user::info = testsupport::playerRecord({}, {});
+        GameContent::info = {{"achievements",
+                              {{{"id", 1}, {"name", "First Find"}, {"quote", "Rakkle once."}},
+                               {{"id", "2"}, {"name", "Tinkerer"}, {"quote", "Assemble a set."}},
+                               {{"id", 3}, {"name", "Shopper"}, {"quote", "Buy something."}}}}};
+    }
+    // The achievements whose rows carry the earned mark, by the row's title.
+    std::vector<std::string> marked() const {
+        std::vector<std::string> names;
+        for (const auto& mark : images("images/icons/achievements_icon.png")) {
+            auto row = mark->parent();
+            for (const char* name : {"First Find", "Tinkerer", "Shopper"}) {
+                for (std::size_t i = 0; i < row->numChildren(); ++i) {
+                    auto text = std::dynamic_pointer_cast<engine::display::Text>(row->child(i));
+                    if (text && text->text() == name) {
+                        names.emplace_back(name);
+                    }
+                }
+            }
+        }
+        return names;
+    }
+};
+
+TEST_F(Achievements, EarnedIdsMarkTheirRowsAsTextOrAsNumbers) {
+    struct Case {
+        const char* name;
+        json earned;
+        std::vector<std::string> marked;
+    };
+    const Case cases[] = {
+        {"none earned", json::array(), {}},
+        {"no list at all", nullptr, {}},
+        {"ids as text", {"2", "3"}, {"Tinkerer", "Shopper"}},
+        {"an id sent as a number", {1}, {"First Find"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        user::info["data"]["achievements"] = c.earned;
+        for (int visit = 0; visit < 2; ++visit) {
+            open("achievements");
+            EXPECT_TRUE(showing("Achievements"));
+            for (const char* text : {"First Find", "Rakkle once.", "Tinkerer", "Shopper"}) {
+                EXPECT_TRUE(showing(text)) << text;
+            }
+            EXPECT_EQ(marked(), c.marked) << "visit " << visit;
+        }
+    }
+}
+
+}  // namespace
