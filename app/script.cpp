@@ -13,6 +13,7 @@
 #include "engine/input.hpp"
 #include "engine/native_layer.hpp"
 #include "engine/runtime.hpp"
+#include "lib/pages.hpp"
 #include "main.hpp"
 
 namespace app {
@@ -28,6 +29,7 @@ const char* const kScriptHelp =
     "                     press and release on the front-most such object (or point)\n"
     "  drag X1 Y1 X2 Y2   press at the first point, move to the second and release there\n"
     "  type TEXT          typed into the control that holds the keyboard\n"
+    "  open PAGE [JSON]   opens the page with the params record, as a link into the game would\n"
     "  key return|backspace\n"
     "  dump FILE          the page name and the objects on show, as JSON\n"
     "  screenshot FILE    a PNG of the screen\n"
@@ -40,8 +42,8 @@ namespace display = engine::display;
 
 constexpr double kPollMs = 5;
 
-const char* const kVerbs[] = {"wait", "timeout", "sleep",      "tap",   "drag", "type",
-                              "key",  "dump",    "screenshot", "stamp", "quit"};
+const char* const kVerbs[] = {"wait", "timeout", "sleep", "tap",        "drag",  "type",
+                              "open", "key",     "dump",  "screenshot", "stamp", "quit"};
 
 std::string trimmed(const std::string& text) {
     auto first = text.find_first_not_of(" \t\r");
@@ -128,7 +130,7 @@ Script Script::load(const std::string& file, double pixelsPerUnit) {
         std::istringstream words(text);
         Command command{.line = line};
         words >> command.verb;
-        if (command.verb == "wait" || command.verb == "tap") {
+        if (command.verb == "wait" || command.verb == "tap" || command.verb == "open") {
             words >> command.what;
         }
         std::getline(words, command.rest);
@@ -198,6 +200,13 @@ bool Script::runOne(const Command& command, double nowMs) {
         engine::input::touch(display::Phase::Ended, x2, y2);
     } else if (verb == "type") {
         engine::native::textInput(command.rest);
+    } else if (verb == "open") {
+        auto params =
+            nlohmann::json::parse(command.rest.empty() ? "{}" : command.rest, nullptr, false);
+        if (!params.is_object()) {
+            return failed(command, "the params of 'open' are no JSON record: " + command.rest);
+        }
+        GamePages::ChangePage(command.what, std::make_shared<nlohmann::json>(std::move(params)));
     } else if (verb == "key") {
         engine::native::keyDown(command.rest == "return"      ? engine::native::Key::Return
                                 : command.rest == "backspace" ? engine::native::Key::Backspace

@@ -10,6 +10,8 @@
 #include "lib/page-variables.hpp"
 #include "lib/pages.hpp"
 
+#include <random>
+
 namespace GamePages {
 namespace {
 
@@ -67,6 +69,11 @@ std::shared_ptr<Pressable> AddImageButton(display::Group& content, const std::st
 
 double RowHeight() {
     return num(field(game_config, "nug_height_small"));
+}
+
+std::size_t RandomPick(std::size_t n) {
+    static std::mt19937 generator{std::random_device{}()};
+    return std::uniform_int_distribution<std::size_t>(0, n - 1)(generator);
 }
 
 void PlayArrivalSound(const std::string& sound, const nlohmann::json& params) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -31,6 +32,9 @@ std::shared_ptr<Pressable> AddImageButton(engine::display::Group& content, const
 
 // The height of one trinkle row (`nug_height_small`), the pitch of every trinkle list.
 double RowHeight();
+
+// One of n choices (n > 0) at random: the headings and taunts drawn at each build.
+std::size_t RandomPick(std::size_t n);
 
 // Plays a tab page's arrival click, never on a back navigation.
 void PlayArrivalSound(const std::string& sound, const nlohmann::json& params);

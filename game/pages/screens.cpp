@@ -3,6 +3,7 @@
 #include "lib/pages.hpp"
 #include "pages/home.hpp"
 #include "pages/new_user.hpp"
+#include "pages/opponent_detail.hpp"
 #include "pages/rakkle.hpp"
 #include "pages/splash.hpp"
 #include "pages/trinkle_detail.hpp"
@@ -18,6 +19,7 @@ constexpr PageEntry kScreens[] = {
     {"rakkle", rakkle},
     {"trinkle_detail", trinkle_detail},
     {"trinkle_history", trinkle_history},
+    {"opponent_detail", opponent_detail},
 };
 
 }  // namespace
