@@ -85,15 +85,15 @@ void addButton(display::Group& content, const RowButton& entry, double middle, d
     content.insert(button);
 }
 
-// Labelled buttons side by side, centred on design x; y moves past them.
+// Labelled buttons side by side, centred on design x, each at most widest; y moves past them.
 void addButtons(display::Group& content, double& y, const std::vector<RowButton>& buttons,
-                double centre = 160) {
+                double centre = 160, double widest = 140) {
     if (buttons.empty()) {
         return;
     }
     constexpr double kGap = 6;
     const auto n = static_cast<double>(buttons.size());
-    const double width = std::min(140.0, (kRowWidth - kGap * (n - 1)) / n);
+    const double width = std::min(widest, (kRowWidth - kGap * (n - 1)) / n);
     double middle = centre - (width * n + kGap * (n - 1)) / 2 + width / 2;
     for (const RowButton& entry : buttons) {
         addButton(content, entry, middle, y, width);
@@ -186,9 +186,12 @@ void addTrophyCase(display::Group& content, double& y, const json& opponent) {
     panel->setPosition(0, y);
     content.insert(panel);
     y = panel->contentBounds().yMax + 8;
-    addButtons(content, y, {{"View Featured Trophy Trinkle", "", [id = idOf(opponent)] {
-                                 open("trophies_featured", {{"id", id}});
-                             }}});
+    addButtons(content, y,
+               {{"View Featured Trophy Trinkle", "",
+                 [id = idOf(opponent)] {
+                     open("trophies_featured", {{"id", id}});
+                 }}},
+               160, 240);
 }
 
 // A trinkle row whose tap left of its detail button acts on the row.
@@ -297,7 +300,7 @@ void addOpponentTrinkles(display::Group& content, double& y, const json& opponen
 void addGoldLine(display::Group& content, double& y, const std::string& side) {
     const bool requested = side == "requested";
     const std::string key = side + "_gold";
-    auto line = newPressable();
+    auto line = display::newGroup();
     auto back = display::newRoundedRect(line.get(), scale320(15), 0, scale320(kRowWidth), 28, 6);
     back->setFillColor({20, 16, 12, 200});
     line->insert(
@@ -305,7 +308,9 @@ void addGoldLine(display::Group& content, double& y, const std::string& side) {
     auto value = leftText(number_format(PageVariable(key)), 160, 14, 14, true, cl_gold, 130);
     line->insert(value);
     globalRegistry.display_items[key] = value;
-    buttonize(line, [requested, key, side](const display::TouchEvent&) {
+    // Opened by the tap itself, not at the end of the touch, so this tap cannot reach the dialog's
+    // overlay and close it again.
+    line->addEventListener("tap", [requested, key, side](const display::TouchEvent&) {
         GameUtils::ShowTextboxModal({.title = requested ? "Request Gold" : "Gold Offered",
                                      .default_text = textForm(PageVariable(key)),
                                      .textbox_label = key,
@@ -313,6 +318,7 @@ void addGoldLine(display::Group& content, double& y, const std::string& side) {
                                      .textbox_width = 60,
                                      .submit_label = "Set",
                                      .submit_callback = [side] { GameUtils::SetTradeGold(side); }});
+        return true;
     });
     line->setPosition(0, y);
     content.insert(line);

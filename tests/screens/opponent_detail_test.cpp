@@ -304,7 +304,8 @@ TEST_F(OpponentDetail, ATradeSendsTheChosenTrinklesAndGoldThenOffersToCancelIt) 
     tapText("Moth Lantern");
     tapText("Rusty Compass", 0);
     tapText("Glass Eye");  // from mira's bag
-    tapText("Gold Requested: ");
+    // Where it lies, below the dialog's panel: the tap that opens the dialog must not close it.
+    harness().tap(nthText("Gold Requested: ", 0));
     ASSERT_TRUE(showing("Request Gold"));
     typeIntoForm("requested_gold", "25");
     press("Set");
