@@ -54,16 +54,16 @@ json idOf(const json& opponent) {
     return field(field(opponent, "user_data"), "id");
 }
 
-void open(const std::string& page, json params) {
+void showPage(const std::string& page, json params) {
     ChangePage(page, std::make_shared<json>(std::move(params)));
 }
 
 void openMode(const json& opponent, const char* mode) {
-    open("opponent_detail", {{"opponent", opponent}, {"mode", mode}});
+    showPage("opponent_detail", {{"opponent", opponent}, {"mode", mode}});
 }
 
 void openDetail(const json& item) {
-    open("trinkle_detail", {{"item", item}});
+    showPage("trinkle_detail", {{"item", item}});
 }
 
 struct RowButton {
@@ -189,7 +189,7 @@ void addTrophyCase(display::Group& content, double& y, const json& opponent) {
     addButtons(content, y,
                {{"View Featured Trophy Trinkle", "",
                  [id = idOf(opponent)] {
-                     open("trophies_featured", {{"id", id}});
+                     showPage("trophies_featured", {{"id", id}});
                  }}},
                160, 240);
 }

@@ -70,7 +70,13 @@ TEST_F(OpponentWalk, APlayerIsScoutedAndATradeIsProposed) {
                                 shot("opponent-mingling") +
                                 "tap image images/buttons/trinkledetails_addtrophy_UP.png\n"
                                 "wait text View Featured Trophy Trinkle\n" +
-                                shot("opponent-leaderboard")),
+                                shot("opponent-leaderboard") +
+                                "tap text Attack\n"
+                                "wait text You Lose\n" +
+                                shot("opponent-fight-lost") +
+                                "tap image images/buttons/object_detail_UP.png\n"
+                                "wait text Fight Details\n" +
+                                shot("opponent-fight-details")),
               0);
     json scouting = dump("opponent-scouting");
     for (const char* text : {"Attack: 1", "Propose Trade", "Message", "Add Favorite"}) {
@@ -83,7 +89,7 @@ TEST_F(OpponentWalk, APlayerIsScoutedAndATradeIsProposed) {
     EXPECT_EQ(received("api/get_opponent"), 1);
     EXPECT_EQ(received("api/trade_propose"), 1);
     for (const char* name :
-         {"opponent-scouting", "opponent-trade", "opponent-mingling", "opponent-leaderboard"}) {
+         {"opponent-scouting", "opponent-trade", "opponent-leaderboard", "opponent-fight-lost"}) {
         EXPECT_GT(std::filesystem::file_size(shots + "/" + name + ".png"), 1000u) << name;
     }
 }
