@@ -238,6 +238,12 @@ nlohmann::json opponentRecord(const nlohmann::json& player) {
     if (player.contains("guild") && player["guild"].is_object()) {
         record["guild_shortname"] = player["guild"].value("shortname", "");
     }
+    if (data.contains("protect_timeout")) {
+        record["user_data"]["protect_timeout"] = data["protect_timeout"];
+    }
+    if (player.contains("summary")) {
+        record["summary"] = player["summary"];
+    }
     return record;
 }
 

@@ -57,7 +57,8 @@ double defenseOf(const nlohmann::json& trinkles);
 const nlohmann::json& siteOf(World& world, const nlohmann::json& player);
 const nlohmann::json* findSite(World& world, const std::string& id);
 
-// A player as others see them: id, name, level, guild tag and equipped trinkles.
+// A player as others see them: id, name, level, protection, guild tag, equipped trinkles and
+// trophy summary.
 nlohmann::json opponentRecord(const nlohmann::json& player);
 
 }  // namespace devserver::moor

@@ -465,6 +465,10 @@ void SetTradeGold(const std::string& side) {
         SetFormText("error", kAmountError);
         return;
     }
+    if (side == "offered" && static_cast<double>(*amount) > num(field(user::data(), "money"))) {
+        SetFormText("error", "You don't have that much gold");
+        return;
+    }
     changeText(*item, number_format(*amount), "CenterLeft");
     *gold = *amount;
     KillModal();

@@ -107,9 +107,10 @@ struct TextboxOptions {
 void ShowTextboxModal(TextboxOptions options);
 
 // The trade page's gold dialogs: side "requested" or "offered". The typed amount, a whole
-// number of 0 or more once the blanks around it are trimmed, becomes the page variable and the
-// display item <side>_gold (shown with thousands separators) and the dialog closes; anything else
-// is an error in the form and changes nothing.
+// number of 0 or more once the blanks around it are trimmed (the offered gold no more than the
+// player's money), becomes the page variable and the display item <side>_gold (shown with
+// thousands separators) and the dialog closes; anything else is an error in the form and changes
+// nothing.
 void SetTradeGold(const std::string& side);
 
 // In page: a guild record gives id, shortname and description.

@@ -19,12 +19,6 @@ json& values() {
     return globalRegistry.registeredPageVariables.values;
 }
 
-engine::display::ObjectPtr object(const char* name) {
-    const auto& objects = globalRegistry.registeredPageVariables.objects;
-    auto found = objects.find(name);
-    return found == objects.end() ? nullptr : found->second.lock();
-}
-
 bool holdsEntries(std::string_view name) {
     const json& list = PageVariable(name);
     return list.is_array() && !list.empty();
@@ -45,6 +39,20 @@ double gold(std::string_view side) {
 
 const json& PageVariable(std::string_view name) {
     return field(values(), name);
+}
+
+void SetPageVariable(std::string_view name, json value) {
+    values()[std::string(name)] = std::move(value);
+}
+
+engine::display::ObjectPtr PageObject(std::string_view name) {
+    const auto& objects = globalRegistry.registeredPageVariables.objects;
+    auto found = objects.find(std::string(name));
+    return found == objects.end() ? nullptr : found->second.lock();
+}
+
+void SetPageObject(std::string_view name, const engine::display::ObjectPtr& object) {
+    globalRegistry.registeredPageVariables.objects[std::string(name)] = object;
 }
 
 void NewSelections(std::initializer_list<std::string_view> names) {
@@ -90,11 +98,11 @@ bool ToggleSelection(std::string_view name, const json& id) {
 }
 
 engine::display::ObjectPtr SwapGroup() {
-    return object(kSwapGroup);
+    return PageObject(kSwapGroup);
 }
 
 void SetSwapGroup(const engine::display::ObjectPtr& control) {
-    globalRegistry.registeredPageVariables.objects[kSwapGroup] = control;
+    SetPageObject(kSwapGroup, control);
 }
 
 void LightSwapArrows(bool equippedOnLeft) {
@@ -125,7 +133,7 @@ double OfferedGold() {
 }
 
 std::shared_ptr<engine::display::Group> InfoRibbon() {
-    return std::dynamic_pointer_cast<engine::display::Group>(object(kInfoRibbon));
+    return std::dynamic_pointer_cast<engine::display::Group>(PageObject(kInfoRibbon));
 }
 
 void SetInfoRibbon(const std::shared_ptr<engine::display::Group>& ribbon) {

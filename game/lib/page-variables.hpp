@@ -21,6 +21,10 @@ inline constexpr std::string_view kSelectedOpponent = "selected_opponent";
 
 // A page variable by name; null when the page keeps none.
 const nlohmann::json& PageVariable(std::string_view name);
+void SetPageVariable(std::string_view name, nlohmann::json value);
+// A display object the page keeps by name (a highlighted row); null when gone or never kept.
+engine::display::ObjectPtr PageObject(std::string_view name);
+void SetPageObject(std::string_view name, const engine::display::ObjectPtr& object);
 
 // Sets each named selection list of the page to an empty list.
 void NewSelections(std::initializer_list<std::string_view> names);

@@ -12,6 +12,8 @@
 #include "lib/page-variables.hpp"
 #include "lib/pages.hpp"
 
+#include <random>
+
 namespace GamePages {
 namespace {
 
@@ -77,6 +79,11 @@ std::shared_ptr<display::Image> AddWideImage(display::Group& content, const std:
 
 double RowHeight() {
     return num(field(game_config, "nug_height_small"));
+}
+
+std::size_t RandomPick(std::size_t n) {
+    static std::mt19937 generator{std::random_device{}()};
+    return std::uniform_int_distribution<std::size_t>(0, n - 1)(generator);
 }
 
 void PlayArrivalSound(const std::string& sound, const nlohmann::json& params) {

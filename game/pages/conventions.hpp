@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -37,6 +38,9 @@ std::shared_ptr<engine::display::Image> AddWideImage(engine::display::Group& con
 
 // The height of one trinkle row (`nug_height_small`), the pitch of every trinkle list.
 double RowHeight();
+
+// One of n choices (n > 0) at random: the headings and taunts drawn at each build.
+std::size_t RandomPick(std::size_t n);
 
 // Plays a tab page's arrival click, never on a back navigation.
 void PlayArrivalSound(const std::string& sound, const nlohmann::json& params);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <random>
 
 #include "config-trinkle.hpp"
 #include "lib-game-utils/frame.hpp"
@@ -42,11 +41,6 @@ const std::vector<std::string> kFoundHeadings = {"Oh nice!",
                                                  "It's mine, all mine.",
                                                  "I can haz?"};
 
-std::size_t randomPick(std::size_t n) {
-    static std::mt19937 generator{std::random_device{}()};
-    return std::uniform_int_distribution<std::size_t>(0, n - 1)(generator);
-}
-
 std::string lowerCase(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -62,7 +56,7 @@ void addHeading(display::Group& content, double& y, const std::vector<std::strin
                 bool bracket) {
     if (!texts.empty()) {
         content.insert(
-            centerText(texts[randomPick(texts.size())], 160, y + 10, 17, true, cl_infotext, 280));
+            centerText(texts[RandomPick(texts.size())], 160, y + 10, 17, true, cl_infotext, 280));
         y += 22;
     }
     if (bracket) {
@@ -195,7 +189,7 @@ void drawView(display::Group& content, RakkleStep step, const json& params) {
         addHeading(content, y, RakkleNoEnergyHeadings(), true);
         addNoEnergy(content, y);
     } else {
-        addHeading(content, y, RakkleFoundHeadings(field(user::info, "rakkled"), randomPick),
+        addHeading(content, y, RakkleFoundHeadings(field(user::info, "rakkled"), RandomPick),
                    false);
         addFound(content, y);
     }

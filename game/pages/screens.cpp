@@ -6,6 +6,7 @@
 #include "pages/leaderboard.hpp"
 #include "pages/leaderboard_strength.hpp"
 #include "pages/new_user.hpp"
+#include "pages/opponent_detail.hpp"
 #include "pages/rakkle.hpp"
 #include "pages/splash.hpp"
 #include "pages/store.hpp"
@@ -34,6 +35,7 @@ constexpr PageEntry kScreens[] = {
     {"trophies_featured", trophies_featured},
     {"store", store},
     {"achievements", achievements},
+    {"opponent_detail", opponent_detail},
 };
 
 }  // namespace

@@ -11,31 +11,13 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/support/binary_walk.hpp"
-#include "tests/support/devserver_run.hpp"
-#include "tests/support/paths.hpp"
 
 namespace {
 
 using nlohmann::json;
 
-class MainRoad : public ::testing::Test {
+class MainRoad : public ::testing::Test, protected testsupport::BinaryWalk {
   protected:
-    // Runs the binary on the script; the answer is its exit status.
-    int play(const std::string& name, const std::string& script) {
-        return testsupport::playScript(server.url(), dir, name, script);
-    }
-    json dump(const std::string& name) {
-        std::ifstream in(dir + "/" + name + ".json");
-        return in ? json::parse(in) : json();
-    }
-    static bool shows(const json& tree, const std::string& key, const std::string& value) {
-        for (const auto& object : tree["objects"]) {
-            if (object.value(key, "") == value && object.value("alpha", 0.0) > 0) {
-                return true;
-            }
-        }
-        return false;
-    }
     void fault(const std::string& query) {
         httplib::Client http("127.0.0.1", server.port());
         ASSERT_TRUE(http.Get("/_control/fault?" + query)) << query;
@@ -43,15 +25,6 @@ class MainRoad : public ::testing::Test {
     static std::string bytesOf(const std::string& file) {
         std::ifstream in(file, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
-    int received(const std::string& action) {
-        httplib::Client http("127.0.0.1", server.port());
-        auto result = http.Get("/_control/requests");
-        int n = 0;
-        for (const auto& request : json::parse(result ? result->body : "[]")) {
-            n += request["path"] == action ? 1 : 0;
-        }
-        return n;
     }
 
     // Puts a file of garbage in place of the database of that name.
@@ -67,11 +40,6 @@ class MainRoad : public ::testing::Test {
         in.read(header.data(), 15);
         return header == "SQLite format 3";
     }
-
-    testsupport::DevServerRun server;
-    std::string dir = testsupport::freshDir("e2e");
-    // Screenshots are for people: they stay in the build tree.
-    std::string shots = testsupport::binaryDir() + "/e2e-screenshots";
 };
 
 TEST_F(MainRoad, ANewPlayerSignsUpAndReachesHomeThenReturnsStraightHome) {

@@ -32,6 +32,7 @@ class DialogAmounts : public ::testing::Test, public testsupport::ScreenFixture 
 };
 
 TEST_F(DialogAmounts, BlanksAroundTheDigitsAreTrimmedBeforeTheCheck) {
+    testsupport::setStats({{"money", 7}});
     for (const char* typed : {" 7", "7 ", "\t7 "}) {
         SCOPED_TRACE(testing::PrintToString(typed));
         globalRegistry.registeredPageVariables.values["offered_gold"] = 0;

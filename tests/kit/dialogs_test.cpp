@@ -328,7 +328,7 @@ TEST_F(Dialogs, ARefusedDescriptionWaitsAsAnErrorBoxUntilTheDialogCloses) {
     EXPECT_EQ(globalRegistry.pendingNotices[0].message, "Too rude");
 }
 
-TEST_F(Dialogs, SetTradeGoldTakesOnlyWholeAmountsAndShowsThemWithSeparators) {
+TEST_F(Dialogs, SetTradeGoldTakesOnlyWholeAmountsWithinTheMoneyAndShowsThemWithSeparators) {
     struct Case {
         const char* typed;
         bool displayItem;
@@ -345,7 +345,10 @@ TEST_F(Dialogs, SetTradeGoldTakesOnlyWholeAmountsAndShowsThemWithSeparators) {
         {"", true, "Enter a whole number, 0 or more", "55", 55},
         {"99999999999999999999", true, "Enter a whole number, 0 or more", "55", 55},
         {"10", false, "got a problem", "55", 55},
+        {"5000", true, "", "5,000", 5000},
+        {"5001", true, "You don't have that much gold", "55", 55},
     };
+    user::info["data"]["money"] = 5000;  // what the player can offer
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         globalRegistry.registeredPageVariables.values["offered_gold"] = 55;

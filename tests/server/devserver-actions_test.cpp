@@ -127,6 +127,17 @@ const Step session[] = {
              EXPECT_FALSE(opponent.contains("auth"));
          }
      }},
+    {"api/get_opponent",
+     {{"opponentid", "2"}},
+     "",
+     [](const json& data) {
+         EXPECT_EQ(data["user_data"]["user_name"], "tomas");
+         EXPECT_EQ(data["guild_shortname"], "FOG");
+         EXPECT_TRUE(data["summary"].contains("num_rarity")) << "the trophy case shows";
+         for (const char* hidden : {"auth", "user_items_stashed", "user_trades"}) {
+             EXPECT_FALSE(data.contains(hidden)) << hidden;
+         }
+     }},
     {"api/get_opponent", {{"opponentid", "99"}}, "No such player", noCheck},
     {"api/hostile_fight", {}, "There is nothing to fight here", noCheck},
 };

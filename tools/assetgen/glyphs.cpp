@@ -184,13 +184,29 @@ void block(cairo_t* cr) {
     cairo_close_path(cr);
 }
 
+// A skull: the cranium and the jaw, the eyes and nose cut out (drawn the other way round).
+void skull(cairo_t* cr) {
+    cairo_new_path(cr);
+    cairo_arc(cr, 0, -0.08, 0.36, 0, 2 * M_PI);
+    cairo_new_sub_path(cr);
+    cairo_rectangle(cr, -0.2, 0.16, 0.4, 0.26);
+    for (double x : {-0.15, 0.15}) {
+        cairo_new_sub_path(cr);
+        cairo_arc_negative(cr, x, -0.06, 0.1, 0, -2 * M_PI);
+    }
+    cairo_move_to(cr, 0, 0.08);
+    cairo_line_to(cr, -0.06, 0.18);
+    cairo_line_to(cr, 0.06, 0.18);
+    cairo_close_path(cr);
+}
+
 const std::map<std::string, Shape>& shapes() {
     static const std::map<std::string, Shape> kShapes = {
         {"dot", dot},       {"gem", gem},       {"sword", sword}, {"shield", shield},
         {"bolt", bolt},     {"bag", bag},       {"star", star},   {"chevron", chevron},
         {"left", left},     {"right", right},   {"back", back},   {"refresh", refresh},
         {"home", home},     {"more", more},     {"close", cross}, {"block", block},
-        {"trophy", trophy}, {"hammer", hammer},
+        {"trophy", trophy}, {"hammer", hammer}, {"skull", skull},
     };
     return kShapes;
 }

@@ -31,6 +31,7 @@ const Rule kRules[] = {
     {"images/icons/*", Family::Icon},
     {"images/round_notification_bg.png", Family::Icon},
     {"images/forward.png", Family::Icon},
+    {"images/skull_*", Family::Icon},
     {"images/splash_logo*", Family::Logo},
     {"images/menu_pages/screen_background.png", Family::Background},
     {"images/*_bg.jpg", Family::Background},
