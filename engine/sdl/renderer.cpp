@@ -74,28 +74,41 @@ struct Shown {
     bool opaque = true;
 };
 
+// Each row is searched from both ends for its first and last pixel that shows; the opaque pixels
+// all lie inside the shown part, so it is opaque when they fill it.
 Shown shownPart(const std::vector<Uint32>& pixels, int w, int h) {
     int x0 = w, y0 = h, x1 = -1, y1 = -1;
+    long opaque = 0;
     for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            if (pixels[static_cast<std::size_t>(y * w + x)] >> 24 != 0) {
-                x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = y;
-            }
+        const Uint32* row =
+            pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
+        int first = 0, last = w - 1;
+        while (first < w && row[first] >> 24 == 0) {
+            ++first;
         }
+        if (first == w) {
+            continue;
+        }
+        while (row[last] >> 24 == 0) {
+            --last;
+        }
+        for (int x = first; x <= last; ++x) {
+            opaque += row[x] >> 24 == 255;
+        }
+        x0 = std::min(x0, first), x1 = std::max(x1, last), y0 = std::min(y0, y), y1 = y;
     }
     Shown shown{{x0, y0, std::max(0, x1 - x0 + 1), std::max(0, y1 - y0 + 1)}, true};
-    for (int y = y0; y <= y1 && shown.opaque; ++y) {
-        for (int x = x0; x <= x1 && shown.opaque; ++x) {
-            shown.opaque = pixels[static_cast<std::size_t>(y * w + x)] >> 24 == 255;
-        }
-    }
+    shown.opaque = opaque == static_cast<long>(shown.rect.w) * shown.rect.h;
     return shown;
 }
 
 // Drawn with the blend mode onto a clear target, colours come out multiplied by their alpha;
-// dividing it out again lets the layer blend as its objects would.
-Shown straighten(SDL_Renderer* renderer, SDL_Texture* texture, int w, int h) {
-    std::vector<Uint32> pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+// dividing it out again lets the layer blend as its objects would. The buffer is kept from one
+// layer to the next, as a page's worth of fresh memory costs more than reading it.
+Shown straighten(SDL_Renderer* renderer, SDL_Texture* texture, int w, int h,
+                 std::vector<Uint32>& pixels) {
+    pixels.resize(
+        std::max(pixels.size(), static_cast<std::size_t>(w) * static_cast<std::size_t>(h)));
     if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4) !=
         0) {
         return {};
@@ -104,7 +117,8 @@ Shown straighten(SDL_Renderer* renderer, SDL_Texture* texture, int w, int h) {
     if (shown.opaque) {
         return shown;
     }
-    for (Uint32& p : pixels) {
+    for (std::size_t i = 0; i < static_cast<std::size_t>(w) * static_cast<std::size_t>(h); ++i) {
+        Uint32& p = pixels[i];
         Uint32 a = p >> 24;
         auto channel = [&](int shift) {
             return std::min<Uint32>(255, (((p >> shift) & 0xff) * 255 + a / 2) / a) << shift;
@@ -179,7 +193,7 @@ Renderer::Layer& Renderer::layerFor(const display::Group& group, SDL_FPoint orig
         return layer;
     } else {
         layer.changing = layer.drawnAt == frames_ - 1;
-        layer.texture.reset();
+        keepSpare(std::move(layer.texture));
     }
     layer.revision = group.revision();
     display::Bounds b = group.contentBounds();
@@ -199,12 +213,11 @@ void Renderer::capture(const display::Group& group, Layer& layer, SDL_FPoint ori
     int x = static_cast<int>(std::lround(origin.x)), y = static_cast<int>(std::lround(origin.y));
     SDL_Rect reach = {-screen_.w - x, -screen_.h - y, 3 * screen_.w, 3 * screen_.h};
     SDL_Rect area{};
-    layer.texture.reset();
+    keepSpare(std::move(layer.texture));
     if (!SDL_IntersectRect(&reach, &layer.content, &area)) {
         return;
     }
-    Texture texture(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                                      area.w, area.h));
+    Texture texture = targetTexture(area.w, area.h);
     if (!texture || SDL_SetRenderTarget(renderer_, texture.get()) != 0) {
         return;
     }
@@ -217,7 +230,7 @@ void Renderer::capture(const display::Group& group, Layer& layer, SDL_FPoint ori
     }
     offset_ = {0, 0};
     capturing_ = false;
-    Shown shown = straighten(renderer_, texture.get(), area.w, area.h);
+    Shown shown = straighten(renderer_, texture.get(), area.w, area.h, pixels_);
     SDL_SetRenderTarget(renderer_, nullptr);
     SDL_SetTextureBlendMode(texture.get(), shown.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     layer.texture = std::move(texture);
@@ -226,8 +239,42 @@ void Renderer::capture(const display::Group& group, Layer& layer, SDL_FPoint ori
     layer.drawnAt = frames_;
 }
 
+// The next slide's pages are most often of the sizes of the last one's, so their textures are
+// kept for it: a fresh page-sized texture costs more to make than to draw into.
+constexpr std::size_t kSpareTextures = 2;
+
+void Renderer::keepSpare(Texture texture) {
+    if (!texture) {
+        return;
+    }
+    spares_.push_back(std::move(texture));
+    if (spares_.size() > kSpareTextures) {
+        spares_.erase(spares_.begin());
+    }
+}
+
+Renderer::Texture Renderer::targetTexture(int w, int h) {
+    for (auto it = spares_.begin(); it != spares_.end(); ++it) {
+        int tw = 0, th = 0;
+        if (SDL_QueryTexture(it->get(), nullptr, nullptr, &tw, &th) == 0 && tw == w && th == h) {
+            Texture texture = std::move(*it);
+            spares_.erase(it);
+            return texture;
+        }
+    }
+    return Texture(
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h));
+}
+
 void Renderer::dropUnusedLayers() {
-    std::erase_if(layers_, [this](const auto& entry) { return entry.second.usedAt != frames_; });
+    for (auto it = layers_.begin(); it != layers_.end();) {
+        if (it->second.usedAt != frames_) {
+            keepSpare(std::move(it->second.texture));
+            it = layers_.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 void Renderer::drawObject(const display::Object& object, double parentAlpha) {
@@ -425,16 +472,56 @@ void Renderer::drawImage(const display::Object& object, const std::string& file,
     if (object.kind() == display::Kind::Image) {
         tint = static_cast<const display::Image&>(object).tint();
     }
-    SDL_Color c = vertexColor(tint, alpha);
-    float u0 = source.x / tw, v0 = source.y / th;
-    float u1 = (source.x + source.w) / tw, v1 = (source.y + source.h) / th;
-    // Corners on whole pixels, so pieces laid edge to edge leave no seam between them.
-    SDL_Vertex v[4] = {{onPixel(toPixels(object, 0, 0)), c, {u0, v0}},
-                       {onPixel(toPixels(object, w, 0)), c, {u1, v0}},
-                       {onPixel(toPixels(object, w, h)), c, {u1, v1}},
-                       {onPixel(toPixels(object, 0, h)), c, {u0, v1}}};
+    SDL_Rect part = {
+        static_cast<int>(std::lround(source.x)), static_cast<int>(std::lround(source.y)),
+        static_cast<int>(std::lround(source.w)), static_cast<int>(std::lround(source.h))};
+    drawQuad(object, texture, {tw, th}, part, {0, 0, static_cast<float>(w), static_cast<float>(h)},
+             vertexColor(tint, alpha));
+}
+
+// Corners on whole pixels, so pieces laid edge to edge leave no seam between them. A quad whose
+// sides lie along the axes is a rectangle, which SDL_RenderCopyEx fills faster than
+// SDL_RenderGeometry does in the software renderer.
+void Renderer::drawQuad(const display::Object& object, SDL_Texture* texture, SDL_Point size,
+                        SDL_Rect source, SDL_FRect local, SDL_Color c) {
+    SDL_FPoint a = onPixel(toPixels(object, local.x, local.y)),
+               b = onPixel(toPixels(object, local.x + local.w, local.y)),
+               d = onPixel(toPixels(object, local.x + local.w, local.y + local.h)),
+               e = onPixel(toPixels(object, local.x, local.y + local.h));
+    if (a.y == b.y && a.x == e.x && a.x != b.x && a.y != e.y) {
+        auto x = static_cast<int>(std::min(a.x, d.x)), y = static_cast<int>(std::min(a.y, d.y));
+        SDL_Rect to = {x, y, static_cast<int>(std::max(a.x, d.x)) - x,
+                       static_cast<int>(std::max(a.y, d.y)) - y};
+        int flip = (b.x < a.x ? SDL_FLIP_HORIZONTAL : 0) | (e.y < a.y ? SDL_FLIP_VERTICAL : 0);
+        copyRect(texture, source, to, static_cast<SDL_RendererFlip>(flip), c);
+        return;
+    }
+    auto u = [&](int x) { return static_cast<float>(x) / static_cast<float>(size.x); };
+    auto v = [&](int y) { return static_cast<float>(y) / static_cast<float>(size.y); };
+    float u0 = u(source.x), v0 = v(source.y), u1 = u(source.x + source.w),
+          v1 = v(source.y + source.h);
+    SDL_Vertex vertices[4] = {
+        {a, c, {u0, v0}}, {b, c, {u1, v0}}, {d, c, {u1, v1}}, {e, c, {u0, v1}}};
     const int indices[6] = {0, 1, 2, 0, 2, 3};
-    SDL_RenderGeometry(renderer_, texture, v, 4, indices, 6);
+    SDL_RenderGeometry(renderer_, texture, vertices, 4, indices, 6);
+}
+
+// The texture is shared, so its colour and blending are put back after the copy.
+void Renderer::copyRect(SDL_Texture* texture, SDL_Rect source, SDL_Rect to, SDL_RendererFlip flip,
+                        SDL_Color c) {
+    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+    SDL_GetTextureBlendMode(texture, &mode);
+    // A picture without an alpha channel is copied without blending, unless it fades: else it
+    // would replace what lies under it, and a layer would take its fade as its own alpha.
+    if (c.a < 255) {
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    }
+    SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(texture, c.a);
+    SDL_RenderCopyEx(renderer_, texture, &source, &to, 0, nullptr, flip);
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
+    SDL_SetTextureBlendMode(texture, mode);
 }
 
 SDL_Texture* Renderer::textTexture(const display::Text& text, int& w, int& h) {
@@ -484,13 +571,10 @@ void Renderer::drawText(const display::Text& text, double alpha) {
         w = tw / scale_;
     }
     auto quad = [&](double dx, double dy, display::Color color, double a) {
-        SDL_Color c = vertexColor(color, a);
-        SDL_Vertex v[4] = {{toPixels(text, dx, dy), c, {0, 0}},
-                           {toPixels(text, w + dx, dy), c, {1, 0}},
-                           {toPixels(text, w + dx, h + dy), c, {1, 1}},
-                           {toPixels(text, dx, h + dy), c, {0, 1}}};
-        const int indices[6] = {0, 1, 2, 0, 2, 3};
-        SDL_RenderGeometry(renderer_, texture, v, 4, indices, 6);
+        drawQuad(text, texture, {tw, th}, {0, 0, tw, th},
+                 {static_cast<float>(dx), static_cast<float>(dy), static_cast<float>(w),
+                  static_cast<float>(h)},
+                 vertexColor(color, a));
     };
     if (text.embossed()) {
         quad(0, 1, {255, 255, 255, 255}, alpha * 0.5);

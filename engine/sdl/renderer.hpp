@@ -36,6 +36,10 @@ class Renderer {
     void drawImage(const display::Object& object, const std::string& file, SDL_FRect source,
                    double alpha);
     void drawText(const display::Text& text, double alpha);
+    void drawQuad(const display::Object& object, SDL_Texture* texture, SDL_Point size,
+                  SDL_Rect source, SDL_FRect local, SDL_Color c);
+    void copyRect(SDL_Texture* texture, SDL_Rect source, SDL_Rect to, SDL_RendererFlip flip,
+                  SDL_Color c);
     void drawPolygon(const display::Object& object, const std::vector<SDL_FPoint>& local,
                      display::Color top, std::optional<display::Color> bottom, double alpha);
     void drawStroke(const display::Object& object, const std::vector<SDL_FPoint>& local,
@@ -58,6 +62,8 @@ class Renderer {
     Layer& layerFor(const display::Group& group, SDL_FPoint origin);
     void capture(const display::Group& group, Layer& layer, SDL_FPoint origin);
     void dropUnusedLayers();
+    void keepSpare(Texture texture);
+    Texture targetTexture(int w, int h);
 
     SDL_Renderer* renderer_;
     double scale_;
@@ -67,6 +73,8 @@ class Renderer {
     SDL_FPoint offset_{0, 0};
     bool capturing_ = false;
     std::map<const display::Object*, Layer> layers_;
+    std::vector<Texture> spares_;
+    std::vector<Uint32> pixels_;
     std::map<std::string, Texture> images_;
     struct TextEntry {
         Texture texture;

@@ -1,9 +1,16 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "engine/display.hpp"
+#include "engine/resources.hpp"
 #include "engine/sdl/offscreen.hpp"
 #include "engine/testing/harness.hpp"
 #include "engine/transition.hpp"
@@ -18,16 +25,21 @@ struct Canvas {
     std::uint32_t at(int x, int y) const { return renderer.pixel(x, y); }
 };
 
+int channelDifference(std::uint32_t a, std::uint32_t b) {
+    int worst = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        worst = std::max(worst, std::abs(static_cast<int>((a >> shift) & 0xff) -
+                                         static_cast<int>((b >> shift) & 0xff)));
+    }
+    return worst;
+}
+
 // Largest difference of one channel between the two canvases.
 int largestDifference(const Canvas& a, const Canvas& b) {
     int worst = 0;
     for (int y = 0; y < 480; ++y) {
         for (int x = 0; x < 320; ++x) {
-            for (int shift = 0; shift < 32; shift += 8) {
-                int d = static_cast<int>((a.at(x, y) >> shift) & 0xff) -
-                        static_cast<int>((b.at(x, y) >> shift) & 0xff);
-                worst = std::max(worst, std::abs(d));
-            }
+            worst = std::max(worst, channelDifference(a.at(x, y), b.at(x, y)));
         }
     }
     return worst;
@@ -64,6 +76,122 @@ TEST(Renderer, APageSlidingAsALayerShowsWhatDrawingItDirectlyShows) {
     display::newCircle(page.get(), 100, 100, 30)->setFillColor({0, 0, 255, 128});
     h.advance(kFrameMs);
     compare("after a circle came in");
+}
+
+// A 20x10 picture, red on its left half and blue on its right, as a sprite sheet of two frames
+// (a 24-bit BMP, rows from the bottom, blue green red).
+std::filesystem::path halvesPicture() {
+    auto dir =
+        std::filesystem::temp_directory_path() / ("drossmoor-renderer-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    constexpr int kWidth = 20, kHeight = 10, kRow = kWidth * 3, kSize = 54 + kRow * kHeight;
+    auto le = [](std::string& out, std::uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) {
+            out.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
+        }
+    };
+    std::string bmp = "BM";
+    for (auto [value, bytes] : {std::pair{kSize, 4},
+                                {0, 4},
+                                {54, 4},
+                                {40, 4},
+                                {kWidth, 4},
+                                {kHeight, 4},
+                                {1, 2},
+                                {24, 2},
+                                {0, 4},
+                                {kRow * kHeight, 4},
+                                {2835, 4},
+                                {2835, 4},
+                                {0, 4},
+                                {0, 4}}) {
+        le(bmp, static_cast<std::uint32_t>(value), bytes);
+    }
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            le(bmp, x < kWidth / 2 ? 0xff0000 : 0x0000ff, 3);
+        }
+    }
+    std::ofstream(dir / "halves.bmp", std::ios::binary) << bmp;
+    return dir;
+}
+
+// Pictures upright, mirrored, turned, tinted, faded, cut from a sheet and laid edge to edge at
+// fractions of a pixel, each read back at a few points (0xAARRGGBB on black).
+TEST(Renderer, PicturesShowTheirPartsWhereverAndHoweverTheyArePlaced) {
+    auto dir = halvesPicture();
+    engine::resources::setRoot(dir.string());
+    using Build = std::function<void(display::Group&)>;
+    struct Point {
+        int x, y;
+        std::uint32_t colour;
+    };
+    struct Case {
+        const char* name;
+        Build build;
+        std::vector<Point> points;
+    };
+    const Case cases[] = {
+        {"scaled",
+         [](display::Group& g) {
+             display::newImageRect(&g, "halves.bmp", 80, 40)->setPosition(60, 40);
+         },
+         {{25, 40, 0xffff0000}, {95, 40, 0xff0000ff}, {19, 40, 0xff000000}}},
+        {"mirrored",
+         [](display::Group& g) {
+             auto i = display::newImageRect(&g, "halves.bmp", 80, 40);
+             i->setPosition(60, 40);
+             i->setXScale(-i->xScale());
+         },
+         {{25, 40, 0xff0000ff}, {95, 40, 0xffff0000}}},
+        {"turned a half",
+         [](display::Group& g) {
+             auto i = display::newImageRect(&g, "halves.bmp", 80, 40);
+             i->setPosition(60, 40);
+             i->setRotation(180);
+         },
+         {{25, 40, 0xff0000ff}, {95, 40, 0xffff0000}}},
+        {"tinted and faded, then the same picture plain",
+         [](display::Group& g) {
+             auto tinted = display::newImageRect(&g, "halves.bmp", 80, 40);
+             tinted->setPosition(60, 40);
+             tinted->setTint({0, 255, 255, 255});
+             tinted->setAlpha(0.5);
+             display::newImageRect(&g, "halves.bmp", 80, 40)->setPosition(60, 100);
+         },
+         {{25, 40, 0xff000000},
+          {95, 40, 0xff000080},
+          {25, 100, 0xffff0000},
+          {95, 100, 0xff0000ff}}},
+        {"second frame of a sheet",
+         [](display::Group& g) {
+             auto sprite =
+                 display::newSprite(&g, "halves.bmp", 10, 10, 2, {{.name = "all", .count = 2}});
+             sprite->setPosition(20, 20);
+             sprite->setFrame(1);
+         },
+         {{20, 20, 0xff0000ff}}},
+        {"edge to edge at fractions of a pixel",
+         [](display::Group& g) {
+             for (int i = 0; i < 3; ++i) {
+                 auto piece = display::newImageRect(&g, "halves.bmp", 10.3, 8);
+                 piece->setPosition(20.15 + i * 10.3, 20.4);
+             }
+         },
+         {{24, 20, 0xff0000ff}, {25, 20, 0xffff0000}, {35, 20, 0xff0000ff}, {36, 20, 0xffff0000}}},
+    };
+    for (const Case& c : cases) {
+        engine::testing::Harness h;
+        auto group = display::newGroup();
+        c.build(*group);
+        Canvas canvas(h.stage());
+        canvas.renderer.draw(h.stage());
+        for (const Point& p : c.points) {
+            EXPECT_LE(channelDifference(canvas.at(p.x, p.y), p.colour), 2)
+                << c.name << " at " << p.x << "," << p.y << ": " << std::hex << canvas.at(p.x, p.y);
+        }
+    }
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
