@@ -4,15 +4,12 @@
 // the player list with matches and without; each leaves a screenshot in build/e2e-screenshots.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
-#include <memory>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
-#include "tests/support/devserver_run.hpp"
+#include "tests/support/binary_walk.hpp"
 #include "tests/support/paths.hpp"
 
 namespace {
@@ -91,68 +88,27 @@ void seedWorld(const std::string& dir) {
     writeJson(dir + "/guilds.json", guilds);
 }
 
-class Leaderboards : public ::testing::Test {
+// The seeded world with the extra players, where new players start in full mode past the
+// tutorial.
+std::string boardsWorld() {
+    std::string world = testsupport::worldWithNewPlayer(
+        {{"user", {{"tutorial", 1}}}, {"user_data", {{"mode", 1}}}});
+    seedWorld(world);
+    return world;
+}
+
+class Leaderboards : public ::testing::Test, protected testsupport::BinaryWalk {
   protected:
-    Leaderboards() {
-        std::filesystem::create_directories(world);
-        std::filesystem::create_directories(shots);
-        seedWorld(world);
-        server = std::make_unique<testsupport::DevServerRun>(world);
-    }
+    Leaderboards() : BinaryWalk(boardsWorld()) {}
 
-    int play(const std::string& name, const std::string& script) {
-        std::string file = dir + "/" + name + ".txt";
-        std::ofstream(file) << script;
-        std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy " +
-                          testsupport::binaryDir() + "/drossmoor --headless --data-dir " + dir +
-                          "/data --server " + server->url() + " --script " + file;
-        int status = std::system(cmd.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    // The player signed up in the first run, in full mode past the tutorial: the server is
-    // started again on its saved world with that change.
-    void makeFullMode(const std::string& name) {
-        server.reset();
-        json users = readJson(world + "/users.json");
-        for (auto& [id, player] : users.items()) {
-            if (player["user_data"]["user_name"] == name) {
-                player["user_data"]["mode"] = 1;
-                player["user"]["tutorial"] = 1;
-            }
-        }
-        writeJson(world + "/users.json", users);
-        server = std::make_unique<testsupport::DevServerRun>(world);
-    }
-    json dump(const std::string& name) { return readJson(dir + "/" + name + ".json"); }
-    static bool shows(const json& tree, const std::string& text) {
-        for (const auto& object : tree["objects"]) {
-            if (object.value("text", "") == text && object.value("alpha", 0.0) > 0) {
-                return true;
-            }
-        }
-        return false;
-    }
     // Waits for the text, then dumps and photographs the screen under the name.
-    std::string shoot(const std::string& text, const std::string& name) {
-        return "wait text " + text + "\nsleep 500\ndump " + dir + "/" + name + ".json\n" +
-               "screenshot " + shots + "/" + name + ".png\n";
+    std::string shoot(const std::string& text, const std::string& name) const {
+        return "wait text " + text + "\nsleep 500\n" + dumpLine(name) + screenshotLine(name);
     }
-
-    std::string dir = testsupport::freshDir("e2e-boards");
-    std::string world = dir + "/world";
-    std::string shots = testsupport::binaryDir() + "/e2e-screenshots";
-    std::unique_ptr<testsupport::DevServerRun> server;
 };
 
 TEST_F(Leaderboards, AFullModePlayerWalksTheBoardsAndThePlayerList) {
-    ASSERT_EQ(play("sign-up",
-                   "wait page new_user\n"
-                   "tap image images/menu_pages/wide_entryfield.png\n"
-                   "type wren_boards\n"
-                   "tap image images/buttons/login_signup_UP.png\n"
-                   "wait page home\n"),
-              0);
-    makeFullMode("wren_boards");
+    ASSERT_EQ(play("sign-up", testsupport::signUpScript("wren_boards")), 0);
 
     // The More menu's way in: the strength board; the strip leads on.
     const std::string found =
@@ -179,24 +135,22 @@ TEST_F(Leaderboards, AFullModePlayerWalksTheBoardsAndThePlayerList) {
     EXPECT_EQ(strength["page"], "leaderboard_strength");
     for (const char* text :
          {"KING OF THE HILL", "Hour:", "orla", "[ADR] orla", "[BELL] brannock"}) {
-        EXPECT_TRUE(shows(strength, text)) << text;
+        EXPECT_TRUE(shows(strength, "text", text)) << text;
     }
     json trophies = dump("leaderboard-trophies");
     for (const char* text : {"Overall", "RARITY", "[BELL] brannock", "quill", "wren_boards"}) {
-        EXPECT_TRUE(shows(trophies, text)) << text;
+        EXPECT_TRUE(shows(trophies, "text", text)) << text;
     }
     json guilds = dump("leaderboard-guilds");
     EXPECT_EQ(guilds["page"], "leaderboard");
     for (const char* text : {"1.", "[BELL]", "Bell Divers", "Fogwardens"}) {
-        EXPECT_TRUE(shows(guilds, text)) << text;
+        EXPECT_TRUE(shows(guilds, "text", text)) << text;
     }
-    EXPECT_TRUE(shows(dump("user-list"), "[BELL] brannock"));
-    EXPECT_TRUE(shows(dump("user-list-empty"), "Remind them to add the app, or check back later"));
-    for (const char* shot : {"leaderboard-strength", "leaderboard-trophies", "leaderboard-rarity",
-                             "leaderboard-guilds", "user-list", "user-list-empty"}) {
-        EXPECT_GT(std::filesystem::file_size(shots + "/" + std::string(shot) + ".png"), 1000u)
-            << shot;
-    }
+    EXPECT_TRUE(shows(dump("user-list"), "text", "[BELL] brannock"));
+    EXPECT_TRUE(
+        shows(dump("user-list-empty"), "text", "Remind them to add the app, or check back later"));
+    expectShots({"leaderboard-strength", "leaderboard-trophies", "leaderboard-rarity",
+                 "leaderboard-guilds", "user-list", "user-list-empty"});
 }
 
 }  // namespace

@@ -43,26 +43,17 @@ class MainRoad : public ::testing::Test, protected testsupport::BinaryWalk {
 };
 
 TEST_F(MainRoad, ANewPlayerSignsUpAndReachesHomeThenReturnsStraightHome) {
-    std::filesystem::create_directories(shots);
     ASSERT_EQ(play("sign-up",
                    "wait page new_user\n"
-                   "sleep 400\n"
-                   "dump " +
-                       dir +
-                       "/new_user.json\n"
+                   "sleep 400\n" +
+                       dumpLine("new_user") +
                        "tap image images/menu_pages/wide_entryfield.png\n"
-                       "type wren_e2e\n"
-                       "screenshot " +
-                       shots +
-                       "/sign-up.png\n"
+                       "type wren_e2e\n" +
+                       screenshotLine("sign-up") +
                        "tap image images/buttons/login_signup_UP.png\n"
                        "wait page home\n"
-                       "sleep 400\n"
-                       "dump " +
-                       dir +
-                       "/home.json\n"
-                       "screenshot " +
-                       shots + "/home-tutorial.png\n"),
+                       "sleep 400\n" +
+                       dumpLine("home") + screenshotLine("home-tutorial")),
               0);
     json signUp = dump("new_user");
     EXPECT_EQ(signUp["page"], "new_user");
@@ -74,18 +65,13 @@ TEST_F(MainRoad, ANewPlayerSignsUpAndReachesHomeThenReturnsStraightHome) {
          {"wren_e2e", "Currently Equipped", "Duffle Bag", "Swap", " - Nothing - "}) {
         EXPECT_TRUE(shows(home, "text", text)) << text;
     }
-    EXPECT_GT(std::filesystem::file_size(shots + "/sign-up.png"), 1000u);
-    EXPECT_GT(std::filesystem::file_size(shots + "/home-tutorial.png"), 1000u);
+    expectShots({"sign-up", "home-tutorial"});
     EXPECT_EQ(received("api/create_user"), 1);
 
     ASSERT_EQ(play("return",
                    "wait page home\n"
-                   "sleep 400\n"
-                   "dump " +
-                       dir +
-                       "/home-again.json\n"
-                       "screenshot " +
-                       shots + "/home.png\n"),
+                   "sleep 400\n" +
+                       dumpLine("home-again") + screenshotLine("home")),
               0);
     json again = dump("home-again");
     EXPECT_EQ(again["page"], "home");
@@ -95,33 +81,18 @@ TEST_F(MainRoad, ANewPlayerSignsUpAndReachesHomeThenReturnsStraightHome) {
 }
 
 TEST_F(MainRoad, TheStripsChatLinkOpensTheRoomAndItsCloseTabLeadsHome) {
-    std::filesystem::create_directories(shots);
-    ASSERT_EQ(play("chat",
-                   "wait page new_user\n"
-                   "sleep 400\n"
-                   "tap image images/menu_pages/wide_entryfield.png\n"
-                   "type wren_chat\n"
-                   "tap image images/buttons/login_signup_UP.png\n"
-                   "wait page home\n"
-                   "wait text 0 unread\n"
-                   "sleep 300\n"
-                   "screenshot " +
-                       shots +
-                       "/chat-strip.png\n"
-                       "tap text Chat\n"
-                       "wait text Global chat\n"
-                       "sleep 300\n"
-                       "dump " +
-                       dir +
-                       "/room.json\n"
-                       "screenshot " +
-                       shots +
-                       "/chat-room.png\n"
-                       "tap image images/core/menu_pages/menu_popup_close.png\n"
-                       "wait text 0 unread\n"
-                       "sleep 300\n"
-                       "dump " +
-                       dir + "/home.json\n"),
+    ASSERT_EQ(play("chat", testsupport::signUpScript("wren_chat") +
+                               "wait text 0 unread\n"
+                               "sleep 300\n" +
+                               screenshotLine("chat-strip") +
+                               "tap text Chat\n"
+                               "wait text Global chat\n"
+                               "sleep 300\n" +
+                               dumpLine("room") + screenshotLine("chat-room") +
+                               "tap image images/core/menu_pages/menu_popup_close.png\n"
+                               "wait text 0 unread\n"
+                               "sleep 300\n" +
+                               dumpLine("home")),
               0);
     json room = dump("room");
     EXPECT_EQ(room["page"], "home");
@@ -135,16 +106,13 @@ TEST_F(MainRoad, TheStripsChatLinkOpensTheRoomAndItsCloseTabLeadsHome) {
 }
 
 TEST_F(MainRoad, TheLogInDialogTheTurningSpinnerAndConnectionTroublesLeaveScreenshots) {
-    std::filesystem::create_directories(shots);
     ASSERT_EQ(play("log-in",
                    "wait page new_user\n"
                    "sleep 300\n"
                    "tap image images/buttons/login_login_UP.png\n"
                    "wait text Log In\n"
-                   "sleep 400\n"
-                   "screenshot " +
-                       shots +
-                       "/log-in-dialog.png\n"
+                   "sleep 400\n" +
+                       screenshotLine("log-in-dialog") +
                        "tap image images/menu_pages/menu_popup_close.png\n"
                        "sleep 200\n"
                        "tap image images/menu_pages/wide_entryfield.png\n"
@@ -157,14 +125,8 @@ TEST_F(MainRoad, TheLogInDialogTheTurningSpinnerAndConnectionTroublesLeaveScreen
     fault("action=api/get_user&count=1&kind=delay&ms=900");
     ASSERT_EQ(play("loading",
                    "wait page splash\n"
-                   "sleep 300\n"
-                   "screenshot " +
-                       shots +
-                       "/loading-1.png\n"
-                       "sleep 170\n"
-                       "screenshot " +
-                       shots +
-                       "/loading-2.png\n"
+                   "sleep 300\n" +
+                       screenshotLine("loading-1") + "sleep 170\n" + screenshotLine("loading-2") +
                        "wait page home\n"),
               0);
     std::string first = bytesOf(shots + "/loading-1.png");
@@ -174,11 +136,10 @@ TEST_F(MainRoad, TheLogInDialogTheTurningSpinnerAndConnectionTroublesLeaveScreen
     fault("action=api/get_user&count=1&kind=drop");
     ASSERT_EQ(play("troubles",
                    "wait text Connection Troubles\n"
-                   "sleep 400\n"
-                   "screenshot " +
-                       shots + "/connection-troubles.png\n"),
+                   "sleep 400\n" +
+                       screenshotLine("connection-troubles")),
               0);
-    EXPECT_GT(std::filesystem::file_size(shots + "/connection-troubles.png"), 1000u);
+    expectShots({"connection-troubles"});
 }
 
 TEST_F(MainRoad, AWaitThatRunsOutEndsTheRunWithStatusThree) {
@@ -186,13 +147,7 @@ TEST_F(MainRoad, AWaitThatRunsOutEndsTheRunWithStatusThree) {
 }
 
 TEST_F(MainRoad, AGarbageContentDatabaseIsMadeAnewAndTheStartReachesHome) {
-    ASSERT_EQ(play("sign-up",
-                   "wait page new_user\n"
-                   "tap image images/menu_pages/wide_entryfield.png\n"
-                   "type wren_e2e\n"
-                   "tap image images/buttons/login_signup_UP.png\n"
-                   "wait page home\n"),
-              0);
+    ASSERT_EQ(play("sign-up", testsupport::signUpScript("wren_e2e")), 0);
     std::string content = spoil("trinkle_content.db");
 
     ASSERT_EQ(play("return", "wait page home\nwait text wren_e2e\n"), 0);
@@ -203,14 +158,11 @@ TEST_F(MainRoad, AGarbageContentDatabaseIsMadeAnewAndTheStartReachesHome) {
 
 TEST_F(MainRoad, AGarbageUserDatabaseShowsAClearErrorWhoseWayOnKeepsTheFile) {
     std::string user = spoil("trinkle_user.db");
-    std::filesystem::create_directories(shots);
 
     ASSERT_EQ(play("unreadable",
                    "wait text Saved Account Unreadable\n"
-                   "sleep 400\n"
-                   "screenshot " +
-                       shots +
-                       "/unreadable-account.png\n"
+                   "sleep 400\n" +
+                       screenshotLine("unreadable-account") +
                        "tap text Start Anew\n"
                        "wait page new_user\n"),
               0);
@@ -220,56 +172,33 @@ TEST_F(MainRoad, AGarbageUserDatabaseShowsAClearErrorWhoseWayOnKeepsTheFile) {
 }
 
 TEST_F(MainRoad, ANewPlayerRakklesKeepsAFindAndHomeShowsItEquipped) {
-    std::filesystem::create_directories(shots);
-    ASSERT_EQ(play("rakkle",
-                   "wait page new_user\n"
-                   "tap image images/menu_pages/wide_entryfield.png\n"
-                   "type wren_rakkle\n"
-                   "tap image images/buttons/login_signup_UP.png\n"
-                   "wait page home\n"
-                   "sleep 400\n"
-                   "# the tutorial's welcome bubble, over the menu bar until tapped\n"
-                   "wait text Welcome to Drossmoor!\n"
-                   "sleep 400\n"
-                   "tap text Welcome to Drossmoor!\n"
-                   "sleep 600\n"
-                   "tap image images/buttons/menubar_rakkle_UP.png\n"
-                   "wait text Found Trinkle\n"
-                   "sleep 400\n"
-                   "screenshot " +
-                       shots +
-                       "/rakkle.png\n"
-                       "tap text Moth Lantern\n"
-                       "sleep 400\n"
-                       "drag 160 380 160 200\n"
-                       "sleep 600\n"
-                       "screenshot " +
-                       shots +
-                       "/rakkle-scrolled.png\n"
-                       "tap text Swap\n"
-                       "wait page home\n"
-                       "wait text Moth Lantern\n"
-                       "sleep 400\n"
-                       "dump " +
-                       dir +
-                       "/home-kept.json\n"
-                       "tap image images/buttons/list_detail_UP.png\n"
-                       "wait page trinkle_detail\n"
-                       "wait text Moth Lantern\n"
-                       "sleep 400\n"
-                       "dump " +
-                       dir +
-                       "/detail.json\n"
-                       "screenshot " +
-                       shots +
-                       "/trinkle-detail.png\n"
-                       "tap image images/buttons/trinkledetails_history_UP.png\n"
-                       "wait page trinkle_history\n"
-                       "wait text No History\n"
-                       "sleep 400\n"
-                       "screenshot " +
-                       shots + "/trinkle-history.png\n"),
-              0);
+    ASSERT_EQ(
+        play("rakkle", testsupport::signUpScript("wren_rakkle", testsupport::Welcome::Closed) +
+                           "tap image images/buttons/menubar_rakkle_UP.png\n"
+                           "wait text Found Trinkle\n"
+                           "sleep 400\n" +
+                           screenshotLine("rakkle") +
+                           "tap text Moth Lantern\n"
+                           "sleep 400\n"
+                           "drag 160 380 160 200\n"
+                           "sleep 600\n" +
+                           screenshotLine("rakkle-scrolled") +
+                           "tap text Swap\n"
+                           "wait page home\n"
+                           "wait text Moth Lantern\n"
+                           "sleep 400\n" +
+                           dumpLine("home-kept") +
+                           "tap image images/buttons/list_detail_UP.png\n"
+                           "wait page trinkle_detail\n"
+                           "wait text Moth Lantern\n"
+                           "sleep 400\n" +
+                           dumpLine("detail") + screenshotLine("trinkle-detail") +
+                           "tap image images/buttons/trinkledetails_history_UP.png\n"
+                           "wait page trinkle_history\n"
+                           "wait text No History\n"
+                           "sleep 400\n" +
+                           screenshotLine("trinkle-history")),
+        0);
     json home = dump("home-kept");
     EXPECT_EQ(home["page"], "home");
     EXPECT_TRUE(shows(home, "text", "Moth Lantern"));
@@ -279,9 +208,7 @@ TEST_F(MainRoad, ANewPlayerRakklesKeepsAFindAndHomeShowsItEquipped) {
     for (const char* text : {"Moth Lantern", "Upgrade Item", "Research Item"}) {
         EXPECT_TRUE(shows(detail, "text", text)) << text;
     }
-    for (const char* shot : {"rakkle", "trinkle-detail", "trinkle-history"}) {
-        EXPECT_GT(std::filesystem::file_size(shots + "/" + shot + ".png"), 1000u) << shot;
-    }
+    expectShots({"rakkle", "trinkle-detail", "trinkle-history"});
 }
 
 }  // namespace

@@ -3,51 +3,27 @@
 // met while rakkling, fought and lost, which fades home.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "tests/support/binary_walk.hpp"
-#include "tests/support/paths.hpp"
 
 namespace {
 
 using nlohmann::json;
 
-// A world whose new players start in full mode.
-std::string fullModeWorld() {
-    std::string dir = testsupport::freshDir("e2e-world");
-    std::ifstream in(testsupport::sourceDir() + "/server/world/rules.json");
-    json rules = json::parse(in);
-    rules["new_player"]["user_data"]["mode"] = 1;
-    std::ofstream(dir + "/rules.json") << rules.dump(1);
-    return dir;
-}
-
 class OpponentWalk : public ::testing::Test, protected testsupport::BinaryWalk {
   protected:
-    OpponentWalk() : BinaryWalk(fullModeWorld()) {}
+    OpponentWalk() : BinaryWalk(testsupport::worldWithNewPlayer({{"user_data", {{"mode", 1}}}})) {}
 
-    static std::string signUp(const std::string& name) {
-        return "wait page new_user\n"
-               "tap image images/menu_pages/wide_entryfield.png\n"
-               "type " +
-               name +
-               "\n"
-               "tap image images/buttons/login_signup_UP.png\n"
-               "wait page home\n"
-               "sleep 400\n";
-    }
     std::string shot(const std::string& name) const {
-        return "sleep 400\ndump " + dir + "/" + name + ".json\nscreenshot " + shots + "/" + name +
-               ".png\n";
+        return "sleep 400\n" + dumpLine(name) + screenshotLine(name);
     }
 };
 
 TEST_F(OpponentWalk, APlayerIsScoutedAndATradeIsProposed) {
-    ASSERT_EQ(play("trade", signUp("wren_scout") +
+    ASSERT_EQ(play("trade", testsupport::signUpScript("wren_scout") +
                                 "open opponent_detail {\"opponent_id\": 2}\n"
                                 "wait text [FOG] tomas\n" +
                                 shot("opponent-scouting") +
@@ -88,18 +64,12 @@ TEST_F(OpponentWalk, APlayerIsScoutedAndATradeIsProposed) {
     EXPECT_TRUE(shows(trade, "text", " - Nothing - ")) << "the new player's empty slots";
     EXPECT_EQ(received("api/get_opponent"), 1);
     EXPECT_EQ(received("api/trade_propose"), 1);
-    for (const char* name :
-         {"opponent-scouting", "opponent-trade", "opponent-leaderboard", "opponent-fight-lost"}) {
-        EXPECT_GT(std::filesystem::file_size(shots + "/" + name + ".png"), 1000u) << name;
-    }
+    expectShots(
+        {"opponent-scouting", "opponent-trade", "opponent-leaderboard", "opponent-fight-lost"});
 }
 
 TEST_F(OpponentWalk, TheHostileOfTheFifthSearchBeatsABarehandedPlayerWhoFadesHome) {
-    std::string script = signUp("wren_hostile") +
-                         "wait text Welcome to Drossmoor!\n"
-                         "sleep 400\n"
-                         "tap text Welcome to Drossmoor!\n"
-                         "sleep 600\n"
+    std::string script = testsupport::signUpScript("wren_hostile", testsupport::Welcome::Closed) +
                          "# a full-mode player's rakkle tab lists the sites first\n"
                          "tap image images/buttons/menubar_rakkle_UP.png\n"
                          "wait text Rummage through the Mudflats:\n";
@@ -114,11 +84,8 @@ TEST_F(OpponentWalk, TheHostileOfTheFifthSearchBeatsABarehandedPlayerWhoFadesHom
         shot("opponent-hostile") +
         "tap image images/buttons/hostile_fight_UP.png\n"
         "wait text You Lose\n"
-        "sleep 100\n"
-        "screenshot " +
-        shots +
-        "/opponent-hostile-lost.png\n"
-        "wait page home\n";
+        "sleep 100\n" +
+        screenshotLine("opponent-hostile-lost") + "wait page home\n";
     ASSERT_EQ(play("hostile", script), 0);
     json hostile = dump("opponent-hostile");
     EXPECT_TRUE(shows(hostile, "text", "Them's my trinkles, dearie."));
@@ -126,7 +93,7 @@ TEST_F(OpponentWalk, TheHostileOfTheFifthSearchBeatsABarehandedPlayerWhoFadesHom
     EXPECT_TRUE(shows(hostile, "image", "images/buttons/hostile_flee_UP.png"));
     EXPECT_EQ(received("api/rakkle"), 5);
     EXPECT_EQ(received("api/hostile_fight"), 1);
-    EXPECT_GT(std::filesystem::file_size(shots + "/opponent-hostile-lost.png"), 1000u);
+    expectShots({"opponent-hostile-lost"});
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "tests/support/binary_walk.hpp"
 
+#include <gtest/gtest.h>
 #include <httplib.h>
 #include <sys/wait.h>
 
@@ -15,15 +16,33 @@ namespace testsupport {
 // wait; a script's own timeout line still counts.
 constexpr const char* kPatientWaits = "timeout 30000\n";
 
-int playScript(const std::string& serverUrl, const std::string& dir, const std::string& name,
-               const std::string& script) {
-    std::string file = dir + "/" + name + ".txt";
-    std::ofstream(file) << kPatientWaits << script;
-    std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy " + binaryDir() +
-                      "/drossmoor --headless --data-dir " + dir + "/data --server " + serverUrl +
-                      " --script " + file;
-    int status = std::system(cmd.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+std::string worldWithNewPlayer(const nlohmann::json& change) {
+    std::string world = freshDir("e2e-world");
+    std::ifstream in(sourceDir() + "/server/world/rules.json");
+    nlohmann::json rules = nlohmann::json::parse(in);
+    rules["new_player"].merge_patch(change);
+    std::ofstream(world + "/rules.json") << rules.dump(1);
+    return world;
+}
+
+std::string signUpScript(const std::string& name, Welcome welcome) {
+    std::string script =
+        "wait page new_user\n"
+        "tap image images/menu_pages/wide_entryfield.png\n"
+        "type " +
+        name +
+        "\n"
+        "tap image images/buttons/login_signup_UP.png\n"
+        "wait page home\n"
+        "sleep 400\n";
+    if (welcome == Welcome::Closed) {
+        script +=
+            "wait text Welcome to Drossmoor!\n"
+            "sleep 400\n"
+            "tap text Welcome to Drossmoor!\n"
+            "sleep 600\n";
+    }
+    return script;
 }
 
 BinaryWalk::BinaryWalk(const std::string& worldDir)
@@ -32,7 +51,13 @@ BinaryWalk::BinaryWalk(const std::string& worldDir)
 }
 
 int BinaryWalk::play(const std::string& name, const std::string& script) {
-    return playScript(server.url(), dir, name, script);
+    std::string file = dir + "/" + name + ".txt";
+    std::ofstream(file) << kPatientWaits << script;
+    std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy " + binaryDir() +
+                      "/drossmoor --headless --data-dir " + dir + "/data --server " + server.url() +
+                      " --script " + file;
+    int status = std::system(cmd.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 nlohmann::json BinaryWalk::dump(const std::string& name) const {
@@ -58,6 +83,22 @@ int BinaryWalk::received(const std::string& action) const {
         n += request["path"] == action ? 1 : 0;
     }
     return n;
+}
+
+std::string BinaryWalk::dumpLine(const std::string& name) const {
+    return "dump " + dir + "/" + name + ".json\n";
+}
+
+std::string BinaryWalk::screenshotLine(const std::string& name) const {
+    return "screenshot " + shots + "/" + name + ".png\n";
+}
+
+void BinaryWalk::expectShots(const std::vector<std::string>& names) const {
+    for (const auto& name : names) {
+        std::error_code missing;
+        std::uintmax_t size = std::filesystem::file_size(shots + "/" + name + ".png", missing);
+        EXPECT_GT(missing ? 0 : size, 1000u) << name;
+    }
 }
 
 }  // namespace testsupport

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -8,11 +9,16 @@
 
 namespace testsupport {
 
-// Runs the real binary headless on the input script, kept as <dir>/<name>.txt, with its data in
-// <dir>/data, against the server at the address; the answer is its exit status (-1 when it did
-// not exit).
-int playScript(const std::string& serverUrl, const std::string& dir, const std::string& name,
-               const std::string& script);
+// A fresh world directory holding the shipped rules with the change merged into the new
+// player's record, e.g. {"user_data": {"mode": 1}}.
+std::string worldWithNewPlayer(const nlohmann::json& change);
+
+// What a new player's sign-up leaves on home: the tutorial's welcome bubble covers the menu bar
+// until tapped.
+enum class Welcome { Left, Closed };
+
+// The script lines that sign a new player up under the name on a fresh start and wait for home.
+std::string signUpScript(const std::string& name, Welcome welcome = Welcome::Left);
 
 // The real binary, headless, walked by input scripts against a development server in this
 // process (its world kept in worldDir when one is given), on a fresh data directory.
@@ -20,7 +26,8 @@ class BinaryWalk {
   public:
     explicit BinaryWalk(const std::string& worldDir = "");
 
-    // Runs the binary on the script, written to <dir>/<name>.txt; the answer is its exit status.
+    // Runs the binary on the script, written to <dir>/<name>.txt, with its data in <dir>/data; the
+    // answer is its exit status (-1 when it did not exit).
     int play(const std::string& name, const std::string& script);
     // The display tree a script's "dump <dir>/<name>.json" wrote; null when there is none.
     nlohmann::json dump(const std::string& name) const;
@@ -28,6 +35,12 @@ class BinaryWalk {
     static bool shows(const nlohmann::json& tree, const std::string& key, const std::string& value);
     // How many requests of the action the server received.
     int received(const std::string& action) const;
+    // The script line that dumps the display tree for dump(name).
+    std::string dumpLine(const std::string& name) const;
+    // The script line that photographs the screen as <shots>/<name>.png.
+    std::string screenshotLine(const std::string& name) const;
+    // Fails the test for each of the screenshots that is missing or next to empty.
+    void expectShots(const std::vector<std::string>& names) const;
 
     DevServerRun server;
     std::string dir;
