@@ -74,9 +74,9 @@ json extraPlayer(json player, const Extra& extra, const json& guilds) {
 
 // The seeded world with the extra players, kept in dir.
 void seedWorld(const std::string& dir) {
-    const std::string seeds = testsupport::sourceDir() + "/server/world/";
-    json users = readJson(seeds + "users.json");
-    json guilds = readJson(seeds + "guilds.json");
+    const std::string shipped = testsupport::sourceDir() + "/server/world/";
+    json users = readJson(shipped + "users.json");
+    json guilds = readJson(shipped + "guilds.json");
     for (const Extra& extra : kExtras) {
         users[std::to_string(extra.id)] = extraPlayer(users["2"], extra, guilds);
         if (extra.guild != 0) {
