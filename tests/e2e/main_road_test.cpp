@@ -91,7 +91,7 @@ TEST_F(MainRoad, TheStripsChatLinkOpensTheRoomAndItsCloseTabLeadsHome) {
                                dumpLine("room") + screenshotLine("chat-room") +
                                "tap image images/core/menu_pages/menu_popup_close.png\n"
                                "wait text 0 unread\n"
-                               "sleep 300\n" +
+                               "wait text Chat\n" +
                                dumpLine("home")),
               0);
     json room = dump("room");
