@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -103,11 +104,6 @@ constexpr std::string_view kStoreRow =
     "facebook_access_token, facebook_access_token_ts, chat_bar_enabled, chat_splitscreen_enabled, "
     "tutorials_complete) VALUES (1, ?, ?, ?, ?, ?, '', ?, ?, ?, ?)";
 
-// The player model as a row class of the SQLite layer.
-dbBase userRow() {
-    return dbBase(json{{"db", "user"}, {"idname", "rowid"}, {"tablename", "user_data"}});
-}
-
 void requireWholePlayer(const json& result) {
     if (!user::isFullUserResult(result)) {
         throw user::BadReply(
@@ -155,13 +151,13 @@ json whole(double value) {
     return static_cast<std::int64_t>(value);
 }
 
-bool hasColumn(std::string_view name) {
-    try {
-        userRow().query("SELECT " + std::string(name) + " FROM user_data LIMIT 1");
-        return true;
-    } catch (const dbBase::Error&) {
-        return false;
+// One look at the table's layout, on the connection already open, rather than a query per column.
+std::set<std::string> columnNames(dbBase::Connection& db) {
+    std::set<std::string> names;
+    for (const json& column : db.execute("PRAGMA table_info(user_data)")) {
+        names.insert(textForm(field(column, "name")));
     }
+    return names;
 }
 
 // Earlier versions kept the token in the clear in the database: it moves to protected storage,
@@ -503,16 +499,17 @@ void applyStoredSettings(const json& row) {
 }
 
 json getDBUser() {
-    UserUtils::InitUsersTable().close();
+    dbBase::Connection db = UserUtils::InitUsersTable();
     const std::string sql = "SELECT * FROM user_data";
     print(sql);
     json row = json::object();
-    for (const json& read : userRow().query(sql)) {
+    for (const json& read : db.execute(sql)) {
         if (num(field(read, "rowid")) == 1) {
             row = read;
             break;
         }
     }
+    db.close();
     if (!row.empty()) {
         takeAccessToken(row);
     }
@@ -635,8 +632,9 @@ namespace UserUtils {
 dbBase::Connection InitUsersTable() {
     dbBase::Connection db = dbBase::open("user");
     db.execute(kCreateTable);
+    const std::set<std::string> present = columnNames(db);
     for (const Column& column : kAddedColumns) {
-        if (!hasColumn(column.name)) {
+        if (!present.contains(std::string(column.name))) {
             db.execute("ALTER TABLE user_data ADD COLUMN " + std::string(column.name) + " " +
                        std::string(column.type));
         }
