@@ -23,21 +23,31 @@ bool attackerWins(const json& attackerTrinkles, const json& defenderTrinkles) {
     return through > back;
 }
 
-json rounds(const json& attackerTrinkles, const json& defenderTrinkles, bool won) {
-    return json::array({{{"note", "strikes"},
-                         {"attacker", 1},
-                         {"kill", won ? 1 : 0},
-                         {"extra", ""},
-                         {"points", moor::attackOf(attackerTrinkles)},
-                         {"bonus", 0},
-                         {"broken", 0}},
-                        {{"note", "strikes back"},
-                         {"attacker", 0},
-                         {"kill", won ? 0 : 1},
-                         {"extra", ""},
-                         {"points", moor::attackOf(defenderTrinkles)},
-                         {"bonus", 0},
-                         {"broken", 0}}});
+std::string nameOf(const json& player) {
+    return player.at("user").value("user_name", std::string("????"));
+}
+
+// One blow: its striker, what it scored, and a kill only when it ended the fight (the fight
+// details read a present kill as the end).
+json round(const json& striker, const json& target, double points, bool kill, const char* verb) {
+    json blow = {{"note", nameOf(striker) + " " + verb + " " + nameOf(target)},
+                 {"attacker", idOf(striker)},
+                 {"points", points}};
+    if (kill) {
+        blow["kill"] = 1;
+    }
+    return blow;
+}
+
+// A won fight ends with the attacker's first blow; a lost one with the defender's answer.
+json rounds(json& attacker, json& defender, bool won) {
+    json first =
+        round(attacker, defender, moor::attackOf(moor::equipped(attacker)), won, "strikes");
+    if (won) {
+        return json::array({first});
+    }
+    return json::array({first, round(defender, attacker, moor::attackOf(moor::equipped(defender)),
+                                     true, "strikes back at")});
 }
 
 void addStats(json& result, const json& data) {
@@ -107,13 +117,13 @@ json fight(Call& call) {
     } else {
         addTo(data, "experience", 1);
     }
-    json record = {
-        {"created", call.now},
-        {"attacker_id", idOf(*player)},
-        {"defender_id", idOf(*defender)},
-        {"winner_id", won ? idOf(*player) : idOf(*defender)},
-        {"note",
-         {{"end_result", won ? "Victory" : "Defeat"}, {"rounds", rounds(mine, theirs, won)}}}};
+    json record = {{"created", call.now},
+                   {"attacker_id", idOf(*player)},
+                   {"defender_id", idOf(*defender)},
+                   {"winner_id", won ? idOf(*player) : idOf(*defender)},
+                   {"note",
+                    {{"end_result", won ? "Victory" : "Defeat"},
+                     {"rounds", rounds(*player, *defender, won)}}}};
     auto& fights = call.world.part("fights")["list"];
     if (!fights.is_array()) {
         fights = json::array();

@@ -31,6 +31,12 @@ const Step session[] = {
          EXPECT_EQ(data["outcome"], "win");
          EXPECT_EQ(data["fight_history"]["winner_id"], 1);
          EXPECT_TRUE(data.contains("usertrinkles"));
+         // The won fight ends in the attacker's one killing blow, which names both players.
+         const json& rounds = data["fight_history"]["note"]["rounds"];
+         ASSERT_EQ(rounds.size(), 1u);
+         EXPECT_EQ(rounds[0]["attacker"], 1);
+         EXPECT_EQ(rounds[0]["kill"], 1);
+         EXPECT_EQ(rounds[0]["note"], "mira strikes tomas");
      }},
     {"api/fight_resolve",
      {{"targettrinkles", "999"}},
