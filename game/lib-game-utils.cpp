@@ -133,7 +133,10 @@ bool CheckSlideLeft() {
 }
 
 void CleanTempVariables() {
-    PageDataRow row = GetPageData(globalRegistry.current_page_name);
+    CleanTempVariables(GetPageData(globalRegistry.current_page_name));
+}
+
+void CleanTempVariables(const PageDataRow& row) {
     if (row.clean_temp) {
         dropTempData(row);
     }
@@ -572,19 +575,19 @@ std::shared_ptr<display::Rect> GetOverlayBg(const OverlayOptions& opts) {
     auto overlay = display::newRect(nullptr, 0, 0, width, gameHeight() + 40);
     overlay->setFillColor({0, 0, 0, opts.light ? std::uint8_t{160} : std::uint8_t{200}});
     overlay->addEventListener("touch", swallow);
-    overlay->addEventListener(
-        "tap", [onclose = opts.onclose, keep = opts.cancel_bg_close](const display::TouchEvent&) {
-            if (globalRegistry.lock_close) {
-                return true;
-            }
-            if (onclose) {
-                onclose();
-            }
-            if (!keep) {
-                KillModal();
-            }
+    overlay->addEventListener("tap", [onclose = opts.onclose, keep = opts.cancel_bg_close,
+                                      close = opts.close](const display::TouchEvent&) {
+        if (globalRegistry.lock_close) {
             return true;
-        });
+        }
+        if (onclose) {
+            onclose();
+        }
+        if (!keep) {
+            close ? close() : KillModal();
+        }
+        return true;
+    });
     return overlay;
 }
 
@@ -654,20 +657,23 @@ void SetSplash(bool show, const std::string& text) {
 }
 
 GroupPtr GetScreenAprons() {
-    auto aprons = display::newGroup();
     double width = gameWidth(), height = gameHeight();
     const std::string& model = engine::system::current().profile().model;
     double belowTop = model == "iPad" || model == "iPad Simulator" ? height - 5 : height;
-    auto band = [&](double left, double top, double w, double h) {
-        auto rect = display::newRect(aprons.get(), left, top, w, h);
+    return GetApronBands({{0, -100, width, 100},
+                          {0, belowTop, display::stage().contentWidth(), 100},
+                          {-200, 0, 200, height},
+                          {width, 0, width, height}});
+}
+
+GroupPtr GetApronBands(const std::vector<ApronBand>& bands) {
+    auto aprons = display::newGroup();
+    for (const ApronBand& band : bands) {
+        auto rect = display::newRect(aprons.get(), band.left, band.top, band.width, band.height);
         rect->setFillColor({0, 0, 0, 255});
         rect->addEventListener("tap", swallow);
         rect->addEventListener("touch", swallow);
-    };
-    band(0, -100, width, 100);
-    band(0, belowTop, display::stage().contentWidth(), 100);
-    band(-200, 0, 200, height);
-    band(width, 0, width, height);
+    }
     return aprons;
 }
 

@@ -35,6 +35,8 @@ bool CheckSlideLeft();
 // Drops the temporary data that the page on show asks to drop, and display items whose text
 // object is gone.
 void CleanTempVariables();
+// The same for the row given.
+void CleanTempVariables(const PageDataRow& row);
 
 // The modal slot. One modal at a time: an error box, a notice or a dialog on the common modal
 // frame. Each lies on the stage and takes the slot (globalRegistry.modal, modal_mode); an error or
@@ -101,6 +103,8 @@ struct OverlayOptions {
     std::function<void()> onclose;
     bool truefullscreen = false;
     bool cancel_bg_close = false;
+    // The close a tap runs; absent: KillModal.
+    std::function<void()> close;
 };
 // The dimming overlay: swallows every touch; a tap (unless lock_close) runs onclose and, unless
 // cancel_bg_close, closes the modal.
@@ -120,6 +124,12 @@ void SetSplash(bool show, const std::string& text);
 
 // The four black bands around the game area that swallow taps and touches.
 std::shared_ptr<engine::display::Group> GetScreenAprons();
+// One black band of an apron, in content units.
+struct ApronBand {
+    double left, top, width, height;
+};
+// The bands in one group, each swallowing taps and touches.
+std::shared_ptr<engine::display::Group> GetApronBands(const std::vector<ApronBand>& bands);
 
 // The activity indicator. True schedules it (it comes up 1 ms later, above what the asking event
 // made); a second show while one is up or pending changes nothing. False hides it and cancels a

@@ -89,6 +89,14 @@ struct DialogForm {
     bool submitting = false;
 };
 
+// A dialog form set aside while another dialog is up, with the page it was on and the keys of
+// the inputs hidden with it.
+struct SavedForm {
+    DialogForm form;
+    engine::display::Handle<engine::display::Group> page;
+    std::vector<std::string> auto_hidden;
+};
+
 // The options of an error box or a notice (GameUtils::ShowError, GameUtils::ShowNotice), as the
 // builder completed them with its defaults.
 struct NoticeParams {
@@ -154,6 +162,7 @@ struct GlobalRegistry {
     // Oldest first; they survive page changes.
     std::vector<PendingNotice> pendingNotices;
     std::optional<DialogForm> form;
+    std::optional<SavedForm> subForm;
     engine::display::Handle<engine::display::Group> activity_indicator;
 
     // Text objects on show that timers and replies rewrite in place.

@@ -61,16 +61,8 @@ std::shared_ptr<display::Group> shinyButton(const nlohmann::json& label, double 
                                             const ButtonStyle& style) {
     auto button = display::newGroup();
     double w = scale320(width) - 9;
-    auto fill = display::newRoundedRect(button.get(), 3, 2, w + 9, 28, 3);
-    fill->setFillColor(style.fill->color());
-    auto left = slice(*button, "images/buttons/button_left.png", 0);
-    auto middle = slice(*button, "images/buttons/button_middle.png", left->width());
-    middle->setXScale(w);
-    slice(*button, "images/buttons/button_right.png", middle->x() + w);
-    // The label lies under the slices, so it goes in second, right after the fill.
-    button->insert(
-        1, centerText(label, scale320(middle->x() + w / 2, true), middle->height() / 2, 12, true,
-                      *style.text, scale320(w - 5, true), TextOptions{.embossed = true}));
+    DrawSliceButton(*button, label,
+                    {.inner = w, .fill = *style.fill, .text = *style.text, .labelWidth = w - 5});
     return button;
 }
 
@@ -132,6 +124,33 @@ std::shared_ptr<Pressable> pressableOf(const display::ObjectPtr& normal,
 }
 
 }  // namespace
+
+std::vector<std::shared_ptr<display::Image>> DrawSliceGloss(display::Group& button, double inner) {
+    auto left = slice(button, "images/buttons/button_left.png", 0);
+    auto middle = slice(button, "images/buttons/button_middle.png", left->width());
+    middle->setXScale(inner);
+    auto right = slice(button, "images/buttons/button_right.png", middle->x() + inner);
+    return {left, middle, right};
+}
+
+void DrawSliceButton(display::Group& button, const nlohmann::json& label,
+                     const SliceButtonLook& look) {
+    double w = look.inner;
+    auto fill = display::newRoundedRect(&button, 3, 2, w + 9, 28, 3);
+    fill->setFillColor(look.fill.color());
+    auto slices = DrawSliceGloss(button, w);
+    for (const auto& image : slices) {
+        if (look.sliceAlpha != 1) {
+            image->setAlpha(look.sliceAlpha);
+        }
+    }
+    const auto& middle = slices[1];
+    // The label lies under the slices, so it goes in second, right after the fill.
+    button.insert(1, centerText(label, scale320(middle->x() + w / 2, true),
+                                middle->height() / 2 + look.labelDrop, look.fontSize, true,
+                                look.text, scale320(look.labelWidth, true),
+                                TextOptions{.font = look.font, .embossed = true}));
+}
 
 ColorTriple GetButtonTextColor(std::string_view color) {
     return *styleOf(color).text;

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The kit's buttons: labelled buttons coloured by name, and buttonized image buttons. Every
 // builder returns a group that the caller positions and inserts.
@@ -31,6 +32,26 @@ struct ButtonOptions {
 // is marked `_shiny_mode` false. width is in design units; height serves plain mode only.
 std::shared_ptr<engine::display::Group> GetButton(const nlohmann::json& label, double width,
                                                   double height, const ButtonOptions& options = {});
+
+// The shiny frame's three slices (left cap, middle strip stretched to `inner` content units,
+// right cap) side by side from the group's top left corner.
+std::vector<std::shared_ptr<engine::display::Image>> DrawSliceGloss(engine::display::Group& button,
+                                                                    double inner);
+
+// How a shiny button draws; lengths in content units.
+struct SliceButtonLook {
+    double inner = 0;  // the middle strip's width
+    ColorTriple fill, text;
+    double fontSize = 12;  // design units
+    double labelWidth = 0;
+    std::optional<std::string> font;
+    double labelDrop = 0;
+    double sliceAlpha = 1;
+};
+// Draws a shiny button into the group: the rounded fill, the embossed label centred on the middle
+// strip, then the slices over it.
+void DrawSliceButton(engine::display::Group& button, const nlohmann::json& label,
+                     const SliceButtonLook& look);
 
 // Relabels and recolours a labelled button in place; the fill becomes a flat colour.
 void UpdateButton(engine::display::Group& button, const nlohmann::json& label,

@@ -1,0 +1,16 @@
+#include "carried/lib/game-utils/aprons.hpp"
+
+#include "config-trinkle.hpp"
+#include "lib-game-utils.hpp"
+
+namespace carried::framework::GameUtils {
+
+std::shared_ptr<engine::display::Group> GetScreenAprons() {
+    double width = gameWidth(), height = gameHeight();
+    return ::GameUtils::GetApronBands({{0, -100, width, 100},
+                                       {0, height, width, 100},
+                                       {-100, 0, 100, height},
+                                       {width, 0, 100, height}});
+}
+
+}  // namespace carried::framework::GameUtils
