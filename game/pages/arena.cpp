@@ -1,7 +1,5 @@
 #include "pages/arena.hpp"
 
-#include <memory>
-
 #include "lib-game-utils.hpp"
 #include "lib-game-utils/frame.hpp"
 #include "lib-game-utils/player-rows.hpp"
@@ -30,8 +28,7 @@ void addOpponentRows(display::Group& content, const json& opponents) {
             .row_tap =
                 [entry](const display::TouchEvent&) {
                     GameUtils::ArenaLockTableScroll();
-                    ChangePage("opponent_detail", std::make_shared<json>(json{
-                                                      {"opponent", entry}, {"mode", "scouting"}}));
+                    OpenOpponent(entry, "scouting");
                     return true;
                 }};
         auto built = GameUtils::GetUserRow(entry, row);

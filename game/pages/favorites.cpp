@@ -1,7 +1,5 @@
 #include "pages/favorites.hpp"
 
-#include <memory>
-
 #include "engine/runtime.hpp"
 #include "lib-game-utils/frame.hpp"
 #include "lib-game-utils/player-rows.hpp"
@@ -23,12 +21,11 @@ using nlohmann::json;
 constexpr double kRowHeight = 28;  // the favourites sit closer than the other player lists
 
 GameUtils::UserRowOptions favoriteRow(const json& entry, bool attack) {
-    GameUtils::UserRowOptions row{
-        .button = "attack", .row_tap = [entry](const display::TouchEvent&) {
-            ChangePage("opponent_detail",
-                       std::make_shared<json>(json{{"opponent", entry}, {"mode", "scouting"}}));
-            return true;
-        }};
+    GameUtils::UserRowOptions row{.button = "attack",
+                                  .row_tap = [entry](const display::TouchEvent&) {
+                                      OpenOpponent(entry, "scouting");
+                                      return true;
+                                  }};
     if (attack) {
         row.tap = [entry](const display::TouchEvent&) { user::fight(entry); };
     }
