@@ -348,7 +348,7 @@ GroupPtr GetNothing(const std::string& title, const std::string& subtitle,
     double middle = gameHeight() / 2;
     display::newRect(group.get(), 0, 0, gameWidth(), gameHeight())->setFillColor({0, 0, 0, 180});
     group->insert(centerText(title, 160, middle - 30, style.size, true, style.colour));
-    group->insert(centerText(subtitle, 160, middle, 11));
+    group->insert(centerText(subtitle, 160, middle, style.subtitle_size));
     return group;
 }
 

@@ -57,6 +57,7 @@ std::shared_ptr<engine::display::Rect> GetBubbleBG(double height);
 struct NothingTitle {
     double size = 24;
     std::optional<ColorTriple> colour;
+    double subtitle_size = 11;
 };
 std::shared_ptr<engine::display::Group> GetNothing(const std::string& title,
                                                    const std::string& subtitle,

@@ -46,13 +46,18 @@ std::shared_ptr<display::Group> GetActionNug(const nlohmann::json& title,
     auto art = listBox(*row, "images/menu_pages/listbox_empty_large.png");
     bool hasIcon = !options.icon.empty();
     row->insert(leftText(text(title), kTextLeft, 13, 18, false, cl_infotext, 455, kMisoBold));
-    if (!text(subtitle).empty()) {
-        row->insert(leftText(text(subtitle), kTextLeft, 31, 14, false, cl_infotext,
-                             hasIcon ? 390 : 420, kMiso));
-    }
+    double subtitleWidth = hasIcon ? 390 : 420;
     if (!options.right_subtag.empty()) {
-        row->insert(rightText(options.right_subtag, hasIcon ? 220 : 260, 40, 12, false,
-                              options.subtag_color, {}, kMiso));
+        const double subtagRight = hasIcon ? 220 : 260;
+        auto subtag = rightText(options.right_subtag, subtagRight, 40, 12, false,
+                                options.subtag_color, {}, kMiso);
+        row->insert(subtag);
+        // A long subtitle would otherwise run under the subtag.
+        subtitleWidth = subtagRight - scale320(subtag->contentWidth(), true) - 6 - kTextLeft;
+    }
+    if (!text(subtitle).empty()) {
+        row->insert(
+            leftText(text(subtitle), kTextLeft, 31, 14, false, cl_infotext, subtitleWidth, kMiso));
     }
     if (hasIcon) {
         auto icon = scaleWidthTo(display::newImage(row.get(), options.icon), scale320(40));

@@ -90,10 +90,13 @@ std::string trim(std::string_view text) {
 }
 
 std::string toHidden(std::string_view text) {
-    std::string hidden(text);
-    for (char& c : hidden) {
-        if (std::isalnum(static_cast<unsigned char>(c))) {
-            c = '?';
+    std::string hidden;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (std::isspace(byte)) {
+            hidden += c;
+        } else if ((byte & 0xC0) != 0x80) {  // the bytes after a character's first add no mark
+            hidden += '?';
         }
     }
     return hidden;

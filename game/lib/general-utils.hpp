@@ -30,7 +30,8 @@ std::optional<std::string> implode(std::string_view separator, const nlohmann::j
 // The text without leading and trailing white space.
 std::string trim(std::string_view text);
 
-// Every ASCII letter and digit replaced by "?".
+// Every character but the blanks replaced by one "?", so a masked value gives away nothing but
+// its length and where its words break.
 std::string toHidden(std::string_view text);
 
 // The number of members of a record or list; 0 for anything else.

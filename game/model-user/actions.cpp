@@ -120,6 +120,28 @@ void runAction(const std::string& action, const json& params, ActionSteps steps)
     }
 }
 
+ActionSteps whileOnPage(ActionSteps steps) {
+    const PageParams asked = globalRegistry.current_page_params;
+    const std::weak_ptr<json> visit = asked;
+    const bool anyVisit = asked != nullptr;
+    const std::string page = globalRegistry.current_page_name;
+    auto stillOn = [visit, anyVisit, page] {
+        const PageParams shown = globalRegistry.current_page_params;
+        return page == globalRegistry.current_page_name &&
+               (anyVisit ? shown != nullptr && visit.lock() == shown : shown == nullptr);
+    };
+    for (auto* handler : {&steps.onSuccess, &steps.onFailure}) {
+        if (*handler) {
+            *handler = [stillOn, inner = std::move(*handler)](const json& reply) {
+                if (stillOn()) {
+                    inner(reply);
+                }
+            };
+        }
+    }
+    return steps;
+}
+
 void clientReset() {
     GameUtils::KillModal();
     openPage("splash", {{"status", "Jumping"}});

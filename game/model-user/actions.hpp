@@ -37,6 +37,9 @@ struct ActionSteps {
     bool refetchWhenLost = true;
 };
 void runAction(const std::string& action, const nlohmann::json& params, ActionSteps steps);
+// The steps of a list page's own fetch, bound to the visit on show as it goes out: a reply that
+// arrives after the player has left that visit is dropped, so it neither stores nor opens anything.
+ActionSteps whileOnPage(ActionSteps steps);
 
 // The options of an action a dialog or screen starts: what runs after its success.
 struct ActionOptions {

@@ -55,16 +55,16 @@ const std::array<std::string_view, 16> kResolveQuips = {
 
 void getOpponents() {
     runAction("api/get_opponents", json::object(),
-              {.onSuccess =
-                   [](const json& reply) {
-                       requireRecord("getOpponents")["opponents"] =
-                           field(field(reply, "data"), "opponents");
-                       if (globalRegistry.current_page_name == "arena") {
-                           globalRegistry.tempData.push_back("opponents");
-                           openPage("arena", {{"api_call", true}});
-                       }
-                   },
-               .onFailure = resetThenShowError});
+              whileOnPage({.onSuccess =
+                               [](const json& reply) {
+                                   requireRecord("getOpponents")["opponents"] =
+                                       field(field(reply, "data"), "opponents");
+                                   if (globalRegistry.current_page_name == "arena") {
+                                       globalRegistry.tempData.push_back("opponents");
+                                       openPage("arena", {{"api_call", true}});
+                                   }
+                               },
+                           .onFailure = resetThenShowError}));
 }
 
 void getOpponent(const json& playerId, bool keep) {
@@ -164,19 +164,21 @@ void fightResolve(bool trash, const std::string& kind) {
 }
 
 void getFightHistory(bool quiet) {
+    ActionSteps steps{.onSuccess =
+                          [quiet](const json& reply) {
+                              const json& data = field(reply, "data");
+                              globalRegistry.tempData.push_back("fight_history");
+                              requireRecord("getFightHistory")["fight_history"] = {
+                                  {"opponents", field(data, "opponents")},
+                                  {"fights", field(data, "fights")}};
+                              if (!quiet) {
+                                  openPage("fight_history", {{"api_call", true}});
+                              }
+                          },
+                      .onFailure = resetThenShowError};
+    // Quietly the history is only kept, wherever the player is by then.
     runAction("api/fight_history", json::object(),
-              {.onSuccess =
-                   [quiet](const json& reply) {
-                       const json& data = field(reply, "data");
-                       globalRegistry.tempData.push_back("fight_history");
-                       requireRecord("getFightHistory")["fight_history"] = {
-                           {"opponents", field(data, "opponents")},
-                           {"fights", field(data, "fights")}};
-                       if (!quiet) {
-                           openPage("fight_history", {{"api_call", true}});
-                       }
-                   },
-               .onFailure = resetThenShowError});
+              quiet ? std::move(steps) : whileOnPage(std::move(steps)));
 }
 
 FightSums getFightStats() {

@@ -284,16 +284,12 @@ void removeFavorite(const json& playerId) {
 
 void getFavorites() {
     runAction("api/favorites_get", json::object(),
-              {.onSuccess =
-                   [](const json& reply) {
-                       overwriteFavorites(field(reply, "data"));
-                       openPage("favorites", {{"api_call", true}});
-                   },
-               .onFailure =
-                   [](const json& reply) {
-                       clientReset();
-                       showReplyError(reply);
-                   }});
+              whileOnPage({.onSuccess =
+                               [](const json& reply) {
+                                   overwriteFavorites(field(reply, "data"));
+                                   openPage("favorites", {{"api_call", true}});
+                               },
+                           .onFailure = resetThenShowError}));
 }
 
 }  // namespace user

@@ -86,6 +86,11 @@ std::size_t RandomPick(std::size_t n) {
     return std::uniform_int_distribution<std::size_t>(0, n - 1)(generator);
 }
 
+bool ListNeedsFetch(const nlohmann::json& params, const nlohmann::json& record,
+                    const std::string& key) {
+    return field(record, key).is_null() || !isSet(field(params, "api_call"));
+}
+
 void PlayArrivalSound(const std::string& sound, const nlohmann::json& params) {
     if (!isSet(field(params, "backtracking"))) {
         playSound(sound);

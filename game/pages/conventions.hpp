@@ -42,6 +42,11 @@ double RowHeight();
 // One of n choices (n > 0) at random: the headings and taunts drawn at each build.
 std::size_t RandomPick(std::size_t n);
 
+// True when a list page must fetch first: the player record holds no list under the key, or the
+// visit is a fresh one (no `api_call`).
+bool ListNeedsFetch(const nlohmann::json& params, const nlohmann::json& record,
+                    const std::string& key);
+
 // Plays a tab page's arrival click, never on a back navigation.
 void PlayArrivalSound(const std::string& sound, const nlohmann::json& params);
 

@@ -14,12 +14,12 @@ namespace {
 namespace display = engine::display;
 using nlohmann::json;
 
-void openOpponent(const json& entry, const std::string& mode) {
+}  // namespace
+
+void OpenOpponent(const json& entry, const std::string& mode) {
     ChangePage("opponent_detail",
                std::make_shared<json>(json{{"opponent", entry}, {"mode", mode}}));
 }
-
-}  // namespace
 
 std::vector<json> ListEntries(const json& list) {
     std::vector<json> entries;
@@ -48,7 +48,7 @@ void AddPlayerRows(display::Group& content, double& y, const std::vector<json>& 
             .button = "attack",
             .hide_button = !attack,
             .row_tap = [entry, mode = options.mode](const display::TouchEvent&) {
-                openOpponent(entry, mode);
+                OpenOpponent(entry, mode);
                 return true;
             }};
         if (attack) {

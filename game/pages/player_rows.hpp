@@ -24,6 +24,9 @@ struct PlayerRowsOptions {
 void AddPlayerRows(engine::display::Group& content, double& y,
                    const std::vector<nlohmann::json>& entries, const PlayerRowsOptions& options);
 
+// Opens the player's opponent screen in the mode with the entry as its record.
+void OpenOpponent(const nlohmann::json& entry, const std::string& mode);
+
 // Adds the faint band of a striped row at y.
 void AddRowStripe(engine::display::Group& content, double y);
 

@@ -2,6 +2,9 @@
 
 #include "lib/pages.hpp"
 #include "pages/achievements.hpp"
+#include "pages/arena.hpp"
+#include "pages/favorites.hpp"
+#include "pages/fight_history.hpp"
 #include "pages/home.hpp"
 #include "pages/leaderboard.hpp"
 #include "pages/leaderboard_strength.hpp"
@@ -36,6 +39,9 @@ constexpr PageEntry kScreens[] = {
     {"store", store},
     {"achievements", achievements},
     {"opponent_detail", opponent_detail},
+    {"arena", arena},
+    {"favorites", favorites},
+    {"fight_history", fight_history},
 };
 
 }  // namespace

@@ -105,14 +105,14 @@ TEST(ItemRow, QualityIsLeftOutForRarity16AndDrawnSmallerAtTen) {
     }
 }
 
-TEST(ItemRow, HideInfoMasksLettersAndDigitsOfNameAttackAndDefense) {
+TEST(ItemRow, HideInfoMasksNameAttackAndDefenseButTheirBlanks) {
     ScreenFixture screen;
     auto item = trinkle(1);
     item["name"] = "Axe of 9 Kings.";
     item["attack"] = 12;
     item["defense"] = "8";
     GetItemRow(item, {.hide_info = true});
-    EXPECT_NE(screen.harness().findText("??? ?? ? ?????."), nullptr);
+    EXPECT_NE(screen.harness().findText("??? ?? ? ??????"), nullptr) << "the full stop masked too";
     EXPECT_NE(screen.harness().findText("??"), nullptr);
     EXPECT_NE(screen.harness().findText("?"), nullptr);
     EXPECT_EQ(screen.harness().findText("Axe of 9 Kings."), nullptr);

@@ -48,9 +48,10 @@ TEST(GeneralUtils, TrimDropsEveryKindOfWhiteSpaceAtBothEnds) {
     EXPECT_EQ(trim("x"), "x");
 }
 
-TEST(GeneralUtils, ToHiddenMasksAsciiLettersAndDigitsOnly) {
-    EXPECT_EQ(toHidden("Rusty Key #12."), "????? ??? #??.");
-    EXPECT_EQ(toHidden("é-1"), "é-?");
+TEST(GeneralUtils, ToHiddenMasksEveryCharacterButTheBlanks) {
+    EXPECT_EQ(toHidden("Rusty Key #12."), "????? ??? ????");
+    EXPECT_EQ(toHidden("é-1"), "???") << "one mark for a character of several bytes";
+    EXPECT_EQ(toHidden("+3 \xe2\x9a\x94\tx"), "?? ?\t?");
     EXPECT_EQ(toHidden(""), "");
 }
 
