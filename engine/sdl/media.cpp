@@ -77,26 +77,37 @@ std::vector<std::string> fontNames() {
     return names;
 }
 
+// One font per file, set to each size as it is asked for: its face's shaping tables are then
+// read once, not once for every size.
 TTF_Font* font(const std::string& name, int pixelSize) {
     if (!ttfReady()) {
         return nullptr;
     }
-    static std::map<std::pair<std::string, int>, std::unique_ptr<TTF_Font, FontCloser>> open;
+    struct Open {
+        std::unique_ptr<TTF_Font, FontCloser> font;
+        int size = 0;
+    };
+    static std::map<std::string, Open> open;
     pixelSize = std::clamp(pixelSize, 1, 512);
     auto it = fontFiles().find(name);
     const std::string& file =
         it != fontFiles().end() ? it->second : fontFiles()[display::kSystemFont];
-    auto key = std::make_pair(file, pixelSize);
-    auto found = open.find(key);
-    if (found != open.end()) {
-        return found->second.get();
+    auto [found, fresh] = open.try_emplace(file);
+    Open& o = found->second;
+    if (fresh) {
+        o.font.reset(TTF_OpenFont(file.c_str(), pixelSize));
+        o.size = pixelSize;
+        if (!o.font) {
+            std::fprintf(stderr, "cannot open font %s: %s\n", file.c_str(), TTF_GetError());
+        }
     }
-    TTF_Font* f = TTF_OpenFont(file.c_str(), pixelSize);
-    if (f == nullptr) {
-        std::fprintf(stderr, "cannot open font %s: %s\n", file.c_str(), TTF_GetError());
+    if (o.font && o.size != pixelSize) {
+        if (TTF_SetFontSize(o.font.get(), pixelSize) != 0) {
+            return nullptr;
+        }
+        o.size = pixelSize;
     }
-    open.emplace(key, std::unique_ptr<TTF_Font, FontCloser>(f));
-    return f;
+    return o.font.get();
 }
 
 std::vector<std::string> wrapLines(TTF_Font* f, const std::string& text, double wrapWidthPx) {

@@ -10,7 +10,8 @@
 namespace engine::sdl {
 
 // Fonts by name: the system fonts and the named fonts the game asks for, mapped to files found on
-// the system. Unknown names fall back to the system font.
+// the system. Unknown names fall back to the system font. The font returned has the size asked
+// for until the next call.
 void setFontFile(const std::string& name, const std::string& file);
 TTF_Font* font(const std::string& name, int pixelSize);
 // The names that font() knows, in name order.

@@ -58,6 +58,13 @@ bool movesOnly(const display::Object& object) {
     return x[0] - o[0] == 1 && x[1] == o[1] && y[0] == o[0] && y[1] - o[1] == 1;
 }
 
+// Its sides along the screen's, mirrored or not: a picture so placed is copied as a rectangle.
+bool upright(const display::Object& object) {
+    auto o = object.localToContent(0, 0), x = object.localToContent(1, 0),
+         y = object.localToContent(0, 1);
+    return x[1] == o[1] && y[0] == o[0];
+}
+
 SDL_Rect shifted(SDL_Rect r, int dx, int dy) {
     return {r.x + dx, r.y + dy, r.w, r.h};
 }
@@ -230,13 +237,46 @@ void Renderer::capture(const display::Group& group, Layer& layer, SDL_FPoint ori
     }
     offset_ = {0, 0};
     capturing_ = false;
-    Shown shown = straighten(renderer_, texture.get(), area.w, area.h, pixels_);
+    std::optional<SDL_Rect> covered = backdrop(group, {x + area.x, y + area.y, area.w, area.h});
+    Shown shown = covered ? Shown{*covered, true}
+                          : straighten(renderer_, texture.get(), area.w, area.h, pixels_);
     SDL_SetRenderTarget(renderer_, nullptr);
     SDL_SetTextureBlendMode(texture.get(), shown.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     layer.texture = std::move(texture);
     layer.source = shown.rect;
     layer.area = area;
     layer.drawnAt = frames_;
+}
+
+// A group whose first child is an upright opaque picture covering all the others shows
+// that picture's rectangle and is opaque there: known without reading the layer's pixels back.
+// `area` is the layer's place on the screen, in pixels.
+std::optional<SDL_Rect> Renderer::backdrop(const display::Group& group, SDL_Rect area) {
+    if (group.children().empty()) {
+        return std::nullopt;
+    }
+    const display::Object& first = *group.children().front();
+    if (first.kind() != display::Kind::Image || !first.isVisible() || first.alpha() < 1 ||
+        static_cast<const display::Image&>(first).tint().a < 255 || !upright(first)) {
+        return std::nullopt;
+    }
+    SDL_Texture* texture = imageTexture(static_cast<const display::Image&>(first).file());
+    // Pictures without an alpha channel are the ones copied without blending.
+    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+    if (texture == nullptr || SDL_GetTextureBlendMode(texture, &mode) != 0 ||
+        mode != SDL_BLENDMODE_NONE) {
+        return std::nullopt;
+    }
+    display::Bounds all = group.contentBounds(), own = first.contentBounds();
+    if (own.xMin > all.xMin || own.yMin > all.yMin || own.xMax < all.xMax || own.yMax < all.yMax) {
+        return std::nullopt;
+    }
+    auto px = [this](double v) { return static_cast<int>(std::lround(v * scale_)); };
+    SDL_Rect picture = {px(own.xMin) - area.x, px(own.yMin) - area.y, px(own.xMax) - px(own.xMin),
+                        px(own.yMax) - px(own.yMin)};
+    SDL_Rect whole = {0, 0, area.w, area.h}, shown{};
+    SDL_IntersectRect(&whole, &picture, &shown);
+    return shown;
 }
 
 // The next slide's pages are most often of the sizes of the last one's, so their textures are

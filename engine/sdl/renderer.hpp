@@ -4,6 +4,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -61,6 +62,7 @@ class Renderer {
     bool drawLayer(const display::Group& group);
     Layer& layerFor(const display::Group& group, SDL_FPoint origin);
     void capture(const display::Group& group, Layer& layer, SDL_FPoint origin);
+    std::optional<SDL_Rect> backdrop(const display::Group& group, SDL_Rect area);
     void dropUnusedLayers();
     void keepSpare(Texture texture);
     Texture targetTexture(int w, int h);

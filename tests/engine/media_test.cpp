@@ -62,4 +62,19 @@ TEST(Media, ImageSizesComeFromPngAndJpegHeadersAndWhatIsNoImageHasNone) {
     engine::resources::setRoot(root);
 }
 
+// The sizes of one font alternate as texts come; each measures the same whatever came before.
+TEST(Media, TextsMeasureTheSameAtEachSizeWhateverSizeCameBefore) {
+    engine::testing::Harness h;
+    auto width = [](double size) {
+        return display::newText(nullptr, "Trinkles of Drossmoor", 0, 0, display::kSystemFont, size)
+            ->width();
+    };
+    const double at20 = width(20), at40 = width(40), at13 = width(13);
+    EXPECT_NEAR(at40, 2 * at20, 0.03 * at40);
+    EXPECT_LT(at13, at20);
+    for (double size : {20.0, 13.0, 40.0, 40.0, 20.0}) {
+        EXPECT_EQ(width(size), size == 20 ? at20 : size == 40 ? at40 : at13) << size;
+    }
+}
+
 }  // namespace

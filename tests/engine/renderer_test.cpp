@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/display.hpp"
@@ -45,6 +46,34 @@ int largestDifference(const Canvas& a, const Canvas& b) {
     return worst;
 }
 
+using Change = std::pair<const char*, std::function<void()>>;
+
+// Slides the page in, comparing each frame drawn as a layer against the page drawn directly;
+// each change comes in mid-slide.
+void expectSlideAsDrawnDirectly(engine::testing::Harness& h,
+                                const std::shared_ptr<display::Group>& page,
+                                const std::vector<Change>& changes) {
+    Canvas layered(h.stage()), direct(h.stage());
+    // 20 pixels a frame, so both ways of drawing place the page on whole pixels.
+    constexpr double kFrameMs = 1000.0 / 60;
+    engine::transition::from(page, {.x = 320, .time = 16 * kFrameMs});
+    auto compare = [&](const char* when) {
+        h.advance(kFrameMs);
+        layered.renderer.draw(h.stage());
+        page->endMove();
+        direct.renderer.draw(h.stage());
+        page->beginMove();
+        EXPECT_LE(largestDifference(layered, direct), 3) << when;
+    };
+    for (int frame = 0; frame < 6; ++frame) {
+        compare("sliding");
+    }
+    for (const auto& [when, change] : changes) {
+        change();
+        compare(when);
+    }
+}
+
 // A page half see-through where nothing is behind it (a clear layer must not darken it), with
 // an opaque panel whose colour changes mid-slide.
 TEST(Renderer, APageSlidingAsALayerShowsWhatDrawingItDirectlyShows) {
@@ -55,27 +84,15 @@ TEST(Renderer, APageSlidingAsALayerShowsWhatDrawingItDirectlyShows) {
     auto panel = display::newRect(page.get(), 40, 300, 200, 100);
     panel->setFillColor({10, 200, 90, 255});
     display::newText(page.get(), "Trinkles", 160, 200, display::kSystemFont, 18);
-    Canvas layered(h.stage()), direct(h.stage());
-    // 20 pixels a frame, so both ways of drawing place the page on whole pixels.
-    constexpr double kFrameMs = 1000.0 / 60;
-    engine::transition::from(page, {.x = 320, .time = 16 * kFrameMs});
-    auto compare = [&](const char* when) {
-        layered.renderer.draw(h.stage());
-        page->endMove();
-        direct.renderer.draw(h.stage());
-        page->beginMove();
-        EXPECT_LE(largestDifference(layered, direct), 3) << when;
-    };
-    for (int frame = 0; frame < 6; ++frame) {
-        h.advance(kFrameMs);
-        compare("sliding");
-    }
-    panel->setFillColor({250, 20, 20, 255});
-    h.advance(kFrameMs);
-    compare("after the panel changed");
-    display::newCircle(page.get(), 100, 100, 30)->setFillColor({0, 0, 255, 128});
-    h.advance(kFrameMs);
-    compare("after a circle came in");
+    expectSlideAsDrawnDirectly(
+        h, page,
+        {{"after the panel changed",
+          [&] {
+              panel->setFillColor({250, 20, 20, 255});
+          }},
+         {"after a circle came in", [&] {
+              display::newCircle(page.get(), 100, 100, 30)->setFillColor({0, 0, 255, 128});
+          }}});
 }
 
 // A 20x10 picture, red on its left half and blue on its right, as a sprite sheet of two frames
@@ -114,6 +131,30 @@ std::filesystem::path halvesPicture() {
     }
     std::ofstream(dir / "halves.bmp", std::ios::binary) << bmp;
     return dir;
+}
+
+// Pages on a picture without alpha: one covering the whole page, one short of its bottom (where
+// the page's panel lies), and one faded.
+TEST(Renderer, APageOnAnOpaquePictureSlidesAsDrawnDirectly) {
+    auto dir = halvesPicture();
+    engine::resources::setRoot(dir.string());
+    for (double height : {480.0, 280.0}) {
+        for (double alpha : {1.0, 0.5}) {
+            engine::testing::Harness h;
+            auto page = display::newGroup();
+            auto picture = display::newImageRect(page.get(), "halves.bmp", 320, height);
+            picture->setPosition(160, height / 2);
+            picture->setAlpha(alpha);
+            auto panel = display::newRect(page.get(), 40, 300, 200, 100);
+            panel->setFillColor({10, 200, 90, 255});
+            display::newText(page.get(), "Trinkles", 160, 200, display::kSystemFont, 18);
+            SCOPED_TRACE(testing::Message() << "height " << height << ", alpha " << alpha);
+            expectSlideAsDrawnDirectly(h, page, {{"after the panel changed", [&] {
+                                                      panel->setFillColor({250, 20, 20, 255});
+                                                  }}});
+        }
+    }
+    std::filesystem::remove_all(dir);
 }
 
 // Pictures upright, mirrored, turned, tinted, faded, cut from a sheet and laid edge to edge at
