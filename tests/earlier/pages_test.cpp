@@ -9,6 +9,7 @@
 #include "earlier/screens.hpp"
 #include "engine/guard.hpp"
 #include "engine/timer.hpp"
+#include "engine/transition.hpp"
 #include "lib-game-utils.hpp"
 #include "tests/support/screen_fixture.hpp"
 
@@ -64,9 +65,15 @@ PageGroup hostileLoss(const PageParams& params) {
     return built;
 }
 
-// A page that starts a timer of its own and puts an error box up.
+// A page that starts a timer and a pulse (on an object outside the page) and puts an error box up.
 PageGroup busy(const PageParams& params) {
     PageGroup built = labelled("busy", params);
+    globalRegistry.page_transitions.set(
+        "pulse",
+        engine::transition::to(display::newGroup(),
+                               {.alpha = 0.5, .time = 2000, .onComplete = [](display::Object&) {
+                                    pageLog().push_back({"pulsed"});
+                                }}));
     globalRegistry.page_timers.set(
         "ticker",
         engine::timer::performWithDelay(
@@ -95,15 +102,7 @@ class EarlierRouter : public ::testing::Test, public testsupport::ScreenFixture 
   protected:
     void SetUp() override {
         pageLog().clear();
-        engine::setGuard([this](const std::function<void()>& callback) {
-            try {
-                callback();
-                return true;
-            } catch (const std::exception& e) {
-                errors.push_back(e.what());
-                return false;
-            }
-        });
+        testsupport::recordGuardErrors(errors);
         earlier::GamePages::UseRouter(kPages);
     }
     void TearDown() override { engine::resetGuard(); }
@@ -289,6 +288,8 @@ TEST_F(EarlierRouter, LeavingAPageClosesItsModalAndStopsItsTimers) {
     EXPECT_FALSE(globalRegistry.modal_mode);
     EXPECT_FALSE(harness().findText("Not now"));
     EXPECT_EQ(std::ranges::count(visited(), "tick"), ticks);
+    harness().advance(2000);
+    EXPECT_EQ(std::ranges::count(visited(), "pulsed"), 0);
 }
 
 TEST_F(EarlierRouter, ANameWithoutAScreenLeavesThePageOnShow) {
@@ -334,23 +335,15 @@ TEST_F(EarlierRouter, AChangeInsideABuilderSupersedesTheOuterOne) {
     EXPECT_TRUE(errors.empty());
 }
 
-TEST(EarlierRouterInUse, WithoutTheRouterAChangeReportsAndShowsNothing) {
-    testsupport::ScreenFixture screen;
-    std::vector<std::string> errors;
-    engine::setGuard([&](const std::function<void()>& callback) {
-        try {
-            callback();
-        } catch (const std::exception& e) {
-            errors.push_back(e.what());
-        }
-        return true;
-    });
+TEST_F(EarlierRouter, WithoutTheRouterInUseAChangeReportsAndShowsNothing) {
+    GamePages::useRouter(nullptr);
     ChangePage("home");
     EXPECT_EQ(errors.size(), 1u);
+    EXPECT_TRUE(pageLog().empty());
+
     earlier::GamePages::UseRouter(earlier::GamePages::screens());
     resetGameGlobals();
     EXPECT_FALSE(GamePages::routerInUse());
-    engine::resetGuard();
 }
 
 }  // namespace
