@@ -179,6 +179,11 @@ struct GlobalRegistry {
     bool content_stored = false;
     bool images_updated = false;
     engine::display::Handle<engine::display::Group> splash_group;
+    // The earlier screens' tab bar, which outlives their pages.
+    engine::display::Handle<engine::display::Group> nav_bar;
+    // While the earlier splash runs its loading steps, a change only shows the status and runs
+    // the next step.
+    bool doing_callbacks = false;
     // The first chat-room web view of the run; later ones are not remembered.
     std::weak_ptr<engine::native::WebView> webview_chat;
     std::optional<std::string> current_orientation;

@@ -22,20 +22,20 @@ PageParams paramsWith(std::string_view key, nlohmann::json value) {
     return std::make_shared<nlohmann::json>(nlohmann::json{{key, std::move(value)}});
 }
 
-// The tab's own page, or nothing when it is on show already.
-TabTarget unlessShown(const std::string& page) {
-    if (globalRegistry.current_page_name == page) {
+// The tab's own page, or nothing when it is on show already and the rules say so.
+TabTarget unlessShown(const std::string& page, const TabRules& rules) {
+    if (rules.nothingWhenShown && globalRegistry.current_page_name == page) {
         return {};
     }
     return {page, nullptr};
 }
 
-TabTarget guildTarget() {
+TabTarget guildTarget(const TabRules& rules) {
     const auto& guildid = field(user::data(), "guildid");
     if (!isSet(guildid)) {
         return {"guild_list", nullptr};
     }
-    if (globalRegistry.current_page_name == "guild_detail") {
+    if (rules.listFromHall && globalRegistry.current_page_name == "guild_detail") {
         return {"guild_list", nullptr};
     }
     return {"guild_detail", paramsWith("guild_id", guildid)};
@@ -77,20 +77,21 @@ std::vector<std::string> GetButtonBarTabs() {
     return tabs;
 }
 
-TabTarget GetButtonBarTarget(const std::string& tab) {
+TabTarget GetButtonBarTarget(const std::string& tab, const TabRules& rules) {
     if (tab == "rakkle") {
         bool searchNow = globalRegistry.current_page_name == "rakkle" ||
-                         (user::isBeginnerMode() && !user::isReadyToLeaveBeginnerMode());
+                         (rules.beginnerSearches && user::isBeginnerMode() &&
+                          !user::isReadyToLeaveBeginnerMode());
         return {"rakkle", paramsWith("no_rakkle", !searchNow)};
     }
     if (tab == "guild") {
-        return guildTarget();
+        return guildTarget(rules);
     }
     static const std::pair<std::string_view, std::string_view> pages[] = {
         {"home", "home"}, {"arena", "arena"}, {"chat", "talk"}, {"more", "mainpage"}};
     for (const auto& [name, page] : pages) {
         if (tab == name) {
-            return unlessShown(std::string(page));
+            return unlessShown(std::string(page), rules);
         }
     }
     return {};

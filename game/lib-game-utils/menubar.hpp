@@ -19,7 +19,14 @@ struct TabTarget {
     std::string page_name;
     PageParams params;
 };
-TabTarget GetButtonBarTarget(const std::string& tab);
+// Where the earlier tab bar parts from this bar: it opens a tab's page also when it is on show,
+// opens rakkle for a beginner without a search as for anyone, and opens the hall from the hall.
+struct TabRules {
+    bool nothingWhenShown = true;
+    bool beginnerSearches = true;
+    bool listFromHall = true;
+};
+TabTarget GetButtonBarTarget(const std::string& tab, const TabRules& rules = {});
 
 // The bar, its bottom left corner at (0, gameHeight()); callers insert it last.
 std::shared_ptr<engine::display::Group> GetButtonBar();

@@ -12,9 +12,18 @@ namespace {
 
 using GroupHandle = engine::display::Handle<engine::display::Group>;
 
-steps::RouterState& router() {
-    static steps::RouterState state;
+struct State {
+    steps::RouterState steps;
+    std::shared_ptr<Router> inUse;
+};
+
+State& state() {
+    static State state;
     return state;
+}
+
+steps::RouterState& router() {
+    return state().steps;
 }
 
 void printBackStack() {
@@ -89,13 +98,28 @@ void registerPages(PageTable table) {
 }
 
 void ChangePage(const std::string& name, PageParams params) {
-    engine::guarded([&] { change(name, std::move(params)); });
+    engine::guarded([&] {
+        // A copy: the router may be replaced by a change it makes.
+        if (auto other = state().inUse) {
+            other->change(name, std::move(params));
+        } else {
+            change(name, std::move(params));
+        }
+    });
+}
+
+void useRouter(std::shared_ptr<Router> router) {
+    state().inUse = std::move(router);
+}
+
+std::shared_ptr<Router> routerInUse() {
+    return state().inUse;
 }
 
 void resetPages() {
     // The timers and transitions of the page on show would otherwise run on after a reset.
     steps::cancelPageHandles();
-    router() = steps::RouterState{};
+    state() = State{};
 }
 
 }  // namespace GamePages

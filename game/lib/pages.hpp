@@ -43,8 +43,20 @@ void registerPages(PageTable table);
 // under the guard: a failure ends the change with a report and never reaches the caller.
 void ChangePage(const std::string& name, PageParams params = nullptr);
 
-// Forgets every builder and whatever the router still holds of earlier pages, and cancels the
-// page's timers and transitions (for start-up and tests, through resetGameGlobals).
+// Another generation's router. While one is in use it makes every change, so the models and
+// the kit, which open pages through ChangePage, reach its screens.
+class Router {
+  public:
+    virtual ~Router() = default;
+    virtual void change(const std::string& name, PageParams params) = 0;
+};
+void useRouter(std::shared_ptr<Router> router);
+// The router in use instead of this one, or null.
+std::shared_ptr<Router> routerInUse();
+
+// Forgets every builder, the router in use and whatever the router still holds of earlier
+// pages, and cancels the page's timers and transitions (for start-up and tests, through
+// resetGameGlobals).
 void resetPages();
 
 }  // namespace GamePages

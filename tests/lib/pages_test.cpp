@@ -14,6 +14,7 @@
 #include "lib-debug.hpp"
 #include "lib/effect-utils.hpp"
 #include "main.hpp"
+#include "tests/support/game_client.hpp"
 #include "tests/support/paths.hpp"
 
 namespace {
@@ -64,15 +65,7 @@ class Router : public ::testing::Test {
   protected:
     void SetUp() override {
         resetGameGlobals();
-        engine::setGuard([this](const std::function<void()>& callback) {
-            try {
-                callback();
-                return true;
-            } catch (const std::exception& e) {
-                errors.push_back(e.what());
-                return false;
-            }
-        });
+        testsupport::recordGuardErrors(errors);
         for (const char* name : {"home", "stash", "arena", "store", "mainpage", "favorites",
                                  "splash", "opponent_detail", "trinkle_detail"}) {
             registerLabelled(name);

@@ -77,6 +77,18 @@ GameClient::~GameClient() {
     resetConfig();
 }
 
+void recordGuardErrors(std::vector<std::string>& errors) {
+    engine::setGuard([&errors](const std::function<void()>& callback) {
+        try {
+            callback();
+            return true;
+        } catch (const std::exception& e) {
+            errors.push_back(e.what());
+            return false;
+        }
+    });
+}
+
 std::map<std::string, std::string> queryOf(const std::string& address) {
     std::map<std::string, std::string> params;
     auto at = address.find('?');

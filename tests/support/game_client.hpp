@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/curl/curl_network.hpp"
 #include "engine/system.hpp"
@@ -36,6 +37,10 @@ class GameClient {
     engine::testing::Harness harness_;
     engine::testing::ScriptedNetwork* network_;
 };
+
+// Makes the engine's guard keep the message of each error it catches (and answer false), in
+// place of printing it; GameClient's end, or engine::resetGuard, puts the default back.
+void recordGuardErrors(std::vector<std::string>& errors);
 
 // The query parameters of an address, values decoded; a name given twice keeps the last value.
 std::map<std::string, std::string> queryOf(const std::string& address);
