@@ -35,7 +35,7 @@ void addItems(display::Group& content, double& y, const json& ids) {
     for (const std::string& id : shown) {
         const auto item = id.empty() ? std::nullopt : GameUtils::FindTradeItem(id);
         auto row = GameUtils::GetItemRow(item.value_or(json()), {.hide_button = true});
-        row->setPosition(scale320(20), rowY);
+        row->setPosition(scale320(10), rowY);
         content.insert(row);
         rowY += kItemRowHeight;
     }
