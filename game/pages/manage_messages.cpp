@@ -67,6 +67,10 @@ std::shared_ptr<display::Group> drawMessages(const json& params, const json& mes
 
 }  // namespace
 
+json MessageListParams(const std::string& types, const std::string& title) {
+    return {{"types", types}, {"title", title}};
+}
+
 bool MessagesNeedFetch(const json& params, const json& record) {
     return field(record, "fetched_messages").is_null() || !isSet(field(params, "api_call"));
 }

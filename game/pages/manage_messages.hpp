@@ -11,6 +11,9 @@
 // visit, newest as the server orders them, with an unread dot on those not yet read.
 namespace GamePages {
 
+// The params that open the list of the types under the title.
+nlohmann::json MessageListParams(const std::string& types, const std::string& title);
+
 // True when the page must fetch first: no list held, or a fresh visit.
 bool MessagesNeedFetch(const nlohmann::json& params, const nlohmann::json& record);
 

@@ -5,16 +5,13 @@
 #include "lib/loose-record.hpp"
 #include "model-user.hpp"
 #include "pages/conventions.hpp"
+#include "pages/manage_messages.hpp"
 
 namespace GamePages {
 namespace {
 
 namespace display = engine::display;
 using nlohmann::json;
-
-json listOf(const char* types, const char* title) {
-    return {{"types", types}, {"title", title}};
-}
 
 void addHeading(display::Group& content, double& y, const char* text) {
     content.insert(leftText(text, 15, y + 12, 18, true, cl_infotext));
@@ -29,10 +26,16 @@ std::vector<MessageCategory> MessageCategories(bool fullMode, bool guildLeader) 
          {"tradepropose", "tradecancel", "tradeaccept", "tradereject"},
          "trade_messaging",
          json::object()},
-        {"Battles", {"attack"}, "manage_messages", listOf("attack", "Battles")},
-        {"Player Messages", {"direct"}, "manage_messages", listOf("direct", "Player Messages")},
-        {"The Resistance", {"storyline"}, "manage_messages", listOf("storyline", "The Resistance")},
-        {"News", {"broadcast"}, "manage_messages", listOf("broadcast", "The News")},
+        {"Battles", {"attack"}, "manage_messages", MessageListParams("attack", "Battles")},
+        {"Player Messages",
+         {"direct"},
+         "manage_messages",
+         MessageListParams("direct", "Player Messages")},
+        {"The Resistance",
+         {"storyline"},
+         "manage_messages",
+         MessageListParams("storyline", "The Resistance")},
+        {"News", {"broadcast"}, "manage_messages", MessageListParams("broadcast", "The News")},
     };
     if (!fullMode) {
         return rows;

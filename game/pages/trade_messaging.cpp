@@ -5,27 +5,23 @@
 #include "lib/loose-record.hpp"
 #include "model-user.hpp"
 #include "pages/conventions.hpp"
+#include "pages/manage_messages.hpp"
 
 namespace GamePages {
-namespace {
 
 namespace display = engine::display;
 using nlohmann::json;
-
-json eventList(const char* type, const char* title) {
-    return {{"types", type}, {"title", title}};
-}
-
-}  // namespace
 
 const std::vector<TradeMenuRow>& TradeMenuRows() {
     static const std::vector<TradeMenuRow> rows = {
         {"Incoming", "tradepropose", "manage_trades", {{"type", "inbox"}}},
         {"Outgoing", "", "manage_trades", {{"type", "outbox"}}},
-        {"Accepted", "tradeaccept", "manage_messages", eventList("tradeaccept", "Accepted Trades")},
-        {"Rejected", "tradereject", "manage_messages", eventList("tradereject", "Rejected Trades")},
+        {"Accepted", "tradeaccept", "manage_messages",
+         MessageListParams("tradeaccept", "Accepted Trades")},
+        {"Rejected", "tradereject", "manage_messages",
+         MessageListParams("tradereject", "Rejected Trades")},
         {"Canceled", "tradecancel", "manage_messages",
-         eventList("tradecancel", "Cancelled Trades")},
+         MessageListParams("tradecancel", "Cancelled Trades")},
     };
     return rows;
 }

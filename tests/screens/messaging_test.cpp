@@ -18,40 +18,23 @@
 #include "model-user/social.hpp"
 #include "pages/manage_messages.hpp"
 #include "pages/message_detail.hpp"
-#include "tests/screens/app_screens.hpp"
+#include "tests/screens/two_players.hpp"
 
 namespace {
 
 using nlohmann::json;
 using screens_test::awaitReplies;
 
-class Messages : public ::testing::Test, public testsupport::ScreenFixture {
+class Messages : public screens_test::TwoPlayers {
   protected:
-    Messages() : ScreenFixture({.devServer = true}) { GamePages::registerScreens(); }
     void SetUp() override {
-        screens_test::signInAsMira(*this);
+        TwoPlayers::SetUp();
         stubPages({"opponent_detail"});
     }
 
     // tomas sends mira a message on his own device.
     void tomasWrites(const std::string& text) {
-        ASSERT_EQ(server().payload("api/send_message", {{"msg", text}, {"target_id", "1"}}, "2",
-                                   "drossmoor-dev-device-2")["success"],
-                  1);
-    }
-    // mira's record as the server holds it now.
-    void refresh() {
-        user::getUser(device_id, {}, false);
-        awaitReplies(*this);
-    }
-    void visit(const std::string& page, json params = json::object()) {
-        GamePages::ChangePage(page, std::make_shared<json>(std::move(params)));
-        awaitReplies(*this);
-    }
-    void tapText(const std::string& text) {
-        screens_test::tapInList(*this, harness().findText(text));
-        harness().advance(20);
-        awaitReplies(*this);
+        asTomas("api/send_message", {{"msg", text}, {"target_id", "1"}});
     }
     std::shared_ptr<engine::display::Text> topmost(const std::string& wanted) const {
         std::shared_ptr<engine::display::Text> first;
@@ -63,7 +46,6 @@ class Messages : public ::testing::Test, public testsupport::ScreenFixture {
         }
         return first;
     }
-    bool onShow(const std::string& page) const { return globalRegistry.current_page_name == page; }
     void fault(const std::string& action, const std::string& error) {
         control("/_control/fault?action=" + action + "&kind=error&count=1&error=" + error);
     }
@@ -157,10 +139,7 @@ TEST(PlayerText, LongWordsAreCutAndControlCharactersAreBlanks) {
 
 TEST_F(Messages, TheCategoriesCountTheUnreadMessagesOfTheirTypes) {
     tomasWrites("Another one");
-    ASSERT_EQ(
-        server().payload("api/trade_propose", {{"targettrinkle_ids", "101"}, {"target_id", "1"}},
-                         "2", "drossmoor-dev-device-2")["success"],
-        1);
+    asTomas("api/trade_propose", {{"targettrinkle_ids", "101"}, {"target_id", "1"}});
     refresh();
     visit("messaging");
     for (const char* label :
@@ -209,13 +188,8 @@ TEST_F(Messages, AListThatMarksOnOpenAndAnEmptyOneThatMarksNothing) {
     EXPECT_TRUE(showing("Check back later!"));
     EXPECT_EQ(received("api/mark_type_as_read"), 0);
 
-    ASSERT_EQ(
-        server().payload("api/trade_propose", {{"targettrinkle_ids", "101"}, {"target_id", "1"}},
-                         "2", "drossmoor-dev-device-2")["success"],
-        1);
-    ASSERT_EQ(server().payload("api/trade_cancel", {{"id", "1"}}, "2",
-                               "drossmoor-dev-device-2")["success"],
-              1);
+    asTomas("api/trade_propose", {{"targettrinkle_ids", "101"}, {"target_id", "1"}});
+    asTomas("api/trade_cancel", {{"id", "1"}});
     visit("manage_messages", {{"types", "tradecancel"}, {"title", "Cancelled Trades"}});
     EXPECT_TRUE(showing("Trade canceled"));
     EXPECT_EQ(screens_test::lastParamsOf(*this, "api/mark_type_as_read")["type"], "tradecancel");

@@ -14,46 +14,28 @@
 #include "model-user.hpp"
 #include "pages/manage_trades.hpp"
 #include "pages/trade_detail.hpp"
-#include "tests/screens/app_screens.hpp"
+#include "tests/screens/two_players.hpp"
 
 namespace {
 
 using nlohmann::json;
 using screens_test::awaitReplies;
 
-class Trades : public ::testing::Test, public testsupport::ScreenFixture {
+class Trades : public screens_test::TwoPlayers {
   protected:
-    Trades() : ScreenFixture({.devServer = true}) { GamePages::registerScreens(); }
     void SetUp() override {
-        screens_test::signInAsMira(*this);
+        TwoPlayers::SetUp();
         stubPages({"home"});
     }
 
-    // tomas offers his compass and 1500 gold for mira's trinkle 101.
+    // tomas offers his compass and 150 gold for mira's trinkle 101 and 1,200 gold.
     void tomasProposes() {
-        ASSERT_EQ(server().payload("api/trade_propose",
-                                   {{"usertrinkle_ids", "201"},
-                                    {"targettrinkle_ids", "101"},
-                                    {"user_money", "150"},
-                                    {"target_money", "1200"},
-                                    {"target_id", "1"}},
-                                   "2", "drossmoor-dev-device-2")["success"],
-                  1);
+        asTomas("api/trade_propose", {{"usertrinkle_ids", "201"},
+                                      {"targettrinkle_ids", "101"},
+                                      {"user_money", "150"},
+                                      {"target_money", "1200"},
+                                      {"target_id", "1"}});
     }
-    void refresh() {
-        user::getUser(device_id, {}, false);
-        awaitReplies(*this);
-    }
-    void visit(const std::string& page, json params = json::object()) {
-        GamePages::ChangePage(page, std::make_shared<json>(std::move(params)));
-        awaitReplies(*this);
-    }
-    void tapText(const std::string& text) {
-        screens_test::tapInList(*this, harness().findText(text));
-        harness().advance(20);
-        awaitReplies(*this);
-    }
-    bool onShow(const std::string& page) const { return globalRegistry.current_page_name == page; }
     json inbox() const { return field(field(user::info, "trades"), "inbox"); }
 };
 
@@ -76,9 +58,7 @@ TEST(TradeDetail, TheDecisionsReadTheRecord) {
 
 TEST_F(Trades, TheMenuCountsIncomingButNeverOutgoing) {
     tomasProposes();
-    ASSERT_EQ(server().payload("api/trade_propose",
-                               {{"targettrinkle_ids", "201"}, {"target_id", "2"}})["success"],
-              1);
+    asMira("api/trade_propose", {{"targettrinkle_ids", "201"}, {"target_id", "2"}});
     refresh();
     visit("trade_messaging");
     for (const char* label :
@@ -128,9 +108,7 @@ TEST_F(Trades, ARejectedOrVanishedProposalAndAMissingOne) {
     tomasProposes();
     refresh();
     const json trade = inbox()[0];
-    ASSERT_EQ(server().payload("api/trade_cancel", {{"id", "1"}}, "2",
-                               "drossmoor-dev-device-2")["success"],
-              1);
+    asTomas("api/trade_cancel", {{"id", "1"}});
     visit("trade_detail", {{"trade", trade}});
     tapText("Accept");
     EXPECT_TRUE(onShow("trade_detail")) << "the page stays";
@@ -151,10 +129,8 @@ TEST_F(Trades, ARejectedOrVanishedProposalAndAMissingOne) {
 }
 
 TEST_F(Trades, ASentProposalIsCancelledOnlyWhileItIsThere) {
-    ASSERT_EQ(server().payload("api/trade_propose", {{"usertrinkle_ids", "103"},
-                                                     {"targettrinkle_ids", ""},
-                                                     {"target_id", "2"}})["success"],
-              1);
+    asMira("api/trade_propose",
+           {{"usertrinkle_ids", "103"}, {"targettrinkle_ids", ""}, {"target_id", "2"}});
     refresh();
     visit("manage_trades", {{"type", "outbox"}});
     EXPECT_TRUE(showing("Sent Trade Requests"));
