@@ -28,6 +28,9 @@ std::vector<std::string> split(std::string_view separator, std::string_view text
     return pieces;
 }
 
+// The share of a line that a run without blanks may fill before it is cut.
+constexpr double kLongestRun = 0.55;
+
 // The bytes of the character that starts at i: the lead byte and its continuation bytes.
 std::size_t charLength(std::string_view text, std::size_t i) {
     std::size_t length = 1;
@@ -54,7 +57,7 @@ std::string plainLines(std::string_view text) {
 
 std::string playerText(std::string_view text, double limit) {
     const std::string plain = plainLines(text);
-    const auto most = static_cast<std::size_t>(std::max(1.0, std::floor(limit)));
+    const auto most = static_cast<std::size_t>(std::max(1.0, std::floor(limit * kLongestRun)));
     std::string cut;
     std::size_t run = 0;  // bytes of the word so far on its current piece
     for (std::size_t i = 0; i < plain.size();) {

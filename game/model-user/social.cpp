@@ -51,12 +51,10 @@ json& blockList() {
 }
 
 constexpr double kReplyWrap = 50;  // characters a line
-// A run without blanks is cut shorter than a line: its letters may all be wide ones.
-constexpr double kReplyLongestWord = 27;
 
 // The sent text under the message it answers: a bubble headed "You replied with".
 void appendReply(engine::display::Group& group, const std::string& text) {
-    auto wrapped = util::wrappedText(util::playerText(text, kReplyLongestWord), kReplyWrap, 11,
+    auto wrapped = util::wrappedText(util::playerText(text, kReplyWrap), kReplyWrap, 11,
                                      std::nullopt, cl_infotext, scale320(25));
     auto bubble = GameUtils::GetBubbleBG(wrapped->contentHeight() + 40);
     bubble->setY(0);

@@ -23,9 +23,18 @@ constexpr std::array<const char*, 8> kReadOnOpen = {"attack",      "tradereject"
                                                     "tradeaccept", "guildrejected", "guildaccepted",
                                                     "guildkicked", "guildgoal"};
 
+constexpr double kRowChars = 60;
+
 std::string typesOf(const json& params) {
     const json& types = field(params, "types");
     return types.is_string() ? types.get<std::string>() : std::string();
+}
+
+// The subject on the row's one line, whose text is fitted to the row.
+std::string oneLine(const json& subject) {
+    std::string line = util::playerText(textForm(subject), kRowChars);
+    std::replace(line.begin(), line.end(), '\n', ' ');
+    return line;
 }
 
 void openMessage(const json& message, MessageTap tap) {
@@ -47,8 +56,8 @@ std::shared_ptr<display::Group> messageRow(const json& message, MessageTap tap) 
     if (tap != MessageTap::None) {
         options.tap = [message, tap](const auto&) { openMessage(message, tap); };
     }
-    return GameUtils::GetActionNug(util::playerText(textForm(field(message, "subject")), 60),
-                                   prettyTimeLong(age, true), options);
+    return GameUtils::GetActionNug(oneLine(field(message, "subject")), prettyTimeLong(age, true),
+                                   options);
 }
 
 std::shared_ptr<display::Group> drawMessages(const json& params, const json& messages) {

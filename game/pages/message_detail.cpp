@@ -18,14 +18,12 @@ using nlohmann::json;
 
 constexpr double kSubjectWrap = 35;  // characters a line, scaled like a width
 constexpr double kContentWrap = 50;
-// A run without blanks is cut shorter than a line: its letters may all be wide ones.
-constexpr double kLongestWordShare = 0.55;
 
 std::shared_ptr<display::Group> writtenText(const json& text, double wrap, double size,
                                             const ColorTriple& colour) {
     const double limit = scale320(wrap);
-    return util::wrappedText(util::playerText(textForm(text), limit * kLongestWordShare), limit,
-                             size, std::nullopt, colour, scale320(25));
+    return util::wrappedText(util::playerText(textForm(text), limit), limit, size, std::nullopt,
+                             colour, scale320(25));
 }
 
 void onTap(display::Object& object, const json& senderId) {

@@ -127,10 +127,10 @@ TEST(PlayerText, LongWordsAreCutAndControlCharactersAreBlanks) {
         const char* shown;
     };
     const Case cases[] = {
-        {"short words stay", 5, "short words stay"},
-        {"abcdefghij", 4, "abcd\nefgh\nij"},
-        {"a\tb\r\nc\rd\x01", 10, "a b\nc\nd "},
-        {"\xc3\xa9\xc3\xa9\xc3\xa9", 3, "\xc3\xa9\n\xc3\xa9\n\xc3\xa9"},  // never inside a letter
+        {"short words stay", 10, "short words stay"},
+        {"abcdefghij", 8, "abcd\nefgh\nij"},
+        {"a\tb\r\nc\rd\x01", 20, "a b\nc\nd "},
+        {"\xc3\xa9\xc3\xa9\xc3\xa9", 6, "\xc3\xa9\n\xc3\xa9\n\xc3\xa9"},  // never inside a letter
     };
     for (const Case& c : cases) {
         EXPECT_EQ(util::playerText(c.text, c.limit), c.shown) << c.text;
