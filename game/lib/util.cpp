@@ -4,6 +4,7 @@
 #include "lib/loose-record.hpp"
 #include "lib/text-constructor.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 
@@ -27,7 +28,53 @@ std::vector<std::string> split(std::string_view separator, std::string_view text
     return pieces;
 }
 
+// The share of a line that a run without blanks may fill before it is cut.
+constexpr double kLongestRun = 0.55;
+
+// The bytes of the character that starts at i: the lead byte and its continuation bytes.
+std::size_t charLength(std::string_view text, std::size_t i) {
+    std::size_t length = 1;
+    while (length < 4 && i + length < text.size() &&
+           (static_cast<unsigned char>(text[i + length]) & 0xC0) == 0x80) {
+        ++length;
+    }
+    return length;
+}
+
+std::string plainLines(std::string_view text) {
+    std::string plain;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+            continue;
+        }
+        plain += c == '\r' ? '\n' : (c < 0x20 && c != '\n') || c == 0x7f ? ' ' : text[i];
+    }
+    return plain;
+}
+
 }  // namespace
+
+std::string playerText(std::string_view text, double limit) {
+    const std::string plain = plainLines(text);
+    const auto most = static_cast<std::size_t>(std::max(1.0, std::floor(limit * kLongestRun)));
+    std::string cut;
+    std::size_t run = 0;  // bytes of the word so far on its current piece
+    for (std::size_t i = 0; i < plain.size();) {
+        const std::size_t length = charLength(plain, i);
+        if (isBlank(plain[i])) {
+            run = 0;
+        } else if (run > 0 && run + length > most) {
+            cut += '\n';
+            run = length;
+        } else {
+            run += length;
+        }
+        cut.append(plain, i, length);
+        i += length;
+    }
+    return cut;
+}
 
 std::optional<std::vector<std::string>> explode(std::string_view separator, std::string_view text) {
     if (separator.empty()) {

@@ -20,6 +20,12 @@ std::optional<std::vector<std::string>> explode(std::string_view separator, std:
 std::string wrap(std::string_view text, double limit = 72, std::string_view indent = "",
                  std::optional<std::string_view> firstIndent = std::nullopt);
 
+// Player-written text as it is drawn by a wrap at limit characters a line: line breaks kept
+// ("\r\n" and a lone "\r" as one), other control characters as blanks, and each run without
+// blanks longer than about half a line cut into pieces, never inside a character, each piece
+// after the first on a line of its own: the run's letters may all be wide ones.
+std::string playerText(std::string_view text, double limit);
+
 // One line of a multi-line text and its distance from the group's top.
 struct WrappedLine {
     std::string text;

@@ -50,9 +50,12 @@ json& blockList() {
     return user::user_blocks;
 }
 
+constexpr double kReplyWrap = 50;  // characters a line
+
 // The sent text under the message it answers: a bubble headed "You replied with".
 void appendReply(engine::display::Group& group, const std::string& text) {
-    auto wrapped = util::wrappedText(text, 50, 11, std::nullopt, cl_infotext, scale320(25));
+    auto wrapped = util::wrappedText(util::playerText(text, kReplyWrap), kReplyWrap, 11,
+                                     std::nullopt, cl_infotext, scale320(25));
     auto bubble = GameUtils::GetBubbleBG(wrapped->contentHeight() + 40);
     bubble->setY(0);
     group.insert(bubble);
@@ -75,6 +78,14 @@ void changeFavorite(const char* action, const char* key, const json& playerId) {
                         user::overwriteFavorites(field(reply, "data"));
                         reopenCurrentPage();
                     }});
+}
+
+void editBlocks(const json& playerId, bool unblock) {
+    if (unblock) {
+        user::clearBlock(playerId);
+    } else {
+        user::addTempBlock(playerId);
+    }
 }
 
 // A mark-read reply rebuilds the record; with refresh the page on show reopens to fetch again.
@@ -206,34 +217,26 @@ void sendMessage(const json& playerId, MessageOptions options) {
 }
 
 void blockUser(const json& playerId, bool unblock, ActionOptions options) {
-    const bool wasBlocking = isBlocking(playerId);
     runAction(unblock ? "api/unblock" : "api/block", {{"block_id", idParam(playerId)}},
               {.onSuccess =
-                   [options = std::move(options)](const json& reply) {
+                   [playerId, unblock, options = std::move(options)](const json& reply) {
+                       editBlocks(playerId, unblock);
                        overwriteFrom(reply);
                        reopenCurrentPage();
                        if (options.onComplete) {
                            options.onComplete();
                        }
                    },
-               // The screens offer Block or Unblock from the list: it must say what the server
-               // holds, not what was asked. Without a reply the server may have made the change.
+               // The button must say what the server holds. Without a reply the server may have
+               // made the change: the edit stands until the list fetched again says otherwise.
                .onFailure =
-                   [playerId, wasBlocking](const json& reply) {
+                   [playerId, unblock](const json& reply) {
                        if (noUsableReply(reply)) {
+                           editBlocks(playerId, unblock);
                            getBlocks();
-                       } else if (wasBlocking) {
-                           addTempBlock(playerId);
-                       } else {
-                           clearBlock(playerId);
                        }
                        showReplyError(reply);
                    }});
-    if (unblock) {
-        clearBlock(playerId);
-    } else {
-        addTempBlock(playerId);
-    }
 }
 
 void getBlocks(bool show) {

@@ -47,7 +47,8 @@ struct MessageOptions {
 // `error` line and the dialog stays open.
 void sendMessage(const nlohmann::json& playerId, MessageOptions options = {});
 
-// Blocks or unblocks; the local list changes at once, and back again when the server refuses.
+// Blocks or unblocks; the local list changes when the server accepts, or when no usable reply
+// came (then the list is fetched again).
 void blockUser(const nlohmann::json& playerId, bool unblock = false, ActionOptions options = {});
 // Fetches the block list; with show, under the indicator, reopening the page afterwards.
 void getBlocks(bool show = false);

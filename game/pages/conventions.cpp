@@ -7,6 +7,7 @@
 #include "lib-game-utils.hpp"
 #include "lib-game-utils/buttons.hpp"
 #include "lib-game-utils/frame.hpp"
+#include "lib-game-utils/menu-rows.hpp"
 #include "lib-game-utils/menubar.hpp"
 #include "lib/loose-record.hpp"
 #include "lib/page-variables.hpp"
@@ -115,12 +116,39 @@ std::shared_ptr<display::Group> FrameListPage(display::Group& page,
     list->setPosition(0, num(field(gen_config, "scroll_offset")));
     page.insert(list);
     content->setRef("scroll_table", list);
-    page.insert(GameUtils::GetTopBar());
+    page.insert(GameUtils::GetTopBar(options.topbar));
     if (options.subnav) {
         page.insert(options.subnav);
     }
     page.insert(GameUtils::GetButtonBar());
     return list;
+}
+
+std::string CountedLabel(const std::string& label, int count) {
+    return count > 0 ? label + " (" + std::to_string(count) + ")" : label;
+}
+
+void AddMenuRow(display::Group& content, double& y, const std::string& label,
+                const std::string& page, const nlohmann::json& params) {
+    auto row =
+        GameUtils::GetActionNugSmall(label, "", {.tap = [page, params](const auto&) {
+                                         ChangePage(page, std::make_shared<nlohmann::json>(params));
+                                     }});
+    row->setPosition(scale320(15), y);
+    content.insert(row);
+    y += num(field(game_config, "nug_height_small"));
+}
+
+void AddTextButton(display::Group& content, const std::string& label, const std::string& colour,
+                   double x, double y, double width, std::function<void()> action) {
+    auto button = GameUtils::GetButton(label, width, 30, {.color = colour});
+    button->setAnchor(0.5, 0);
+    button->setPosition(scale320(x), y);
+    button->addEventListener("tap", [action = std::move(action)](const display::TouchEvent&) {
+        action();
+        return true;
+    });
+    content.insert(button);
 }
 
 void AddNamedHeading(display::Group& content, double y, const std::string& heading, double size,

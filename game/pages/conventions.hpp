@@ -56,6 +56,8 @@ struct ListFrameOptions {
     engine::display::ObjectPtr subnav;
     // The empty-state veil (GameUtils::GetNothing), under the top bar and the menu bar.
     engine::display::ObjectPtr veil;
+    // The top bar's options (GameUtils::GetTopBar), e.g. a `title` of its own.
+    nlohmann::json topbar;
 };
 // Frames a list screen in its order: background, veil, the content (with the framed panel
 // sized to it at its back, unless it is empty) as the one cell of a list view under the top bar,
@@ -69,6 +71,20 @@ std::shared_ptr<engine::display::Group> FrameListPage(
 // colour, the two within the design width from x 15.
 void AddNamedHeading(engine::display::Group& content, double y, const std::string& heading,
                      double size, const std::string& name, const ColorTriple& colour, double width);
+
+// A menu row's label: with a blank and the count in parentheses when the count is above 0.
+std::string CountedLabel(const std::string& label, int count);
+
+// A small menu row (GameUtils::GetActionNugSmall) with the label at design x 15 and y, whose tap
+// opens the page with a copy of params; y moves past it by `nug_height_small`.
+void AddMenuRow(engine::display::Group& content, double& y, const std::string& label,
+                const std::string& page, const nlohmann::json& params);
+
+// A labelled button (GameUtils::GetButton) of the design width and colour, its top middle at
+// design x and y; a tap runs action.
+void AddTextButton(engine::display::Group& content, const std::string& label,
+                   const std::string& colour, double x, double y, double width,
+                   std::function<void()> action);
 
 // A page that cannot find what it should show goes to the page and then shows the error there.
 void ShowElsewhere(const std::string& page, const nlohmann::json& error);

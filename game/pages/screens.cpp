@@ -8,11 +8,17 @@
 #include "pages/home.hpp"
 #include "pages/leaderboard.hpp"
 #include "pages/leaderboard_strength.hpp"
+#include "pages/manage_messages.hpp"
+#include "pages/manage_trades.hpp"
+#include "pages/message_detail.hpp"
+#include "pages/messaging.hpp"
 #include "pages/new_user.hpp"
 #include "pages/opponent_detail.hpp"
 #include "pages/rakkle.hpp"
 #include "pages/splash.hpp"
 #include "pages/store.hpp"
+#include "pages/trade_detail.hpp"
+#include "pages/trade_messaging.hpp"
 #include "pages/trinkle_detail.hpp"
 #include "pages/trinkle_history.hpp"
 #include "pages/trophies.hpp"
@@ -42,6 +48,12 @@ constexpr PageEntry kScreens[] = {
     {"arena", arena},
     {"favorites", favorites},
     {"fight_history", fight_history},
+    {"messaging", messaging},
+    {"manage_messages", manage_messages},
+    {"message_detail", message_detail},
+    {"trade_messaging", trade_messaging},
+    {"manage_trades", manage_trades},
+    {"trade_detail", trade_detail},
 };
 
 }  // namespace

@@ -1,5 +1,5 @@
-// A block or unblock that fails: a refusal takes the edit of the local list back, a request that
-// got no reply keeps it and asks the server for its list again.
+// A block or unblock that fails: a refusal leaves the local list as it was, a request that got no
+// reply makes the edit and asks the server for its list again.
 #include "model-user/social.hpp"
 
 #include <gtest/gtest.h>
@@ -17,7 +17,7 @@ using nlohmann::json;
 
 class FailedBlock : public ::testing::Test, public testsupport::ScreenFixture {};
 
-TEST_F(FailedBlock, ARefusalRevertsTheEditAndNoReplyKeepsItAndFetchesTheList) {
+TEST_F(FailedBlock, ARefusalLeavesTheListAndNoReplyEditsItAndFetchesTheList) {
     struct Case {
         const char* name;
         bool unblock;

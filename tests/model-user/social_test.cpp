@@ -493,12 +493,13 @@ class BlockList : public SocialActions {
     }
 };
 
-TEST_F(BlockList, EditsAtOnceKeepingOtherEntriesAndMatchingIdsByValue) {
+TEST_F(BlockList, EditsWhenTheServerAcceptsKeepingOtherEntriesAndMatchingIdsByValue) {
     user::user_blocks = json::array({{{"blockid", 5}}});
     answerLater("api/block", {{"success", 1}, {"data", testsupport::wholePlayer()}});
     user::blockUser(2);
-    EXPECT_TRUE(user::isBlocking("2"));  // before any reply
+    EXPECT_FALSE(user::isBlocking("2")) << "not before the server says so";
     harness().advance(600);
+    EXPECT_TRUE(user::isBlocking("2"));
     user::addTempBlock("2");
     EXPECT_EQ(user::user_blocks, (json::array({{{"blockid", 5}}, {{"blockid", 2}}})));
     EXPECT_TRUE(user::isBlocking(5));
@@ -506,6 +507,8 @@ TEST_F(BlockList, EditsAtOnceKeepingOtherEntriesAndMatchingIdsByValue) {
     user::user_blocks.push_back({{"blockid", "2"}});
     answerLater("api/unblock", {{"success", 1}, {"data", testsupport::wholePlayer()}});
     user::blockUser(2, true);
+    EXPECT_TRUE(user::isBlocking(2));
+    harness().advance(600);
     EXPECT_FALSE(user::isBlocking(2));
     EXPECT_EQ(user::user_blocks, (json::array({{{"blockid", 5}}})));
 }

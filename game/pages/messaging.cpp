@@ -1,0 +1,84 @@
+#include "pages/messaging.hpp"
+
+#include "config-trinkle.hpp"
+#include "lib/general-utils.hpp"
+#include "lib/loose-record.hpp"
+#include "model-user.hpp"
+#include "pages/conventions.hpp"
+#include "pages/manage_messages.hpp"
+
+namespace GamePages {
+namespace {
+
+namespace display = engine::display;
+using nlohmann::json;
+
+void addHeading(display::Group& content, double& y, const char* text) {
+    content.insert(leftText(text, 15, y + 12, 18, true, cl_infotext));
+    y += 30;
+}
+
+}  // namespace
+
+std::vector<MessageCategory> MessageCategories(bool fullMode, bool guildLeader) {
+    std::vector<MessageCategory> rows = {
+        {"Trades",
+         {"tradepropose", "tradecancel", "tradeaccept", "tradereject"},
+         "trade_messaging",
+         json::object()},
+        {"Battles", {"attack"}, "manage_messages", MessageListParams("attack", "Battles")},
+        {"Player Messages",
+         {"direct"},
+         "manage_messages",
+         MessageListParams("direct", "Player Messages")},
+        {"The Resistance",
+         {"storyline"},
+         "manage_messages",
+         MessageListParams("storyline", "The Resistance")},
+        {"News", {"broadcast"}, "manage_messages", MessageListParams("broadcast", "The News")},
+    };
+    if (!fullMode) {
+        return rows;
+    }
+    MessageCategory guild{"Guild Messaging",
+                          {"guildinvite", "guildrejected", "guildkicked", "guildgoal"},
+                          "guild_user_solicitations",
+                          json::object(),
+                          true};
+    if (!guildLeader) {
+        guild.types.insert(guild.types.end(), {"guildaccepted", "guildapplied"});
+    }
+    rows.push_back(std::move(guild));
+    if (guildLeader) {
+        rows.push_back({"Guild Admissions",
+                        {"guildapplied", "guildaccepted"},
+                        "guild_solicitations",
+                        json::object(),
+                        true});
+    }
+    return rows;
+}
+
+PageGroup messaging(const PageParams&) {
+    auto page = display::newGroup();
+    auto content = display::newGroup();
+    double y = 10;
+    addHeading(*content, y, "Messages");
+    const bool leader =
+        isSet(field(user::info, "is_guild_master")) || isSet(field(user::info, "is_guild_officer"));
+    bool guildHeading = false;
+    for (const MessageCategory& category : MessageCategories(user::isFullMode(), leader)) {
+        if (category.guild && !guildHeading) {
+            guildHeading = true;
+            y += 6;
+            addHeading(*content, y, "Guilds");
+        }
+        AddMenuRow(*content, y,
+                   CountedLabel(category.label, user::unreadMessageCount(json(category.types))),
+                   category.page, category.params);
+    }
+    FrameListPage(*page, content);
+    return {.group = page, .scroll_group = content};
+}
+
+}  // namespace GamePages

@@ -1,0 +1,43 @@
+#include "pages/trade_messaging.hpp"
+
+#include "config-trinkle.hpp"
+#include "lib/general-utils.hpp"
+#include "lib/loose-record.hpp"
+#include "model-user.hpp"
+#include "pages/conventions.hpp"
+#include "pages/manage_messages.hpp"
+
+namespace GamePages {
+
+namespace display = engine::display;
+using nlohmann::json;
+
+const std::vector<TradeMenuRow>& TradeMenuRows() {
+    static const std::vector<TradeMenuRow> rows = {
+        {"Incoming", "tradepropose", "manage_trades", {{"type", "inbox"}}},
+        {"Outgoing", "", "manage_trades", {{"type", "outbox"}}},
+        {"Accepted", "tradeaccept", "manage_messages",
+         MessageListParams("tradeaccept", "Accepted Trades")},
+        {"Rejected", "tradereject", "manage_messages",
+         MessageListParams("tradereject", "Rejected Trades")},
+        {"Canceled", "tradecancel", "manage_messages",
+         MessageListParams("tradecancel", "Cancelled Trades")},
+    };
+    return rows;
+}
+
+PageGroup trade_messaging(const PageParams&) {
+    auto page = display::newGroup();
+    auto content = display::newGroup();
+    content->insert(leftText("Trades", 15, 22, 18, true, cl_infotext));
+    double y = 40;
+    for (const TradeMenuRow& entry : TradeMenuRows()) {
+        const int unread =
+            entry.countedType.empty() ? 0 : user::unreadMessageCount(entry.countedType);
+        AddMenuRow(*content, y, CountedLabel(entry.label, unread), entry.page, entry.params);
+    }
+    FrameListPage(*page, content);
+    return {.group = page, .scroll_group = content};
+}
+
+}  // namespace GamePages
