@@ -4,6 +4,7 @@
 #include "lib/loose-record.hpp"
 #include "model-user/record.hpp"
 
+#include <cmath>
 #include <utility>
 
 namespace GameUtils {
@@ -36,6 +37,15 @@ const TextOptions kMisoBold{.font = "Miso-Bold"};
 
 // Clear of the tab at the left end of the list-box art.
 constexpr double kTextLeft = 18;
+constexpr double kIconRoom = 56;  // the icon, its margin and a gap before it
+
+// A text wider than its room, as drawn, is set smaller until it fits.
+void fitWidth(display::Text& shown, double room) {
+    const double width = shown.contentWidth();
+    if (room > 0 && width > room) {
+        shown.setSize(std::floor(shown.size() * room / width));
+    }
+}
 
 }  // namespace
 
@@ -47,8 +57,10 @@ std::shared_ptr<display::Group> GetActionNug(const nlohmann::json& title,
     bool hasIcon = !options.icon.empty();
     row->insert(leftText(text(title), kTextLeft, 13, 18, false, cl_infotext, 455, kMisoBold));
     if (!text(subtitle).empty()) {
-        row->insert(leftText(text(subtitle), kTextLeft, 31, 14, false, cl_infotext,
-                             hasIcon ? 390 : 420, kMiso));
+        auto shown = leftText(text(subtitle), kTextLeft, 31, 14, false, cl_infotext,
+                              hasIcon ? 390 : 420, kMiso);
+        fitWidth(*shown, art->contentWidth() - scale320(kTextLeft + (hasIcon ? kIconRoom : 8)));
+        row->insert(shown);
     }
     if (!options.right_subtag.empty()) {
         row->insert(rightText(options.right_subtag, hasIcon ? 220 : 260, 40, 12, false,

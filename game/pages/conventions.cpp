@@ -7,6 +7,7 @@
 #include "lib-game-utils.hpp"
 #include "lib-game-utils/buttons.hpp"
 #include "lib-game-utils/frame.hpp"
+#include "lib-game-utils/menu-rows.hpp"
 #include "lib-game-utils/menubar.hpp"
 #include "lib/loose-record.hpp"
 #include "lib/page-variables.hpp"
@@ -125,6 +126,18 @@ void AddNamedHeading(display::Group& content, double y, const std::string& headi
     const double after = scale320(shown->contentWidth(), true);
     content.insert(
         leftText(name, 15 + after, y, size, true, colour, std::max(width - after, 40.0)));
+}
+
+void AddMenuRow(display::Group& content, double& y, const std::string& title,
+                const std::string& subtitle, const std::string& icon, TapAction tap) {
+    auto row = GameUtils::GetActionNug(title, subtitle, {.icon = icon, .tap = std::move(tap)});
+    row->setPosition((gameWidth() - row->contentWidth()) / 2, y);
+    content.insert(row);
+    y += num(field(game_config, "nug_height_full_snug"));
+}
+
+bool HasText(const nlohmann::json& value) {
+    return value.is_string() ? !value.get<std::string>().empty() : isSet(value);
 }
 
 void ShowElsewhere(const std::string& page, const nlohmann::json& error) {

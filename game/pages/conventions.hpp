@@ -65,6 +65,15 @@ std::shared_ptr<engine::display::Group> FrameListPage(
 void AddNamedHeading(engine::display::Group& content, double y, const std::string& heading,
                      double size, const std::string& name, const ColorTriple& colour, double width);
 
+// A large menu row (GameUtils::GetActionNug) with its icon, centred, its top at y; y moves on by
+// the compact row pitch `nug_height_full_snug`.
+void AddMenuRow(engine::display::Group& content, double& y, const std::string& title,
+                const std::string& subtitle, const std::string& icon, TapAction tap);
+
+// A member such as a token, an address or a number counts as given when it is a text that is
+// not empty, or another value that isSet.
+bool HasText(const nlohmann::json& value);
+
 // A page that cannot find what it should show goes to the page and then shows the error there.
 void ShowElsewhere(const std::string& page, const nlohmann::json& error);
 

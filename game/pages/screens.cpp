@@ -5,16 +5,20 @@
 #include "pages/home.hpp"
 #include "pages/leaderboard.hpp"
 #include "pages/leaderboard_strength.hpp"
+#include "pages/mainpage.hpp"
 #include "pages/new_user.hpp"
 #include "pages/opponent_detail.hpp"
 #include "pages/rakkle.hpp"
+#include "pages/settings.hpp"
 #include "pages/splash.hpp"
 #include "pages/store.hpp"
+#include "pages/talk.hpp"
 #include "pages/trinkle_detail.hpp"
 #include "pages/trinkle_history.hpp"
 #include "pages/trophies.hpp"
 #include "pages/trophies_featured.hpp"
 #include "pages/user_list.hpp"
+#include "pages/webview.hpp"
 #include "pages/workbench.hpp"
 
 namespace GamePages {
@@ -36,6 +40,10 @@ constexpr PageEntry kScreens[] = {
     {"store", store},
     {"achievements", achievements},
     {"opponent_detail", opponent_detail},
+    {"talk", talk},
+    {"webview", webview},
+    {"mainpage", mainpage},
+    {"settings", settings},
 };
 
 }  // namespace
