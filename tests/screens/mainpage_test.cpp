@@ -130,12 +130,7 @@ TEST_F(More, AChangedPasswordIsStoredAndTheMenuComesBackWithTheNotice) {
 TEST_F(More, ConnectLinksFacebookOnTheStandInAndListsTheFriendsWhoPlay) {
     harness().runtime().install(std::make_unique<engine::facebook::Facebook>(
         engine::facebook::Settings{"tok-m", {{"me", {{{"id", "4242"}, {"name", "Mira"}}}}}}));
-    ASSERT_EQ(server().payload("api/set_facebook",
-                               {{"facebook_id", "5151"},
-                                {"facebook_name", "Tomas Fen"},
-                                {"facebook_access_token", "tok-t"}},
-                               "2", "drossmoor-dev-device-2")["success"],
-              1);
+    screens_test::linkTomasToFacebook(*this);
     tapRow("Connect");
     ASSERT_TRUE(runUntil([&] { return !visitsOf("user_list").empty(); }));
     EXPECT_EQ(received("api/set_facebook"), 2) << "tomas's link, then mira's";
