@@ -4,7 +4,6 @@
 #include "engine/display.hpp"
 #include "lib-game-utils.hpp"
 #include "lib-game-utils/dialogs.hpp"
-#include "lib-servercommunication.hpp"
 #include "lib/general-utils.hpp"
 #include "lib/loose-record.hpp"
 #include "lib/pages.hpp"
