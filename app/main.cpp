@@ -112,12 +112,15 @@ void installStore(engine::Runtime& runtime, const protocol::Settings& appSetting
     runtime.install(std::make_unique<engine::store::Store>(settings));
 }
 
-// The settings file with the environment's overrides; --server points both hosts elsewhere.
+// The settings file with the environment's overrides; --server points every host elsewhere.
 protocol::Settings loadSettings(const std::string& file, const std::string& server) {
     auto settings = protocol::Settings::load(file);
     settings.applyEnvironment([&](const std::string& name) -> std::optional<std::string> {
-        bool host = name == protocol::Settings::environmentName("server_url") ||
-                    name == protocol::Settings::environmentName("web_url");
+        bool host = false;
+        for (const char* key :
+             {"server_url", "web_url", "maker_site_url", "howto_site_url", "main_site_url"}) {
+            host = host || name == protocol::Settings::environmentName(key);
+        }
         if (host && !server.empty()) {
             return server;
         }

@@ -36,6 +36,10 @@ constexpr std::array<std::pair<const char*, const char*>, 3> kStoreProducts = {
      {"store_product_70", "com.drossmoor.cash70"},
      {"store_product_350", "com.drossmoor.cash350"}}};
 
+// The sites of the forum, the how-to page and the Twitter registration page.
+constexpr std::array<const char*, 3> kWebSites = {"maker_site_url", "howto_site_url",
+                                                  "main_site_url"};
+
 nlohmann::json defaultGenConfig() {
     nlohmann::json products = nlohmann::json::array();
     for (const auto& [key, id] : kStoreProducts) {
@@ -68,6 +72,17 @@ std::string devServerUrl(const protocol::Settings& settings) {
            protocol::numberText(settings.number("devserver_port")) + "/";
 }
 
+// The hosts of the web view's fixed pages; the development server serves them all itself.
+void loadWebSites(const protocol::Settings& settings) {
+    for (const char* key : kWebSites) {
+        if (debug_devmode) {
+            gen_config[key] = devServerUrl(settings);
+        } else if (settings.has(key)) {
+            gen_config[key] = settings.text(key);
+        }
+    }
+}
+
 bool isLandscape(const std::string& orientation) {
     return orientation == "landscapeLeft" || orientation == "landscapeRight";
 }
@@ -98,6 +113,7 @@ void loadConfig(const protocol::Settings& settings) {
         SERVER_URL = settings.text("server_url");
         WEB_URL = settings.text("web_url");
     }
+    loadWebSites(settings);
     gen_config["facebook_appid"] = settings.text("facebook_appid");
     gen_config["flurry_app_key"] = settings.text("flurry_app_key");
     gen_config["api_salt"] = settings.text("api_salt");

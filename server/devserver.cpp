@@ -154,6 +154,11 @@ void DevServer::Impl::routes() {
     http.Get("/chatmobile/msg_indicators", [this](const auto& req, auto& res) {
         answerPage(req, res, pages::messageIndicators);
     });
+    http.Get("/boards/trinkle/",
+             [this](const auto& req, auto& res) { answerPage(req, res, pages::forum); });
+    http.Get("/howto", [this](const auto& req, auto& res) { answerPage(req, res, pages::howto); });
+    http.Get("/twitter",
+             [this](const auto& req, auto& res) { answerPage(req, res, pages::twitter); });
     control("/_control/requests", [this](const auto&, auto& res) {
         std::lock_guard lock(mutex);
         sendJson(res, requests);

@@ -94,6 +94,25 @@ std::string messageIndicators(World& world, const protocol::Params& query) {
                     std::to_string(players::unreadCount(*player)) + " unread</span>\n" + layout);
 }
 
+std::string forum(World&, const protocol::Params&) {
+    return page("Forums", kRoomStyle,
+                "<h1>Forums</h1>\n<h2>Moor talk</h2>\n<p class=\"msg\"><b>Moor Warden:</b> Ask "
+                "here about sites, trinkles and guilds.</p>\n<p><a href=\"/howto\">How to "
+                "play</a></p>\n");
+}
+
+std::string howto(World&, const protocol::Params&) {
+    return page("How To", kRoomStyle,
+                "<h1>How To</h1>\n<h2>Rakkle</h2>\n<p>Search a site for trinkles; each search "
+                "costs energy.</p>\n<h2>Fight</h2>\n<p>Equip your strongest trinkles and attack "
+                "from the arena.</p>\n");
+}
+
+std::string twitter(World&, const protocol::Params&) {
+    return page("Twitter", kRoomStyle,
+                "<h1>Twitter</h1>\n<p>Twitter registration is not open on this server.</p>\n");
+}
+
 std::string errorPage(int status) {
     auto title = std::to_string(status) + " Server Error";
     return page(title, kRoomStyle,

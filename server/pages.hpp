@@ -12,6 +12,11 @@ namespace devserver::pages {
 std::string chatRoom(World& world, const protocol::Params& query);
 std::string messageIndicators(World& world, const protocol::Params& query);
 
+// The web view's fixed pages: the forum, the how-to and the Twitter registration.
+std::string forum(World& world, const protocol::Params& query);
+std::string howto(World& world, const protocol::Params& query);
+std::string twitter(World& world, const protocol::Params& query);
+
 // The kind of page a failing web server answers with.
 std::string errorPage(int status);
 

@@ -4,6 +4,7 @@
 #include "lib/loose-record.hpp"
 #include "model-user/record.hpp"
 
+#include <cmath>
 #include <utility>
 
 namespace GameUtils {
@@ -36,6 +37,15 @@ const TextOptions kMisoBold{.font = "Miso-Bold"};
 
 // Clear of the tab at the left end of the list-box art.
 constexpr double kTextLeft = 18;
+constexpr double kIconRoom = 56;  // the icon, its margin and a gap before it
+
+// A text wider than its room, as drawn, is set smaller until it fits.
+void fitWidth(display::Text& shown, double room) {
+    const double width = shown.contentWidth();
+    if (room > 0 && width > room) {
+        shown.setSize(std::floor(shown.size() * room / width));
+    }
+}
 
 }  // namespace
 
@@ -56,8 +66,10 @@ std::shared_ptr<display::Group> GetActionNug(const nlohmann::json& title,
         subtitleWidth = subtagRight - scale320(subtag->contentWidth(), true) - 6 - kTextLeft;
     }
     if (!text(subtitle).empty()) {
-        row->insert(
-            leftText(text(subtitle), kTextLeft, 31, 14, false, cl_infotext, subtitleWidth, kMiso));
+        auto shown =
+            leftText(text(subtitle), kTextLeft, 31, 14, false, cl_infotext, subtitleWidth, kMiso);
+        fitWidth(*shown, art->contentWidth() - scale320(kTextLeft + (hasIcon ? kIconRoom : 8)));
+        row->insert(shown);
     }
     if (hasIcon) {
         auto icon = scaleWidthTo(display::newImage(row.get(), options.icon), scale320(40));

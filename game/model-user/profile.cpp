@@ -4,13 +4,13 @@
 #include "engine/display.hpp"
 #include "lib-game-utils.hpp"
 #include "lib-game-utils/dialogs.hpp"
-#include "lib-servercommunication.hpp"
 #include "lib/general-utils.hpp"
 #include "lib/loose-record.hpp"
 #include "lib/pages.hpp"
 #include "main.hpp"
 #include "trinkle-gen-utils.hpp"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -24,6 +24,7 @@ using user::overwriteFrom;
 using nlohmann::json;
 
 constexpr std::size_t kShortestPassword = 3;
+constexpr const char* kNoFacebookToken = "Facebook did not confirm the link; try again later";
 
 std::string formText(const std::string& key) {
     return GameUtils::FormText(key).value_or("");
@@ -92,6 +93,12 @@ json& workingList() {
     return list;
 }
 
+// The list the player's record holds, as the server last sent it.
+json committedList() {
+    const json& list = field(user::data(), "notification_options");
+    return list.is_array() ? list : json::array();
+}
+
 }  // namespace
 
 namespace user {
@@ -138,6 +145,7 @@ void setPassword() {
 
 void getFacebookFriends() {
     if (!hasFacebookToken()) {
+        GameUtils::ShowNotice(kNoFacebookToken);
         return;
     }
     runAction("api/get_facebook_friends", json::object(), {.onSuccess = [](const json& reply) {
@@ -177,7 +185,8 @@ void setFacebookInfo(const json& id, const std::string& name, const std::string&
               }});
 }
 
-void updateNotifications(const std::string& method, const std::string& type, bool off) {
+void updateNotifications(const std::string& method, const std::string& type, bool off,
+                         std::function<void(const json& reply)> onRefused) {
     json& list = workingList();
     bool listed = false;
     json kept = json::array();
@@ -196,14 +205,20 @@ void updateNotifications(const std::string& method, const std::string& type, boo
     if (auto joined = implode(",", kept)) {
         params["options"] = *joined;
     }
-    // Several switches may flip before the first reply: no indicator, and a refusal is silent.
-    ServerCommunication::ExecuteServerAction("api/set_notifications", params,
-                                             [](const engine::network::Response& event) {
-                                                 json reply = parse_async_response(event);
-                                                 if (num(field(reply, "success")) == 1) {
-                                                     overwriteFrom(reply);
-                                                 }
-                                             });
+    // Several switches may flip before the first reply: no indicator. The player's own list
+    // changes only with the server's record; a refusal puts the working list back to it.
+    runAction("api/set_notifications", params,
+              {.onSuccess = overwriteFrom,
+               .onFailure =
+                   [onRefused = std::move(onRefused)](const json& reply) {
+                       workingList() = committedList();
+                       if (onRefused) {
+                           onRefused(reply);
+                       } else {
+                           showReplyError(reply);
+                       }
+                   },
+               .indicator = false});
 }
 
 }  // namespace user

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <string>
 
 // The player's profile on the server: cell number, e-mail address, list order and chat colour,
@@ -25,7 +26,7 @@ void setOptions(const nlohmann::json& options);
 void setPassword();
 
 // With a Facebook token on the server (`has_fb_token`): opens `user_list` with the friends who
-// play.
+// play; without one a notice says so.
 void getFacebookFriends();
 
 // Sends the Facebook profile and the record's access token unless the record already holds
@@ -34,7 +35,10 @@ void setFacebookInfo(const nlohmann::json& id, const std::string& name, const st
                      ActionOptions options = {});
 
 // Switches one pair (message type, method) of the working list in the registry's global
-// temporary data on or off and sends the whole list; no indicator, and a refusal is silent.
-void updateNotifications(const std::string& method, const std::string& type, bool off);
+// temporary data on or off and sends the whole list, without the indicator. Success rebuilds the
+// record; a refusal puts the working list back to the record's and runs onRefused (by default
+// the error is shown).
+void updateNotifications(const std::string& method, const std::string& type, bool off,
+                         std::function<void(const nlohmann::json& reply)> onRefused = {});
 
 }  // namespace user

@@ -128,8 +128,8 @@ std::string CountedLabel(const std::string& label, int count) {
     return count > 0 ? label + " (" + std::to_string(count) + ")" : label;
 }
 
-void AddMenuRow(display::Group& content, double& y, const std::string& label,
-                const std::string& page, const nlohmann::json& params) {
+void AddSmallMenuRow(display::Group& content, double& y, const std::string& label,
+                     const std::string& page, const nlohmann::json& params) {
     auto row =
         GameUtils::GetActionNugSmall(label, "", {.tap = [page, params](const auto&) {
                                          ChangePage(page, std::make_shared<nlohmann::json>(params));
@@ -158,6 +158,18 @@ void AddNamedHeading(display::Group& content, double y, const std::string& headi
     const double after = scale320(shown->contentWidth(), true);
     content.insert(
         leftText(name, 15 + after, y, size, true, colour, std::max(width - after, 40.0)));
+}
+
+void AddMenuRow(display::Group& content, double& y, const std::string& title,
+                const std::string& subtitle, const std::string& icon, TapAction tap) {
+    auto row = GameUtils::GetActionNug(title, subtitle, {.icon = icon, .tap = std::move(tap)});
+    row->setPosition((gameWidth() - row->contentWidth()) / 2, y);
+    content.insert(row);
+    y += num(field(game_config, "nug_height_full_snug"));
+}
+
+bool HasText(const nlohmann::json& value) {
+    return value.is_string() ? !value.get<std::string>().empty() : isSet(value);
 }
 
 void ShowElsewhere(const std::string& page, const nlohmann::json& error) {

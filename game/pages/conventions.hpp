@@ -77,14 +77,23 @@ std::string CountedLabel(const std::string& label, int count);
 
 // A small menu row (GameUtils::GetActionNugSmall) with the label at design x 15 and y, whose tap
 // opens the page with a copy of params; y moves past it by `nug_height_small`.
-void AddMenuRow(engine::display::Group& content, double& y, const std::string& label,
-                const std::string& page, const nlohmann::json& params);
+void AddSmallMenuRow(engine::display::Group& content, double& y, const std::string& label,
+                     const std::string& page, const nlohmann::json& params);
 
 // A labelled button (GameUtils::GetButton) of the design width and colour, its top middle at
 // design x and y; a tap runs action.
 void AddTextButton(engine::display::Group& content, const std::string& label,
                    const std::string& colour, double x, double y, double width,
                    std::function<void()> action);
+
+// A large menu row (GameUtils::GetActionNug) with its icon, centred, its top at y; y moves on by
+// the compact row pitch `nug_height_full_snug`.
+void AddMenuRow(engine::display::Group& content, double& y, const std::string& title,
+                const std::string& subtitle, const std::string& icon, TapAction tap);
+
+// A member such as a token, an address or a number counts as given when it is a text that is
+// not empty, or another value that isSet.
+bool HasText(const nlohmann::json& value);
 
 // A page that cannot find what it should show goes to the page and then shows the error there.
 void ShowElsewhere(const std::string& page, const nlohmann::json& error);

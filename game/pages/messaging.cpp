@@ -73,9 +73,10 @@ PageGroup messaging(const PageParams&) {
             y += 6;
             addHeading(*content, y, "Guilds");
         }
-        AddMenuRow(*content, y,
-                   CountedLabel(category.label, user::unreadMessageCount(json(category.types))),
-                   category.page, category.params);
+        AddSmallMenuRow(
+            *content, y,
+            CountedLabel(category.label, user::unreadMessageCount(json(category.types))),
+            category.page, category.params);
     }
     FrameListPage(*page, content);
     return {.group = page, .scroll_group = content};

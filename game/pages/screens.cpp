@@ -8,6 +8,7 @@
 #include "pages/home.hpp"
 #include "pages/leaderboard.hpp"
 #include "pages/leaderboard_strength.hpp"
+#include "pages/mainpage.hpp"
 #include "pages/manage_messages.hpp"
 #include "pages/manage_trades.hpp"
 #include "pages/message_detail.hpp"
@@ -15,8 +16,10 @@
 #include "pages/new_user.hpp"
 #include "pages/opponent_detail.hpp"
 #include "pages/rakkle.hpp"
+#include "pages/settings.hpp"
 #include "pages/splash.hpp"
 #include "pages/store.hpp"
+#include "pages/talk.hpp"
 #include "pages/trade_detail.hpp"
 #include "pages/trade_messaging.hpp"
 #include "pages/trinkle_detail.hpp"
@@ -24,6 +27,7 @@
 #include "pages/trophies.hpp"
 #include "pages/trophies_featured.hpp"
 #include "pages/user_list.hpp"
+#include "pages/webview.hpp"
 #include "pages/workbench.hpp"
 
 namespace GamePages {
@@ -54,6 +58,10 @@ constexpr PageEntry kScreens[] = {
     {"trade_messaging", trade_messaging},
     {"manage_trades", manage_trades},
     {"trade_detail", trade_detail},
+    {"talk", talk},
+    {"webview", webview},
+    {"mainpage", mainpage},
+    {"settings", settings},
 };
 
 }  // namespace

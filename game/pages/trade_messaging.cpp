@@ -34,7 +34,7 @@ PageGroup trade_messaging(const PageParams&) {
     for (const TradeMenuRow& entry : TradeMenuRows()) {
         const int unread =
             entry.countedType.empty() ? 0 : user::unreadMessageCount(entry.countedType);
-        AddMenuRow(*content, y, CountedLabel(entry.label, unread), entry.page, entry.params);
+        AddSmallMenuRow(*content, y, CountedLabel(entry.label, unread), entry.page, entry.params);
     }
     FrameListPage(*page, content);
     return {.group = page, .scroll_group = content};

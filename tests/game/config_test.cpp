@@ -76,10 +76,18 @@ TEST_F(ConfigTest, AddressesFollowDevModeWhenLoaded) {
     EXPECT_EQ(SERVER_URL, "https://api.example.invalid/");
     EXPECT_EQ(WEB_URL, "https://www.example.invalid/");
     EXPECT_EQ(gen_config["api_salt"], "0123456789");
+    EXPECT_FALSE(gen_config.contains("howto_site_url")) << "a site not in the settings";
+    auto withSites = settings();
+    withSites["maker_site_url"] = "https://maker.example.invalid/";
+    loadConfig(protocol::Settings::fromJson(withSites));
+    EXPECT_EQ(gen_config["maker_site_url"], "https://maker.example.invalid/");
     debug_devmode = true;
-    loadConfig(protocol::Settings::fromJson(settings()));
+    loadConfig(protocol::Settings::fromJson(withSites));
     EXPECT_EQ(SERVER_URL, "http://127.0.0.1:9601/");
     EXPECT_EQ(WEB_URL, "http://127.0.0.1:9601/");
+    for (const char* site : {"maker_site_url", "howto_site_url", "main_site_url"}) {
+        EXPECT_EQ(gen_config[site], "http://127.0.0.1:9601/") << site;
+    }
     EXPECT_EQ(APP_LABEL, "trinkle");
     EXPECT_EQ(overall_config["app_version"], 2.2);
 }

@@ -292,6 +292,7 @@ TEST_F(Profile, FacebookFriendsNeedAServerTokenAndListOnlyThoseWhoPlay) {
     }
     settle();
     EXPECT_TRUE(network().requests().empty());
+    EXPECT_TRUE(showing("Facebook did not confirm the link; try again later"));
 
     const json playing = {{"id", "77"}, {"name", "Tomas"}, {"user", {{"id", 2}}}};
     const json other = {{"id", "78"}, {"name", "Ana"}};
@@ -359,7 +360,9 @@ TEST_F(Profile, NotificationSwitchesEditTheWorkingListAndSendItWhole) {
         EXPECT_EQ(globalRegistry.globalTempData["notification_options"], f.list);
     }
     settle();
-    EXPECT_FALSE(globalRegistry.modal.lock()) << "a refusal is silent";
+    EXPECT_TRUE(showing("No"));
+    EXPECT_EQ(globalRegistry.globalTempData["notification_options"], json::array())
+        << "back to the record's list, which the refusals never changed";
     EXPECT_TRUE(visits.empty());
 }
 

@@ -67,4 +67,15 @@ inline void signInAsMira(testsupport::ScreenFixture& fixture) {
     ASSERT_EQ(field(user::data(), "user_name"), "mira");
 }
 
+// On the development server: tomas (player 2) links his Facebook account, so he is a Facebook
+// friend of every other linked player.
+inline void linkTomasToFacebook(testsupport::ScreenFixture& fixture) {
+    ASSERT_EQ(fixture.server().payload("api/set_facebook",
+                                       {{"facebook_id", "5151"},
+                                        {"facebook_name", "Tomas Fen"},
+                                        {"facebook_access_token", "tok-t"}},
+                                       "2", "drossmoor-dev-device-2")["success"],
+              1);
+}
+
 }  // namespace screens_test

@@ -63,12 +63,7 @@ TEST_F(UserList, TheFacebookFriendsWhoPlayAreListedByTheirGameNames) {
     ASSERT_EQ(server().payload("api/set_facebook", {{"facebook_id", "4242"},
                                                     {"facebook_access_token", "tok-m"}})["success"],
               1);
-    ASSERT_EQ(server().payload("api/set_facebook",
-                               {{"facebook_id", "5151"},
-                                {"facebook_name", "Tomas Fen"},
-                                {"facebook_access_token", "tok-t"}},
-                               "2", "drossmoor-dev-device-2")["success"],
-              1);
+    screens_test::linkTomasToFacebook(*this);
     user::info["has_fb_token"] = 1;
     user::getFacebookFriends();
     awaitReplies(*this);

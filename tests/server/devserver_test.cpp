@@ -271,7 +271,7 @@ TEST_F(DevServerTest, AdconfigListsTheNetworks) {
     EXPECT_TRUE(networks[0]["weight"].is_number());
 }
 
-TEST_F(DevServerTest, ChatPagesShowWhoseTheyAreAndTheFragmentsTheClientReads) {
+TEST_F(DevServerTest, WebPagesAnswerAndTheChatPagesShowWhoseTheyAreAndTheFragmentsTheClientReads) {
     struct Case {
         std::string target;
         std::vector<std::string> shows;
@@ -286,6 +286,9 @@ TEST_F(DevServerTest, ChatPagesShowWhoseTheyAreAndTheFragmentsTheClientReads) {
         {"/chatmobile/?user_id=1&device_id=elsewhere&width=%3Cb%3E",
          {"Not signed in", "Room width &lt;b&gt;"}},
         {"/chatmobile/msg_indicators", {"Not signed in"}},
+        {"/boards/trinkle/", {"<title>Forums</title>", "href=\"/howto\""}},
+        {"/howto", {"<title>How To</title>"}},
+        {"/twitter", {"<title>Twitter</title>"}},
     };
     for (const auto& c : cases) {
         auto result = client_->Get(c.target);

@@ -184,6 +184,63 @@ void block(cairo_t* cr) {
     cairo_close_path(cr);
 }
 
+// A speech bubble with its tail at the lower left.
+void bubble(cairo_t* cr) {
+    cairo_new_path(cr);
+    cairo_save(cr);
+    cairo_scale(cr, 1, 0.7);
+    cairo_arc(cr, 0, -0.1, 0.44, 0, 2 * M_PI);
+    cairo_restore(cr);
+    polygon(cr, {{-0.22, 0.14}, {-0.34, 0.44}, {0.02, 0.2}});
+}
+
+// A key lying on its side: the bow at the left, two teeth at the right.
+void key(cairo_t* cr) {
+    cairo_new_path(cr);
+    cairo_arc(cr, -0.24, 0, 0.2, 0, 2 * M_PI);
+    cairo_new_sub_path(cr);
+    cairo_arc_negative(cr, -0.24, 0, 0.08, 2 * M_PI, 0);
+    cairo_rectangle(cr, -0.06, -0.06, 0.5, 0.12);
+    cairo_rectangle(cr, 0.26, 0.06, 0.08, 0.14);
+    cairo_rectangle(cr, 0.38, 0.06, 0.06, 0.1);
+}
+
+// A toothed wheel with a hole.
+void gear(cairo_t* cr) {
+    cairo_new_path(cr);
+    for (int i = 0; i < 16; ++i) {
+        double radius = (i / 2) % 2 == 0 ? 0.45 : 0.32;
+        double angle = M_PI * i / 8;
+        cairo_line_to(cr, radius * std::cos(angle), radius * std::sin(angle));
+    }
+    cairo_close_path(cr);
+    cairo_new_sub_path(cr);
+    cairo_arc_negative(cr, 0, 0, 0.14, 2 * M_PI, 0);
+}
+
+// A magnifying glass: the ring at the upper left, the handle down to the right.
+void lens(cairo_t* cr) {
+    cairo_new_path(cr);
+    cairo_arc(cr, -0.1, -0.1, 0.3, 0, 2 * M_PI);
+    cairo_new_sub_path(cr);
+    cairo_arc_negative(cr, -0.1, -0.1, 0.19, 2 * M_PI, 0);
+    polygon(cr, {{0.1, 0.18}, {0.18, 0.1}, {0.46, 0.38}, {0.38, 0.46}});
+}
+
+// A letter: the envelope with its flap cut out as a V.
+void envelope(cairo_t* cr) {
+    cairo_new_path(cr);
+    cairo_rectangle(cr, -0.44, -0.3, 0.88, 0.6);
+    polygon(cr, {{-0.36, -0.3}, {0, -0.02}, {0.36, -0.3}, {0.36, -0.2}, {0, 0.08}, {-0.36, -0.2}});
+}
+
+// The letter i of an information sign.
+void info(cairo_t* cr) {
+    cairo_new_path(cr);
+    cairo_arc(cr, 0, -0.32, 0.09, 0, 2 * M_PI);
+    cairo_rectangle(cr, -0.08, -0.14, 0.16, 0.5);
+}
+
 // A skull: the cranium and the jaw, the eyes and nose cut out (drawn the other way round).
 void skull(cairo_t* cr) {
     cairo_new_path(cr);
@@ -202,11 +259,13 @@ void skull(cairo_t* cr) {
 
 const std::map<std::string, Shape>& shapes() {
     static const std::map<std::string, Shape> kShapes = {
-        {"dot", dot},       {"gem", gem},       {"sword", sword}, {"shield", shield},
-        {"bolt", bolt},     {"bag", bag},       {"star", star},   {"chevron", chevron},
-        {"left", left},     {"right", right},   {"back", back},   {"refresh", refresh},
-        {"home", home},     {"more", more},     {"close", cross}, {"block", block},
-        {"trophy", trophy}, {"hammer", hammer}, {"skull", skull},
+        {"dot", dot},           {"gem", gem},       {"sword", sword}, {"shield", shield},
+        {"bolt", bolt},         {"bag", bag},       {"star", star},   {"chevron", chevron},
+        {"left", left},         {"right", right},   {"back", back},   {"refresh", refresh},
+        {"home", home},         {"more", more},     {"close", cross}, {"block", block},
+        {"trophy", trophy},     {"hammer", hammer}, {"skull", skull}, {"bubble", bubble},
+        {"key", key},           {"gear", gear},     {"lens", lens},   {"info", info},
+        {"envelope", envelope},
     };
     return kShapes;
 }

@@ -1,0 +1,140 @@
+#include "pages/mainpage.hpp"
+
+#include <memory>
+
+#include "config-trinkle.hpp"
+#include "lib-game-utils/dialogs.hpp"
+#include "lib-game-utils/site-rows.hpp"
+#include "lib/facebook-utils.hpp"
+#include "lib/general-utils.hpp"
+#include "lib/loose-record.hpp"
+#include "model-user.hpp"
+#include "model-user/profile.hpp"
+#include "pages/conventions.hpp"
+#include "pages/webview.hpp"
+
+namespace GamePages {
+namespace {
+
+namespace display = engine::display;
+using nlohmann::json;
+
+constexpr double kLastBeginnerLevel = 5;
+constexpr double kHeaderRoom = 26;
+
+MoreRow howtoRow(bool early) {
+    return {"", early ? "Howto" : "How To", "", "images/icons/info_block_icon.png",
+            MoreTarget::Howto};
+}
+
+void addGameplay(std::vector<MoreRow>& rows, bool early) {
+    rows.push_back({"Gameplay", "Leaders", "How do you stack up?", "images/icons/leaders_icon.png",
+                    MoreTarget::Leaders});
+    rows.push_back({"", "Achievements", "Your stripes", "images/icons/achievements_icon.png",
+                    MoreTarget::Achievements});
+    if (early) {
+        rows.push_back(howtoRow(true));
+    }
+}
+
+void addUsers(std::vector<MoreRow>& rows, const json& record) {
+    rows.push_back({"Users", "Search Users", "Find a user by username",
+                    "images/icons/search_icon.png", MoreTarget::UserSearch});
+    rows.push_back({"", "Favorites", "Your bookmarked users", "images/icons/star_icon.png",
+                    MoreTarget::Favorites});
+    if (HasText(field(record, "facebook_access_token"))) {
+        rows.push_back({"", "Friends", "", "images/icons/facebook_icon.png", MoreTarget::Facebook});
+    } else {
+        rows.push_back({"", "Connect", "Connect and see how your friends are doing",
+                        "images/icons/facebook_icon.png", MoreTarget::Facebook});
+    }
+}
+
+void addSettings(std::vector<MoreRow>& rows, const json& record) {
+    rows.push_back({"Settings", "Login", "Login with an account from a different device",
+                    "images/icons/login_icon.png", MoreTarget::Login});
+    const json& set = field(record, "password_set");
+    if (isSet(set) && num(set) != 0) {
+        rows.push_back({"", "Password - Set", "Change it?", "images/icons/password_icon.png",
+                        MoreTarget::Password});
+    } else {
+        rows.push_back({"", "Password - Set It", "Set to enable access from other devices",
+                        "images/icons/password_icon.png", MoreTarget::Password});
+    }
+    rows.push_back({"", "Account Settings", "General account settings",
+                    "images/icons/settings_icon.png", MoreTarget::Settings});
+}
+
+void addRows(display::Group& content, const std::vector<MoreRow>& rows) {
+    double y = 10;
+    for (const MoreRow& row : rows) {
+        if (!row.group.empty()) {
+            content.insert(GameUtils::GetMiniMenuHeader(row.group, 25, y));
+            y += kHeaderRoom;
+        }
+        const MoreTarget target = row.target;
+        AddMenuRow(content, y, row.title, row.subtitle, row.icon,
+                   [target](const display::TouchEvent&) { OpenMoreTarget(target); });
+    }
+}
+
+}  // namespace
+
+std::vector<MoreRow> MoreRows(const json& record, bool fullMode) {
+    const bool early = num(field(field(record, "data"), "level")) <= kLastBeginnerLevel;
+    std::vector<MoreRow> rows = {{"Shopping", "Store", "You need it? We got it.",
+                                  "images/icons/store_icon.png", MoreTarget::Store}};
+    if (fullMode) {
+        rows.push_back({"", "Trinkle For Sale", "search warehouses for trinkle on sale",
+                        "images/icons/search_icon.png", MoreTarget::ForSaleSearch});
+    }
+    addGameplay(rows, early);
+    addUsers(rows, record);
+    addSettings(rows, record);
+    if (!early) {
+        rows.push_back(howtoRow(false));
+    }
+    return rows;
+}
+
+void FacebookFriends() {
+    FacebookUtils::Action("me", {.callback = [] { user::getFacebookFriends(); }});
+}
+
+void OpenMoreTarget(MoreTarget target) {
+    switch (target) {
+        case MoreTarget::Store:
+            return ChangePage("store");
+        case MoreTarget::Leaders:
+            return ChangePage("leaderboard_strength");
+        case MoreTarget::Achievements:
+            return ChangePage("achievements");
+        case MoreTarget::Favorites:
+            return ChangePage("favorites");
+        case MoreTarget::Settings:
+            return ChangePage("settings");
+        case MoreTarget::Howto:
+            return ChangePage("webview", std::make_shared<json>(json{{"url", HowtoPageUrl()}}));
+        case MoreTarget::ForSaleSearch:
+            return DeferTap("moreTap", [] { GameUtils::ShowTrinkleForSaleSearchModal(); });
+        case MoreTarget::UserSearch:
+            return DeferTap("moreTap", [] { GameUtils::ShowSearchModal(); });
+        case MoreTarget::Login:
+            return DeferTap("moreTap", [] { GameUtils::ShowLoginModal(); });
+        case MoreTarget::Password:
+            return DeferTap("moreTap", [] { GameUtils::ShowPasswordModal(); });
+        case MoreTarget::Facebook:
+            return FacebookFriends();
+    }
+}
+
+PageGroup mainpage(const PageParams& params) {
+    PlayArrivalSound("sounds/Rakkle_MoreClick.mp3", *params);
+    auto page = display::newGroup();
+    auto content = display::newGroup();
+    addRows(*content, MoreRows(user::info, user::isFullMode()));
+    FrameListPage(*page, content);
+    return {.group = page, .scroll_group = content};
+}
+
+}  // namespace GamePages

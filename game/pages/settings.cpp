@@ -1,0 +1,292 @@
+#include "pages/settings.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <memory>
+
+#include "config-trinkle.hpp"
+#include "lib-game-utils.hpp"
+#include "lib-game-utils/buttons.hpp"
+#include "lib-game-utils/dialogs.hpp"
+#include "lib-game-utils/frame.hpp"
+#include "lib-game-utils/switch.hpp"
+#include "lib/facebook-utils.hpp"
+#include "lib/general-utils.hpp"
+#include "lib/loose-record.hpp"
+#include "lib/util.hpp"
+#include "main.hpp"
+#include "model-content.hpp"
+#include "model-user.hpp"
+#include "model-user/profile.hpp"
+#include "pages/conventions.hpp"
+#include "pages/mainpage.hpp"
+#include "pages/webview.hpp"
+
+namespace GamePages {
+namespace {
+
+namespace display = engine::display;
+using nlohmann::json;
+
+constexpr double kButtonWidth = 100;  // design units
+constexpr double kButtonHeight = 30;
+constexpr double kButtonRight = 300;
+constexpr double kLabelLeft = 15;
+constexpr double kNoteWrap = 28;  // characters
+constexpr double kSlotPitch = 45;
+constexpr double kFirstSlot = 105;
+constexpr double kRowPitch = 30;
+constexpr double kTypeWidth = 85;
+
+// The record's value for whether the channel is linked; null for "push", which always is.
+const json* channelLink(const json& record, const std::string& channel) {
+    static const std::pair<const char*, const char*> kLinks[] = {
+        {"twitter", "twitter_usertoken"},
+        {"email", "email"},
+        {"sms", "cell_number"},
+        {"facebook", "facebook_access_token"}};
+    for (const auto& [name, key] : kLinks) {
+        if (channel == name) {
+            return &field(record, key);
+        }
+    }
+    return nullptr;
+}
+
+LinkSection section(AccountLink link, const char* label, bool made, const char* yes, const char* no,
+                    const char* note, const char* first) {
+    return {link,
+            label,
+            made,
+            made ? yes : no,
+            made ? "" : note,
+            made ? LabelledButton{"Modify", ""} : LabelledButton{first, "cool"}};
+}
+
+void tapButton(const std::shared_ptr<display::Group>& button, std::function<void()> tap) {
+    button->addEventListener("tap", [tap = std::move(tap)](const display::TouchEvent&) {
+        tap();
+        return true;
+    });
+}
+
+// A section's button at the right end of its first line.
+void addButton(display::Group& content, double y, const LabelledButton& shown,
+               std::function<void()> tap) {
+    auto button =
+        GameUtils::GetButton(shown.label, kButtonWidth, kButtonHeight, {.color = shown.color});
+    button->setAnchor(1, 0);
+    button->setPosition(scale320(kButtonRight), y);
+    tapButton(button, std::move(tap));
+    content.insert(button);
+}
+
+void addRule(display::Group& content, double& y) {
+    content.insert(GameUtils::GetBreak(scale320(20), y, scale320(280)));
+    y += 10;
+}
+
+void addSimpleSection(display::Group& content, double& y, const char* label,
+                      const LabelledButton& shown, std::function<void()> tap) {
+    content.insert(leftText(label, kLabelLeft, y + kButtonHeight / 2, 13, false, cl_infotext, 170));
+    addButton(content, y, shown, std::move(tap));
+    y += kButtonHeight + 10;
+    addRule(content, y);
+}
+
+void connectFacebook(bool made) {
+    if (made) {
+        return FacebookFriends();
+    }
+    FacebookUtils::Action("me", {.callback = [] {
+                              GameUtils::LockTableScroll();
+                              ChangePage("settings");
+                          }});
+}
+
+void openLink(const LinkSection& link) {
+    switch (link.link) {
+        case AccountLink::Facebook:
+            return connectFacebook(link.made);
+        case AccountLink::Twitter:
+            return ChangePage("webview", std::make_shared<json>(json{{"url", TwitterPageUrl()}}));
+        case AccountLink::Email:
+            return DeferTap("emailTap", [] { GameUtils::ShowEmailModal(); });
+        case AccountLink::Cell:
+            return DeferTap("smsTap", [] { GameUtils::ShowSMSModal(); });
+    }
+}
+
+// The label and, right after it, the link's status in its colour, both left of the button.
+void addStatusLine(display::Group& content, double y, const LinkSection& link) {
+    auto label = leftText(link.label, kLabelLeft, y, 13, false, cl_infotext);
+    content.insert(label);
+    const double after = scale320(label->contentWidth(), true);
+    content.insert(leftText(link.status, kLabelLeft + after, y, 13, false,
+                            link.made ? cl_goodthings : cl_badthings,
+                            kButtonRight - kButtonWidth - kLabelLeft - after - 5));
+}
+
+void addLinkSection(display::Group& content, double& y, const LinkSection& link) {
+    addStatusLine(content, y + kButtonHeight / 2, link);
+    addButton(content, y, link.button, [link] { openLink(link); });
+    double bottom = y + kButtonHeight;
+    if (!link.note.empty()) {
+        auto note =
+            util::wrappedText(link.note, kNoteWrap, 11, std::nullopt, cl_passivetext, scale320(20));
+        note->setY(y + kButtonHeight - 12);
+        content.insert(note);
+        bottom = std::max(bottom, note->contentBounds().yMax);
+    }
+    y = bottom + 10;
+    addRule(content, y);
+}
+
+}  // namespace
+
+LabelledButton AudioButton(const json& record) {
+    const json& audio = field(record, "audio_enabled");
+    const bool on = audio.is_null() || num(audio, 1) == 1;
+    return on ? LabelledButton{"Turn Off", "bad"} : LabelledButton{"Turn On", "good"};
+}
+
+std::string SortLabel(const json& record) {
+    const json& sort = field(field(record, "data"), "preferred_trinkle_sort");
+    std::string label = HasText(sort) ? textForm(sort) : "strength";
+    label[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(label[0])));
+    return label;
+}
+
+std::vector<LinkSection> LinkSections(const json& record) {
+    auto made = [&](const char* key) { return HasText(field(record, key)); };
+    return {
+        section(AccountLink::Facebook, "Facebook Status: ", made("facebook_access_token"),
+                "connected", "not connected",
+                "Connect to your Facebook account to see how your friends are doing", "Connect"),
+        section(AccountLink::Twitter, "Twitter Username: ", made("twitter_usertoken"), "registered",
+                "not registered", "Register to your Twitter account for live game updates",
+                "Register"),
+        section(AccountLink::Email, "Email Address: ", made("email"), "set", "not set",
+                "Connect to your email account for live game updates", "Set"),
+        section(AccountLink::Cell, "Cell Number: ", made("cell_number"), "entered", "not entered",
+                "Enter yout cell phone number to receive text-messaged game updates", "Enter"),
+    };
+}
+
+std::vector<std::string> NotificationSlots(const json& configured, const json& supported) {
+    std::vector<std::string> slots;
+    for (const json& channel : configured.is_array() ? configured : json::array()) {
+        const bool offered = supported.is_array() && std::find(supported.begin(), supported.end(),
+                                                               channel) != supported.end();
+        slots.push_back(offered ? textForm(channel) : std::string());
+    }
+    return slots;
+}
+
+std::string NotificationStatus(const json& record, const std::string& type,
+                               const std::string& channel) {
+    if (const json* link = channelLink(record, channel); link != nullptr && !HasText(*link)) {
+        return "unavailable";
+    }
+    const json& options = field(field(record, "data"), "notification_options");
+    const json entry = type + "_" + channel;
+    const bool on =
+        options.is_array() && std::find(options.begin(), options.end(), entry) != options.end();
+    return on ? "on" : "off";
+}
+
+namespace {
+
+double slotX(std::size_t slot) {
+    return scale320(static_cast<double>(slot) * kSlotPitch + kFirstSlot);
+}
+
+// A refusal puts the switch back by building the page again from the record.
+void refused(const json& reply) {
+    if (globalRegistry.current_page_name == "settings") {
+        GameUtils::LockTableScroll();
+        ChangePage("settings");
+    }
+    user::showReplyError(reply);
+}
+
+void addTypeLabel(display::Group& content, double y, const std::string& type) {
+    auto label = leftText(type, 15, y, 11, false, cl_infotext, kTypeWidth);
+    content.insert(label);
+    const json& description = field(field(GameContent::info, "message_type_descriptions"), type);
+    if (description.is_string()) {
+        label->addEventListener("tap", [text = description.get<std::string>()](const auto&) {
+            GameUtils::ToggleInfoRibbon(text);
+            return true;
+        });
+    }
+}
+
+void addSwitch(display::Group& content, double x, double y, const std::string& type,
+               const std::string& channel) {
+    auto cell = GameUtils::GetSwitch(
+        NotificationStatus(user::info, type, channel), [type, channel](const std::string& status) {
+            // A grey switch reports its taps too.
+            if (status == "on" || status == "off") {
+                user::updateNotifications(channel, type, status == "off", refused);
+            }
+        });
+    cell->setPosition(x, y);
+    content.insert(cell);
+}
+
+void addMatrixHead(display::Group& content, double& y, const std::vector<std::string>& slots) {
+    content.insert(centerText("Message Options", 160, y + 10, 18, true, cl_headertext));
+    y += 30;
+    for (std::size_t slot = 0; slot < slots.size(); ++slot) {
+        if (!slots[slot].empty()) {
+            auto icon = display::newImage(&content, "images/icons/" + slots[slot] + ".png");
+            icon->setPosition(slotX(slot), y + 10);
+        }
+    }
+    y += 30;
+}
+
+void addMatrix(display::Group& content, double& y) {
+    const auto slots = NotificationSlots(field(game_config, "active_notification_methods"),
+                                         field(GameContent::info, "message_methods"));
+    addMatrixHead(content, y, slots);
+    const json& types = field(GameContent::info, "message_types");
+    for (const json& entry : types.is_array() ? types : json::array()) {
+        const std::string type = textForm(entry);
+        addTypeLabel(content, y, type);
+        for (std::size_t slot = 0; slot < slots.size(); ++slot) {
+            if (!slots[slot].empty()) {
+                addSwitch(content, slotX(slot), y, type, slots[slot]);
+            }
+        }
+        y += scale320(kRowPitch);
+    }
+}
+
+std::shared_ptr<display::Group> drawSettings() {
+    auto content = display::newGroup();
+    double y = 15;
+    addSimpleSection(*content, y, "Toggle audio ", AudioButton(user::info),
+                     [] { user::toggleAudio(); });
+    addSimpleSection(*content, y, "Trinkle sorting:", {SortLabel(user::info), ""},
+                     [] { DeferTap("sortTap", [] { GameUtils::ShowTrinkleSortingModal(); }); });
+    for (const LinkSection& link : LinkSections(user::info)) {
+        addLinkSection(*content, y, link);
+    }
+    addMatrix(*content, y);
+    return content;
+}
+
+}  // namespace
+
+PageGroup settings(const PageParams&) {
+    globalRegistry.globalTempData["notification_options"] =
+        field(user::data(), "notification_options");
+    auto page = display::newGroup();
+    auto content = drawSettings();
+    FrameListPage(*page, content);
+    return {.group = page, .scroll_group = content};
+}
+
+}  // namespace GamePages

@@ -1,0 +1,167 @@
+// The talk page and the web view page against the development server: the two rows, the chat
+// settings by platform and their toggles, the chat row's two ways into the room, and the web
+// view that shows only the game's own sites.
+#include "pages/talk.hpp"
+
+#include <gtest/gtest.h>
+
+#include "chat.hpp"
+#include "config-trinkle.hpp"
+#include "lib/loose-record.hpp"
+#include "lib/pages.hpp"
+#include "main.hpp"
+#include "model-user.hpp"
+#include "pages/webview.hpp"
+#include "protocol/settings.hpp"
+#include "tests/screens/app_screens.hpp"
+
+namespace {
+
+using nlohmann::json;
+using screens_test::awaitReplies;
+
+constexpr const char* kChatOn = "images/buttons/communicate_chat_DN.png";
+constexpr const char* kChatOff = "images/buttons/communicate_chat_UP.png";
+constexpr const char* kSplitOn = "images/buttons/communicate_screen_DN.png";
+
+engine::system::DeviceProfile profile(const char* name) {
+    return *engine::system::profileNamed(name);
+}
+
+class Talk : public ::testing::Test, public testsupport::ScreenFixture {
+  protected:
+    explicit Talk(engine::system::DeviceProfile device = engine::system::defaultProfile())
+        : ScreenFixture({.device = std::move(device), .devServer = true}) {
+        GamePages::registerScreens();
+    }
+    // The configuration of a build whose web server and sites are the development server.
+    void SetUp() override {
+        const std::string url = server().url();
+        loadConfig(protocol::Settings::fromJson({{"server_url", SERVER_URL},
+                                                 {"web_url", url},
+                                                 {"maker_site_url", url},
+                                                 {"howto_site_url", url},
+                                                 {"main_site_url", url},
+                                                 {"devserver_host", "127.0.0.1"},
+                                                 {"devserver_port", server().port()},
+                                                 {"api_salt", gen_config["api_salt"]},
+                                                 {"facebook_appid", "12345678901"},
+                                                 {"flurry_app_key", "ABCDEFGHIJ0123456789"}}));
+        screens_test::signInAsMira(*this);
+        user::info["chat_bar_enabled"] = 1;
+        user::info["chat_splitscreen_enabled"] = 1;
+    }
+    // The row's title, tapped.
+    void tapRow(const std::string& title) {
+        harness().tap(harness().findText(title));
+        harness().advance(400);
+    }
+};
+
+TEST_F(Talk, APhoneOffersTheChatBarWhoseButtonTurnsItOffAndOnAgain) {
+    open("talk");
+    EXPECT_TRUE(showing("Get help from the community"));
+    EXPECT_TRUE(showing("Live global chat and guild chat"));
+    EXPECT_TRUE(showing("Toggle top chat bar"));
+    EXPECT_FALSE(showing("Toggle landscape split screen"));
+    ASSERT_FALSE(played().empty());
+    EXPECT_EQ(played().back().file.filename(), "Rakkle_CommunicateClick.mp3");
+
+    tapImage(kChatOn);
+    harness().advance(400);
+    EXPECT_EQ(num(field(user::info, "chat_bar_enabled")), 0);
+    EXPECT_EQ(globalRegistry.current_page_name, "talk");
+    EXPECT_EQ(image(kChatOn), nullptr);
+    tapImage(kChatOff);
+    harness().advance(400);
+    EXPECT_EQ(num(field(user::info, "chat_bar_enabled")), 1);
+    EXPECT_NE(image(kChatOn), nullptr);
+}
+
+TEST_F(Talk, WithTheChatBarOffTheChatRowOpensTheRoomPageWithThePlayerAndDeviceOnly) {
+    user::info["chat_bar_enabled"] = 0;
+    open("talk");
+    tapRow("Chat");
+    ASSERT_EQ(globalRegistry.current_page_name, "webview");
+    const std::string url = textForm(field(*globalRegistry.current_page_params, "url"));
+    EXPECT_EQ(url, Chat::chatroom_page_url());
+    EXPECT_EQ(url.find("width="), std::string::npos);
+    ASSERT_TRUE(runUntil([&] { return received("chatmobile/") == 1; }));
+}
+
+TEST_F(Talk, WithTheChatBarOnTheChatRowOpensTheRoomOverThePage) {
+    Chat::init();
+    Chat::show();
+    open("talk");
+    tapRow("Chat");
+    EXPECT_EQ(globalRegistry.current_page_name, "talk");
+    EXPECT_TRUE(Chat::is_displaying_chatroom());
+}
+
+class TalkOnAnIpad : public Talk {
+  protected:
+    TalkOnAnIpad() : Talk(profile("ipad")) {}
+};
+
+TEST_F(TalkOnAnIpad, OffersBothSettingsAndTheSplitScreenButtonTurnsItsSettingOff) {
+    open("talk");
+    EXPECT_TRUE(showing("Toggle top chat bar"));
+    EXPECT_TRUE(showing("Toggle landscape split screen"));
+    tapImage(kSplitOn);
+    harness().advance(400);
+    EXPECT_EQ(num(field(user::info, "chat_splitscreen_enabled")), 0);
+    EXPECT_EQ(num(field(user::info, "chat_bar_enabled"), 1), 1);
+}
+
+class TalkElsewhere : public Talk {
+  protected:
+    static engine::system::DeviceProfile desktop() {
+        auto device = engine::system::defaultProfile();
+        device.platformName = "Linux";
+        return device;
+    }
+    TalkElsewhere() : Talk(desktop()) {}
+};
+
+TEST_F(TalkElsewhere, ShowsOnlyTheRowsAndTheChatRowAlwaysOpensTheRoomPage) {
+    open("talk");
+    EXPECT_TRUE(showing("Forums"));
+    EXPECT_FALSE(showing("Toggle top chat bar"));
+    tapRow("Chat");
+    EXPECT_EQ(globalRegistry.current_page_name, "webview");
+}
+
+TEST_F(Talk, TheForumsRowShowsTheForumPageInTheWebView) {
+    open("talk");
+    tapRow("Forums");
+    EXPECT_EQ(globalRegistry.current_page_name, "webview");
+    EXPECT_TRUE(runUntil([&] { return received("boards/trinkle/") == 1; }));
+    EXPECT_FALSE(showing("This page cannot be shown here"));
+}
+
+TEST_F(Talk, TheWebViewOpensOnlyTheGamesSitesAndSaysSoForOthers) {
+    EXPECT_EQ(GamePages::WebViewAddress(json::object()), server().url() + "boards/trinkle/");
+    EXPECT_EQ(GamePages::WebViewAddress({{"url", server().url() + "howto"}}),
+              server().url() + "howto");
+    const struct {
+        std::string url;
+        bool opens;
+    } cases[] = {
+        {server().url() + "howto", true},
+        {"http://127.0.0.1:" + std::to_string(server().port() + 1) + "/howto", false},
+        {"https://elsewhere.invalid/boards/trinkle/", false},
+        {"file:///etc/passwd", false},
+        {"not an address", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(GamePages::WebViewMayOpen(c.url), c.opens) << c.url;
+    }
+
+    open("webview", {{"url", "https://elsewhere.invalid/page"}});
+    EXPECT_TRUE(showing("This page cannot be shown here"));
+    open("webview", {{"url", server().url() + "howto"}});
+    EXPECT_FALSE(showing("This page cannot be shown here"));
+    EXPECT_TRUE(runUntil([&] { return received("howto") == 1; }));
+}
+
+}  // namespace
