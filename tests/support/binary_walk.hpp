@@ -28,7 +28,8 @@ class BinaryWalk {
 
     // Runs the binary on the script, written to <dir>/<name>.txt, with its data in <dir>/data; the
     // answer is its exit status (-1 when it did not exit).
-    int play(const std::string& name, const std::string& script);
+    // options: further command-line options, such as "--demo ads".
+    int play(const std::string& name, const std::string& script, const std::string& options = "");
     // The display tree a script's "dump <dir>/<name>.json" wrote; null when there is none.
     nlohmann::json dump(const std::string& name) const;
     // True when an object of the tree with that text or image is on show.
