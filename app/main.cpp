@@ -14,6 +14,7 @@
 #include "app/native_demo.hpp"
 #include "app/script.hpp"
 #include "config.hpp"
+#include "engine/ads.hpp"
 #include "engine/clock.hpp"
 #include "engine/files.hpp"
 #include "engine/platform.hpp"
@@ -216,6 +217,8 @@ int main(int argc, char** argv) {
             GamePages::registerScreens();
             auto settings = loadSettings(settingsFile, server);
             installStore(runtime, settings);
+            // The maker's native side is part of the app, so its bridge is always there.
+            engine::ads::installBridge();
             startup::start({settings, developerFile.empty()
                                           ? engine::files::current().documents() / "DEV.json"
                                           : std::filesystem::path(developerFile)});

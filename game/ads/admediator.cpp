@@ -151,22 +151,31 @@ void rebuildWeights() {
                      [](const Adapter& a, const Adapter& b) { return a->priority < b->priority; });
 }
 
+std::optional<std::string> applyEntry(const json& entry);
+
+// Every entry that can be applied is; the skipped ones are reported together.
 bool applyNetworks(const json& networks) {
     if (!networks.is_array()) {
         reportBad("the reply's networks are not a list");
         return false;
     }
-    bool allGood = true;
+    std::string skipped;
     for (const json& entry : networks) {
+        std::optional<std::string> fault;
         // Without a priority two networks could not be ordered for the fallback.
         if (networks.size() > 1 && entry.is_object() && !entry.contains("backfillpriority")) {
-            reportBad("an entry lacks backfillpriority");
-            allGood = false;
-            continue;
+            fault = "an entry lacks backfillpriority";
+        } else {
+            fault = applyEntry(entry);
         }
-        allGood = addNetwork(entry) && allGood;
+        if (fault) {
+            skipped += (skipped.empty() ? "" : "; ") + *fault;
+        }
     }
-    return allGood;
+    if (!skipped.empty()) {
+        reportBad("skipped " + skipped);
+    }
+    return skipped.empty();
 }
 
 void configurationArrived(const engine::network::Response& event) {
@@ -226,6 +235,34 @@ void removeNetwork(const Adapter& network) {
     for (std::size_t i = 0; i < state().networks.size(); ++i) {
         state().networks[i]->idx = static_cast<int>(i) + 1;
     }
+}
+
+std::optional<std::string> applyEntry(const json& entry) {
+    if (auto fault = entryFault(entry)) {
+        return fault;
+    }
+    const std::string name = entry["name"];
+    Adapter network = networkNamed(name);
+    if (field(entry, "enabled") == false) {
+        if (network) {
+            removeNetwork(network);
+        }
+        return std::nullopt;
+    }
+    if (!network) {
+        network = loadAdapter(name);
+        if (!network) {
+            return "no adapter for " + name;
+        }
+        state().networks.push_back(network);
+        network->name = name;
+        network->idx = static_cast<int>(state().networks.size());
+    }
+    network->priority = num(field(entry, "backfillpriority"));
+    network->weight = num(field(entry, "weight"));
+    debugPrint("admediator: init " + name);
+    network->init(field(entry, "networkParams"));
+    return std::nullopt;
 }
 
 // ---- Display
@@ -433,34 +470,11 @@ void init(const json& params) {
 }
 
 bool addNetwork(const json& entry) {
-    if (auto fault = entryFault(entry)) {
+    auto fault = applyEntry(entry);
+    if (fault) {
         reportBad(*fault);
-        return false;
     }
-    const std::string name = entry["name"];
-    bool enabled = field(entry, "enabled") != false;
-    Adapter network = networkNamed(name);
-    if (!enabled) {
-        if (network) {
-            removeNetwork(network);
-        }
-        return true;
-    }
-    if (!network) {
-        network = loadAdapter(name);
-        if (!network) {
-            reportBad("no adapter for " + name);
-            return false;
-        }
-        state().networks.push_back(network);
-        network->name = name;
-        network->idx = static_cast<int>(state().networks.size());
-    }
-    network->priority = num(field(entry, "backfillpriority"));
-    network->weight = num(field(entry, "weight"));
-    debugPrint("admediator: init " + name);
-    network->init(field(entry, "networkParams"));
-    return true;
+    return !fault;
 }
 
 std::vector<Range> buildWeightTable(std::vector<double>& weights) {

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -14,6 +17,7 @@
 #include "engine/web_view.hpp"
 #include "lib/exception-handler.hpp"
 #include "main.hpp"
+#include "tests/support/paths.hpp"
 #include "tests/support/screen_fixture.hpp"
 
 namespace {
@@ -306,6 +310,62 @@ TEST_F(Mediation, ThePopupLoadsOnlyItsOwnPage) {
     harness().advance(50);
     EXPECT_EQ(engine::native::urlRecord().opened,
               std::vector<std::string>{"https://ads.example.invalid/landing"});
+}
+
+TEST_F(Mediation, AFullScreenImageAdClosesByItsImageAndOpensByTheAd) {
+    std::ifstream png(testsupport::assetsDir() + "/images/loading_bg.png", std::ios::binary);
+    network().script("http://127.0.0.1/ad.png",
+                     {.text = std::string(std::istreambuf_iterator<char>(png), {})});
+    configure({entry("houseads", 100, 1)});
+    fakes["houseads"]->answer = json{{"name", "adMediator_adResponse"},
+                                     {"available", true},
+                                     {"imageUrl", "http://127.0.0.1/ad.png"},
+                                     {"adUrl", "https://ads.example.invalid/go"},
+                                     {"style", "fullscreen"}};
+    int closes = 0;
+    auto group = show([&] { ++closes; });
+    harness().stage().insert(group);
+    settle();
+    ASSERT_EQ(group->numChildren(), 2u);
+    auto picture = group->child(0);
+    EXPECT_NEAR(picture->contentWidth(), 320, 1e-6);  // scaled to the screen
+    EXPECT_NEAR(picture->contentHeight(), 480, 1e-6);
+    tapImage("images/revmob/close_button.png");
+    EXPECT_EQ(closes, 1);
+    EXPECT_TRUE(engine::native::urlRecord().opened.empty());
+    harness().tap(picture);
+    EXPECT_EQ(closes, 2);
+    EXPECT_EQ(engine::native::urlRecord().opened,
+              std::vector<std::string>{"https://ads.example.invalid/go"});
+    show(nullptr);
+    destroy();  // the image of this show arrives after it came down, and is dropped
+    std::size_t before = harness().stage().numChildren();
+    settle();
+    EXPECT_EQ(harness().stage().numChildren(), before);
+}
+
+}  // namespace
+
+namespace {
+
+// The development server's configuration names every network with an adapter, each entry well
+// formed, and its weights fill the hundred draws.
+TEST(ShippedAdConfig, UsesEveryKnownNetwork) {
+    std::ifstream in(testsupport::sourceDir() + "/server/world/adconfig.json");
+    ASSERT_TRUE(in);
+    json config = json::parse(in);
+    std::set<std::string> named;
+    double total = 0;
+    for (const json& entry : config["networks"]) {
+        named.insert(entry["name"].get<std::string>());
+        EXPECT_TRUE(entry["weight"].is_number() && entry["backfillpriority"].is_number());
+        total += entry["weight"].get<double>();
+    }
+    for (std::string_view name : knownNetworks()) {
+        EXPECT_TRUE(named.contains("admediator_" + std::string(name))) << name;
+    }
+    EXPECT_EQ(named.size(), knownNetworks().size());
+    EXPECT_EQ(total, 100);
 }
 
 }  // namespace
