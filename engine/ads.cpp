@@ -46,6 +46,12 @@ void addCloseMark(display::Group& group, double right, double top,
     }
 }
 
+void tell(const Listener& listener, const nlohmann::json& event) {
+    if (listener) {
+        guarded([&] { listener(event); });
+    }
+}
+
 template <class T>
 T& made() {
     if (auto* found = runtime().find<T>()) {
@@ -128,9 +134,7 @@ void Provider::hide() {
 }
 
 void Provider::raise(const nlohmann::json& event) {
-    if (listener_) {
-        guarded([&] { listener_(event); });
-    }
+    tell(listener_, event);
 }
 
 void Analytics::init(Listener listener, const std::string& appKey) {
@@ -152,9 +156,7 @@ void Analytics::hide() {
 }
 
 void Analytics::send(const nlohmann::json& message) {
-    if (listener_) {
-        guarded([&] { listener_(message); });
-    }
+    tell(listener_, message);
 }
 
 void NativeBridge::chartboostInit() {

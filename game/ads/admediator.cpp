@@ -151,53 +151,6 @@ void rebuildWeights() {
                      [](const Adapter& a, const Adapter& b) { return a->priority < b->priority; });
 }
 
-std::optional<std::string> applyEntry(const json& entry);
-
-// Every entry that can be applied is; the skipped ones are reported together.
-bool applyNetworks(const json& networks) {
-    if (!networks.is_array()) {
-        reportBad("the reply's networks are not a list");
-        return false;
-    }
-    std::string skipped;
-    for (const json& entry : networks) {
-        std::optional<std::string> fault;
-        // Without a priority two networks could not be ordered for the fallback.
-        if (networks.size() > 1 && entry.is_object() && !entry.contains("backfillpriority")) {
-            fault = "an entry lacks backfillpriority";
-        } else {
-            fault = applyEntry(entry);
-        }
-        if (fault) {
-            skipped += (skipped.empty() ? "" : "; ") + *fault;
-        }
-    }
-    if (!skipped.empty()) {
-        reportBad("skipped " + skipped);
-    }
-    return skipped.empty();
-}
-
-void configurationArrived(const engine::network::Response& event) {
-    if (event.isError || event.status != 200) {
-        return;
-    }
-    json reply = parse_async_response(event);
-    const json& data = field(reply, "data");
-    if (!data.is_object()) {
-        return;
-    }
-    setPosition(0, 0);
-    choosePlatform();
-    listenForAnswers();
-    bool allGood = applyNetworks(field(data, "networks"));
-    rebuildWeights();
-    // A configuration with a bad entry is fetched again at the next destroy.
-    if (allGood) {
-        state().configuredAt = nowSeconds();
-    }
-}
-
 std::optional<std::string> entryFault(const json& entry) {
     if (!entry.is_object()) {
         return "an entry is not a record";
@@ -263,6 +216,51 @@ std::optional<std::string> applyEntry(const json& entry) {
     debugPrint("admediator: init " + name);
     network->init(field(entry, "networkParams"));
     return std::nullopt;
+}
+
+// Every entry that can be applied is; the skipped ones are reported together.
+bool applyNetworks(const json& networks) {
+    if (!networks.is_array()) {
+        reportBad("the reply's networks are not a list");
+        return false;
+    }
+    std::string skipped;
+    for (const json& entry : networks) {
+        std::optional<std::string> fault;
+        // Without a priority two networks could not be ordered for the fallback.
+        if (networks.size() > 1 && entry.is_object() && !entry.contains("backfillpriority")) {
+            fault = "an entry lacks backfillpriority";
+        } else {
+            fault = applyEntry(entry);
+        }
+        if (fault) {
+            skipped += (skipped.empty() ? "" : "; ") + *fault;
+        }
+    }
+    if (!skipped.empty()) {
+        reportBad("skipped " + skipped);
+    }
+    return skipped.empty();
+}
+
+void configurationArrived(const engine::network::Response& event) {
+    if (event.isError || event.status != 200) {
+        return;
+    }
+    json reply = parse_async_response(event);
+    const json& data = field(reply, "data");
+    if (!data.is_object()) {
+        return;
+    }
+    setPosition(0, 0);
+    choosePlatform();
+    listenForAnswers();
+    bool allGood = applyNetworks(field(data, "networks"));
+    rebuildWeights();
+    // A configuration with a bad entry is fetched again at the next destroy.
+    if (allGood) {
+        state().configuredAt = nowSeconds();
+    }
 }
 
 // ---- Display
