@@ -1,6 +1,8 @@
 #include "ads/offerwall.hpp"
 
 #include <optional>
+#include <set>
+#include <vector>
 
 #include "config-trinkle.hpp"
 #include "engine/ads.hpp"
@@ -16,9 +18,9 @@ namespace {
 
 struct State {
     std::optional<std::string> startedUserId;
-    // The id whose start is waiting on its timer, so a second call within 100 ms adds none.
-    std::optional<std::string> pendingUserId;
-    engine::timer::TimerHandle timer;
+    // The ids whose start waits on its timer, so a second call within 100 ms adds none.
+    std::set<std::string> pending;
+    std::vector<engine::timer::TimerHandle> timers;
 };
 
 State& state() {
@@ -34,7 +36,7 @@ std::string credential(const char* what) {
 }
 
 void startPlugin(const std::string& userId) {
-    state().pendingUserId.reset();
+    state().pending.erase(userId);
     print("Initializing offer wall for user id " + userId);
     // The plug-in's credentials token is of no use to the launcher; it is dropped at once.
     engine::ads::offerWall().start(credential("appid"), userId, credential("token"));
@@ -48,13 +50,12 @@ void init_user_id(const std::string& userId) {
         print("Offer wall already initialized for user id " + userId);
         return;
     }
-    if (state().pendingUserId == userId) {
+    if (!state().pending.insert(userId).second) {
         return;
     }
-    state().pendingUserId = userId;
-    engine::timer::cancel(state().timer);
-    state().timer = engine::timer::performWithDelay(
-        100, [userId](const auto&) { fxpcall([&] { startPlugin(userId); }); });
+    std::erase_if(state().timers, [](const auto& timer) { return timer.expired(); });
+    state().timers.push_back(engine::timer::performWithDelay(
+        100, [userId](const auto&) { fxpcall([&] { startPlugin(userId); }); }));
 }
 
 void show() {
@@ -63,7 +64,9 @@ void show() {
 }
 
 void reset() {
-    engine::timer::cancel(state().timer);
+    for (const auto& timer : state().timers) {
+        engine::timer::cancel(timer);
+    }
     state() = State{};
 }
 

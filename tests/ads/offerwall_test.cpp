@@ -35,6 +35,8 @@ TEST_F(OfferWallLauncher, StartsOncePerIdAfterItsTimer) {
         {"77", 100, 1},  // a second call within 100 ms adds no start
         {"77", 200, 1},  // already started for this id
         {"78", 200, 2},  // another player starts it again
+        {"80", 0, 2},    // two new players at once: each starts
+        {"81", 100, 4},
     };
     for (const Step& step : steps) {
         offerwall::init_user_id(step.id);
@@ -43,7 +45,7 @@ TEST_F(OfferWallLauncher, StartsOncePerIdAfterItsTimer) {
     }
     const auto& last = engine::ads::offerWall().calls().back();
     EXPECT_EQ(last.args["appId"], "10001");
-    EXPECT_EQ(last.args["userId"], "78");
+    EXPECT_EQ(last.args["userId"], "81");
     EXPECT_EQ(last.args.dump().find("0123456789abcdef"), std::string::npos);
     EXPECT_TRUE(engine::ads::offerWall().startedWithToken("0123456789abcdef0123456789abcdef"));
 }
