@@ -8,11 +8,13 @@
 #include <memory>
 #include <string>
 
+#include "app/ads_demo.hpp"
 #include "app/frame_demo.hpp"
 #include "app/modal_demo.hpp"
 #include "app/native_demo.hpp"
 #include "app/script.hpp"
 #include "config.hpp"
+#include "engine/ads.hpp"
 #include "engine/clock.hpp"
 #include "engine/files.hpp"
 #include "engine/platform.hpp"
@@ -33,7 +35,7 @@ void usage() {
     std::puts(
         "usage: drossmoor [--headless] [--screenshot FILE] [--after MS] [--assets DIR]\n"
         "                 [--device iphone|ipad|android] [--data-dir DIR] [--settings FILE]\n"
-        "                 [--server URL] [--demo native|modal|frame] [--script FILE]\n"
+        "                 [--server URL] [--demo native|modal|frame|ads] [--script FILE]\n"
         "                 [--no-game] [--captions]\n"
         "  --headless         run without a window (no display needed)\n"
         "  --screenshot FILE  headless: write a PNG of the screen after --after MS, then quit\n"
@@ -49,7 +51,7 @@ void usage() {
         "                     documents directory)\n"
         "  --demo NAME        show a test page: native (the native controls), modal\n"
         "                     (an error box) or frame (a page framed with the top\n"
-        "                     bar and the menu bar)\n"
+        "                     bar and the menu bar) or ads (an HTML ad of the mediation)\n"
         "  --script FILE      run the input script (below), then quit with its status\n"
         "  --no-game          the engine alone, no game start (a baseline for timings)\n"
         "  --captions         draw the pictures with their file names on them, to find one\n"
@@ -218,6 +220,8 @@ int main(int argc, char** argv) {
             GamePages::registerScreens();
             auto settings = loadSettings(settingsFile, server);
             installStore(runtime, settings);
+            // The maker's native side is part of the app, so its bridge is always there.
+            engine::ads::installBridge();
             startup::start({settings, developerFile.empty()
                                           ? engine::files::current().documents() / "DEV.json"
                                           : std::filesystem::path(developerFile)});
@@ -238,6 +242,8 @@ int main(int argc, char** argv) {
         app::buildModalDemo();
     } else if (demo == "frame") {
         app::buildFrameDemo();
+    } else if (demo == "ads") {
+        app::buildAdsDemo();
     } else if (!demo.empty()) {
         std::fprintf(stderr, "drossmoor: unknown demo %s\n", demo.c_str());
         return 2;

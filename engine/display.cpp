@@ -762,11 +762,12 @@ std::shared_ptr<Image> newImage(Group* parent, const std::string& path, double l
     return image;
 }
 
-std::shared_ptr<Image> newImageFile(Group* parent, const std::string& file) {
+std::shared_ptr<Image> newImageFile(Group* parent, const std::string& file, double left,
+                                    double top) {
     auto size = sdl::imageSize(file);
     auto image = size ? make<Image>(parent, file, file, (*size)[0], (*size)[1])
-                      : make<Image>(parent, file, std::string(), 0, 0);
-    image->setPosition(image->width() / 2, image->height() / 2);
+                      : make<Image>(parent, file, std::string(), 0.0, 0.0);
+    image->setPosition(left + image->width() / 2, top + image->height() / 2);
     return image;
 }
 

@@ -401,9 +401,9 @@ std::shared_ptr<Line> newLine(Group* parent, double x1, double y1, double x2, do
 // The image at its natural size, its top left corner at (left, top).
 std::shared_ptr<Image> newImage(Group* parent, const std::string& path, double left = 0,
                                 double top = 0);
-// The image of a file outside the resources (a downloaded picture) at its natural size, its top
-// left corner at (0, 0); a file that is not a readable image gives a failed image.
-std::shared_ptr<Image> newImageFile(Group* parent, const std::string& file);
+// An image file from outside the app's resources (a download), its top left corner at (left, top).
+std::shared_ptr<Image> newImageFile(Group* parent, const std::string& file, double left = 0,
+                                    double top = 0);
 // The image scaled to width x height, centred on (0, 0).
 std::shared_ptr<Image> newImageRect(Group* parent, const std::string& path, double width,
                                     double height);

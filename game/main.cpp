@@ -1,5 +1,7 @@
 #include "main.hpp"
 
+#include "ads/ads.hpp"
+#include "ads/offerwall.hpp"
 #include "chat.hpp"
 #include "engine/runtime.hpp"
 #include "lib-debug.hpp"
@@ -55,4 +57,6 @@ void resetGameGlobals() {
     FacebookUtils::reset();
     GameUtils::resetItemRows();
     GameUtils::EndPurchaseWait();
+    ads::reset();
+    offerwall::reset();
 }

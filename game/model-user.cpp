@@ -1,5 +1,6 @@
 #include "model-user.hpp"
 
+#include "ads/offerwall.hpp"
 #include "chat.hpp"
 #include "config-trinkle.hpp"
 #include "engine/secure.hpp"
@@ -312,6 +313,7 @@ void completeFetch(const json& reply) {
     if (!Chat::is_initialized()) {
         Chat::init();
     }
+    user::startOfferWall();
     runEach(endFetch().succeeded);
 }
 
@@ -426,6 +428,12 @@ namespace user {
 bool isFullUserResult(const json& result) {
     return field(result, "user").is_object() && field(result, "user_data").is_object() &&
            field(result, "unread_messages").is_array();
+}
+
+void startOfferWall() {
+    if (isSet(field(info, "id"))) {
+        offerwall::init_user_id(idText(info["id"]));
+    }
 }
 
 void overwriteUser(const json& result) {

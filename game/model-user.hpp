@@ -30,6 +30,8 @@ bool isFullUserResult(const nlohmann::json& result);
 // fresh record that keeps only the device-only settings. Raises BadReply, changing nothing, for
 // any other result.
 void overwriteUser(const nlohmann::json& result);
+// Hands the record's id to the offer wall, once a record exists.
+void startOfferWall();
 
 // Unread messages: all without a filter, of one type for a text, of the listed types for a list.
 int unreadMessageCount(const nlohmann::json& filter = nullptr);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "ads/ads.hpp"
 #include "chat.hpp"
 #include "config-trinkle.hpp"
 #include "engine/alert.hpp"
@@ -186,6 +187,10 @@ void start(const Options& options) {
     dbBase::setDocumentsDirectory(engine::files::current().documents());
     // The chat lays itself out from the configuration's screen sizes.
     Chat::load();
+    // The offer-wall launcher and the ads provider are ready when first asked; the mediation
+    // fetches its configuration now, and the analytics plug-in hears its messages.
+    ads::start();
+    ads::startAnalytics();
     // The kit's rows call up into the models.
     GameUtils::rowLinks().isSpecial = GameTrinkle::isSpecial;
     GameUtils::rowLinks().rakkleFly = user::rakkleFly;

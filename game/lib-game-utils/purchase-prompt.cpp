@@ -1,5 +1,6 @@
 #include "lib-game-utils/purchase-prompt.hpp"
 
+#include "ads/offerwall.hpp"
 #include "config-trinkle.hpp"
 #include "engine/display.hpp"
 #include "engine/timer.hpp"
@@ -126,8 +127,10 @@ void fillPrompt(display::Group& modal, const std::vector<store::Product>& produc
     }
     auto earn = GetButton("Earn Cash", kEarnWidth, kButtonHeight, {.color = "good"});
     earn->setPosition(centre - scale320(kEarnWidth) / 2, y - kButtonHeight / 2);
-    // Opening the offer wall waits for the offer-wall launcher.
-    onSingleTap(*earn, [] { KillModal(); });
+    onSingleTap(*earn, [] {
+        offerwall::show();
+        KillModal();
+    });
     modal.insert(earn);
 }
 

@@ -89,11 +89,11 @@ void errorIntoForm(const std::string& key, const json& reply) {
     }
 }
 
-// The device now belongs to the reply's account. Handing its id to the offer wall waits for the
-// offer-wall launcher.
+// The device now belongs to the reply's account.
 void signedIn(const json& reply) {
     user::overwriteUser(field(reply, "data"));
     user::storeUserInDB();
+    user::startOfferWall();
 }
 
 void openSplash() {

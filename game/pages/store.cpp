@@ -1,5 +1,6 @@
 #include "pages/store.hpp"
 
+#include "ads/offerwall.hpp"
 #include "engine/system.hpp"
 #include "lib-game-utils/buttons.hpp"
 #include "lib-game-utils/frame.hpp"
@@ -26,8 +27,8 @@ void addBalance(display::Group& content, double y, const std::string& label, con
 void addMoreCash(display::Group& content, double top) {
     auto buy = GameUtils::GetCustomButton(
         "Buy More", [](const display::TouchEvent&) { GameUtils::ShowPurchasesPrompt(); });
-    // The offer wall's launcher is not in this client yet: the button answers with its tap sound.
-    auto earn = GameUtils::GetCustomButton("Earn More");
+    auto earn = GameUtils::GetCustomButton("Earn More",
+                                           [](const display::TouchEvent&) { offerwall::show(); });
     const std::pair<std::shared_ptr<Pressable>, double> buttons[] = {{buy, top + 6},
                                                                      {earn, top + 44}};
     for (const auto& [button, y] : buttons) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/ads.hpp"
 #include "lib-debug.hpp"
 #include "lib-game-utils.hpp"
 #include "lib/pages.hpp"
@@ -115,7 +116,7 @@ TEST_F(PurchasePrompt, AnAnswerForAClosedPromptIsDropped) {
     EXPECT_NE(harness().findText("Other"), nullptr);
 }
 
-TEST_F(PurchasePrompt, EarnCashClosesThePromptAndBuysNothing) {
+TEST_F(PurchasePrompt, EarnCashOpensTheOfferWallClosesThePromptAndBuysNothing) {
     openStore();
     GameUtils::ShowPurchasesPrompt();
     settle();
@@ -124,6 +125,7 @@ TEST_F(PurchasePrompt, EarnCashClosesThePromptAndBuysNothing) {
     EXPECT_FALSE(globalRegistry.modal_mode);
     EXPECT_FALSE(GameUtils::ActivityIndicatorStatus());
     EXPECT_TRUE(reports.empty());
+    EXPECT_TRUE(engine::ads::offerWall().isShowing());
 }
 
 TEST_F(PurchasePrompt, TheIndicatorComesDownWhenTheStoreNeverReports) {

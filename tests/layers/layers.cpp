@@ -58,10 +58,11 @@ struct Layer {
     const char* name;
     std::vector<const char*> members;
 };
+// The offer-wall launcher is a service of the runtime: the models and the kit call it.
 const Layer kLayers[] = {
     {"runtime",
      {"lib/*", "lib-servercommunication", "lib-network", "lib-debug", "genlog", "config",
-      "config-trinkle", "main.hpp"}},
+      "config-trinkle", "main.hpp", "ads/offerwall"}},
     {"models", {"model-*", "lib-content", "trinkle-gen-utils", "lib/facebook-utils"}},
     // Chat reads the player and the router; the kit's menu bar and the models call it.
     {"chat", {"chat"}},

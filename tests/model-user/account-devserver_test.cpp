@@ -7,6 +7,7 @@
 #include <string>
 
 #include "config-trinkle.hpp"
+#include "engine/ads.hpp"
 #include "lib-game-utils.hpp"
 #include "lib/loose-record.hpp"
 #include "lib/pages.hpp"
@@ -96,6 +97,14 @@ TEST_F(AccountOnDevServer, LoginOfAnExistingPlayerReplacesTheLocalRow) {
     json sent = control("/_control/requests").back();
     EXPECT_EQ(sent["path"], "api/login");
     EXPECT_EQ(sent["params"]["password"], "********");
+    // Each account that signed in started the offer wall for its own id.
+    harness().advance(100);
+    std::vector<std::string> started;
+    for (const auto& call : engine::ads::offerWall().calls()) {
+        started.push_back(call.args["userId"]);
+    }
+    EXPECT_EQ(started.back(), "1");
+    EXPECT_EQ(started.size(), 2u);
 }
 
 TEST_F(AccountOnDevServer, APurchaseDeliveredTwiceIsCreditedOnce) {

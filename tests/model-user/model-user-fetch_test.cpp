@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "config-trinkle.hpp"
+#include "engine/ads.hpp"
 #include "lib-game-utils.hpp"
 #include "lib/general-utils.hpp"
 #include "lib/pages.hpp"
@@ -74,6 +75,10 @@ TEST_F(FetchOnDevServer, SuccessRebuildsTheRecordAndPutsTheLocalRowsSettingsInto
     EXPECT_EQ(sent["params"]["user_id"], "1");
     EXPECT_TRUE(sent["params"].contains("password"));  // masked in the server's list
     EXPECT_EQ(sent["params"]["device_id"], "********");
+    harness().advance(100);
+    const auto& wall = engine::ads::offerWall().calls();
+    ASSERT_EQ(wall.size(), 1u);
+    EXPECT_EQ(wall[0].args["userId"], "1");  // the offer wall starts for the fetched player
 }
 
 TEST_F(FetchOnDevServer, WithoutALocalRowNoIdIsSentAndNoDeviceSettingsAreCopied) {

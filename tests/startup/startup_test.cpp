@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "ads/ads.hpp"
 #include "config-trinkle.hpp"
+#include "engine/ads.hpp"
 #include "engine/alert.hpp"
 #include "engine/files.hpp"
 #include "engine/push.hpp"
@@ -178,6 +180,34 @@ TEST_F(StartupTest, ResumeRefetchesThePlayerUnlessAFetchRuns) {
     harness_.advance(100);
     EXPECT_NE(harness_.findText("Connection Troubles"), nullptr);
     EXPECT_FALSE(globalRegistry.active_fetches.contains("get_user"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StartupTest, TheMediationAsksForItsConfigurationAndAnalyticsStartsOffAndroid) {
+    struct Case {
+        const char* profile;
+        const char* device;
+        bool analytics;
+    };
+    const Case cases[] = {
+        {"iphone", "iphone", true}, {"ipad", "ipad", true}, {"android", "android", false}};
+    for (const Case& c : cases) {
+        start(c.profile);
+        bool asked = false;
+        for (const auto& request : network_->requests()) {
+            asked =
+                asked || (request.url.find("api/adconfig?") != std::string::npos &&
+                          request.url.find(std::string("device=") + c.device) != std::string::npos);
+        }
+        EXPECT_TRUE(asked) << c.profile;
+        EXPECT_EQ(engine::ads::analytics().startedWithKey("K"), c.analytics) << c.profile;
+        EXPECT_EQ(myflurry != nullptr, c.analytics) << c.profile;
+        startup::reset();
+        harness_.runtime().uninstall<engine::ads::Analytics>();
+    }
 }
 
 }  // namespace

@@ -50,12 +50,13 @@ BinaryWalk::BinaryWalk(const std::string& worldDir)
     std::filesystem::create_directories(shots);
 }
 
-int BinaryWalk::play(const std::string& name, const std::string& script, const std::string& data) {
+int BinaryWalk::play(const std::string& name, const std::string& script, const std::string& data,
+                     const std::string& options) {
     std::string file = dir + "/" + name + ".txt";
     std::ofstream(file) << kPatientWaits << script;
     std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy " + binaryDir() +
                       "/drossmoor --headless --data-dir " + dir + "/" + data + " --server " +
-                      server.url() + " --script " + file;
+                      server.url() + " --script " + file + (options.empty() ? "" : " " + options);
     int status = std::system(cmd.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

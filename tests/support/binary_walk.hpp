@@ -27,8 +27,10 @@ class BinaryWalk {
     explicit BinaryWalk(const std::string& worldDir = "");
 
     // Runs the binary on the script, written to <dir>/<name>.txt, with its data in <dir>/<data>
-    // (another name gives another device); the answer is its exit status (-1 when it did not exit).
-    int play(const std::string& name, const std::string& script, const std::string& data = "data");
+    // (another name gives another device) and further command-line options, such as "--demo ads";
+    // the answer is its exit status (-1 when it did not exit).
+    int play(const std::string& name, const std::string& script, const std::string& data = "data",
+             const std::string& options = "");
     // The display tree a script's "dump <dir>/<name>.json" wrote; null when there is none.
     nlohmann::json dump(const std::string& name) const;
     // True when an object of the tree with that text or image is on show.

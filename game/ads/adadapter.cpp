@@ -1,0 +1,95 @@
+#include "ads/adadapter.hpp"
+
+#include <map>
+
+namespace AdMediator {
+
+namespace {
+
+constexpr std::string_view kPrefix = "admediator_";
+
+struct Entry {
+    std::string_view shortName;
+    AdapterFactory factory;  // null while the network's adapter is not built
+};
+
+const std::vector<Entry>& table() {
+    static const std::vector<Entry> entries = {
+        {"admob", nullptr},      {"chartboost", nullptr},  {"crossinstall", nullptr},
+        {"flurry", nullptr},     {"houseads", nullptr},    {"inneractive", nullptr},
+        {"lifestreet", nullptr}, {"millennial", nullptr},  {"playhaven", nullptr},
+        {"revmob", nullptr},     {"specialoffer", nullptr}};
+    return entries;
+}
+
+struct State {
+    std::map<std::string, AdapterFactory, std::less<>> registered;
+    std::map<std::string, std::shared_ptr<AdAdapter>, std::less<>> loaded;
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+const Entry* entryOf(std::string_view shortName) {
+    for (const Entry& entry : table()) {
+        if (entry.shortName == shortName) {
+            return &entry;
+        }
+    }
+    return nullptr;
+}
+
+AdapterFactory factoryOf(std::string_view shortName) {
+    auto found = state().registered.find(shortName);
+    if (found != state().registered.end()) {
+        return found->second;
+    }
+    const Entry* entry = entryOf(shortName);
+    return entry == nullptr ? nullptr : entry->factory;
+}
+
+}  // namespace
+
+const std::vector<std::string_view>& knownNetworks() {
+    static const std::vector<std::string_view> names = [] {
+        std::vector<std::string_view> list;
+        for (const Entry& entry : table()) {
+            list.push_back(entry.shortName);
+        }
+        return list;
+    }();
+    return names;
+}
+
+std::shared_ptr<AdAdapter> loadAdapter(const std::string& entryName) {
+    if (!entryName.starts_with(kPrefix)) {
+        return nullptr;
+    }
+    if (auto loaded = state().loaded.find(entryName); loaded != state().loaded.end()) {
+        return loaded->second;
+    }
+    AdapterFactory factory = factoryOf(std::string_view(entryName).substr(kPrefix.size()));
+    if (!factory) {
+        return nullptr;
+    }
+    auto adapter = factory();
+    state().loaded[entryName] = adapter;
+    return adapter;
+}
+
+bool registerAdapter(std::string_view shortName, AdapterFactory factory) {
+    if (entryOf(shortName) == nullptr) {
+        return false;
+    }
+    state().registered[std::string(shortName)] = std::move(factory);
+    state().loaded.erase(std::string(kPrefix) + std::string(shortName));
+    return true;
+}
+
+void resetAdapters() {
+    state() = State{};
+}
+
+}  // namespace AdMediator

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/web_view.hpp"
+
+// What every ad network's adapter offers the mediator, and the fixed table of the adapters this
+// client knows by the network's short name.
+namespace AdMediator {
+
+// Says whether the HTML popup may load the address it is about to load.
+using WebPopupListener = std::function<bool(const engine::native::UrlRequestEvent&)>;
+
+// One network. The adapter answers a request by raising "adMediator_adResponse" (at once or
+// later), or shows a native full-screen ad itself and sends nothing.
+class AdAdapter {
+  public:
+    virtual ~AdAdapter() = default;
+    // networkParams is null when the entry has none.
+    virtual void init(const nlohmann::json& networkParams) = 0;
+    virtual void requestAd() = 0;
+    virtual void destroy() = 0;
+    // The popup's link listener, for an adapter whose HTML ads bring their own links.
+    virtual std::optional<WebPopupListener> customWebPopupListener() { return std::nullopt; }
+
+    // Set by the mediator.
+    double priority = 0;
+    double weight = 0;
+    std::string name;
+    int idx = 0;
+    bool failedToLoad = false;
+    bool usesWebPopup = false;
+};
+
+using AdapterFactory = std::function<std::shared_ptr<AdAdapter>()>;
+
+// The short names of the networks with an adapter, in the table's order.
+const std::vector<std::string_view>& knownNetworks();
+// The adapter of the entry name "admediator_<short name>": the same record each time it is asked
+// for (until resetAdapters), or null for a name not in the table or one not built.
+std::shared_ptr<AdAdapter> loadAdapter(const std::string& entryName);
+// Puts the adapter of a known short name in the table; false for a name the table lacks.
+bool registerAdapter(std::string_view shortName, AdapterFactory factory);
+void resetAdapters();
+
+}  // namespace AdMediator

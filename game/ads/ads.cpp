@@ -1,0 +1,44 @@
+#include "ads/ads.hpp"
+
+#include "ads/admediator.hpp"
+#include "config-trinkle.hpp"
+#include "engine/ads.hpp"
+#include "engine/system.hpp"
+#include "lib-debug.hpp"
+#include "lib/general-utils.hpp"
+#include "lib/loose-record.hpp"
+
+engine::ads::Analytics* myflurry = nullptr;
+
+namespace ads {
+
+nlohmann::json mediatorParams() {
+    const std::string& model = engine::system::current().profile().model;
+    std::string device = model == "iPhone" || model == "iPhone Simulator" ? "iphone"
+                         : model == "iPad" || model == "iPad Simulator"   ? "ipad"
+                                                                          : "android";
+    return {{"game", APP_LABEL}, {"device", device}};
+}
+
+void start() {
+    AdMediator::load();
+    nlohmann::json params = mediatorParams();
+    dump("Initializing admediator: game=" + params["game"].get<std::string>() +
+         "&device=" + params["device"].get<std::string>());
+    AdMediator::init(params);
+}
+
+void startAnalytics() {
+    if (debug_enterprise || isAndroid()) {
+        return;
+    }
+    myflurry = &engine::ads::analytics();
+    myflurry->init(AdMediator::adresponse, textForm(field(gen_config, "flurry_app_key")));
+}
+
+void reset() {
+    myflurry = nullptr;
+    AdMediator::reset();
+}
+
+}  // namespace ads
