@@ -2,6 +2,8 @@
 
 #include "lib/pages.hpp"
 #include "pages/achievements.hpp"
+#include "pages/guild_detail.hpp"
+#include "pages/guild_list.hpp"
 #include "pages/home.hpp"
 #include "pages/leaderboard.hpp"
 #include "pages/leaderboard_strength.hpp"
@@ -36,6 +38,8 @@ constexpr PageEntry kScreens[] = {
     {"store", store},
     {"achievements", achievements},
     {"opponent_detail", opponent_detail},
+    {"guild_detail", guild_detail},
+    {"guild_list", guild_list},
 };
 
 }  // namespace
