@@ -1,5 +1,5 @@
 // The guild hall's actions: the for-sale search over every warehouse, the description, warehouse
-// prices and the lounge's threads, on the guild records of the world's "guilds" part.
+// prices and the lounge's threads and pages, on the guild records of the world's "guilds" part.
 #include "server/actions.hpp"
 #include "server/guilds.hpp"
 #include "server/moor.hpp"
@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace devserver {
 namespace {
@@ -106,15 +108,6 @@ json guildEditInfo(Call& call) {
     return ok({{"guild", *caller.guild}});
 }
 
-// The record's list under key, made empty when the record has none.
-json& listOf(json& guild, const char* key) {
-    json& list = guild[key];
-    if (!list.is_array()) {
-        list = json::array();
-    }
-    return list;
-}
-
 json warehouseEdit(Call& call) {
     Member caller = member(call);
     if (caller.guild == nullptr) {
@@ -124,7 +117,7 @@ json warehouseEdit(Call& call) {
         return refusal("Only the guild master and officers can set prices");
     }
     json* slot = nullptr;
-    for (auto& candidate : listOf(*caller.guild, "warehouse")) {
+    for (auto& candidate : guilds::listOf(*caller.guild, "warehouse")) {
         if (std::to_string(candidate.value("id", 0)) == call.param("slotid")) {
             slot = &candidate;
         }
@@ -143,16 +136,6 @@ json warehouseEdit(Call& call) {
     return ok(players::fullUserResult(*caller.player));
 }
 
-int nextThreadId(World& world) {
-    int highest = 0;
-    for (const auto& [key, guild] : world.part("guilds").items()) {
-        for (const auto& thread : guild.value("forum", json::array())) {
-            highest = std::max(highest, thread.value("id", 0));
-        }
-    }
-    return highest + 1;
-}
-
 json guildForumTopicNew(Call& call) {
     Member caller = member(call);
     if (caller.guild == nullptr) {
@@ -167,11 +150,11 @@ json guildForumTopicNew(Call& call) {
         return refusal("Write something to post");
     }
     json thread = {
-        {"id", nextThreadId(call.world)},
+        {"id", guilds::nextId(call.world, "forum")},
         {"subject", subject},
         {"posts",
          {{{"body", body}, {"created_ts", call.now}, {"userdata_id", playerId(*caller.player)}}}}};
-    listOf(*caller.guild, "forum").push_back(thread);
+    guilds::listOf(*caller.guild, "forum").push_back(thread);
     call.world.touch();
     return ok({{"thread", {{"id", thread["id"]}, {"subject", subject}, {"num_replies", 0}}}});
 }
@@ -183,19 +166,26 @@ int pageSize(const std::string& text) {
     return std::clamp(std::stoi(text), 1, kPageSizeMax);
 }
 
-// The thread's last page, as the thread screen shows it.
-json lastPage(World& world, const json& thread, int size) {
-    const json& posts = thread["posts"];
-    int count = static_cast<int>(posts.size());
-    int page = count == 0 ? 0 : (count - 1) / size;
-    json shown = json::array();
+json authorsOf(World& world, const json& posts) {
     json names = json::object();
-    for (int i = page * size; i < count; ++i) {
-        shown.push_back(posts[i]);
-        std::string author = std::to_string(posts[i].value("userdata_id", 0));
+    for (const auto& post : posts) {
+        std::string author = std::to_string(post.value("userdata_id", 0));
         if (const json* player = players::find(world, author)) {
             names[author] = {{"user_name", player->at("user_data").value("user_name", "")}};
         }
+    }
+    return names;
+}
+
+// One page of the thread as the thread screen shows it; a page past the end reads as the last.
+json pageOf(World& world, const json& thread, int page, int size) {
+    const json& posts = thread["posts"];
+    int count = static_cast<int>(posts.size());
+    int last = count == 0 ? 0 : (count - 1) / size;
+    page = std::clamp(page, 0, last);
+    json shown = json::array();
+    for (int i = page * size; i < std::min(count, (page + 1) * size); ++i) {
+        shown.push_back(posts[i]);
     }
     return {{"thread",
              {{"id", thread["id"]},
@@ -203,7 +193,75 @@ json lastPage(World& world, const json& thread, int size) {
               {"num_replies", std::max(count - 1, 0)}}},
             {"page", page},
             {"posts", shown},
-            {"userdatahash", names}};
+            {"userdatahash", authorsOf(world, shown)}};
+}
+
+json lastPage(World& world, const json& thread, int size) {
+    return pageOf(world, thread, static_cast<int>(thread["posts"].size()), size);
+}
+
+int pageNumber(const std::string& text) {
+    return wholeAmount(text) && text.size() < 7 ? std::stoi(text) : 0;
+}
+
+json* threadOf(json& guild, const std::string& id) {
+    for (auto& candidate : guilds::listOf(guild, "forum")) {
+        if (std::to_string(candidate.value("id", 0)) == id) {
+            return &candidate;
+        }
+    }
+    return nullptr;
+}
+
+json threadRow(const json& thread) {
+    const json& posts = thread["posts"];
+    const json last = posts.empty() ? json::object() : posts.back();
+    return {{"id", thread["id"]},
+            {"subject", thread["subject"]},
+            {"num_replies", std::max(static_cast<int>(posts.size()) - 1, 0)},
+            {"last_post_ts", last.value("created_ts", 0)},
+            {"last_posted_by_id", last.value("userdata_id", 0)}};
+}
+
+json guildForumInfo(Call& call) {
+    Member caller = member(call);
+    if (caller.guild == nullptr) {
+        return caller.refusal;
+    }
+    std::vector<json> rows;
+    json lastPosts = json::array();
+    for (const auto& thread : guilds::listOf(*caller.guild, "forum")) {
+        rows.push_back(threadRow(thread));
+    }
+    std::stable_sort(rows.begin(), rows.end(), [](const json& a, const json& b) {
+        return a["last_post_ts"].get<std::int64_t>() > b["last_post_ts"].get<std::int64_t>();
+    });
+    int size = pageSize(call.param("pagesize"));
+    int count = static_cast<int>(rows.size());
+    int page = std::clamp(pageNumber(call.param("page")), 0, count == 0 ? 0 : (count - 1) / size);
+    json threads = json::array();
+    for (int i = page * size; i < std::min(count, (page + 1) * size); ++i) {
+        threads.push_back(rows[i]);
+        lastPosts.push_back({{"userdata_id", rows[i]["last_posted_by_id"]}});
+    }
+    return ok({{"guild", {{"name", caller.guild->value("name", "")}}},
+               {"num_threads", count},
+               {"page", page},
+               {"threads", threads},
+               {"userdatahash", authorsOf(call.world, lastPosts)}});
+}
+
+json guildForumTopicInfo(Call& call) {
+    Member caller = member(call);
+    if (caller.guild == nullptr) {
+        return caller.refusal;
+    }
+    json* thread = threadOf(*caller.guild, call.param("threadid"));
+    if (thread == nullptr) {
+        return refusal("There is no such thread in your guild");
+    }
+    return ok(pageOf(call.world, *thread, pageNumber(call.param("page")),
+                     pageSize(call.param("pagesize"))));
 }
 
 json guildForumTopicPost(Call& call) {
@@ -211,12 +269,7 @@ json guildForumTopicPost(Call& call) {
     if (caller.guild == nullptr) {
         return caller.refusal;
     }
-    json* thread = nullptr;
-    for (auto& candidate : listOf(*caller.guild, "forum")) {
-        if (std::to_string(candidate.value("id", 0)) == call.param("threadid")) {
-            thread = &candidate;
-        }
-    }
+    json* thread = threadOf(*caller.guild, call.param("threadid"));
     if (thread == nullptr) {
         return refusal("There is no such thread in your guild");
     }
@@ -238,6 +291,8 @@ void addGuildHallActions(ActionTable& table) {
     table["api/warehouse_edit"] = warehouseEdit;
     table["api/guild_forum_topic_new"] = guildForumTopicNew;
     table["api/guild_forum_topic_post"] = guildForumTopicPost;
+    table["api/guild_forum_info"] = guildForumInfo;
+    table["api/guild_forum_topic_info"] = guildForumTopicInfo;
 }
 
 }  // namespace devserver

@@ -33,26 +33,6 @@ int idOf(const json& player) {
     return player.at("user").value("id", 0);
 }
 
-// The player's guild standing as every full player reply carries it.
-void setStanding(json& player, const json* guild, const std::string& role) {
-    auto& data = player["user_data"];
-    if (guild == nullptr) {
-        data.erase("guildid");
-        player.erase("guild");
-    } else {
-        data["guildid"] = guild->value("id", 0);
-        player["guild"] = {{"id", guild->value("id", 0)},
-                           {"name", guild->value("name", "")},
-                           {"shortname", guild->value("shortname", "")}};
-    }
-    player["is_guild_master"] = role == "master";
-    player["is_guild_officer"] = role == "officer";
-}
-
-void countMembers(json& guild) {
-    guild["num_members"] = member(guild, "members").size();
-}
-
 // A whole positive number of gold as typed, or nothing.
 std::optional<int> goldAmount(const std::string& text) {
     int amount = 0;
@@ -146,14 +126,16 @@ std::string guildApply(Call& call, json& player) {
     if (guild == nullptr) {
         return "Guild not found";
     }
-    auto& applications = (*guild)["applications"];
-    if (!applications.is_array()) {
-        applications = json::array();
-    }
-    if (std::find(applications.begin(), applications.end(), idOf(player)) != applications.end()) {
+    auto& applications = guilds::listOf(*guild, "applications");
+    if (std::any_of(applications.begin(), applications.end(), [&](const json& application) {
+            return application.value("userid", 0) == idOf(player) &&
+                   application.value("status", 0) == 0;
+        })) {
         return "You have already applied to that guild";
     }
-    applications.push_back(idOf(player));
+    applications.push_back({{"id", guilds::nextId(call.world, "applications")},
+                            {"userid", idOf(player)},
+                            {"status", 0}});
     return "";
 }
 
@@ -169,12 +151,13 @@ std::string guildInvite(Call& call, json& player) {
     if ((*target)["user_data"].contains("guildid")) {
         return "That player is already in a guild";
     }
-    auto& invites = (*guild)["invites"];
-    if (!invites.is_array()) {
-        invites = json::array();
-    }
-    if (std::find(invites.begin(), invites.end(), idOf(*target)) == invites.end()) {
-        invites.push_back(idOf(*target));
+    auto& invites = guilds::listOf(*guild, "invites");
+    if (std::none_of(invites.begin(), invites.end(), [&](const json& invite) {
+            return invite.value("userid", 0) == idOf(*target);
+        })) {
+        invites.push_back({{"id", guilds::nextId(call.world, "invites")},
+                           {"userid", idOf(*target)},
+                           {"sourceid", idOf(player)}});
     }
     return "";
 }
@@ -191,11 +174,11 @@ std::string guildRemoveSelf(Call& call, json& player) {
     members.erase(std::remove_if(members.begin(), members.end(),
                                  [&](const json& m) { return m.value("id", 0) == idOf(player); }),
                   members.end());
-    countMembers(*guild);
+    guilds::countMembers(*guild);
     if (members.empty()) {
         call.world.part("guilds").erase(std::to_string(guild->value("id", 0)));
     }
-    setStanding(player, nullptr, "");
+    guilds::setStanding(player, nullptr, "");
     return "";
 }
 
@@ -248,7 +231,7 @@ std::string guildCreate(Call& call, json& player) {
                   {"achievements", json::array()},
                   {"num_achievements", 0}};
     call.world.part("guilds")[std::to_string(id)] = guild;
-    setStanding(player, &guild, "master");
+    guilds::setStanding(player, &guild, "master");
     return "";
 }
 
@@ -267,6 +250,8 @@ std::string bankAdd(Call& call, json& player) {
     }
     data["money"] = data.value("money", 0) - *amount;
     (*guild)["bank"] = guild->value("bank", 0) + *amount;
+    guilds::note(*guild, call.now, "moneyin",
+                 data.value("user_name", "") + " deposited " + std::to_string(*amount) + " gold");
     return "";
 }
 
@@ -285,6 +270,8 @@ std::string bankRemove(Call& call, json& player) {
     (*guild)["bank"] = guild->value("bank", 0) - *amount;
     auto& data = player["user_data"];
     data["money"] = data.value("money", 0) + *amount;
+    guilds::note(*guild, call.now, "moneyout",
+                 data.value("user_name", "") + " withdrew " + std::to_string(*amount) + " gold");
     return "";
 }
 

@@ -23,6 +23,8 @@ const ActionTable& actions() {
         addGuildsActions(t);
         addSocialActions(t);
         addGuildHallActions(t);
+        addGuildMembersActions(t);
+        addGuildRoomsActions(t);
         return t;
     }();
     return table;

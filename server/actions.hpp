@@ -49,6 +49,9 @@ void addProfileActions(ActionTable& table);
 // The player side of guilds, and the guild hall (search for sale, description, warehouse, lounge).
 void addGuildsActions(ActionTable& table);
 void addGuildHallActions(ActionTable& table);
+// The guild's record and members, admissions; the warehouse, activity log and jobs' records.
+void addGuildMembersActions(ActionTable& table);
+void addGuildRoomsActions(ActionTable& table);
 void addSocialActions(ActionTable& table);
 
 }  // namespace devserver

@@ -1,5 +1,9 @@
 #include "server/guilds.hpp"
 
+#include <algorithm>
+
+#include "server/players.hpp"
+
 namespace devserver::guilds {
 
 nlohmann::json* find(World& world, const std::string& id) {
@@ -26,6 +30,85 @@ std::string roleIn(const nlohmann::json& guild, int playerId) {
 bool leads(const nlohmann::json& guild, int playerId) {
     std::string role = roleIn(guild, playerId);
     return role == "master" || role == "officer";
+}
+
+nlohmann::json& listOf(nlohmann::json& guild, const char* key) {
+    nlohmann::json& list = guild[key];
+    if (!list.is_array()) {
+        list = nlohmann::json::array();
+    }
+    return list;
+}
+
+void eraseIf(nlohmann::json& list, const std::function<bool(const nlohmann::json&)>& test) {
+    list.erase(std::remove_if(list.begin(), list.end(), test), list.end());
+}
+
+int nextId(World& world, const char* key) {
+    int highest = 0;
+    for (const auto& [id, guild] : world.part("guilds").items()) {
+        for (const auto& entry : guild.value(key, nlohmann::json::array())) {
+            highest = std::max(highest, entry.is_object() ? entry.value("id", 0) : 0);
+        }
+    }
+    return highest + 1;
+}
+
+std::string nameOf(World& world, int playerId) {
+    const nlohmann::json* player = players::find(world, std::to_string(playerId));
+    return player == nullptr ? "" : player->at("user_data").value("user_name", "");
+}
+
+void setStanding(nlohmann::json& player, const nlohmann::json* guild, const std::string& role) {
+    auto& data = player["user_data"];
+    if (guild == nullptr) {
+        data.erase("guildid");
+        player.erase("guild");
+    } else {
+        data["guildid"] = guild->value("id", 0);
+        player["guild"] = {{"id", guild->value("id", 0)},
+                           {"name", guild->value("name", "")},
+                           {"shortname", guild->value("shortname", "")}};
+    }
+    player["is_guild_master"] = role == "master";
+    player["is_guild_officer"] = role == "officer";
+}
+
+void join(World& world, nlohmann::json& guild, nlohmann::json& player) {
+    int id = player.at("user_data").value("id", 0);
+    listOf(guild, "members").push_back({{"id", id}, {"role", "member"}});
+    countMembers(guild);
+    setStanding(player, &guild, "member");
+    // A player in a guild has no other application or invitation waiting.
+    for (auto& [key, other] : world.part("guilds").items()) {
+        for (const char* list : {"applications", "invites"}) {
+            auto& entries = listOf(other, list);
+            eraseIf(entries, [id](const nlohmann::json& e) {
+                return e.is_object() && e.value("userid", 0) == id;
+            });
+        }
+    }
+}
+
+void countMembers(nlohmann::json& guild) {
+    guild["num_members"] = listOf(guild, "members").size();
+}
+
+nlohmann::json activeJobs(World& world, int guildId) {
+    nlohmann::json active = nlohmann::json::array();
+    for (const auto& [key, job] : world.part("guild_jobs").items()) {
+        if (job.value("guildid", 0) == guildId && job.value("status", "") == "active") {
+            active.push_back({{"id", job["id"]},
+                              {"monstertypeid", job["monstertypeid"]},
+                              {"deadline", job["expires"]}});
+        }
+    }
+    return active;
+}
+
+void note(nlohmann::json& guild, std::int64_t now, const std::string& notetype,
+          const std::string& text) {
+    listOf(guild, "register").push_back({{"created", now}, {"notetype", notetype}, {"note", text}});
 }
 
 }  // namespace devserver::guilds

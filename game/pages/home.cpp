@@ -9,6 +9,7 @@
 #include "lib/general-utils.hpp"
 #include "lib/loose-record.hpp"
 #include "lib/page-variables.hpp"
+#include "model-guild.hpp"
 #include "model-user.hpp"
 #include "pages/conventions.hpp"
 
@@ -114,6 +115,10 @@ void addTrinklePanel(display::Group& content, double& y, const std::string& titl
 
 void addWarehouseButton(display::Group& content, double& y) {
     auto button = GameUtils::GetButton("Move To Guild Warehouse", 220, 30);
+    button->addEventListener("tap", [](const display::TouchEvent&) {
+        GameGuild::WarehouseAdd(WarehouseIds());
+        return true;
+    });
     button->setAnchor(0.5, 0);
     button->setPosition(gameWidth() / 2, y);
     content.insert(button);

@@ -5,6 +5,8 @@
 #include "pages/arena.hpp"
 #include "pages/favorites.hpp"
 #include "pages/fight_history.hpp"
+#include "pages/guild_detail.hpp"
+#include "pages/guild_list.hpp"
 #include "pages/home.hpp"
 #include "pages/leaderboard.hpp"
 #include "pages/leaderboard_strength.hpp"
@@ -62,6 +64,8 @@ constexpr PageEntry kScreens[] = {
     {"webview", webview},
     {"mainpage", mainpage},
     {"settings", settings},
+    {"guild_detail", guild_detail},
+    {"guild_list", guild_list},
 };
 
 }  // namespace

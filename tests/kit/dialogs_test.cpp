@@ -315,7 +315,7 @@ TEST_F(Dialogs, TheNewGuildDialogTellsTheCostOnlyWhenTheContentGivesIt) {
     }
 }
 
-TEST_F(Dialogs, ARefusedDescriptionWaitsAsAnErrorBoxUntilTheDialogCloses) {
+TEST_F(Dialogs, ARefusedDescriptionShowsInTheDialogsErrorLine) {
     refuse("api/guild_edit_info", "Too rude");
     GameUtils::ShowEditGuildDescriptionModal(kGuild);
     EXPECT_EQ(formText("guild_description"), "Lights");
@@ -324,8 +324,8 @@ TEST_F(Dialogs, ARefusedDescriptionWaitsAsAnErrorBoxUntilTheDialogCloses) {
     settle();
     EXPECT_EQ(lastSent()["desc"], "New words");
     EXPECT_TRUE(dialogOpen());
-    ASSERT_EQ(globalRegistry.pendingNotices.size(), 1u);
-    EXPECT_EQ(globalRegistry.pendingNotices[0].message, "Too rude");
+    EXPECT_EQ(formText("error"), "Too rude");
+    EXPECT_TRUE(globalRegistry.pendingNotices.empty());
 }
 
 TEST_F(Dialogs, SetTradeGoldTakesOnlyWholeAmountsWithinTheMoneyAndShowsThemWithSeparators) {

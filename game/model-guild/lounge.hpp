@@ -1,0 +1,26 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+// The guild lounge's operations: the thread list, one thread's page, new threads and posts.
+namespace GameGuild {
+
+// "api/guild_forum_info": opens "guild_forum" with {page, thread_data, api_call}; a failure
+// opens "guild_list", then shows the error.
+void GetThreads(const nlohmann::json& page, const nlohmann::json& pagesize,
+                const nlohmann::json& threadsize);
+
+// "api/guild_forum_topic_info": opens "guild_thread" with {page, thread_detail, api_call}; a
+// failure shows the error.
+void GetThread(const nlohmann::json& threadid, const nlohmann::json& page,
+               const nlohmann::json& pagesize);
+
+// "api/guild_forum_topic_new" with the form's subject_content and body_content: success closes
+// the modal and opens page 0 of "guild_forum"; a failure goes into the form's error. Returns true.
+bool ForumTopicNew();
+
+// "api/guild_forum_topic_post" with the form's post_content: success closes the modal and opens
+// the thread's page that the reply names; a failure goes into the form's error. Returns true.
+bool ForumTopicPost(const nlohmann::json& threadid, const nlohmann::json& pagesize);
+
+}  // namespace GameGuild

@@ -1,0 +1,46 @@
+#include "model-guild/request.hpp"
+
+#include "lib-game-utils.hpp"
+#include "lib-game-utils/dialogs.hpp"
+#include "lib/loose-record.hpp"
+#include "model-user/actions.hpp"
+#include "model-user/record.hpp"
+
+#include <utility>
+
+namespace GameGuild {
+
+using nlohmann::json;
+
+void send(const std::string& action, const json& params, ReplyStep onSuccess, ErrorStep onFailure) {
+    user::runAction(action, params,
+                    {.onSuccess = std::move(onSuccess),
+                     .onFailure = [onFailure = std::move(onFailure)](const json& reply) {
+                         if (user::hasErrorText(reply)) {
+                             onFailure(reply["error"].get<std::string>());
+                         }
+                     }});
+}
+
+void showError(const std::string& error) {
+    GameUtils::ShowError(error);
+}
+
+void intoFormError(const std::string& error) {
+    GameUtils::SetFormText("error", error);
+}
+
+void toGuildList(const std::string& error) {
+    user::openPage("guild_list", json::object());
+    GameUtils::ShowError(error);
+}
+
+json ownGuildId() {
+    return field(user::data(), "guildid");
+}
+
+void openOwnHall() {
+    user::openPage("guild_detail", {{"guild_id", ownGuildId()}});
+}
+
+}  // namespace GameGuild

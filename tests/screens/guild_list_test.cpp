@@ -1,0 +1,112 @@
+// The guild list against the development server: the fetch on a fresh visit, the orders of the
+// header, the paginator, "Start One!" for a player in no guild and the empty state.
+#include "pages/guild_list.hpp"
+
+#include <gtest/gtest.h>
+
+#include "lib-game-utils.hpp"
+#include "lib/loose-record.hpp"
+#include "lib/pages.hpp"
+#include "main.hpp"
+#include "model-user.hpp"
+#include "tests/screens/app_screens.hpp"
+
+namespace {
+
+using nlohmann::json;
+using screens_test::awaitReplies;
+using screens_test::lastParamsOf;
+
+TEST(GuildListDecisions, PagesOrdersAndTheStartButton) {
+    EXPECT_EQ(GamePages::GuildListPage(json::object()), 0);
+    EXPECT_EQ(GamePages::GuildListPage({{"page", "3"}}), 3);
+    EXPECT_TRUE(GamePages::GuildListNeedsFetch({{"result", json::object()}}));
+    EXPECT_FALSE(GamePages::GuildListNeedsFetch({{"result", json::object()}, {"api_call", true}}));
+    EXPECT_EQ(GamePages::GuildListPageParams({{"page", 1}}, 2), (json{{"page", 2}}));
+    EXPECT_EQ(GamePages::GuildListPageParams({{"orderby", "name asc"}, {"page", 1}}, 0),
+              (json{{"page", 0}, {"orderby", "name asc"}}));
+    const json member = {{"data", {{"guildid", 1}}}};
+    const json none = {{"data", json::object()}};
+    EXPECT_TRUE(GamePages::GuildListOffersStart(false, none));
+    EXPECT_FALSE(GamePages::GuildListOffersStart(false, member));
+    EXPECT_TRUE(GamePages::GuildListOffersStart(true, member));
+}
+
+class GuildList : public ::testing::Test, public testsupport::ScreenFixture {
+  protected:
+    GuildList() : ScreenFixture({.devServer = true}) {
+        GamePages::registerScreens();
+        stubPages({"guild_detail"});
+    }
+    void SetUp() override { screens_test::signInAsMira(*this); }
+    void visit(json params = json::object()) {
+        GamePages::ChangePage("guild_list", std::make_shared<json>(std::move(params)));
+        awaitReplies(*this);
+    }
+    void tapText(const std::string& text) {
+        auto object = harness().findText(text);
+        ASSERT_NE(object, nullptr) << text;
+        harness().tap(object);
+        awaitReplies(*this);
+    }
+};
+
+TEST_F(GuildList, AFreshVisitFetchesThePageInTheDefaultOrderAndARowOpensTheHall) {
+    visit();
+    EXPECT_EQ(lastParamsOf(*this, "api/guild_list")["orderby"], "num_achievements desc");
+    for (const char* text : {"Guilds", "Start One!", "Fogwardens", "[FOG]", "Bell Divers", "1"}) {
+        EXPECT_TRUE(showing(text)) << text;
+    }
+    EXPECT_EQ(played().size() > 0, true);
+    tapText("Bell Divers");
+    ASSERT_EQ(visitsOf("guild_detail").size(), 1u);
+    EXPECT_EQ(visitsOf("guild_detail")[0]["guild_id"], 2);
+}
+
+TEST_F(GuildList, AHeaderTapStartsItsOrderAtPageZero) {
+    struct Case {
+        const char* label;
+        const char* order;
+    } cases[] = {{"tag", "shortname asc"},
+                 {"name", "name asc"},
+                 {"size", "num_members desc"},
+                 {"achvmnts", "num_achievements desc"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        visit({{"page", 3}, {"orderby", "name asc"}});
+        visit();
+        tapText(c.label);
+        json sent = lastParamsOf(*this, "api/guild_list");
+        EXPECT_EQ(sent["orderby"], c.order);
+        EXPECT_EQ(sent["start"], "0");
+        EXPECT_EQ(field(*globalRegistry.current_page_params, "page"), 0);
+    }
+}
+
+TEST_F(GuildList, APageBeyondTheLastShowsTheEmptyStateWithStartOne) {
+    visit({{"page", 4}, {"orderby", "name asc"}});
+    json sent = lastParamsOf(*this, "api/guild_list");
+    EXPECT_EQ(sent["start"], "120");
+    EXPECT_EQ(sent["orderby"], "name asc");
+    EXPECT_TRUE(showing("No Guilds Found"));
+    tapText("Start One!");
+    EXPECT_TRUE(showing("Create a Guild"));
+}
+
+TEST_F(GuildList, ThePaginatorKeepsTheOrder) {
+    GamePages::ChangePage(
+        "guild_list", std::make_shared<json>(json{{"orderby", "name asc"},
+                                                  {"page", 0},
+                                                  {"api_call", true},
+                                                  {"result",
+                                                   {{"list", {{{"id", 1}, {"name", "Fogwardens"}}}},
+                                                    {"total_guilds", "61"}}}}));
+    harness().advance(400);
+    EXPECT_TRUE(showing("Fogwardens"));
+    tapText(">");
+    json sent = lastParamsOf(*this, "api/guild_list");
+    EXPECT_EQ(sent["orderby"], "name asc");
+    EXPECT_EQ(sent["start"], "30");
+}
+
+}  // namespace
