@@ -156,7 +156,7 @@ TEST_F(MatchUser, ALogInKeepsItsTokenInProtectedStorageOnly) {
     match::login();
     settle();
     EXPECT_EQ(match::apiToken(), "tok-42");
-    EXPECT_FALSE(globalRegistry.last_execution_url->find("moonstone") != std::string::npos);
+    EXPECT_EQ(globalRegistry.last_execution_url->find("moonstone"), std::string::npos);
     EXPECT_EQ(opened().back().name, "splash");
     EXPECT_TRUE(showing("Welcome back"));
 

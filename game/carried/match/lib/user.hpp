@@ -21,7 +21,7 @@ struct State {
     std::function<int()> draw;
 };
 State& state();
-// As at start: no record, no token kept by this model's run state.
+// Back to a fresh start: no record, not new, the switches off.
 void reset();
 
 // The session token and the social network's access token, from protected storage.
