@@ -78,6 +78,7 @@ void refetchThenFail(std::function<void()> fail) {
 void runAction(const std::string& action, const json& params, ActionSteps steps) {
     // With quiet mode nothing goes out, so no reply would ever take the indicator down.
     const bool indicator = steps.indicator;
+    auto send = std::move(steps.send);
     if (indicator && !debug_quiet_mode) {
         GameUtils::ToggleActivityIndicator(true);
     }
@@ -111,7 +112,11 @@ void runAction(const std::string& action, const json& params, ActionSteps steps)
         failed(steps, reply);
     };
     try {
-        ServerCommunication::ExecuteServerAction(action, params, std::move(done));
+        if (send) {
+            send(action, params, std::move(done));
+        } else {
+            ServerCommunication::ExecuteServerAction(action, params, std::move(done));
+        }
     } catch (...) {
         if (indicator) {
             GameUtils::ToggleActivityIndicator(false);

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/network.hpp"
+
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -35,6 +37,10 @@ struct ActionSteps {
     bool closeModal = false;
     bool indicator = true;
     bool refetchWhenLost = true;
+    // The request sender; absent: the game's (ServerCommunication).
+    std::function<void(const std::string& action, const nlohmann::json& params,
+                       std::function<void(const engine::network::Response&)> done)>
+        send;
 };
 void runAction(const std::string& action, const nlohmann::json& params, ActionSteps steps);
 // The steps of a list page's own fetch, bound to the visit on show as it goes out: a reply that

@@ -37,24 +37,6 @@ void showInForm(const json& reply) {
     }
 }
 
-// The password dialog's error line, centred on the middle of the screen width.
-void showCentredFormError(const std::string& text) {
-    GameUtils::SetFormText("error", text);
-    if (!globalRegistry.form) {
-        return;
-    }
-    auto found = globalRegistry.form->labels.find("error");
-    auto label = found == globalRegistry.form->labels.end() ? nullptr : found->second.lock();
-    if (!label || !label->parent()) {
-        return;
-    }
-    label->setAnchor(0.5, label->anchorY());
-    auto onScreen = label->parent()->localToContent(label->x(), label->y());
-    auto local =
-        label->parent()->contentToLocal(engine::display::stage().contentWidth() / 2, onScreen[1]);
-    label->setX(local[0]);
-}
-
 // The profile dialogs: the field's text goes out under the server's name; a refusal stays in the
 // dialog.
 void sendField(const std::string& action, const std::string& formKey, const std::string& param,
@@ -102,6 +84,23 @@ json committedList() {
 }  // namespace
 
 namespace user {
+
+void showCentredFormError(const std::string& text) {
+    GameUtils::SetFormText("error", text);
+    if (!globalRegistry.form) {
+        return;
+    }
+    auto found = globalRegistry.form->labels.find("error");
+    auto label = found == globalRegistry.form->labels.end() ? nullptr : found->second.lock();
+    if (!label || !label->parent()) {
+        return;
+    }
+    label->setAnchor(0.5, label->anchorY());
+    auto onScreen = label->parent()->localToContent(label->x(), label->y());
+    auto local =
+        label->parent()->contentToLocal(engine::display::stage().contentWidth() / 2, onScreen[1]);
+    label->setX(local[0]);
+}
 
 void setCellNumber(ActionOptions options) {
     sendField("api/set_cell_number", "cell_number", "cell_number", std::move(options));

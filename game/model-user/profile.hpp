@@ -11,6 +11,9 @@
 // password, the Facebook link and the notification switches.
 namespace user {
 
+// Writes the text into the open form's `error` line, centred on the middle of the screen width.
+void showCentredFormError(const std::string& text);
+
 // Send the text of the dialog form's `cell_number` (`email_address`). Success rebuilds the record
 // and runs onComplete; a refusal goes into the form's `error` line and the dialog stays open.
 void setCellNumber(ActionOptions options = {});

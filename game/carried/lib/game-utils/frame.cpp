@@ -305,9 +305,9 @@ std::shared_ptr<display::Image> GetFBIcon(const nlohmann::json& id) {
     return placeholder;
 }
 
-bool FetchFBIcon(const nlohmann::json& id) {
+bool FetchFBIcon(const nlohmann::json& id, bool refresh) {
     std::string text = digitsId(id);
-    if (!cached(text)) {
+    if (refresh || !cached(text)) {
         const auto& temporary = engine::files::current().temporary();
         engine::network::current().download(
             pictureAddress(text), temporary, iconName(text),
@@ -316,6 +316,11 @@ bool FetchFBIcon(const nlohmann::json& id) {
     auto& needed = iconsNeeded();
     needed.erase(std::remove(needed.begin(), needed.end(), nlohmann::json(text)), needed.end());
     return true;
+}
+
+std::optional<std::string> StoredFBIcon(const nlohmann::json& id) {
+    std::string text = digitsId(id);
+    return cached(text) ? std::optional(iconName(text)) : std::nullopt;
 }
 
 void GetBox(const nlohmann::json&) {}

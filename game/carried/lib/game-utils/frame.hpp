@@ -36,9 +36,11 @@ std::shared_ptr<engine::display::Group> InitModal(double width, double height,
 // The cached picture of the person, or the placeholder the page waits to replace. Ids are
 // digits; any other id is refused.
 std::shared_ptr<engine::display::Image> GetFBIcon(const nlohmann::json& id);
-// Fetches the picture over https when it is not cached; the reply is kept only when it is an
-// image, and then takes the page's placeholder's place. Returns true.
-bool FetchFBIcon(const nlohmann::json& id);
+// Fetches the picture over https when it is not cached (or always, with refresh); the reply is
+// kept only when it is an image, and then takes the page's placeholder's place. Returns true.
+bool FetchFBIcon(const nlohmann::json& id, bool refresh = false);
+// The file name of the person's stored picture, or nothing when none is stored.
+std::optional<std::string> StoredFBIcon(const nlohmann::json& id);
 
 // Builds nothing and leaves nothing on the screen.
 void GetBox(const nlohmann::json& value);

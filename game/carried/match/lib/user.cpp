@@ -1,0 +1,652 @@
+#include "carried/match/lib/user.hpp"
+
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <random>
+#include <set>
+#include <stdexcept>
+#include <utility>
+
+#include "carried/hooks.hpp"
+#include "carried/lib/game-utils/frame.hpp"
+#include "engine/base64.hpp"
+#include "engine/runtime.hpp"
+#include "engine/secure.hpp"
+#include "engine/system.hpp"
+#include "lib-debug.hpp"
+#include "lib-game-utils.hpp"
+#include "lib-game-utils/dialogs.hpp"
+#include "lib/exception-handler.hpp"
+#include "lib/facebook-utils.hpp"
+#include "lib/general-utils.hpp"
+#include "lib/loose-record.hpp"
+#include "lib/servercommunication-utils.hpp"
+#include "main.hpp"
+#include "model-user.hpp"
+#include "model-user/profile.hpp"
+
+namespace carried::match::user {
+
+using nlohmann::json;
+
+namespace {
+
+constexpr const char* kApiTokenKey = "api_token";
+constexpr const char* kFacebookTokenKey = "facebook_access_token";
+
+std::optional<std::string> stored(const char* key) {
+    return engine::secure::current().get(key);
+}
+
+void keep(const char* key, const json& token) {
+    if (token.is_string() && !token.get_ref<const std::string&>().empty()) {
+        engine::secure::current().set(key, token.get_ref<const std::string&>());
+    }
+}
+
+// The token of a sign-up, log-in or social link goes to protected storage only.
+void keepApiToken(const json& reply) {
+    keep(kApiTokenKey, field(field(reply, "data"), "api_token"));
+}
+
+void forgetApiToken() {
+    engine::secure::current().remove(kApiTokenKey);
+}
+
+// Every action of this model: the second sender, with the session token and the record's id,
+// and no quiet refetch of the live player after a lost reply.
+void send(const std::string& action, json params, ::user::ActionSteps steps) {
+    if (auto token = apiToken()) {
+        params["api_token"] = *token;
+    }
+    if (const json& id = field(state().info, "id"); isSet(id)) {
+        params["user_id"] = id;
+    }
+    steps.send = [](const std::string& name, const json& sent, auto done) {
+        ServerCommunicationUtils::ExecuteServerAction(name, sent, std::move(done));
+    };
+    steps.refetchWhenLost = false;
+    ::user::runAction(action, params, std::move(steps));
+}
+
+// A success that rebuilds the record from the reply's data before its own steps.
+std::function<void(const json&)> rebuilt(std::function<void(const json&)> then = {}) {
+    return [then = std::move(then)](const json& reply) {
+        overwriteUser(field(reply, "data"));
+        if (then) {
+            then(reply);
+        }
+    };
+}
+
+std::optional<std::string> formText(const std::string& key) {
+    return ::GameUtils::FormText(key);
+}
+
+void errorIntoForm(const json& reply) {
+    if (::user::hasErrorText(reply)) {
+        ::GameUtils::ShowFormError("error", reply["error"]);
+    }
+}
+
+// A failed input check: the text in the form, the dialog open, nothing sent.
+bool refuseInForm(const std::string& text) {
+    ::GameUtils::SetFormText("error", text);
+    ::GameUtils::ToggleActivityIndicator(false);
+    return false;
+}
+
+void noticeOf(const json& value) {
+    if (value.is_string() && !value.get_ref<const std::string&>().empty()) {
+        ::GameUtils::ShowNotice(value);
+    }
+}
+
+std::string encoded(const std::optional<std::string>& text) {
+    return engine::base64::encodeUrlSafe(text.value_or(""));
+}
+
+}  // namespace
+
+State& state() {
+    static State modelState;
+    if (!modelState.draw) {
+        modelState.draw = [] {
+            static std::mt19937 generator{std::random_device{}()};
+            return std::uniform_int_distribution<int>(1, 30)(generator);
+        };
+    }
+    return modelState;
+}
+
+void reset() {
+    state() = State{};
+}
+
+std::optional<std::string> apiToken() {
+    return stored(kApiTokenKey);
+}
+
+std::optional<std::string> facebookAccessToken() {
+    return stored(kFacebookTokenKey);
+}
+
+void setFacebookAccessToken(const std::string& token) {
+    keep(kFacebookTokenKey, token);
+}
+
+}  // namespace carried::match::user
+
+namespace carried::match::user {
+
+namespace {
+
+void copyAccount(json& record, const json& account) {
+    if (!account.is_object()) {
+        return;
+    }
+    for (const auto& [key, value] : account.items()) {
+        if (key == kFacebookTokenKey) {
+            keep(kFacebookTokenKey, value);
+        } else {
+            record[key] = value;
+        }
+    }
+}
+
+void copyLists(json& record, const json& result) {
+    record["blocks"] = field(result, "blocks");
+    record["bundle_categories"] = field(result, "bundle_categories");
+    const json& percent = field(result, "bundle_offer_percent");
+    record["bundle_offer_percent"] = percent.is_null() ? json(5) : percent;
+    const json& price = field(result, "bundle_offer_price");
+    record["bundle_offer_price"] = price.is_null() ? json(3) : price;
+    for (const char* key : {"categories", "unlocked_category_ids", "favorites"}) {
+        const json& list = field(result, key);
+        record[key] = list.is_null() ? json::array() : list;
+    }
+}
+
+void mergeMatches(json& record, const json& changed) {
+    rdump(changed);
+    print("PARTIAL user_result.matches_changed update");
+    json& matches = record["matches"];
+    if (!matches.is_object()) {
+        matches = json::object();
+    }
+    if (!changed.is_object()) {
+        return;
+    }
+    for (const auto& [id, entry] : changed.items()) {
+        print((matches.contains(id) ? "Updating match id: " : "New match id: ") + id);
+        matches[id] = entry;
+    }
+}
+
+void copyFlags(json& record, const json& result) {
+    for (const char* key : {"show_rate_banner", "show_earn_tab", "show_message", "allow_solo_play",
+                            "show_message_action"}) {
+        if (const json& flag = field(result, key); !flag.is_null()) {
+            record[key] = flag;
+        } else {
+            record.erase(key);
+        }
+    }
+    if (const json& url = field(result, "interstitial_url"); !url.is_null()) {
+        record["interstitial_url"] = url;
+    }
+}
+
+// Between games the next game's starter is to play (the same value: 7 and "7" differ); during a
+// game, the player whose turn it is (compared as text).
+int matchesToPlay(const json& record) {
+    const json& id = field(record, "id");
+    int count = 0;
+    for (const json& entry : record["matches"]) {
+        const json& game = field(entry, "current_game");
+        if (game.is_null()) {
+            count += field(field(entry, "match"), "next_game_starting_user_id") == id;
+        } else {
+            count += textForm(field(game, "current_user_id")) == textForm(id);
+        }
+    }
+    return count;
+}
+
+}  // namespace
+
+bool overwriteUser(const json& result) {
+    if (result.is_null()) {
+        return false;
+    }
+    if (state().debug_user) {
+        json shown = result;
+        shown.erase("api_token");
+        rdump(shown, "Server User Result");
+    }
+    json& record = state().info;
+    if (!record.is_object()) {
+        record = json::object();
+    }
+    const json& data = field(result, "userdata");
+    record["data"] = data.is_null() ? json::object() : data;
+    copyAccount(record, field(result, "user"));
+    copyLists(record, result);
+    if (const json& changed = field(result, "matches_changed"); !changed.is_null()) {
+        mergeMatches(record, changed);
+    } else {
+        print("FULL user_result.matches update");
+        record["matches"] = field(result, "matches");
+    }
+    record["last_update"] = adjusted_os_time();
+    copyFlags(record, result);
+    overwriteUserProjectSpecific(result);
+    if (!record["matches"].is_object() && !record["matches"].is_array()) {
+        record["matches"] = json::object();
+    }
+    engine::system::current().setBadge(matchesToPlay(record));
+    if (state().debug_user) {
+        rdump(record);
+    }
+    return true;
+}
+
+void overwriteUserProjectSpecific(const json&) {}
+
+}  // namespace carried::match::user
+
+namespace carried::match::UserUtils {
+
+using nlohmann::json;
+
+namespace {
+
+void printTimes(const json& reply) {
+    const json& serverTime = field(field(reply, "data"), "server_time");
+    if (!debug_time || serverTime.is_null()) {
+        return;
+    }
+    const auto osTime = engine::runtime().clock().osTime();
+    dump(serverTime, "SERVER TIME");
+    dump(osTime, "OS TIME");
+    dump(adjusted_os_time(), "ADJUSTED OS TIME");
+    dump(static_cast<double>(osTime) - num(serverTime), "TIME DELTA");
+}
+
+// The report names the page only; the session token never goes into it.
+void connectionTroubles(const json& reply) {
+    if (debug_devmode) {
+        rdump(reply, "user_info_result");
+    }
+    std::string text = "..User Info.. ";
+    if (!globalRegistry.current_page_name.empty()) {
+        text += " page - " + globalRegistry.current_page_name;
+    }
+    exception_handler(std::make_exception_ptr(std::runtime_error(text)));
+    ::GameUtils::ShowConfirmationModal(
+        "Connection Troubles", "Please connect to the internet, or try again in a few moments",
+        "Retry", [](const engine::display::TouchEvent&) { user::clientReset(); });
+}
+
+}  // namespace
+
+void GetUserInfo(GetUserInfoOptions options) {
+    auto shared = std::make_shared<GetUserInfoOptions>(std::move(options));
+    auto answered = [shared](const json& reply) {
+        printTimes(reply);
+        if (shared->callback) {
+            shared->callback(reply);
+        }
+    };
+    auto failed = [shared, answered](const json& reply) {
+        if (::user::noUsableReply(reply)) {
+            connectionTroubles(reply);
+            answered(reply);
+            return;
+        }
+        printTimes(reply);
+        user::forgetApiToken();
+        ::user::openPage("newuser", json::object());
+        if (shared->onRefused) {
+            shared->onRefused();
+        }
+    };
+    user::send("api/user_info", json::object(),
+               {.onSuccess = answered, .onFailure = failed, .indicator = shared->show_indicator});
+}
+
+}  // namespace carried::match::UserUtils
+
+namespace carried::match::user {
+
+namespace {
+
+void startOfferWall() {
+    const auto& slot = hooks().find("offerwall.init_user_id");
+    if (slot != hooks().end() && slot->second && state().info.is_object()) {
+        callHook("offerwall.init_user_id", field(state().info, "id"));
+    }
+}
+
+void openSplash() {
+    ::user::openPage("splash", {{"status", "Loading"}});
+}
+
+}  // namespace
+
+// One fetch at a time: a second caller would rebuild the record from an older reply.
+bool getUser(std::function<void()> callback, bool showIndicator) {
+    bool& running = globalRegistry.active_fetches["get_user"];
+    if (running) {
+        return false;
+    }
+    running = true;
+    UserUtils::GetUserInfo(
+        {.callback =
+             [callback = std::move(callback)](const json& reply) {
+                 globalRegistry.active_fetches["get_user"] = false;
+                 overwriteUser(field(reply, "data"));
+                 startOfferWall();
+                 if (callback) {
+                     callback();
+                 }
+             },
+         .show_indicator = showIndicator,
+         // A refused fetch is over too: the sign-up or log-in that follows fetches again.
+         .onRefused = [] { globalRegistry.active_fetches["get_user"] = false; }});
+    return true;
+}
+
+void refreshPage() {
+    ::user::refreshPage();
+}
+
+bool clientReset() {
+    ::user::clientReset();
+    return true;
+}
+
+bool signup() {
+    std::string action = "api/user_create_noinfo";
+    json params = json::object();
+    if (globalRegistry.form) {
+        action = "api/user_login_or_create_email";
+        params = {{"email", formText("email").value_or("")},
+                  {"password", encoded(formText("password"))}};
+    }
+    send(action, params,
+         {.onSuccess = rebuilt([](const json& reply) {
+              keepApiToken(reply);
+              state().isNew = true;
+              for (const char* key : {"email", "password"}) {
+                  if (auto input = ::GameUtils::FormInput(key)) {
+                      input->removeSelf();
+                  }
+              }
+              const json& match = field(field(reply, "data"), "cur_match_id");
+              if (isSet(match)) {
+                  ::user::openPage("setcategory", {{"match_id", match}});
+              } else {
+                  openSplash();
+              }
+          }),
+          .onFailure = [](const json& reply) { noticeOf(field(reply, "error")); }});
+    return false;
+}
+
+bool login(std::function<void()> callback) {
+    auto email = formText("email_login");
+    auto password = formText("password");
+    if (!email || email->size() < 4) {
+        return refuseInForm("Email is required");
+    }
+    if (!password || password->size() < 3) {
+        return refuseInForm("Enter a password");
+    }
+    auto loginMessage = [](const json& reply) {
+        noticeOf(field(field(reply, "data"), "login_message"));
+    };
+    send("api/user_login_email", {{"email", *email}, {"password", encoded(password)}},
+         {.onSuccess =
+              [callback = std::move(callback), loginMessage](const json& reply) {
+                  // Closed now rather than a moment later, which would close the notice below.
+                  ::GameUtils::KillModal();
+                  keepApiToken(reply);
+                  overwriteUser(field(reply, "data"));
+                  if (callback) {
+                      callback();
+                  }
+                  openSplash();
+                  loginMessage(reply);
+              },
+          .onFailure =
+              [loginMessage](const json& reply) {
+                  loginMessage(reply);
+                  errorIntoForm(reply);
+              }});
+    return false;
+}
+
+void logout(std::function<void()> callback) {
+    forgetApiToken();
+    state().info = nullptr;
+    if (callback) {
+        callback();
+    }
+}
+
+bool resetPW() {
+    send("api/reset_password", {{"email", formText("email_address").value_or("")}},
+         {.onSuccess =
+              [](const json& reply) {
+                  ::GameUtils::KillModal();
+                  noticeOf(field(field(reply, "data"), "message"));
+              },
+          .onFailure = errorIntoForm});
+    return false;
+}
+
+}  // namespace carried::match::user
+
+namespace carried::match::user {
+
+namespace {
+
+bool sendField(const std::string& action, const std::string& formKey, const std::string& param,
+               Options options) {
+    send(action, {{param, formText(formKey).value_or("")}},
+         {.onSuccess = rebuilt([options = std::move(options)](const json&) {
+              if (options.onComplete) {
+                  options.onComplete();
+              }
+          }),
+          .onFailure = errorIntoForm});
+    return false;
+}
+
+std::optional<std::string> passwordProblem(const std::optional<std::string>& password,
+                                           const std::optional<std::string>& confirm) {
+    if (!password || password->empty() || confirm == "") {
+        return "Please enter a password";
+    }
+    if (password != confirm) {
+        return "The passwords do not match";
+    }
+    if (password->size() < 3) {
+        return "That password is too short";
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> usernameProblem(const std::optional<std::string>& name) {
+    if (!name || name->size() < 3) {
+        return "That username is too short";
+    }
+    if (name->size() > 20) {
+        return "That username is too long";
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool setEmail(Options options) {
+    return sendField("api/set_email", "email_address", "email", std::move(options));
+}
+
+bool setCellNumber(Options options) {
+    return sendField("api/set_cell_number", "cell_number", "cell_number", std::move(options));
+}
+
+bool setTwitter(Options options) {
+    return sendField("api/set_twitter", "twitter_username", "twitter_username", std::move(options));
+}
+
+bool setPassword() {
+    auto password = formText("password");
+    if (auto problem = passwordProblem(password, formText("password_confirm"))) {
+        ::user::showCentredFormError(*problem);
+        return true;
+    }
+    ::GameUtils::KillModal();
+    send("api/set_password", {{"password", encoded(password)}},
+         {.onSuccess = rebuilt([](const json&) { ::GameUtils::ShowNotice("Password changed"); })});
+    return true;
+}
+
+bool setUsername() {
+    auto name = formText("username");
+    if (auto problem = usernameProblem(name)) {
+        ::user::showCentredFormError(*problem);
+        return true;
+    }
+    ::GameUtils::KillModal();
+    const json& current = field(state().info, "username");
+    if (current.is_string() && current == *name) {
+        return true;
+    }
+    // The page first: its change closes any modal, the notice among them.
+    send("api/set_username", {{"username", *name}},
+         {.onSuccess = rebuilt([](const json&) {
+              ::user::reopenCurrentPage();
+              ::GameUtils::ShowNotice("Username changed");
+          })});
+    return true;
+}
+
+bool setTutorial(const json& value) {
+    const double number = value.is_boolean() ? (value.get<bool>() ? 1 : 0) : num(value);
+    send("api/set_tutorial", {{"value", numberValue(number)}},
+         {.onSuccess = rebuilt([](const json&) { ::user::reopenCurrentPage(); }),
+          .indicator = false});
+    return true;
+}
+
+bool setFacebookInfo(const json& id, const json& name, const json& email, Options options) {
+    const json& record = state().info;
+    if (id == field(record, "facebook_id") && name == field(record, "facebook_name") &&
+        email == field(record, "facebook_email")) {
+        return false;
+    }
+    auto token = facebookAccessToken();
+    send("api/user_connect_facebook",
+         {{"facebook_id", id},
+          {"facebook_name", name},
+          {"facebook_email", email},
+          {"facebook_access_token", token ? json(*token) : json()}},
+         {.onSuccess = rebuilt([options = std::move(options)](const json& reply) {
+              keepApiToken(reply);
+              if (options.onComplete) {
+                  options.onComplete();
+              }
+          })});
+    return false;
+}
+
+bool getFacebookFriends() {
+    const json& flag = field(state().info, "has_fb_token");
+    if (!isSet(flag) || num(flag, 1) == 0) {
+        return false;
+    }
+    print("CLIENT: Friend fetch");
+    FacebookUtils::Action("me/friends", {.data = {{"fields", "installed,name"}}});
+    return true;
+}
+
+bool setFacebookFriends(const json& idList) {
+    send("api/facebook_friends_playing", {{"friend_fb_ids", idList}},
+         {.onSuccess = [](const json&) {}, .onFailure = [](const json&) {}, .indicator = false});
+    return false;
+}
+
+}  // namespace carried::match::user
+
+namespace carried::match::user {
+
+namespace {
+
+namespace kit = carried::framework::GameUtils;
+
+// A whole decimal number, never an exponent form (1e15 is sixteen digits); nothing for a value
+// that is not a number of zero or more.
+std::optional<std::string> pictureId(const json& value) {
+    std::optional<double> number = tonumber(value);
+    if (!number || *number < 0) {
+        return std::nullopt;
+    }
+    char text[64];
+    std::snprintf(text, sizeof text, "%18.0f", *number);
+    return trim(text);
+}
+
+void collect(std::set<std::string>& ids, const json& value) {
+    if (isSet(value) && value != "") {
+        if (auto id = pictureId(value)) {
+            ids.insert(*id);
+        }
+    }
+}
+
+std::set<std::string> pictureIds(const json& list) {
+    std::set<std::string> ids;
+    if (list.is_array() || list.is_object()) {
+        for (const json& entry : list) {
+            const json& fbId = field(entry, "fb_id");
+            collect(ids, fbId.is_null() ? field(entry, "facebook_id") : fbId);
+        }
+        return ids;
+    }
+    const json& record = state().info;
+    if (const json& matches = field(record, "matches"); matches.is_object()) {
+        for (const json& entry : matches) {
+            collect(ids, field(field(entry, "opponent_user"), "facebook_id"));
+        }
+    }
+    collect(ids, field(record, "facebook_id"));
+    return ids;
+}
+
+}  // namespace
+
+json getFacebookIcons(const json& list) {
+    ::GameUtils::ToggleActivityIndicator(true);
+    json shown = json::object();
+    for (const std::string& id : pictureIds(list)) {
+        std::optional<std::string> file = kit::StoredFBIcon(id);
+        const int draw = state().draw();
+        if (file && draw != 13) {
+            shown[id] = *file;
+            continue;
+        }
+        if (file && debug_devmode) {
+            print("Refreshing - " + id);
+            print(std::to_string(draw));
+        }
+        kit::FetchFBIcon(id, file.has_value());
+    }
+    ::GameUtils::ToggleActivityIndicator(false);
+    return shown;
+}
+
+}  // namespace carried::match::user
