@@ -378,19 +378,6 @@ bool soundOff() {
            (!user::info.is_null() && num(field(user::info, "audio_enabled"), 1) == 0);
 }
 
-std::filesystem::path soundFile(const std::string& path) {
-    if (std::string file = engine::resources::find(path); !file.empty()) {
-        return file;
-    }
-    auto* directories = engine::runtime().find<engine::files::Directories>();
-    if (directories == nullptr) {
-        return {};
-    }
-    auto file = directories->documentsPath(path);
-    std::error_code error;
-    return file && std::filesystem::is_regular_file(*file, error) ? *file : std::filesystem::path();
-}
-
 }  // namespace
 
 double scale320(double v, bool inverse) {
@@ -700,12 +687,25 @@ std::shared_ptr<engine::display::Group> notificationDot(const nlohmann::json& n)
     return group;
 }
 
-PlayedSound playSound(const std::string& path, double volume) {
-    if (soundOff()) {
-        return {};
-    }
+std::filesystem::path soundFile(const std::string& path) {
     if (!engine::resources::isContained(path)) {
         print("sound refused, its path leaves the app: " + path);
+        return {};
+    }
+    if (std::string file = engine::resources::find(path); !file.empty()) {
+        return file;
+    }
+    auto* directories = engine::runtime().find<engine::files::Directories>();
+    if (directories == nullptr) {
+        return {};
+    }
+    auto file = directories->documentsPath(path);
+    std::error_code error;
+    return file && std::filesystem::is_regular_file(*file, error) ? *file : std::filesystem::path();
+}
+
+PlayedSound playSound(const std::string& path, double volume) {
+    if (soundOff()) {
         return {};
     }
     auto* audio = engine::runtime().find<engine::audio::Audio>();

@@ -7,6 +7,7 @@
 #include "lib/tableView.hpp"
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -222,6 +223,9 @@ struct PlayedSound {
 // Plays a sound effect once, from the app's resources or else its documents directory; nothing
 // while sound is off. Paths that would leave their directory are refused.
 PlayedSound playSound(const std::string& path, double volume = 1);
+// The file of a sound path: the app's resources, else its documents directory; empty when the
+// path would leave its directory or names no file.
+std::filesystem::path soundFile(const std::string& path);
 
 // True on Android devices (the Kindle Fire among them).
 bool isAndroid();
