@@ -656,11 +656,21 @@ display::ObjectPtr buildTableRow(const tableView::RowRecord& record,
 std::shared_ptr<display::Group> tableList(std::vector<tableView::RowRecord> rows,
                                           const TableListOptions& options) {
     auto columns = columnsOf(rows);
+    return tableListOf(
+        std::move(rows),
+        [columns, padding = options.padding](const tableView::RowRecord& record) {
+            return buildTableRow(record, columns, padding);
+        },
+        options);
+}
+
+std::shared_ptr<display::Group> tableListOf(
+    std::vector<tableView::RowRecord> rows,
+    std::function<display::ObjectPtr(const tableView::RowRecord&)> buildRow,
+    const TableListOptions& options) {
     tableView::ListViewOptions list;
     list.data = std::move(rows);
-    list.callback = [columns, padding = options.padding](const tableView::RowRecord& record) {
-        return buildTableRow(record, columns, padding);
-    };
+    list.callback = std::move(buildRow);
     list.onRelease = options.onRelease
                          ? options.onRelease
                          : display::Listener([](const display::TouchEvent&) { return false; });

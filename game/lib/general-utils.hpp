@@ -211,6 +211,11 @@ struct TableListOptions {
 // padding. An armed scroll restore moves the list back at once (GameUtils::CheckDoScroll).
 std::shared_ptr<engine::display::Group> tableList(std::vector<tableView::RowRecord> rows,
                                                   const TableListOptions& options = {});
+// The same group with rows built by buildRow; the options' padding is buildRow's to use.
+std::shared_ptr<engine::display::Group> tableListOf(
+    std::vector<tableView::RowRecord> rows,
+    std::function<engine::display::ObjectPtr(const tableView::RowRecord&)> buildRow,
+    const TableListOptions& options = {});
 
 // The red count badge: n as text, "+" above 9; its top left corner is its anchor.
 std::shared_ptr<engine::display::Group> notificationDot(const nlohmann::json& n);

@@ -13,7 +13,6 @@
 #include "engine/files.hpp"
 #include "engine/resources.hpp"
 #include "engine/runtime.hpp"
-#include "lib-game-utils.hpp"
 #include "lib/loose-record.hpp"
 #include "lib/text-constructor.hpp"
 #include "main.hpp"
@@ -265,20 +264,16 @@ std::shared_ptr<display::Group> tableList(const std::optional<std::vector<RowRec
     if (!rows) {
         return nullptr;
     }
-    tableView::ListViewOptions list;
-    list.data = *rows;
-    list.callback = [columns = columnsOf(*rows), options](const RowRecord& record) {
-        return buildRow(record, columns, options);
-    };
-    list.onRelease = options.onRelease
-                         ? options.onRelease
-                         : display::Listener([](const display::TouchEvent&) { return false; });
-    list.top = options.top.value_or(list.top);
-    list.bottom = options.bottom.value_or(list.bottom);
-    auto group = display::newGroup();
-    group->insert(tableView::newList(std::move(list)));
-    ::GameUtils::CheckDoScroll(group);
-    return group;
+    ::TableListOptions list;
+    list.onRelease = options.onRelease;
+    list.top = options.top;
+    list.bottom = options.bottom;
+    return ::tableListOf(
+        *rows,
+        [columns = columnsOf(*rows), options](const RowRecord& record) {
+            return buildRow(record, columns, options);
+        },
+        list);
 }
 
 namespace {
