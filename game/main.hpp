@@ -192,6 +192,9 @@ struct GlobalRegistry {
     engine::display::Handle<engine::display::Text> memoryUsage;
     engine::display::Handle<engine::display::Text> textureMemoryUsage;
     nlohmann::json old_global_names = nlohmann::json::object();
+    // Read by the carried modules only; nothing live sets them.
+    engine::display::Handle<engine::display::Group> contextMenu;
+    std::map<std::string, std::vector<engine::display::Handle<>>> layers;
 };
 
 extern GlobalRegistry globalRegistry;

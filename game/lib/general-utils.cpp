@@ -378,19 +378,6 @@ bool soundOff() {
            (!user::info.is_null() && num(field(user::info, "audio_enabled"), 1) == 0);
 }
 
-std::filesystem::path soundFile(const std::string& path) {
-    if (std::string file = engine::resources::find(path); !file.empty()) {
-        return file;
-    }
-    auto* directories = engine::runtime().find<engine::files::Directories>();
-    if (directories == nullptr) {
-        return {};
-    }
-    auto file = directories->documentsPath(path);
-    std::error_code error;
-    return file && std::filesystem::is_regular_file(*file, error) ? *file : std::filesystem::path();
-}
-
 }  // namespace
 
 double scale320(double v, bool inverse) {
@@ -669,11 +656,21 @@ display::ObjectPtr buildTableRow(const tableView::RowRecord& record,
 std::shared_ptr<display::Group> tableList(std::vector<tableView::RowRecord> rows,
                                           const TableListOptions& options) {
     auto columns = columnsOf(rows);
+    return tableListOf(
+        std::move(rows),
+        [columns, padding = options.padding](const tableView::RowRecord& record) {
+            return buildTableRow(record, columns, padding);
+        },
+        options);
+}
+
+std::shared_ptr<display::Group> tableListOf(
+    std::vector<tableView::RowRecord> rows,
+    std::function<display::ObjectPtr(const tableView::RowRecord&)> buildRow,
+    const TableListOptions& options) {
     tableView::ListViewOptions list;
     list.data = std::move(rows);
-    list.callback = [columns, padding = options.padding](const tableView::RowRecord& record) {
-        return buildTableRow(record, columns, padding);
-    };
+    list.callback = std::move(buildRow);
     list.onRelease = options.onRelease
                          ? options.onRelease
                          : display::Listener([](const display::TouchEvent&) { return false; });
@@ -700,12 +697,25 @@ std::shared_ptr<engine::display::Group> notificationDot(const nlohmann::json& n)
     return group;
 }
 
-PlayedSound playSound(const std::string& path, double volume) {
-    if (soundOff()) {
-        return {};
-    }
+std::filesystem::path soundFile(const std::string& path) {
     if (!engine::resources::isContained(path)) {
         print("sound refused, its path leaves the app: " + path);
+        return {};
+    }
+    if (std::string file = engine::resources::find(path); !file.empty()) {
+        return file;
+    }
+    auto* directories = engine::runtime().find<engine::files::Directories>();
+    if (directories == nullptr) {
+        return {};
+    }
+    auto file = directories->documentsPath(path);
+    std::error_code error;
+    return file && std::filesystem::is_regular_file(*file, error) ? *file : std::filesystem::path();
+}
+
+PlayedSound playSound(const std::string& path, double volume) {
+    if (soundOff()) {
         return {};
     }
     auto* audio = engine::runtime().find<engine::audio::Audio>();

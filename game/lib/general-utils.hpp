@@ -7,6 +7,7 @@
 #include "lib/tableView.hpp"
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -210,6 +211,11 @@ struct TableListOptions {
 // padding. An armed scroll restore moves the list back at once (GameUtils::CheckDoScroll).
 std::shared_ptr<engine::display::Group> tableList(std::vector<tableView::RowRecord> rows,
                                                   const TableListOptions& options = {});
+// The same group with rows built by buildRow; the options' padding is buildRow's to use.
+std::shared_ptr<engine::display::Group> tableListOf(
+    std::vector<tableView::RowRecord> rows,
+    std::function<engine::display::ObjectPtr(const tableView::RowRecord&)> buildRow,
+    const TableListOptions& options = {});
 
 // The red count badge: n as text, "+" above 9; its top left corner is its anchor.
 std::shared_ptr<engine::display::Group> notificationDot(const nlohmann::json& n);
@@ -222,6 +228,9 @@ struct PlayedSound {
 // Plays a sound effect once, from the app's resources or else its documents directory; nothing
 // while sound is off. Paths that would leave their directory are refused.
 PlayedSound playSound(const std::string& path, double volume = 1);
+// The file of a sound path: the app's resources, else its documents directory; empty when the
+// path would leave its directory or names no file.
+std::filesystem::path soundFile(const std::string& path);
 
 // True on Android devices (the Kindle Fire among them).
 bool isAndroid();
