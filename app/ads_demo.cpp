@@ -1,7 +1,6 @@
 #include "app/ads_demo.hpp"
 
 #include "ads/admediator.hpp"
-#include "engine/events.hpp"
 #include "engine/timer.hpp"
 #include "lib-game-utils/frame.hpp"
 #include "lib/general-utils.hpp"
@@ -13,13 +12,10 @@ namespace {
 
 namespace display = engine::display;
 
-constexpr const char* kAdPage =
-    "<html style=\"background:#1d3557\"><head><title>Ad</title></head><body "
-    "style=\"margin:0;padding-top:1px;height:248px;background:#1d3557;color:#f1faee;"
-    "font-family:sans-serif;text-align:center\"><h2 style=\"margin:18px 0 6px\">Mudlark "
-    "Tea</h2><p style=\"margin:6px\">The brew of the moor, now in tins.</p><p><a "
-    "href=\"http://127.0.0.1:9601/web/house\" style=\"color:#ffd166\">Try a tin</a></p>"
-    "<p style=\"font-size:11px\">Advertisement</p></body></html>";
+// Where the development server's configuration lays the networks' draws: the house ads hold
+// 1 to 30 and the HTML network 31 to 50.
+constexpr double kHouseAdsDraw = 0.0;
+constexpr double kHtmlAdDraw = 0.4;
 
 GamePages::PageGroup adPage(const PageParams&) {
     auto page = display::newGroup();
@@ -28,25 +24,43 @@ GamePages::PageGroup adPage(const PageParams&) {
     return {.group = page};
 }
 
-// Once the page has come to rest, as a screen would ask for its ad.
-void showAd() {
+display::Handle<display::Group> shownAd;
+
+// As a screen would ask for its ad, once the page has come to rest and the configuration has
+// arrived; each show takes down the ad before it.
+void showAd(double draw, int shows) {
     auto page = globalRegistry.current_page.lock();
-    if (!page) {
+    if (!page || shows <= 0) {
         return;
     }
-    AdMediator::setPosition(0, 50);
-    page->insert(AdMediator::show(nullptr));
-    // Answers as an HTML network would, since the demo configures no network.
-    engine::events::dispatchEvent(
-        {{"name", "adMediator_adResponse"}, {"available", true}, {"htmlContent", kAdPage}});
+    if (!AdMediator::getUserAgentString()) {
+        engine::timer::performWithDelay(200, [=](const auto&) { showAd(draw, shows); });
+        return;
+    }
+    if (auto before = shownAd.lock()) {
+        before->removeSelf();
+    }
+    AdMediator::setRandom([draw] { return draw; });
+    auto ad = AdMediator::show(nullptr);
+    page->insert(ad);
+    shownAd = ad;
+    engine::timer::performWithDelay(2500, [=](const auto&) { showAd(draw, shows - 1); });
+}
+
+void buildDemo(double draw, int shows) {
+    GamePages::registerPage("ad_demo", adPage);
+    GamePages::ChangePage("ad_demo");
+    engine::timer::performWithDelay(600, [=](const auto&) { showAd(draw, shows); });
 }
 
 }  // namespace
 
 void buildAdsDemo() {
-    GamePages::registerPage("ad_demo", adPage);
-    GamePages::ChangePage("ad_demo");
-    engine::timer::performWithDelay(600, [](const auto&) { showAd(); });
+    buildDemo(kHtmlAdDraw, 1);
+}
+
+void buildHouseAdsDemo() {
+    buildDemo(kHouseAdsDraw, 2);
 }
 
 }  // namespace app

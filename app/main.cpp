@@ -35,8 +35,8 @@ void usage() {
     std::puts(
         "usage: drossmoor [--headless] [--screenshot FILE] [--after MS] [--assets DIR]\n"
         "                 [--device iphone|ipad|android] [--data-dir DIR] [--settings FILE]\n"
-        "                 [--server URL] [--demo native|modal|frame|ads] [--script FILE]\n"
-        "                 [--no-game] [--captions]\n"
+        "                 [--server URL] [--demo native|modal|frame|ads|houseads]\n"
+        "                 [--script FILE] [--no-game] [--captions]\n"
         "  --headless         run without a window (no display needed)\n"
         "  --screenshot FILE  headless: write a PNG of the screen after --after MS, then quit\n"
         "  --after MS         milliseconds of running before the screenshot (default 0)\n"
@@ -51,7 +51,8 @@ void usage() {
         "                     documents directory)\n"
         "  --demo NAME        show a test page: native (the native controls), modal\n"
         "                     (an error box) or frame (a page framed with the top\n"
-        "                     bar and the menu bar) or ads (an HTML ad of the mediation)\n"
+        "                     bar and the menu bar), ads (an HTML ad of the mediation) or\n"
+        "                     houseads (the mediation's house ads, one after the other)\n"
         "  --script FILE      run the input script (below), then quit with its status\n"
         "  --no-game          the engine alone, no game start (a baseline for timings)\n"
         "  --captions         draw the pictures with their file names on them, to find one\n"
@@ -119,8 +120,8 @@ protocol::Settings loadSettings(const std::string& file, const std::string& serv
     auto settings = protocol::Settings::load(file);
     settings.applyEnvironment([&](const std::string& name) -> std::optional<std::string> {
         bool host = false;
-        for (const char* key :
-             {"server_url", "web_url", "maker_site_url", "howto_site_url", "main_site_url"}) {
+        for (const char* key : {"server_url", "web_url", "maker_site_url", "howto_site_url",
+                                "main_site_url", "admob_server_url"}) {
             host = host || name == protocol::Settings::environmentName(key);
         }
         if (host && !server.empty()) {
@@ -244,6 +245,8 @@ int main(int argc, char** argv) {
         app::buildFrameDemo();
     } else if (demo == "ads") {
         app::buildAdsDemo();
+    } else if (demo == "houseads") {
+        app::buildHouseAdsDemo();
     } else if (!demo.empty()) {
         std::fprintf(stderr, "drossmoor: unknown demo %s\n", demo.c_str());
         return 2;

@@ -159,7 +159,8 @@ void Analytics::send(const nlohmann::json& message) {
     tell(listener_, message);
 }
 
-void NativeBridge::chartboostInit() {
+void NativeBridge::chartboostInit(const std::string& appId, const std::string& appSignature) {
+    chartboost_ = {appId, appSignature};
     calls_.push_back({"chartboostInit"});
 }
 
@@ -167,7 +168,8 @@ void NativeBridge::chartboostInterstitial() {
     interstitial("chartboost");
 }
 
-void NativeBridge::playhavenInit() {
+void NativeBridge::playhavenInit(const std::string& appToken, const std::string& appSecret) {
+    playhaven_ = {appToken, appSecret};
     calls_.push_back({"playhavenInit"});
 }
 
@@ -183,6 +185,61 @@ void NativeBridge::interstitial(const std::string& network) {
 
 void NativeBridge::raise(const std::string& response) {
     events::dispatchEvent({{"name", "admediator"}, {"response", response}});
+}
+
+void RevMob::Fullscreen::show() {
+    sdk_.calls_.push_back({"show"});
+    sdk_.onShow_ = shared_from_this();
+    std::weak_ptr<Fullscreen> self = weak_from_this();
+    sdk_.placeholder_.show("Ad by revmob", "The network's full-screen ad shows here.", [self] {
+        if (auto ad = self.lock()) {
+            ad->sdk_.onShow_.reset();
+            ad->raise("adClosed");
+        }
+    });
+}
+
+void RevMob::Fullscreen::close() {
+    sdk_.calls_.push_back({"close"});
+    if (sdk_.onShow_.get() == this) {
+        sdk_.placeholder_.hide();
+        sdk_.onShow_.reset();  // may end this ad: nothing of it is used after
+    }
+}
+
+void RevMob::Fullscreen::raise(const std::string& type) {
+    tell(listener_, {{"type", type}});
+}
+
+void RevMob::start(const nlohmann::json& appIds) {
+    appIds_ = appIds;
+    calls_.push_back({"start", {{"appIds", appIds}}});
+}
+
+std::shared_ptr<RevMob::Fullscreen> RevMob::newAd(Listener listener) {
+    last_ = std::make_shared<Fullscreen>(*this, std::move(listener));
+    if (!fill_) {
+        std::weak_ptr<Fullscreen> ad = last_;
+        later_.post([ad] {
+            if (auto live = ad.lock()) {
+                live->raise("adNotReceived");
+            }
+        });
+    }
+    return last_;
+}
+
+std::shared_ptr<RevMob::Fullscreen> RevMob::createFullscreen(Listener listener) {
+    calls_.push_back({"createFullscreen"});
+    return newAd(std::move(listener));
+}
+
+void RevMob::showFullscreen(Listener listener) {
+    calls_.push_back({"showFullscreen"});
+    auto ad = newAd(std::move(listener));
+    if (fill_) {
+        ad->show();
+    }
 }
 
 std::string OfferWall::start(const std::string& appId, const std::string& userId,
@@ -207,6 +264,10 @@ Provider& provider() {
 
 Analytics& analytics() {
     return made<Analytics>();
+}
+
+RevMob& revmob() {
+    return made<RevMob>();
 }
 
 OfferWall& offerWall() {

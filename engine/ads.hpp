@@ -89,13 +89,21 @@ class Analytics {
 };
 
 // The maker's native bridge: four calls that start a network or show its interstitial, and the
-// native event "admediator" it raises with a `response` text.
+// native event "admediator" it raises with a `response` text. The starts take the network's
+// credentials, which it keeps to itself.
 class NativeBridge {
   public:
-    void chartboostInit();
+    void chartboostInit(const std::string& appId, const std::string& appSignature);
     void chartboostInterstitial();
-    void playhavenInit();
+    void playhavenInit(const std::string& appToken, const std::string& appSecret);
     void playhavenInterstitial();
+    // Whether the network was last started with these credentials.
+    bool chartboostStartedWith(const std::string& appId, const std::string& appSignature) const {
+        return chartboost_ == std::pair{appId, appSignature};
+    }
+    bool playhavenStartedWith(const std::string& appToken, const std::string& appSecret) const {
+        return playhaven_ == std::pair{appToken, appSecret};
+    }
     // Raises {"name": "admediator", "response": response} on the runtime's events.
     void raise(const std::string& response);
 
@@ -105,8 +113,55 @@ class NativeBridge {
   private:
     void interstitial(const std::string& network);
 
+    std::pair<std::string, std::string> chartboost_, playhaven_;
     std::vector<Call> calls_;
     Placeholder placeholder_;
+};
+
+// The RevMob SDK: started with the application ids by platform name ("Android", "iPhone OS");
+// makes full-screen ads that are shown and closed, or shows one at once. An ad reports to the
+// listener it was made with: {"type": "adNotReceived" | "adClosed" | "adClicked"}.
+class RevMob {
+  public:
+    class Fullscreen : public std::enable_shared_from_this<Fullscreen> {
+      public:
+        Fullscreen(RevMob& sdk, Listener listener) : sdk_(sdk), listener_(std::move(listener)) {}
+        void show();
+        void close();
+        bool isShowing() const {
+            return sdk_.placeholder_.isShowing() && sdk_.onShow_.get() == this;
+        }
+        // Plays an event of this ad to its listener.
+        void raise(const std::string& type);
+
+      private:
+        RevMob& sdk_;
+        Listener listener_;
+    };
+
+    void start(const nlohmann::json& appIds);
+    // Without a fill (see setFill) the ad reports adNotReceived on the next step.
+    std::shared_ptr<Fullscreen> createFullscreen(Listener listener);
+    void showFullscreen(Listener listener);
+    // Whether the network has ads to give; true at first.
+    void setFill(bool fill) { fill_ = fill; }
+    const nlohmann::json& appIds() const { return appIds_; }
+
+    const std::vector<Call>& calls() const { return calls_; }
+    Placeholder& placeholder() { return placeholder_; }
+    // The ad made last, for tests.
+    std::shared_ptr<Fullscreen> lastAd() const { return last_; }
+
+  private:
+    std::shared_ptr<Fullscreen> newAd(Listener listener);
+
+    nlohmann::json appIds_ = nlohmann::json::object();
+    bool fill_ = true;
+    std::shared_ptr<Fullscreen> onShow_;  // kept while its panel shows
+    std::shared_ptr<Fullscreen> last_;
+    std::vector<Call> calls_;
+    Placeholder placeholder_;
+    Deferred later_;
 };
 
 // The offer-wall plug-in: started for a player with the application id and the security token
@@ -132,6 +187,7 @@ class OfferWall {
 // native side provides one: null until installBridge.
 Provider& provider();
 Analytics& analytics();
+RevMob& revmob();
 OfferWall& offerWall();
 NativeBridge* bridge();
 NativeBridge& installBridge();

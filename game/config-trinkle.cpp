@@ -37,8 +37,8 @@ constexpr std::array<std::pair<const char*, const char*>, 3> kStoreProducts = {
      {"store_product_350", "com.drossmoor.cash350"}}};
 
 // The sites of the forum, the how-to page and the Twitter registration page.
-constexpr std::array<const char*, 3> kWebSites = {"maker_site_url", "howto_site_url",
-                                                  "main_site_url"};
+constexpr std::array<const char*, 4> kWebSites = {"maker_site_url", "howto_site_url",
+                                                  "main_site_url", "admob_server_url"};
 
 nlohmann::json defaultGenConfig() {
     nlohmann::json products = nlohmann::json::array();
@@ -72,7 +72,7 @@ std::string devServerUrl(const protocol::Settings& settings) {
            protocol::numberText(settings.number("devserver_port")) + "/";
 }
 
-// The hosts of the web view's fixed pages; the development server serves them all itself.
+// The hosts of the fixed pages and the ad server; the development server serves them all itself.
 void loadWebSites(const protocol::Settings& settings) {
     for (const char* key : kWebSites) {
         if (debug_devmode) {
@@ -119,9 +119,10 @@ void loadConfig(const protocol::Settings& settings) {
     gen_config["api_salt"] = settings.text("api_salt");
     // Addresses the social wall posts name; the production ones even in development mode.
     gen_config["production_web_url"] = settings.text("web_url");
-    for (const char* key : {"app_store_url", "facebook_page_url", "facebook_graph_url",
-                            "support_email", "offerwall_ios_appid", "offerwall_ios_token",
-                            "offerwall_android_appid", "offerwall_android_token"}) {
+    for (const char* key :
+         {"app_store_url", "facebook_page_url", "facebook_graph_url", "support_email",
+          "offerwall_ios_appid", "offerwall_ios_token", "offerwall_android_appid",
+          "offerwall_android_token", "admob_services_host", "admob_test_slot"}) {
         if (settings.has(key)) {
             gen_config[key] = settings.text(key);
         }

@@ -16,7 +16,8 @@ namespace devserver {
 struct Call {
     World& world;
     const protocol::Params& params;
-    std::int64_t now;  // the server clock, whole seconds
+    std::int64_t now;                              // the server clock, whole seconds
+    std::string origin = "http://127.0.0.1:9601";  // the server's own address, no "/" after it
 
     // The parameter's text; "" when the request does not carry it.
     std::string param(const std::string& name) const;

@@ -127,6 +127,7 @@ struct DevServer::Impl {
     void sendSigned(httplib::Response& res, nlohmann::json payload, const Fault& fault);
     void answerPage(const httplib::Request& req, httplib::Response& res,
                     std::string (*build)(World&, const protocol::Params&));
+    void answerAdImage(const httplib::Request& req, httplib::Response& res);
     void control(const std::string& pattern, httplib::Server::Handler handler);
     void setFault(const httplib::Request& req, httplib::Response& res);
 
@@ -159,6 +160,11 @@ void DevServer::Impl::routes() {
     http.Get("/howto", [this](const auto& req, auto& res) { answerPage(req, res, pages::howto); });
     http.Get("/twitter",
              [this](const auto& req, auto& res) { answerPage(req, res, pages::twitter); });
+    http.Get("/mads/gma",
+             [this](const auto& req, auto& res) { answerPage(req, res, pages::htmlAd); });
+    http.Get("/web/house",
+             [this](const auto& req, auto& res) { answerPage(req, res, pages::houseAdLanding); });
+    http.Get(R"(/web/(\w+)\.png)", [this](const auto& req, auto& res) { answerAdImage(req, res); });
     control("/_control/requests", [this](const auto&, auto& res) {
         std::lock_guard lock(mutex);
         sendJson(res, requests);
@@ -282,7 +288,8 @@ nlohmann::json DevServer::Impl::perform(const std::string& path, const protocol:
         return refusal("Unknown action " + path);
     }
     std::lock_guard lock(mutex);
-    Call call{world, params, static_cast<std::int64_t>(std::time(nullptr))};
+    Call call{world, params, static_cast<std::int64_t>(std::time(nullptr)),
+              "http://" + options.host + ":" + std::to_string(port)};
     nlohmann::json payload;
     try {
         payload = action->second(call);
@@ -315,6 +322,20 @@ void DevServer::Impl::answerPage(const httplib::Request& req, httplib::Response&
     protocol::Params query(req.params.begin(), req.params.end());
     std::lock_guard lock(mutex);
     res.set_content(build(world, query), "text/html; charset=utf-8");
+}
+
+void DevServer::Impl::answerAdImage(const httplib::Request& req, httplib::Response& res) {
+    Fault fault = begin(req.path.substr(1), req, std::nullopt);
+    if (answeredByFault(fault, req, res)) {
+        return;
+    }
+    auto image = pages::adImage(req.matches[1].str());
+    if (!image) {
+        res.status = 404;
+        res.set_content(pages::errorPage(404), "text/html; charset=utf-8");
+        return;
+    }
+    res.set_content(*image, "image/png");
 }
 
 DevServer::DevServer(Options options) : impl_(std::make_unique<Impl>(std::move(options))) {}

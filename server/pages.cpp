@@ -1,5 +1,8 @@
 #include "server/pages.hpp"
 
+#include <fstream>
+#include <iterator>
+
 #include "server/encoding.hpp"
 #include "server/players.hpp"
 
@@ -111,6 +114,50 @@ std::string howto(World&, const protocol::Params&) {
 std::string twitter(World&, const protocol::Params&) {
     return page("Twitter", kRoomStyle,
                 "<h1>Twitter</h1>\n<p>Twitter registration is not open on this server.</p>\n");
+}
+
+// Laid out for the ad popup of 320 x 250 units; the page brings its own viewport tag, as the
+// network's pages do, for the client to set aside.
+const char* const kAdStyle =
+    "html,body{margin:0;height:250px;overflow:hidden;background:#1b4332;color:#f1faee;"
+    "font:14px/18px sans-serif;text-align:center}"
+    "h1{margin:0;padding:22px 10px 6px;color:#ffd166;font-size:24px;line-height:28px}"
+    "p{margin:8px 12px}.go{display:inline-block;margin-top:10px;padding:8px 18px;"
+    "background:#ffd166;color:#1b4332;font-weight:bold;text-decoration:none}"
+    ".tag{color:#b7e4c7;font-size:11px}";
+
+std::string htmlAd(World&, const protocol::Params& query) {
+    const bool test = value(query, "adtest") == "on";
+    const std::string open =
+        "gmsg://mobileads.google.com/open?u=https%3A%2F%2Fdrossmoor.invalid%2Ftea";
+    return "<!DOCTYPE html>\n<html><head><meta name=\"viewport\" content=\"width=device-width\">"
+           "<title>Ad</title><style>" +
+           std::string(kAdStyle) +
+           "</style></head>\n<body>\n<h1>Mudlark Tea</h1>\n<p>The brew of the moor, now in "
+           "tins.</p>\n<a class=\"go\" href=\"" +
+           open + "\">Try a tin</a>\n<p class=\"tag\">" + (test ? "Test ad" : "Advertisement") +
+           " &middot; slot " + escapeHtml(value(query, "slotname")) + "</p>\n</body></html>\n";
+}
+
+std::string houseAdLanding(World&, const protocol::Params& query) {
+    return page("Drossmoor", kRoomStyle,
+                "<h1>Drossmoor</h1>\n<p>Thanks for looking. Cash packs are on sale in the "
+                "store.</p>\n" +
+                    (value(query, "uid").empty() ? std::string()
+                                                 : "<p class=\"who\">Device " +
+                                                       escapeHtml(value(query, "uid")) + "</p>\n"));
+}
+
+std::optional<std::string> adImage(const std::string& name) {
+    if (name != "house" && name != "house_full" && name != "offer") {
+        return std::nullopt;
+    }
+    std::ifstream in(std::string(DROSSMOOR_ASSETS_DIR) + "/images/ads/" + name + ".png",
+                     std::ios::binary);
+    if (!in) {
+        return std::nullopt;
+    }
+    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 std::string errorPage(int status) {

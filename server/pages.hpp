@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "protocol/request.hpp"
@@ -16,6 +17,12 @@ std::string messageIndicators(World& world, const protocol::Params& query);
 std::string forum(World& world, const protocol::Params& query);
 std::string howto(World& world, const protocol::Params& query);
 std::string twitter(World& world, const protocol::Params& query);
+
+// The HTML ad network's ad page, and the page a house ad's tap opens.
+std::string htmlAd(World& world, const protocol::Params& query);
+std::string houseAdLanding(World& world, const protocol::Params& query);
+// The bytes of an ad picture by its name ("house", "house_full", "offer"), or nothing.
+std::optional<std::string> adImage(const std::string& name);
 
 // The kind of page a failing web server answers with.
 std::string errorPage(int status);

@@ -2,6 +2,10 @@
 
 #include <map>
 
+#include "ads/admediator_admob.hpp"
+#include "ads/admediator_houseads.hpp"
+#include "ads/admediator_sdk.hpp"
+
 namespace AdMediator {
 
 namespace {
@@ -10,15 +14,27 @@ constexpr std::string_view kPrefix = "admediator_";
 
 struct Entry {
     std::string_view shortName;
-    AdapterFactory factory;  // null while the network's adapter is not built
+    AdapterFactory factory;
 };
+
+template <class Adapter, class... Args>
+AdapterFactory made(Args... args) {
+    return [args...] { return std::make_shared<Adapter>(args...); };
+}
 
 const std::vector<Entry>& table() {
     static const std::vector<Entry> entries = {
-        {"admob", nullptr},      {"chartboost", nullptr},  {"crossinstall", nullptr},
-        {"flurry", nullptr},     {"houseads", nullptr},    {"inneractive", nullptr},
-        {"lifestreet", nullptr}, {"millennial", nullptr},  {"playhaven", nullptr},
-        {"revmob", nullptr},     {"specialoffer", nullptr}};
+        {"admob", made<AdmobAdapter>()},
+        {"chartboost", made<ChartboostAdapter>()},
+        {"crossinstall", made<ProviderAdapter>("crossinstall", "appId")},
+        {"flurry", made<FlurryAdapter>()},
+        {"houseads", made<HouseAdsAdapter>()},
+        {"inneractive", made<ProviderAdapter>("inneractive", "appIdentifier")},
+        {"lifestreet", made<ConfigOnlyAdapter>("appUrl")},
+        {"millennial", made<ConfigOnlyAdapter>("appId")},
+        {"playhaven", made<PlayHavenAdapter>()},
+        {"revmob", made<RevMobAdapter>()},
+        {"specialoffer", made<SpecialOfferAdapter>()}};
     return entries;
 }
 

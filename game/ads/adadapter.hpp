@@ -23,7 +23,8 @@ using WebPopupListener = std::function<bool(const engine::native::UrlRequestEven
 class AdAdapter {
   public:
     virtual ~AdAdapter() = default;
-    // networkParams is null when the entry has none.
+    // networkParams is null when the entry has none. Throws std::invalid_argument when the
+    // network cannot start with them; the mediator then leaves the network as it was.
     virtual void init(const nlohmann::json& networkParams) = 0;
     virtual void requestAd() = 0;
     virtual void destroy() = 0;
@@ -44,7 +45,7 @@ using AdapterFactory = std::function<std::shared_ptr<AdAdapter>()>;
 // The short names of the networks with an adapter, in the table's order.
 const std::vector<std::string_view>& knownNetworks();
 // The adapter of the entry name "admediator_<short name>": the same record each time it is asked
-// for (until resetAdapters), or null for a name not in the table or one not built.
+// for (until resetAdapters), or null for a name not in the table.
 std::shared_ptr<AdAdapter> loadAdapter(const std::string& entryName);
 // Puts the adapter of a known short name in the table; false for a name the table lacks.
 bool registerAdapter(std::string_view shortName, AdapterFactory factory);

@@ -101,18 +101,6 @@ std::filesystem::path tempDir() {
     return engine::files::current().temporary();
 }
 
-bool isHttpAddress(const std::string& url) {
-    auto parts = engine::native::parseUrl(url);
-    return parts && (parts->scheme == "http" || parts->scheme == "https");
-}
-
-// The system browser opens only web addresses an ad names; anything else is dropped.
-void openInBrowser(const std::string& url) {
-    if (isHttpAddress(url)) {
-        engine::native::openURL(url);
-    }
-}
-
 // ---- Configuration
 
 void choosePlatform() {
@@ -202,19 +190,27 @@ std::optional<std::string> applyEntry(const json& entry) {
         }
         return std::nullopt;
     }
-    if (!network) {
+    bool added = !network;
+    if (added) {
         network = loadAdapter(name);
         if (!network) {
             return "no adapter for " + name;
         }
-        state().networks.push_back(network);
         network->name = name;
+    }
+    debugPrint("admediator: init " + name);
+    // A network its params cannot start stays as it was: out of the list when it is new.
+    try {
+        network->init(field(entry, "networkParams"));
+    } catch (const std::invalid_argument& bad) {
+        return bad.what();
+    }
+    if (added) {
+        state().networks.push_back(network);
         network->idx = static_cast<int>(state().networks.size());
     }
     network->priority = num(field(entry, "backfillpriority"));
     network->weight = num(field(entry, "weight"));
-    debugPrint("admediator: init " + name);
-    network->init(field(entry, "networkParams"));
     return std::nullopt;
 }
 
@@ -623,6 +619,35 @@ void adresponse(const json& msg) {
     } else if (msg == "ad_closed") {
         closed();
     }
+}
+
+bool isWebAddress(const std::string& url) {
+    auto parts = engine::native::parseUrl(url);
+    return parts && (parts->scheme == "http" || parts->scheme == "https");
+}
+
+void openInBrowser(const std::string& url) {
+    if (isWebAddress(url)) {
+        engine::native::openURL(url);
+    }
+}
+
+void closeWebPopup() {
+    closePopup();
+}
+
+std::string paramText(const json& params, std::string_view key) {
+    return textOf(field(params, key));
+}
+
+void replaceAll(std::string& text, std::string_view from, std::string_view to) {
+    for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
+    }
+}
+
+long long randomWhole(long long low, long long high) {
+    return low + static_cast<long long>(std::floor(draw() * static_cast<double>(high - low + 1)));
 }
 
 void setRandom(std::function<double()> random) {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -34,6 +35,18 @@ void setPosition(double x, double y);
 std::optional<std::string> getUserAgentString();
 std::string viewportMetaTagForPlatform();
 std::string shouldDisplayInterstitial();
+// True for http and https addresses.
+bool isWebAddress(const std::string& url);
+// Opens an ad's web address in the system browser; anything but http and https is dropped.
+void openInBrowser(const std::string& url);
+// Closes the HTML popup when it is open.
+void closeWebPopup();
+// A text member of a network's params; "" when it is absent or no text.
+std::string paramText(const nlohmann::json& params, std::string_view key);
+// Replaces every occurrence of `from`, as plain text, also inside longer words.
+void replaceAll(std::string& text, std::string_view from, std::string_view to);
+// A whole number from low to high, drawn as the networks are.
+long long randomWhole(long long low, long long high);
 // Messages of the native SDKs and the analytics plug-in: a record or a text.
 void adresponse(const nlohmann::json& msg);
 

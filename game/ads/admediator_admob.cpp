@@ -1,0 +1,240 @@
+#include "ads/admediator_admob.hpp"
+
+#include <cctype>
+#include <map>
+
+#include "ads/admediator.hpp"
+#include "config-trinkle.hpp"
+#include "engine/events.hpp"
+#include "engine/runtime.hpp"
+#include "engine/system.hpp"
+#include "engine/timer.hpp"
+#include "engine/url.hpp"
+#include "lib/loose-record.hpp"
+#include "main.hpp"
+
+namespace AdMediator {
+
+namespace {
+
+using nlohmann::json;
+
+constexpr const char* kDefaultAppIdentifier = "com.yourcompany.yourapp";
+constexpr const char* kOwnViewport = "<meta name=\"viewport";
+
+std::string setting(const char* key) {
+    return paramText(gen_config, key);
+}
+
+std::int64_t nowSeconds() {
+    return engine::runtime().clock().osTime();
+}
+
+bool hexAt(const std::string& text, std::size_t i) {
+    return i < text.size() && std::isxdigit(static_cast<unsigned char>(text[i]));
+}
+
+// Every "%" with two hexadecimal digits becomes that byte; "+" stays as it is.
+std::string percentDecode(const std::string& text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && hexAt(text, i + 1) && hexAt(text, i + 2)) {
+            out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+struct Gmsg {
+    std::string path;
+    std::map<std::string, std::string> query;
+};
+
+Gmsg parseGmsg(const std::string& url) {
+    std::string rest = url.substr(url.find("gmsg://") + 7);
+    std::size_t slash = rest.find('/'), mark = rest.find('?');
+    Gmsg gmsg;
+    if (slash != std::string::npos && slash < mark) {
+        gmsg.path = rest.substr(slash, mark == std::string::npos ? mark : mark - slash);
+    }
+    std::string query = mark == std::string::npos ? "" : rest.substr(mark + 1);
+    replaceAll(query, "&amp;", "&");
+    replaceAll(query, "&lt;", "<");
+    replaceAll(query, "&gt;", ">");
+    std::size_t start = 0;
+    while (start <= query.size()) {
+        std::size_t end = query.find('&', start);
+        std::string piece = query.substr(start, end == std::string::npos ? end : end - start);
+        if (auto eq = piece.find('='); eq != std::string::npos) {
+            gmsg.query[piece.substr(0, eq)] = piece.substr(eq + 1);
+        }
+        if (end == std::string::npos) {
+            break;
+        }
+        start = end + 1;
+    }
+    return gmsg;
+}
+
+// A link that leaves the ad opens in the browser a moment later, outside the listener's answer.
+void openLater(const char* timerName, const std::string& url) {
+    globalRegistry.page_timers.set(timerName,
+                                   engine::timer::performWithDelay(10, [url](const auto&) {
+                                       openInBrowser(url);
+                                       closeWebPopup();
+                                   }));
+}
+
+std::string rewritePage(std::string page) {
+    replaceAll(page, kOwnViewport, std::string(kOwnViewport) + "_disabled");
+    replaceAll(page, "<head>", "<head>" + viewportMetaTagForPlatform() + "<meta charset='utf-8'>");
+    return page;
+}
+
+void raiseAnswer(bool available, const std::string& html) {
+    engine::events::dispatchEvent(
+        {{"name", "adMediator_adResponse"}, {"available", available}, {"htmlContent", html}});
+}
+
+}  // namespace
+
+std::string formEncodeValue(std::string_view text) {
+    static const char* kHex = "0123456789ABCDEF";
+    std::string out;
+    for (char c : text) {
+        auto byte = static_cast<unsigned char>(c);
+        if (c == '\n') {
+            out += "%0D%0A";
+        } else if (c == ' ') {
+            out += '+';
+        } else if (std::isalnum(byte) && byte < 128) {
+            out += c;
+        } else {
+            out += {'%', kHex[byte >> 4], kHex[byte & 15]};
+        }
+    }
+    return out;
+}
+
+AdmobAdapter::AdmobAdapter()
+    : platform_(formEncodeValue(engine::system::current().profile().model)),
+      submodel_(formEncodeValue(engine::system::current().profile().architecture)),
+      userAgent_(getUserAgentString().value_or("")) {}
+
+void AdmobAdapter::init(const json& networkParams) {
+    const json& params = networkParams.is_object() ? networkParams : json::object();
+    publisherId_ = paramText(params, "publisherId");
+    test_ = field(params, "test") == true;
+    const json& app = field(params, "appIdentifier");
+    appIdentifier_ = app.is_string() ? app.get<std::string>() : kDefaultAppIdentifier;
+}
+
+std::string AdmobAdapter::requestUrl() {
+    std::string slot = test_ ? setting("admob_test_slot") : publisherId_;
+    if (++requests_ == 1) {
+        firstRequestAt_ = nowSeconds();
+    }
+    askip_ = askip_ + 1 > 4 ? 0 : askip_ + 1;
+    std::int64_t ptime = requests_ == 1 ? 1 : (nowSeconds() - firstRequestAt_) * 1000;
+    std::string server = setting("admob_server_url");
+    if (server.ends_with('/')) {
+        server.pop_back();
+    }
+    std::string url = server + "/mads/gma?u_audio=1&hl=en&preqs=" + std::to_string(requests_) +
+                      "&app_name=" + formEncodeValue(appIdentifier_) +
+                      "&u_h=480&cap_bs=1&u_so=p&u_w=320&ptime=" + std::to_string(ptime) +
+                      "&js=afma-sdk-i-v5.0.5&slotname=" + formEncodeValue(slot) +
+                      "&platform=" + platform_ + "&submodel=" + submodel_ +
+                      "&u_sd=2&format=300x250_mb&output=html&region=mobile_app&u_tz=-120&ex=1"
+                      "&client_sdk=1&askip=" +
+                      std::to_string(askip_) + "&caps=SdkAdmobApiForAds&jsv=3";
+    if (requests_ > 1) {
+        url += "&prl=" + std::to_string(randomWhole(500, 600)) + "&net=wi";
+    }
+    return test_ ? url + "&adtest=on" : url;
+}
+
+void AdmobAdapter::requestAd() {
+    lastClick_.clear();
+    lastOpen_.clear();
+    // Without a slot the network has nothing to give; the mediation asks the next network.
+    if (!test_ && publisherId_.empty()) {
+        raiseAnswer(false, "");
+        return;
+    }
+    engine::network::Request request{.url = requestUrl()};
+    if (!userAgent_.empty()) {
+        request.headers.push_back("User-Agent: " + userAgent_);
+    }
+    std::weak_ptr<AdmobAdapter> self = weak_from_this();
+    engine::network::current().send(std::move(request), [self](const auto& response) {
+        if (auto adapter = self.lock()) {
+            adapter->answer(response);
+        }
+    });
+}
+
+void AdmobAdapter::answer(const engine::network::Response& response) {
+    bool available = !response.isError && response.text.find("<html>") != std::string::npos;
+    if (!available) {
+        raiseAnswer(false, "");
+        return;
+    }
+    std::string page = rewritePage(response.text);
+    setPosition(0, 50);
+    raiseAnswer(true, page);
+}
+
+std::optional<WebPopupListener> AdmobAdapter::customWebPopupListener() {
+    std::weak_ptr<AdmobAdapter> self = weak_from_this();
+    return [self](const engine::native::UrlRequestEvent& event) {
+        auto adapter = self.lock();
+        return !adapter || adapter->followLink(event.url);
+    };
+}
+
+bool AdmobAdapter::followLink(const std::string& url) {
+    if (url.find("file://") != std::string::npos) {
+        return true;
+    }
+    if (url.find("gmsg://") != std::string::npos) {
+        followGmsg(url);
+        return true;
+    }
+    if (url.find("http://") != std::string::npos || url.find("https://") != std::string::npos) {
+        auto parts = engine::native::parseUrl(url);
+        auto server = engine::native::parseUrl(setting("admob_server_url"));
+        std::string host = parts ? parts->host : std::string();
+        if (!host.empty() &&
+            ((server && host == server->host) || host == setting("admob_services_host"))) {
+            return true;
+        }
+        openLater("adOpenUrl2", url);
+    }
+    return true;
+}
+
+// Click pings and opened pages go to web addresses only.
+void AdmobAdapter::followGmsg(const std::string& url) {
+    Gmsg gmsg = parseGmsg(url);
+    auto target = gmsg.query.find("u");
+    if (target == gmsg.query.end()) {
+        return;
+    }
+    std::string address = percentDecode(target->second);
+    if (!isWebAddress(address)) {
+        return;
+    }
+    if (gmsg.path == "/click" && address != lastClick_) {
+        engine::network::current().get(address, [](const auto&) {});
+        lastClick_ = address;
+    } else if (gmsg.path == "/open" && address != lastOpen_) {
+        openLater("adOpenUrl", address);
+        lastOpen_ = address;
+    }
+}
+
+}  // namespace AdMediator
