@@ -91,7 +91,7 @@ void addPriceButton(display::Group& block, const PageParams& params, std::size_t
     const SlotPrice price = SlotPriceLabel((*params)["warehouse"]["slots"][i]);
     auto button = GameUtils::GetButton(
         price.text, 110, 24, {.color = price.for_sale ? "good" : "", .shiny_mode = false});
-    button->setPosition(gameWidth() - scale320(10) - button->contentWidth(), y);
+    button->setPosition(gameWidth() - scale320(18) - button->contentWidth(), y);
     display::Handle<display::Group> handle(button);
     button->addEventListener("tap", [params, i, trinkle, handle](const display::TouchEvent&) {
         GameUtils::ShowWarehouseSlotSaleModal(
@@ -112,7 +112,7 @@ void addSaleText(display::Group& block, const json& slot, bool own, double y) {
     if (!price.for_sale) {
         return;
     }
-    block.insert(own ? rightText(price.text, 305, y, 13, true, cl_infotext)
+    block.insert(own ? rightText(price.text, 298, y, 13, true, cl_infotext)
                      : centerText(price.text, gameWidth() / 2, y, 13, true, cl_infotext));
 }
 
@@ -142,7 +142,7 @@ std::shared_ptr<display::Group> slotBlock(const PageParams& params, std::size_t 
     if (holds && view.manager) {
         addPriceButton(*block, params, i, trinkle, under);
     } else if (holds) {
-        addSaleText(*block, slot, view.own, under + scale320(10));
+        addSaleText(*block, slot, view.own, under + scale320(4));
     }
     if (view.own) {
         addSlotNotes(*block, slot, height);
