@@ -5,8 +5,10 @@
 #include "pages/arena.hpp"
 #include "pages/favorites.hpp"
 #include "pages/fight_history.hpp"
+#include "pages/guild_bank.hpp"
 #include "pages/guild_detail.hpp"
 #include "pages/guild_list.hpp"
+#include "pages/guild_warehouse.hpp"
 #include "pages/home.hpp"
 #include "pages/leaderboard.hpp"
 #include "pages/leaderboard_strength.hpp"
@@ -26,6 +28,7 @@
 #include "pages/trade_messaging.hpp"
 #include "pages/trinkle_detail.hpp"
 #include "pages/trinkle_history.hpp"
+#include "pages/trinkleforsale.hpp"
 #include "pages/trophies.hpp"
 #include "pages/trophies_featured.hpp"
 #include "pages/user_list.hpp"
@@ -66,6 +69,9 @@ constexpr PageEntry kScreens[] = {
     {"settings", settings},
     {"guild_detail", guild_detail},
     {"guild_list", guild_list},
+    {"guild_bank", guild_bank},
+    {"guild_warehouse", guild_warehouse},
+    {"trinkleforsale", trinkleforsale},
 };
 
 }  // namespace

@@ -1,0 +1,153 @@
+// The guild bank, the guild warehouse and the for-sale search in the real binary, headless,
+// against the development server: a new player founds a guild, deposits gold into its bank,
+// moves a trinkle into its warehouse, puts it on sale and finds it with the search; the shipped
+// guild's warehouse is seen as a visitor.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/support/binary_walk.hpp"
+
+namespace {
+
+using nlohmann::json;
+
+// A player in full mode, rich enough to found a guild, with one trinkle in the bag.
+const json kNewPlayer = {{"user_data", {{"money", 20000}, {"mode", 1}}},
+                         {"user_items_stashed",
+                          {{"9901",
+                            {{"id", 9901},
+                             {"trinkletypeid", 1002},
+                             {"name", "Moth Lantern"},
+                             {"type", "Light"},
+                             {"location", "stash"},
+                             {"quality", 4},
+                             {"rarity", 2},
+                             {"research", 100},
+                             {"attack", 2},
+                             {"defense", 5},
+                             {"life", 20}}}}}};
+
+struct RoomsWorld {
+    std::string world = testsupport::worldWithNewPlayer(kNewPlayer);
+};
+
+class GuildRoomsWalk : public ::testing::Test,
+                       protected RoomsWorld,
+                       protected testsupport::BinaryWalk {
+  protected:
+    GuildRoomsWalk() : BinaryWalk(world) {}
+
+    std::string shot(const std::string& name) const {
+        return "sleep 400\n" + dumpLine(name) + screenshotLine(name);
+    }
+    json guilds() const {
+        std::ifstream in(world + "/guilds.json");
+        return json::parse(in);
+    }
+};
+
+const std::string kFound =
+    "open guild_list\n"
+    "wait text Start One!\n"
+    "tap text Start One!\n"
+    "wait text Create a Guild\n"
+    "sleep 300\n"
+    "tap at 160 190\n"
+    "type Lamplighters\n"
+    "tap at 160 242\n"
+    "type LAMP\n"
+    "tap text Submit\n"
+    "wait text Lamplighters [LAMP]\n";
+
+const std::string kDeposit =
+    "tap image images/buttons/safe_UP.png\n"
+    "wait page guild_bank\n"
+    "wait text Withdraw\n"
+    "tap text Deposit\n"
+    "wait text Give Gold to [LAMP]\n"
+    "sleep 300\n"
+    "tap at 160 171\n"
+    "key backspace\n"
+    "type 1500\n";
+
+const std::string kMoveLantern =
+    "open home\n"
+    "wait text Moth Lantern\n"
+    "sleep 400\n"
+    "tap text Moth Lantern\n"
+    "sleep 200\n"
+    "drag 160 500 160 100\n"
+    "sleep 600\n"
+    "drag 160 500 160 100\n"
+    "sleep 600\n"
+    "drag 160 500 160 100\n"
+    "sleep 600\n"
+    "tap text Move To Guild Warehouse\n"
+    "wait page guild_warehouse\n"
+    "wait text Not for Sale\n";
+
+TEST_F(GuildRoomsWalk, AFounderBanksGoldStocksTheWarehouseAndFindsTheSale) {
+    ASSERT_EQ(
+        play("rooms", testsupport::signUpScript("wrenkeeper", testsupport::Welcome::Closed) +
+                          kFound + kDeposit + shot("guild-bank-deposit") +
+                          "tap text Deposit\n"
+                          "wait text 1,500\n" +
+                          shot("guild-bank") + kMoveLantern + shot("guild-warehouse-manager") +
+                          "tap text Not for Sale\n"
+                          "wait text Edit Sale of Moth Lantern\n"
+                          "sleep 300\n"
+                          "tap at 160 171\n"
+                          "key backspace\n"
+                          "type 2500\n" +
+                          shot("guild-warehouse-sale") +
+                          "tap text Set Price\n"
+                          "wait text 2,500 Gold\n" +
+                          shot("guild-warehouse-priced") +
+                          "open guild_warehouse {\"guild_id\": 1}\n"
+                          "wait text Glass Eye\n" +
+                          shot("guild-warehouse-visitor") +
+                          "open mainpage\n"
+                          "wait text Trinkle For Sale\n"
+                          "tap text Trinkle For Sale\n"
+                          "wait text Find Trinkle For Sale\n"
+                          "sleep 300\n"
+                          "tap at 160 182\n"
+                          "type lantern\n" +
+                          shot("trinkleforsale-search") +
+                          "tap text Search\n"
+                          "wait page trinkleforsale\n"
+                          "wait text [LAMP]\n" +
+                          shot("trinkleforsale") +
+                          "tap text Search Again\n"
+                          "wait text Find Trinkle For Sale\n"
+                          "sleep 800\n"
+                          "tap at 160 182\n"
+                          "type zeppelin\n" +
+                          shot("trinkleforsale-again") +
+                          "tap text Search\n"
+                          "wait text No trinkle found\n" +
+                          shot("trinkleforsale-empty")),
+        0);
+    EXPECT_EQ(received("api/guild_bank_add"), 1);
+    EXPECT_EQ(received("api/warehouse_edit"), 1);
+    EXPECT_EQ(received("api/find_for_sale"), 2);
+    const json all = guilds();
+    json lamp;
+    for (const auto& [id, guild] : all.items()) {
+        lamp = guild["shortname"] == "LAMP" ? guild : lamp;
+    }
+    ASSERT_TRUE(lamp.is_object());
+    EXPECT_EQ(lamp["bank"], 1500);
+    ASSERT_EQ(lamp["warehouse"].size(), 1u);
+    EXPECT_EQ(lamp["warehouse"][0]["for_sale"], 1);
+    EXPECT_EQ(lamp["warehouse"][0]["sale_price"], 2500);
+    expectShots({"guild-bank-deposit", "guild-bank", "guild-warehouse-manager",
+                 "guild-warehouse-sale", "guild-warehouse-priced", "guild-warehouse-visitor",
+                 "trinkleforsale-search", "trinkleforsale", "trinkleforsale-empty"});
+}
+
+}  // namespace
