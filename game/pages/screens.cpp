@@ -7,6 +7,11 @@
 #include "pages/fight_history.hpp"
 #include "pages/guild_detail.hpp"
 #include "pages/guild_list.hpp"
+#include "pages/guild_monster_attack.hpp"
+#include "pages/guild_monster_summon.hpp"
+#include "pages/guild_monsters.hpp"
+#include "pages/guild_solicitations.hpp"
+#include "pages/guild_user_solicitations.hpp"
 #include "pages/home.hpp"
 #include "pages/leaderboard.hpp"
 #include "pages/leaderboard_strength.hpp"
@@ -66,6 +71,11 @@ constexpr PageEntry kScreens[] = {
     {"settings", settings},
     {"guild_detail", guild_detail},
     {"guild_list", guild_list},
+    {"guild_monsters", guild_monsters},
+    {"guild_monster_summon", guild_monster_summon},
+    {"guild_monster_attack", guild_monster_attack},
+    {"guild_solicitations", guild_solicitations},
+    {"guild_user_solicitations", guild_user_solicitations},
 };
 
 }  // namespace
