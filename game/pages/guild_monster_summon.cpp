@@ -51,13 +51,14 @@ void addTrinkles(display::Group& content, const std::vector<json>& trinkles, con
     auto box = GameUtils::GetItemsSubBG(height, scale320(300));
     box->setPosition(scale320(10), y);
     content.insert(box);
+    y += scale320(10);
     for (const json& trinkle : trinkles) {
         auto row = ListenedTrinkleRow(trinkle);
         row->setPosition(0, y);
         content.insert(row);
         y += kTrinkleRowHeight;
     }
-    y += 15;
+    y += 25;
     AddTextButton(content, "Start Job", "", 160, y, 120,
                   [typeId] { user::summonMonster(typeId, json(SelectedIds(kSelected))); });
     y += 40;
