@@ -15,14 +15,13 @@
 #include "model-trinkletype.hpp"
 #include "model-user/guild.hpp"
 #include "pages/conventions.hpp"
+#include "pages/guild_monster_summon.hpp"
 
 namespace GamePages {
 namespace {
 
 namespace display = engine::display;
 using nlohmann::json;
-
-constexpr double kTrinkleRowHeight = 35;
 
 json goalTypes(const json& goal) {
     json ids = json::array();
@@ -54,21 +53,6 @@ void addEnd(display::Group& content, const JobEnd& end, double& y) {
     content.insert(centerText(end.title, gameWidth() / 2, y + 12, 20, true, cl_infotext));
     content.insert(centerText(end.text, gameWidth() / 2, y + 38, 12, false, cl_infotext));
     y += 55;
-}
-
-void addEligible(display::Group& content, const json& eligible, const json& jobId, double& y) {
-    content.insert(leftText("Available:", 15, y + 10, 15, true, cl_infotext));
-    y += 25;
-    for (const json& trinkle : eligible) {
-        auto row = ListenedTrinkleRow(trinkle);
-        row->setPosition(0, y);
-        content.insert(row);
-        y += kTrinkleRowHeight;
-    }
-    y += 15;
-    AddTextButton(content, "Use Trinkle", "", 160, y, 120,
-                  [jobId] { user::attackMonster(jobId, json(SelectedIds(kSelected))); });
-    y += 40;
 }
 
 }  // namespace
@@ -119,7 +103,11 @@ PageGroup guild_monster_attack(const PageParams& params) {
     if (auto end = JobEndState(field(reply, "status"))) {
         addEnd(*content, *end, y);
     } else if (eligible.is_array() && !eligible.empty()) {
-        addEligible(*content, eligible, field(monster, "id"), y);
+        AddTrinklePick(
+            *content, std::vector<json>(eligible.begin(), eligible.end()),
+            {15, false, "Use Trinkle",
+             [id = field(monster, "id")](const json& ids) { user::attackMonster(id, ids); }},
+            y);
     } else {
         content->insert(
             leftText("you have no trinkle that helps this job", 15, y + 10, 12, true, cl_infotext));

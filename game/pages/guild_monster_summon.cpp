@@ -43,28 +43,30 @@ void addType(display::Group& content, const json& type, double& y) {
     y += 80;
 }
 
-void addTrinkles(display::Group& content, const std::vector<json>& trinkles, const json& typeId,
-                 double& y) {
-    content.insert(leftText("Available:", 15, y + 10, 18, true, cl_infotext));
+}  // namespace
+
+void AddTrinklePick(display::Group& content, const std::vector<json>& trinkles,
+                    const TrinklePick& pick, double& y) {
+    content.insert(leftText("Available:", 15, y + 10, pick.heading_size, true, cl_infotext));
     y += 25;
-    const double height = kTrinkleRowHeight * static_cast<double>(trinkles.size());
-    auto box = GameUtils::GetItemsSubBG(height, scale320(300));
-    box->setPosition(scale320(10), y);
-    content.insert(box);
-    y += scale320(10);
+    if (pick.boxed) {
+        const double height = kTrinkleRowHeight * static_cast<double>(trinkles.size());
+        auto box = GameUtils::GetItemsSubBG(height, scale320(300));
+        box->setPosition(scale320(10), y);
+        content.insert(box);
+        y += scale320(10);
+    }
     for (const json& trinkle : trinkles) {
         auto row = ListenedTrinkleRow(trinkle);
         row->setPosition(0, y);
         content.insert(row);
         y += kTrinkleRowHeight;
     }
-    y += 25;
-    AddTextButton(content, "Start Job", "", 160, y, 120,
-                  [typeId] { user::summonMonster(typeId, json(SelectedIds(kSelected))); });
+    y += pick.boxed ? 25 : 15;
+    AddTextButton(content, pick.button, "", 160, y, 120,
+                  [send = pick.send] { send(json(SelectedIds(kSelected))); });
     y += 40;
 }
-
-}  // namespace
 
 std::vector<json> QualifyingTrinkles(const json& jobType, const json& player) {
     std::vector<json> found;
@@ -103,7 +105,10 @@ PageGroup guild_monster_summon(const PageParams& params) {
             leftText("you have none of the required trinkle", 15, y + 10, 15, true, cl_orange));
         y += 30;
     } else {
-        addTrinkles(*content, trinkles, typeId, y);
+        AddTrinklePick(*content, trinkles,
+                       {18, true, "Start Job",
+                        [typeId](const json& ids) { user::summonMonster(typeId, ids); }},
+                       y);
     }
     FrameListPage(*page, content);
     return {.group = page, .scroll_group = content};

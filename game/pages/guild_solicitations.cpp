@@ -28,12 +28,8 @@ double snugPitch() {
 }
 
 void addOverview(display::Group& content, const json& lists, double& y) {
-    content.insert(leftText("Guild Admissions", 15, y + 10, 18, true, cl_infotext));
-    y += 25;
-    AddModeRow(content, y, snugPitch(), AdmissionsListLabel("Invitations", field(lists, "invites")),
-               "invites");
-    AddModeRow(content, y, snugPitch(), AdmissionsListLabel("Applications", field(lists, "applys")),
-               "applys");
+    AddListRows(content, lists, y,
+                {"Guild Admissions", "Invitations", "Applications", snugPitch()});
     AddMessagesRow(content, y, snugPitch(),
                    CountedLabel("Accepted Invitations", user::unreadMessageCount("guildaccepted")),
                    "guildaccepted", "Accepted Invitations");
@@ -113,6 +109,15 @@ std::string AdmissionsListLabel(const std::string& title, const json& list) {
 json AdmissionsGuild(const json& params) {
     const json& record = field(params, "guild");
     return field(record, "guild").is_object() ? record : json();
+}
+
+void AddListRows(display::Group& content, const json& lists, double& y, const ListRows& rows) {
+    content.insert(leftText(rows.heading, 15, y + 10, 18, true, cl_infotext));
+    y += 25;
+    AddModeRow(content, y, rows.pitch, AdmissionsListLabel(rows.invites, field(lists, "invites")),
+               "invites");
+    AddModeRow(content, y, rows.pitch, AdmissionsListLabel(rows.applys, field(lists, "applys")),
+               "applys");
 }
 
 void AddModeRow(display::Group& content, double& y, double pitch, const std::string& label,

@@ -24,6 +24,13 @@ nlohmann::json AdmissionsGuild(const nlohmann::json& params);
 // page on show, reusing its params with the fetched lists; y moves on by the pitch.
 void AddModeRow(engine::display::Group& content, double& y, double pitch, const std::string& label,
                 const std::string& mode);
+// The overview's heading over the menu rows of the two lists.
+struct ListRows {
+    std::string heading, invites, applys;
+    double pitch;
+};
+void AddListRows(engine::display::Group& content, const nlohmann::json& lists, double& y,
+                 const ListRows& rows);
 // A menu row whose tap opens the messages of the types under the title.
 void AddMessagesRow(engine::display::Group& content, double& y, double pitch,
                     const std::string& label, const std::string& types, const std::string& title);

@@ -1,5 +1,6 @@
 #include "pages/guild_user_solicitations.hpp"
 
+#include <functional>
 #include <memory>
 
 #include "config-trinkle.hpp"
@@ -27,12 +28,7 @@ double smallPitch() {
 }
 
 void addOverview(display::Group& content, const json& lists, double& y) {
-    content.insert(leftText("Guild Messaging", 15, y + 10, 18, true, cl_infotext));
-    y += 25;
-    AddModeRow(content, y, smallPitch(), AdmissionsListLabel("Invites", field(lists, "invites")),
-               "invites");
-    AddModeRow(content, y, smallPitch(), AdmissionsListLabel("Applied to", field(lists, "applys")),
-               "applys");
+    AddListRows(content, lists, y, {"Guild Messaging", "Invites", "Applied to", smallPitch()});
     AddMessagesRow(
         content, y, smallPitch(),
         CountedLabel("Application Rejections", user::unreadMessageCount("guildrejected")),
@@ -54,23 +50,16 @@ double addBox(display::Group& content, std::size_t rows, double& y) {
     return y + scale320(10);
 }
 
-void addApplications(display::Group& content, const json& applys, double& y) {
-    user::markTypeRead("guildapplied");
-    content.insert(leftText("Guilds Applied To", 15, y + 10, 18, true, cl_infotext));
-    y += 25;
-    double rowY = addBox(content, applys.size(), y);
+// One row per entry, named by its guild, inside the outlined box; decorate adds its right end.
+void addGuildRows(display::Group& content, const json& entries, double& y,
+                  const std::function<void(display::Group& row, const json& entry)>& decorate) {
+    double rowY = addBox(content, entries.size(), y);
     bool stroke = false;
-    for (const json& apply : applys) {
+    for (const json& entry : entries) {
         auto row = GameUtils::GetTextItemRow(
-            field(apply, "guildname"),
+            field(entry, "guildname"),
             {.stroke = stroke, .height = kRowHeight, .hide_button = true});
-        const ApplicationMark mark = OwnApplicationMark(field(apply, "status"));
-        if (mark == ApplicationMark::Cancel) {
-            AddRowButton(*row, "Cancel", "bad", 0, kRowHeight,
-                         [id = field(apply, "id")] { GameGuild::GuildApplyCancel(id); });
-        } else if (mark == ApplicationMark::Denied) {
-            row->insert(rightText("Denied", 305, kRowHeight / 2, 13, true, cl_badthings));
-        }
+        decorate(*row, entry);
         row->setPosition(0, rowY);
         content.insert(row);
         rowY += kRowHeight;
@@ -79,26 +68,31 @@ void addApplications(display::Group& content, const json& applys, double& y) {
     y = rowY + 10;
 }
 
+void addApplications(display::Group& content, const json& applys, double& y) {
+    user::markTypeRead("guildapplied");
+    content.insert(leftText("Guilds Applied To", 15, y + 10, 18, true, cl_infotext));
+    y += 25;
+    addGuildRows(content, applys, y, [](display::Group& row, const json& apply) {
+        const ApplicationMark mark = OwnApplicationMark(field(apply, "status"));
+        if (mark == ApplicationMark::Cancel) {
+            AddRowButton(row, "Cancel", "bad", 0, kRowHeight,
+                         [id = field(apply, "id")] { GameGuild::GuildApplyCancel(id); });
+        } else if (mark == ApplicationMark::Denied) {
+            row.insert(rightText("Denied", 305, kRowHeight / 2, 13, true, cl_badthings));
+        }
+    });
+}
+
 void addInvitations(display::Group& content, const json& invites, double& y) {
     content.insert(leftText("Guild Invitations", 15, y + 10, 15, true, cl_headertext));
     y += 25;
-    double rowY = addBox(content, invites.size(), y);
-    bool stroke = false;
-    for (const json& invite : invites) {
-        auto row = GameUtils::GetTextItemRow(
-            field(invite, "guildname"),
-            {.stroke = stroke, .height = kRowHeight, .hide_button = true});
+    addGuildRows(content, invites, y, [](display::Group& row, const json& invite) {
         const json id = field(invite, "id");
-        AddRowButton(*row, "Accept", "good", 0, kRowHeight,
+        AddRowButton(row, "Accept", "good", 0, kRowHeight,
                      [id] { GameGuild::GuildInviteAccept(id); });
-        AddRowButton(*row, "Reject", "bad", 70, kRowHeight,
+        AddRowButton(row, "Reject", "bad", 70, kRowHeight,
                      [id] { GameGuild::GuildInviteReject(id); });
-        row->setPosition(0, rowY);
-        content.insert(row);
-        rowY += kRowHeight;
-        stroke = !stroke;
-    }
-    y = rowY + 10;
+    });
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 // admissions.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -49,12 +48,6 @@ class GuildJobsWalk : public ::testing::Test,
         std::ifstream in(world + "/guild_jobs.json");
         return json::parse(in);
     }
-    void switchPlayer(const std::string& keepAs, const std::string& restore) {
-        std::filesystem::rename(dir + "/data", dir + "/" + keepAs);
-        if (std::filesystem::exists(dir + "/" + restore)) {
-            std::filesystem::rename(dir + "/" + restore, dir + "/data");
-        }
-    }
 };
 
 const std::string kFoundGuild =
@@ -96,23 +89,23 @@ TEST_F(GuildJobsWalk, AMasterStartsAJobAndAcceptsAnApplicant) {
         0);
     EXPECT_EQ(jobs()["2"]["name"], "Lamp Moth Swarm");
     EXPECT_EQ(jobs()["2"]["status"], "active");
-    switchPlayer("data-master", "data-joiner");
-    ASSERT_EQ(play("apply", testsupport::signUpScript("wrenjoiner", testsupport::Welcome::Closed) +
-                                "open guild_list\n"
-                                "wait text Lamplighters\n"
-                                "tap text Lamplighters\n"
-                                "wait text Lamplighters [LAMP]\n"
-                                "tap text Apply\n"
-                                "wait text Application Submitted\n"
-                                "sleep 600\n"
-                                "open guild_user_solicitations\n"
-                                "wait text Guild Messaging\n" +
-                                shot("guild-requests") +
-                                "tap text Applied to (1)\n"
-                                "wait text Guilds Applied To\n" +
-                                shot("guild-requests-applied")),
+    ASSERT_EQ(play("apply",
+                   testsupport::signUpScript("wrenjoiner", testsupport::Welcome::Closed) +
+                       "open guild_list\n"
+                       "wait text Lamplighters\n"
+                       "tap text Lamplighters\n"
+                       "wait text Lamplighters [LAMP]\n"
+                       "tap text Apply\n"
+                       "wait text Application Submitted\n"
+                       "sleep 600\n"
+                       "open guild_user_solicitations\n"
+                       "wait text Guild Messaging\n" +
+                       shot("guild-requests") +
+                       "tap text Applied to (1)\n"
+                       "wait text Guilds Applied To\n" +
+                       shot("guild-requests-applied"),
+                   "data-joiner"),
               0);
-    switchPlayer("data-joiner", "data-master");
     ASSERT_EQ(play("accept",
                    "wait page home\n"
                    "open guild_solicitations\n"
