@@ -84,13 +84,6 @@ class GuildJobs : public ::testing::Test, public testsupport::ScreenFixture {
     }
     void SetUp() override { screens_test::signInAsMira(*this); }
 
-    void signInAsTomas() {
-        device_id = "drossmoor-dev-device-2";
-        user::info = {{"id", 2}};
-        user::getUser(device_id, {}, false);
-        awaitReplies(*this);
-        ASSERT_TRUE(isSet(field(user::info, "is_guild_master")));
-    }
     // A list reply as the screen reads it, with the catalogue of the development server's world.
     json listData(json active, json summonable = json::array({1, 2})) {
         const json types = {{{"id", 1},
@@ -109,12 +102,7 @@ class GuildJobs : public ::testing::Test, public testsupport::ScreenFixture {
                 {"monstertypes", types},
                 {"summonableids", std::move(summonable)}};
     }
-    void tapText(const std::string& text) {
-        auto shown = harness().findText(text);
-        ASSERT_NE(shown, nullptr) << text;
-        screens_test::tapInList(*this, shown);
-        awaitReplies(*this);
-    }
+    void tapText(const std::string& text) { screens_test::tapText(*this, text); }
 };
 
 TEST_F(GuildJobs, TheListShowsActiveJobsWithTheirDeadlinesAndEachTypeWithItsNeeds) {
@@ -176,7 +164,7 @@ TEST_F(GuildJobs, AnEndedJobShowsItsStateAndNoTrinklesWhateverIsEligible) {
 }
 
 TEST_F(GuildJobs, TheMasterStartsAJobAndHandsInTheTrinkleThatCompletesIt) {
-    signInAsTomas();
+    screens_test::signInAsTomas(*this);
     open("guild_monsters");
     awaitReplies(*this);
     EXPECT_TRUE(showing("Deadline: passed")) << "the world's job has run out";

@@ -70,23 +70,12 @@ class Admissions : public ::testing::Test, public testsupport::ScreenFixture {
     json asTomas(const std::string& action, protocol::Params params) {
         return server().payload(action, std::move(params), "2", "drossmoor-dev-device-2");
     }
-    void signInAsTomas() {
-        device_id = "drossmoor-dev-device-2";
-        user::info = {{"id", 2}};
-        user::getUser(device_id, {}, false);
-        awaitReplies(*this);
-    }
-    void tapText(const std::string& text) {
-        auto shown = harness().findText(text);
-        ASSERT_NE(shown, nullptr) << text;
-        screens_test::tapInList(*this, shown);
-        awaitReplies(*this);
-    }
+    void tapText(const std::string& text) { screens_test::tapText(*this, text); }
 };
 
 TEST_F(Admissions, TheGuildAcceptsAnApplicationAndSeesItsListFetchedAnew) {
     ASSERT_EQ(server().payload("api/guild_apply", {{"guildid", "1"}})["success"], 1);
-    signInAsTomas();
+    screens_test::signInAsTomas(*this);
     open("guild_solicitations", {{"guild", json::object()}});
     awaitReplies(*this);
     EXPECT_TRUE(showing("Guild Admissions"));
@@ -107,7 +96,7 @@ TEST_F(Admissions, TheGuildAcceptsAnApplicationAndSeesItsListFetchedAnew) {
 
 TEST_F(Admissions, TheGuildCancelsAnInvitationItSent) {
     ASSERT_EQ(asTomas("api/guild_invite", {{"targetid", "1"}})["success"], 1);
-    signInAsTomas();
+    screens_test::signInAsTomas(*this);
     open("guild_solicitations", {{"mode", "invites"}});
     awaitReplies(*this);
     EXPECT_TRUE(showing("Guild Invitations"));
