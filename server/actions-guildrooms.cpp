@@ -1,5 +1,5 @@
 // The guild's rooms as their screens read them: the warehouse (its slots, trinkles moving in from
-// a member's bag and out to an officer's), the activity log, and the records of the guild jobs.
+// a member's bag and out to an officer's) and the activity log.
 #include "server/actions.hpp"
 #include "server/guilds.hpp"
 #include "server/moor.hpp"
@@ -187,81 +187,6 @@ json registerGet(Call& call) {
     return ok({{"notes", shown}, {"num_total_notes", notes.size()}});
 }
 
-json guildMonsters(Call& call) {
-    json* player = moor::caller(call);
-    if (player == nullptr) {
-        return moor::notSignedIn();
-    }
-    json* guild = guilds::of(call.world, *player);
-    if (guild == nullptr) {
-        return refusal("You are not in a guild");
-    }
-    const json& content = call.world.part("content");
-    json types = content.value("monster_types", json::array());
-    json byId = json::object();
-    json summonable = json::array();
-    for (const auto& type : types) {
-        byId[std::to_string(type.value("id", 0))] = type;
-        if (type.value("disable", 0) == 0) {
-            summonable.push_back(type["id"]);
-        }
-    }
-    json itemTypes = json::object();
-    for (const auto& type : content.value("trinkle_types", json::array())) {
-        itemTypes[std::to_string(type.value("id", 0))] = type;
-    }
-    return ok({{"trinkletypehash", itemTypes},
-               {"monstertypeshash", byId},
-               {"active", guilds::activeJobs(call.world, guild->value("id", 0))},
-               {"monstertypes", types},
-               {"summonableids", summonable}});
-}
-
-// "1003:1,1004:2" as a map from item type id to the count wanted.
-json goalOf(const std::string& text) {
-    json goal = json::object();
-    for (const auto& entry : moor::idList(text)) {
-        auto colon = entry.find(':');
-        if (colon != std::string::npos) {
-            goal[entry.substr(0, colon)] = countParam(entry.substr(colon + 1), 0);
-        }
-    }
-    return goal;
-}
-
-json guildMonster(Call& call) {
-    json* player = moor::caller(call);
-    if (player == nullptr) {
-        return moor::notSignedIn();
-    }
-    auto& jobs = call.world.part("guild_jobs");
-    json* guild = guilds::of(call.world, *player);
-    std::string id = call.param("monsterid");
-    if (guild == nullptr || !jobs.contains(id) ||
-        jobs[id].value("guildid", -1) != guild->value("id", 0)) {
-        return refusal("That guild job is not your guild's");
-    }
-    const json& job = jobs[id];
-    json eligible = json::array();
-    for (json* map : {&moor::equipped(*player), &moor::stashed(*player)}) {
-        for (const auto& [key, trinkle] : map->items()) {
-            eligible.push_back(trinkle);
-        }
-    }
-    std::string status = job.value("status", "");
-    json goal = json::object();
-    for (const json& type : call.world.part("content").value("monster_types", json::array())) {
-        if (type.value("id", 0) == job.value("monstertypeid", 0)) {
-            goal = goalOf(type.value("goal", ""));
-        }
-    }
-    return ok(
-        {{"monster",
-          {{"id", job["id"]}, {"name", job["name"]}, {"deadline", job["expires"]}, {"goal", goal}}},
-         {"status", status == "complete" ? "victory" : status},
-         {"eligible", eligible}});
-}
-
 }  // namespace
 
 void addGuildRoomsActions(ActionTable& table) {
@@ -269,8 +194,6 @@ void addGuildRoomsActions(ActionTable& table) {
     table["api/warehouse_add"] = moor::changing(warehouseAdd);
     table["api/warehouse_remove"] = moor::changing(warehouseRemove);
     table["api/register_get"] = registerGet;
-    table["api/guild_monsters"] = guildMonsters;
-    table["api/guild_monster"] = guildMonster;
 }
 
 }  // namespace devserver

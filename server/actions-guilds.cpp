@@ -1,6 +1,6 @@
-// Guilds from the player's side (the list, applying, inviting, leaving, founding, the bank and
-// the guild jobs), the leaderboards, the trophy lists, the player search and the tutorial flag.
-// Guilds are the world's "guilds" part and their jobs its "guild_jobs" part, both keyed by id.
+// Guilds from the player's side (the list, applying, inviting, leaving, founding and the bank),
+// the leaderboards, the trophy lists, the player search and the tutorial flag. Guilds are the
+// world's "guilds" part, keyed by id.
 #include "server/actions.hpp"
 #include "server/guilds.hpp"
 #include "server/moor.hpp"
@@ -275,112 +275,6 @@ std::string bankRemove(Call& call, json& player) {
     return "";
 }
 
-const json* jobType(World& world, const std::string& id) {
-    for (const auto& type : member(world.part("content"), "monster_types")) {
-        if (std::to_string(type.value("id", 0)) == id) {
-            return &type;
-        }
-    }
-    return nullptr;
-}
-
-// The listed trinkles of the player, or a refusal.
-std::string ownTrinkles(json& player, const std::vector<std::string>& ids, json& found) {
-    if (ids.empty()) {
-        return "Choose the trinkles to use";
-    }
-    for (const auto& id : ids) {
-        for (json* map : {&moor::equipped(player), &moor::stashed(player)}) {
-            if (map->contains(id)) {
-                found[id] = (*map)[id];
-            }
-        }
-        if (!found.contains(id)) {
-            return "You don't have that trinkle";
-        }
-    }
-    return "";
-}
-
-std::string jobSummon(Call& call, json& player) {
-    json* guild = guilds::of(call.world, player);
-    if (guild == nullptr || !guilds::leads(*guild, idOf(player))) {
-        return "Only the guild master and officers can start a guild job";
-    }
-    const json* type = jobType(call.world, call.param("monstertypeid"));
-    if (type == nullptr) {
-        return "No such guild job";
-    }
-    auto ids = moor::idList(call.param("trinkleids"));
-    json given = json::object();
-    if (auto problem = ownTrinkles(player, ids, given); !problem.empty()) {
-        return problem;
-    }
-    // The trinkles put up to start the job are spent.
-    for (const auto& id : ids) {
-        moor::equipped(player).erase(id);
-        moor::stashed(player).erase(id);
-    }
-    auto& jobs = call.world.part("guild_jobs");
-    int id = 1;
-    for (const auto& [key, job] : jobs.items()) {
-        id = std::max(id, job.value("id", 0) + 1);
-    }
-    int health = type->value("duration", 60) * 10;
-    jobs[std::to_string(id)] = {{"id", id},
-                                {"guildid", guild->value("id", 0)},
-                                {"monstertypeid", type->value("id", 0)},
-                                {"name", type->value("name", "")},
-                                {"health", health},
-                                {"health_max", health},
-                                {"status", "active"},
-                                {"created", call.now},
-                                {"expires", call.now + type->value("duration", 60) * 60},
-                                {"workers", json::array()}};
-    return "";
-}
-
-json jobAttack(Call& call) {
-    json* player = moor::caller(call);
-    if (player == nullptr) {
-        return moor::notSignedIn();
-    }
-    auto& jobs = call.world.part("guild_jobs");
-    std::string jobId = call.param("monsterid");
-    json* guild = guilds::of(call.world, *player);
-    if (!jobs.contains(jobId) || guild == nullptr ||
-        jobs[jobId].value("guildid", -1) != guild->value("id", 0)) {
-        return refusal("That guild job is not your guild's");
-    }
-    json& job = jobs[jobId];
-    if (job.value("status", "") != "active") {
-        return refusal("That guild job is over");
-    }
-    auto& workers = job["workers"];
-    if (std::find(workers.begin(), workers.end(), idOf(*player)) != workers.end()) {
-        return refusal("You have already worked on this job");
-    }
-    json used = json::object();
-    if (auto problem = ownTrinkles(*player, moor::idList(call.param("trinkleids")), used);
-        !problem.empty()) {
-        return refusal(problem);
-    }
-    int points = static_cast<int>(moor::attackOf(used));
-    job["health"] = std::max(0, job.value("health", 0) - points);
-    workers.push_back(idOf(*player));
-    if (job.value("health", 0) == 0) {
-        job["status"] = "complete";
-        const json* type = jobType(call.world, std::to_string(job.value("monstertypeid", 0)));
-        (*guild)["bank"] = guild->value("bank", 0) + (type ? type->value("payout", 0) : 0);
-    }
-    call.world.touch();
-    json result = players::fullUserResult(*player);
-    result["monster"] = job;
-    result["status"] = job["status"];
-    result["eligible"] = 0;
-    return ok(result);
-}
-
 int trophiesOf(const json& player, const std::string& rarity) {
     const json summary = player.value("summary", json::object());
     if (rarity.empty()) {
@@ -538,8 +432,6 @@ void addGuildsActions(ActionTable& table) {
     table["api/guild_create"] = changing(guildCreate);
     table["api/guild_bank_add"] = changing(bankAdd);
     table["api/guild_bank_remove"] = changing(bankRemove);
-    table["api/guild_monster_summon"] = changing(jobSummon);
-    table["api/guild_monster_attack"] = jobAttack;
     table["api/leaders"] = leaders;
     table["api/leaders_attack_defense"] = strengthLeaders;
     table["api/trophies"] = trophies;

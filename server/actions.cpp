@@ -25,6 +25,7 @@ const ActionTable& actions() {
         addGuildHallActions(t);
         addGuildMembersActions(t);
         addGuildRoomsActions(t);
+        addGuildJobsActions(t);
         return t;
     }();
     return table;

@@ -53,6 +53,7 @@ void addGuildHallActions(ActionTable& table);
 // The guild's record and members, admissions; the warehouse, activity log and jobs' records.
 void addGuildMembersActions(ActionTable& table);
 void addGuildRoomsActions(ActionTable& table);
+void addGuildJobsActions(ActionTable& table);
 void addSocialActions(ActionTable& table);
 
 }  // namespace devserver

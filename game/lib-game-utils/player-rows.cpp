@@ -269,7 +269,9 @@ std::shared_ptr<display::Group> GetMonsterRow(const json& jobType,
     const std::string timing =
         options.active_job ? GetDeadlineText(options.deadline)
                            : "Duration: " + prettyTime(num(field(jobType, "duration")) * 60);
-    auto timeText = put(*row, rightText(timing, 0, 10, 11, false, cl_infotext));
+    // An active job's row lies on the light shaded box, where the plain text colour fades out.
+    auto timeText = put(*row, rightText(timing, 0, 10, 11, false,
+                                        options.active_job ? cl_headertext : cl_infotext));
     timeText->setX(gameWidth() - 10 - scale320(options.hide_button ? 20 : 40));
     if (!options.active_job) {
         const json& summon = field(jobType, "summon");

@@ -20,10 +20,11 @@ constexpr const char* kPlayerSide = "guild_user_solicitations";
 
 struct Screen {
     const char* page;
-    const char* list;  // the params key of the fetched lists
+    const char* list;     // the params key of the fetched lists
+    const char* refuged;  // where a failed fetch of the lists shows its error
 };
-constexpr Screen kGuildScreen{kGuildSide, "solicitations"};
-constexpr Screen kPlayerScreen{kPlayerSide, "user_solicitations"};
+constexpr Screen kGuildScreen{kGuildSide, "solicitations", "guild_detail"};
+constexpr Screen kPlayerScreen{kPlayerSide, "user_solicitations", "messaging"};
 
 // Taken when the operation is called: a reply that comes after the player moved on must not
 // reopen the admissions screen with the params of the page then on show.
@@ -51,7 +52,7 @@ void fetch(const std::string& action, const json& params, const Screen& screen) 
             (*asked)["api_call"] = true;
             GamePages::ChangePage(screen.page, asked);
         },
-        showError);
+        toPage(screen.refuged));
 }
 
 void decide(const std::string& action, const json& params, const Screen& screen,

@@ -26,7 +26,7 @@ void GetMonster(const json& monsterid) {
                 "guild_monster_attack",
                 {{"monster_id", monsterid}, {"monster", field(reply, "data")}, {"api_call", true}});
         },
-        showError);
+        toPage("guild_monsters"));
 }
 
 }  // namespace GameGuild

@@ -10,7 +10,7 @@ namespace GameGuild {
 void GetMonsters();
 
 // "api/guild_monster": opens "guild_monster_attack" with {monster_id, monster, api_call}; a
-// failure shows the error.
+// failure opens "guild_monsters", then shows the error.
 void GetMonster(const nlohmann::json& monsterid);
 
 }  // namespace GameGuild

@@ -30,9 +30,15 @@ void intoFormError(const std::string& error) {
     GameUtils::SetFormText("error", error);
 }
 
+ErrorStep toPage(const std::string& page) {
+    return [page](const std::string& error) {
+        user::openPage(page, json::object());
+        GameUtils::ShowError(error);
+    };
+}
+
 void toGuildList(const std::string& error) {
-    user::openPage("guild_list", json::object());
-    GameUtils::ShowError(error);
+    toPage("guild_list")(error);
 }
 
 json ownGuildId() {

@@ -20,6 +20,8 @@ void send(const std::string& action, const nlohmann::json& params, ReplyStep onS
 void showError(const std::string& error);
 void intoFormError(const std::string& error);
 void toGuildList(const std::string& error);
+// The failure step that opens the page with no params, then shows the error there.
+ErrorStep toPage(const std::string& page);
 
 // The player's own guild id as the stats hold it (null outside a guild).
 nlohmann::json ownGuildId();

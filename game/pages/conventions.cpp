@@ -7,6 +7,7 @@
 #include "lib-game-utils.hpp"
 #include "lib-game-utils/buttons.hpp"
 #include "lib-game-utils/frame.hpp"
+#include "lib-game-utils/item-rows.hpp"
 #include "lib-game-utils/menu-rows.hpp"
 #include "lib-game-utils/menubar.hpp"
 #include "lib/loose-record.hpp"
@@ -170,6 +171,25 @@ void AddMenuRow(display::Group& content, double& y, const std::string& title,
 
 bool HasText(const nlohmann::json& value) {
     return value.is_string() ? !value.get<std::string>().empty() : isSet(value);
+}
+
+std::shared_ptr<display::Group> ListenedTrinkleRow(const nlohmann::json& trinkle) {
+    auto row = GameUtils::GetItemRow(trinkle);
+    std::weak_ptr<display::Group> held = row;
+    row->addEventListener("tap", [held, trinkle](const display::TouchEvent& event) {
+        if (event.x > gameWidth() - 45) {
+            ChangePage("trinkle_detail",
+                       std::make_shared<nlohmann::json>(nlohmann::json{{"item", trinkle}}));
+            return true;
+        }
+        auto shown = std::dynamic_pointer_cast<GameUtils::ItemRow>(held.lock());
+        const bool on = ToggleSelection(kSelected, field(trinkle, "id"));
+        if (shown) {
+            on ? shown->activate() : shown->deactivate();
+        }
+        return true;
+    });
+    return row;
 }
 
 void ShowElsewhere(const std::string& page, const nlohmann::json& error) {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -94,6 +95,14 @@ void AddMenuRow(engine::display::Group& content, double& y, const std::string& t
 // A member such as a token, an address or a number counts as given when it is a text that is
 // not empty, or another value that isSet.
 bool HasText(const nlohmann::json& value);
+
+// The page variable of the trinkle ids picked on a guild or job screen.
+inline constexpr std::string_view kSelected = "selected";
+
+// A trinkle row (GameUtils::GetItemRow) with the screen's own listener: a tap in the rightmost 45
+// content units opens the trinkle's detail, any other tap toggles its id in `selected` and the
+// row's pressed look.
+std::shared_ptr<engine::display::Group> ListenedTrinkleRow(const nlohmann::json& trinkle);
 
 // A page that cannot find what it should show goes to the page and then shows the error there.
 void ShowElsewhere(const std::string& page, const nlohmann::json& error);

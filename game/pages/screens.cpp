@@ -8,6 +8,11 @@
 #include "pages/guild_bank.hpp"
 #include "pages/guild_detail.hpp"
 #include "pages/guild_list.hpp"
+#include "pages/guild_monster_attack.hpp"
+#include "pages/guild_monster_summon.hpp"
+#include "pages/guild_monsters.hpp"
+#include "pages/guild_solicitations.hpp"
+#include "pages/guild_user_solicitations.hpp"
 #include "pages/guild_warehouse.hpp"
 #include "pages/home.hpp"
 #include "pages/leaderboard.hpp"
@@ -72,6 +77,11 @@ constexpr PageEntry kScreens[] = {
     {"guild_bank", guild_bank},
     {"guild_warehouse", guild_warehouse},
     {"trinkleforsale", trinkleforsale},
+    {"guild_monsters", guild_monsters},
+    {"guild_monster_summon", guild_monster_summon},
+    {"guild_monster_attack", guild_monster_attack},
+    {"guild_solicitations", guild_solicitations},
+    {"guild_user_solicitations", guild_user_solicitations},
 };
 
 }  // namespace

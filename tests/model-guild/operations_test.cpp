@@ -34,6 +34,7 @@ const std::vector<std::string> kGuildPages = {"guild_list",
                                               "guild_user_solicitations",
                                               "trinkleforsale",
                                               "home",
+                                              "messaging",
                                               "more"};
 
 class GuildModel : public ::testing::Test, public testsupport::ScreenFixture {
@@ -394,7 +395,11 @@ const Failure failures[] = {
     {"Lounge", [] { GameGuild::GetThreads(0, 10, 3); }, "api/guild_forum_info", "guild_list",
      false},
     {"Thread", [] { GameGuild::GetThread(4, 0, 10); }, "api/guild_forum_topic_info", "", false},
-    {"Job", [] { GameGuild::GetMonster(5); }, "api/guild_monster", "", false},
+    {"Job", [] { GameGuild::GetMonster(5); }, "api/guild_monster", "guild_monsters", false},
+    {"GuildSideLists", [] { GameGuild::GetSolicitations(3); }, "api/guild_solicitations",
+     "guild_detail", false},
+    {"PlayerSideLists", [] { GameGuild::GetUserSolicitations(); }, "api/guild_usersolicitations",
+     "messaging", false},
     {"Registry", [] { GameGuild::GetGuildRegistry(3); }, "api/register_get", "", false},
     {"Promote", [] { GameGuild::GuildPromote(4); }, "api/guild_promote", "", false},
     {"Boot", [] { GameGuild::GuildRemoveMember(4); }, "api/guild_remove_member", "", false},

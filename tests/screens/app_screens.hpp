@@ -67,6 +67,25 @@ inline void signInAsMira(testsupport::ScreenFixture& fixture) {
     ASSERT_EQ(field(user::data(), "user_name"), "mira");
 }
 
+// On the development server: the device of tomas (player 2), master of the starting guild,
+// signed in with his record.
+inline void signInAsTomas(testsupport::ScreenFixture& fixture) {
+    device_id = "drossmoor-dev-device-2";
+    user::info = {{"id", 2}};
+    user::getUser(device_id, {}, false);
+    awaitReplies(fixture);
+    ASSERT_EQ(field(user::data(), "user_name"), "tomas");
+}
+
+// A tap on the first text on show that reads text, brought above the menu bar, and the replies
+// it asks for.
+inline void tapText(testsupport::ScreenFixture& fixture, const std::string& text) {
+    auto shown = fixture.harness().findText(text);
+    ASSERT_NE(shown, nullptr) << text;
+    tapInList(fixture, shown);
+    awaitReplies(fixture);
+}
+
 // On the development server: tomas (player 2) links his Facebook account, so he is a Facebook
 // friend of every other linked player.
 inline void linkTomasToFacebook(testsupport::ScreenFixture& fixture) {

@@ -118,13 +118,6 @@ class GuildHall : public ::testing::Test, public testsupport::ScreenFixture {
                                    "drossmoor-dev-device-2")["success"],
                   1);
     }
-    void signInAsTomas() {
-        device_id = "drossmoor-dev-device-2";
-        user::info = {{"id", 2}};
-        user::getUser(device_id, {}, false);
-        awaitReplies(*this);
-        ASSERT_EQ(field(user::data(), "user_name"), "tomas");
-    }
     void visitHall() {
         GamePages::ChangePage("guild_detail", std::make_shared<json>(json{{"guild_id", 1}}));
         awaitReplies(*this);
@@ -139,12 +132,7 @@ class GuildHall : public ::testing::Test, public testsupport::ScreenFixture {
         harness().tap(top);
         awaitReplies(*this);
     }
-    void tapText(const std::string& text) {
-        auto object = harness().findText(text);
-        ASSERT_NE(object, nullptr) << text;
-        screens_test::tapInList(*this, object);
-        awaitReplies(*this);
-    }
+    void tapText(const std::string& text) { screens_test::tapText(*this, text); }
 };
 
 TEST_F(GuildHall, AVisitorSeesTheHallAndApplies) {
@@ -169,7 +157,7 @@ TEST_F(GuildHall, AVisitorSeesTheHallAndApplies) {
 
 TEST_F(GuildHall, TheMasterPromotesDemotesAndBootsAfterConfirming) {
     miraJoinsFogwardens();
-    signInAsTomas();
+    screens_test::signInAsTomas(*this);
     visitHall();
     EXPECT_TRUE(showing("You!"));
     EXPECT_TRUE(showing("Edit Desc"));

@@ -1,0 +1,117 @@
+#include "pages/guild_monster_summon.hpp"
+
+#include <memory>
+
+#include "config-trinkle.hpp"
+#include "lib-game-utils.hpp"
+#include "lib-game-utils/frame.hpp"
+#include "lib-game-utils/player-rows.hpp"
+#include "lib/general-utils.hpp"
+#include "lib/loose-record.hpp"
+#include "lib/page-variables.hpp"
+#include "model-guild.hpp"
+#include "model-monstertype.hpp"
+#include "model-user.hpp"
+#include "model-user/guild.hpp"
+#include "pages/conventions.hpp"
+
+namespace GamePages {
+namespace {
+
+namespace display = engine::display;
+using nlohmann::json;
+
+constexpr double kFullyResearched = 100;
+constexpr double kTrinkleRowHeight = 35;
+
+bool asked(const json& summon, const json& typeId) {
+    for (const auto& [key, count] : summon.items()) {
+        if (key != "peeps" && idText(typeId) == key) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void addType(display::Group& content, const json& type, double& y) {
+    auto bubble = GameUtils::GetBubbleBG(70);
+    content.insert(bubble);
+    bubble->setPosition(scale320(10), y);
+    auto row = GameUtils::GetMonsterRow(type, {.height = 60, .hide_button = true});
+    row->setPosition(0, y + 5);
+    content.insert(row);
+    y += 80;
+}
+
+}  // namespace
+
+void AddTrinklePick(display::Group& content, const std::vector<json>& trinkles,
+                    const TrinklePick& pick, double& y) {
+    content.insert(leftText("Available:", 15, y + 10, pick.heading_size, true, cl_infotext));
+    y += 25;
+    if (pick.boxed) {
+        const double height = kTrinkleRowHeight * static_cast<double>(trinkles.size());
+        auto box = GameUtils::GetItemsSubBG(height, scale320(300));
+        box->setPosition(scale320(10), y);
+        content.insert(box);
+        y += scale320(10);
+    }
+    for (const json& trinkle : trinkles) {
+        auto row = ListenedTrinkleRow(trinkle);
+        row->setPosition(0, y);
+        content.insert(row);
+        y += kTrinkleRowHeight;
+    }
+    y += pick.boxed ? 25 : 15;
+    AddTextButton(content, pick.button, "", 160, y, 120,
+                  [send = pick.send] { send(json(SelectedIds(kSelected))); });
+    y += 40;
+}
+
+std::vector<json> QualifyingTrinkles(const json& jobType, const json& player) {
+    std::vector<json> found;
+    const json& summon = field(jobType, "summon");
+    for (const char* key : {"items_equipped", "items_stashed"}) {
+        const json& trinkles = field(player, key);
+        if (!trinkles.is_object() && !trinkles.is_array()) {
+            continue;
+        }
+        for (const json& trinkle : trinkles) {
+            if (asked(summon, field(trinkle, "trinkletypeid")) &&
+                num(field(trinkle, "research")) == kFullyResearched) {
+                found.push_back(trinkle);
+            }
+        }
+    }
+    return found;
+}
+
+PageGroup guild_monster_summon(const PageParams& params) {
+    NewSelections({kSelected});
+    auto page = display::newGroup();
+    const json& typeId = field(*params, "monstertype_id");
+    const auto type = typeId.is_null() ? std::nullopt : GameMonstertype::GetById(typeId);
+    if (!type) {
+        page->insert(GameUtils::GetBG());
+        GameGuild::GetMonsters();
+        return {.group = page};
+    }
+    auto content = display::newGroup();
+    double y = 10;
+    addType(*content, *type, y);
+    const std::vector<json> trinkles = QualifyingTrinkles(*type, user::info);
+    if (trinkles.empty()) {
+        content->insert(
+            leftText("you have none of the required trinkle", 15, y + 10, 15, true, cl_orange));
+        y += 30;
+    } else {
+        AddTrinklePick(*content, trinkles,
+                       {18, true, "Start Job",
+                        [typeId](const json& ids) { user::summonMonster(typeId, ids); }},
+                       y);
+    }
+    FrameListPage(*page, content);
+    return {.group = page, .scroll_group = content};
+}
+
+}  // namespace GamePages

@@ -1,0 +1,195 @@
+// The guild jobs: which trinkles qualify for starting a job, the list's rows and deadlines, an
+// active job whose type the reply lacks, the end states of a job, and against the development
+// server the master starting a job and handing in the trinkle that completes it.
+#include "pages/guild_monsters.hpp"
+#include "pages/guild_monster_attack.hpp"
+#include "pages/guild_monster_summon.hpp"
+
+#include <gtest/gtest.h>
+
+#include "lib-game-utils.hpp"
+#include "lib/loose-record.hpp"
+#include "lib/pages.hpp"
+#include "main.hpp"
+#include "model-user.hpp"
+#include "tests/screens/app_screens.hpp"
+
+namespace {
+
+using nlohmann::json;
+using screens_test::awaitReplies;
+
+json owned(int id, json typeId, json research) {
+    return {{"id", id}, {"trinkletypeid", typeId}, {"research", research}, {"name", "T"}};
+}
+
+TEST(QualifyingTrinkles, OnlyFullyResearchedTrinklesOfAskedTypesQualifyEquippedFirst) {
+    const json player = {
+        {"items_equipped",
+         {{"5", owned(5, 1001, 99)}, {"6", owned(6, "1001", 100)}, {"7", owned(7, 1003, 100)}}},
+        {"items_stashed", {{"8", owned(8, 1001, "100")}, {"9", owned(9, 1002, 100)}}}};
+    struct Case {
+        const char* name;
+        json summon;
+        std::vector<int> ids;
+    } cases[] = {
+        {"research 100 qualifies, 99 does not; ids match as text", {{"1001", 2}}, {6, 8}},
+        {"two asked types", {{"1002", 1}, {"1003", 1}}, {7, 9}},
+        {"only guild members", {{"peeps", 3}}, {}},
+        {"members and a type", {{"peeps", 3}, {"1002", 1}}, {9}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<int> ids;
+        for (const json& trinkle : GamePages::QualifyingTrinkles({{"summon", c.summon}}, player)) {
+            ids.push_back(trinkle["id"].get<int>());
+        }
+        EXPECT_EQ(ids, c.ids);
+    }
+}
+
+TEST(JobEndState, EachEndStateHasItsTitleAndTextAndARunningJobNone) {
+    struct Case {
+        json status;
+        const char* title;
+        const char* text;
+    } cases[] = {
+        {"victory", "Victory!", "Job completed!  Nice work."},
+        {"fail", "Failure", "Job failed to complete in time."},
+        {"disabled", "Not Available", "Job not active."},
+    };
+    for (const Case& c : cases) {
+        auto end = GamePages::JobEndState(c.status);
+        ASSERT_TRUE(end) << c.status;
+        EXPECT_EQ(end->title, c.title);
+        EXPECT_EQ(end->text, c.text);
+    }
+    for (const json& running : {json("active"), json(), json(0)}) {
+        EXPECT_FALSE(GamePages::JobEndState(running)) << running;
+    }
+}
+
+TEST(JobGoalText, NamesEachGoalTypeAndMarksUnknownOnes) {
+    const json types = {{"1003", {{"name", "Glass Eye"}}}};
+    EXPECT_EQ(GamePages::JobGoalText({{"1003", 1}, {"4444", 3}, {"peeps", 2}}, types),
+              "Goal: Glass Eye (1), ???? (3), ???? (2)");
+    EXPECT_EQ(GamePages::JobGoalText(nullptr, types), "Goal: ");
+}
+
+class GuildJobs : public ::testing::Test, public testsupport::ScreenFixture {
+  protected:
+    GuildJobs() : ScreenFixture({.devServer = true}) {
+        GamePages::registerScreens();
+        stubPages({"trinkle_detail", "guild_list"});
+    }
+    void SetUp() override { screens_test::signInAsMira(*this); }
+
+    // A list reply as the screen reads it, with the catalogue of the development server's world.
+    json listData(json active, json summonable = json::array({1, 2})) {
+        const json types = {{{"id", 1},
+                             {"name", "Bog Wraith"},
+                             {"summon", {{"peeps", 3}}},
+                             {"goal", {{"1003", 1}}},
+                             {"duration", 60}},
+                            {{"id", 2},
+                             {"name", "Lamp Moth Swarm"},
+                             {"summon", {{"1002", 1}}},
+                             {"goal", {{"1001", 1}}},
+                             {"duration", 90}}};
+        return {{"trinkletypehash", json::object()},
+                {"monstertypeshash", {{"1", types[0]}, {"2", types[1]}}},
+                {"active", std::move(active)},
+                {"monstertypes", types},
+                {"summonableids", std::move(summonable)}};
+    }
+    void tapText(const std::string& text) { screens_test::tapText(*this, text); }
+};
+
+TEST_F(GuildJobs, TheListShowsActiveJobsWithTheirDeadlinesAndEachTypeWithItsNeeds) {
+    harness().clock().setOsTime(1'800'000'000);
+    const std::int64_t now = adjusted_os_time();
+    open("guild_monsters",
+         {{"monster_data", listData({{{"id", 7}, {"monstertypeid", "1"}, {"deadline", now}},
+                                     {{"id", 8}, {"monstertypeid", 2}, {"deadline", now + 306}}})},
+          {"api_call", true}});
+    EXPECT_TRUE(showing("Active Jobs"));
+    EXPECT_TRUE(showing("Deadline: passed"));
+    EXPECT_TRUE(showing("Deadline: 5m6s"));
+    EXPECT_TRUE(showing("Duration: 60m"));
+    EXPECT_TRUE(showing("Duration: 1h30m"));
+    EXPECT_TRUE(showing("Requires: Guild Members (3)"));
+    EXPECT_TRUE(showing("Requires: Moth Lantern (1)"))
+        << "the name comes from the content database";
+    EXPECT_TRUE(showing("Only the Guild Master may start jobs"));
+    harness().tap(harness().findText("Bog Wraith"));
+    harness().advance(400);
+    EXPECT_TRUE(visitsOf("guild_monster_summon").empty()) << "a member's type rows do nothing";
+}
+
+TEST_F(GuildJobs, WithoutActiveJobsOrTypesOnlyTheAvailableHeadingShows) {
+    json data = listData(json::array());
+    data.erase("monstertypes");
+    open("guild_monsters", {{"monster_data", data}, {"api_call", true}});
+    EXPECT_FALSE(showing("Active Jobs"));
+    EXPECT_TRUE(showing("Available Jobs"));
+}
+
+TEST_F(GuildJobs, AnActiveJobOfAMissingTypeShowsMarksAndStillOpens) {
+    stubPages({"guild_monster_attack"});
+    open("guild_monsters",
+         {{"monster_data", listData({{{"id", 9}, {"monstertypeid", 77}, {"deadline", 0}}})},
+          {"api_call", true}});
+    auto marks = harness().findText("????");
+    ASSERT_NE(marks, nullptr);
+    harness().tap(marks);
+    harness().advance(400);
+    ASSERT_EQ(visitsOf("guild_monster_attack").size(), 1u);
+    EXPECT_EQ(visitsOf("guild_monster_attack")[0]["monster_id"], 9);
+}
+
+TEST_F(GuildJobs, AnEndedJobShowsItsStateAndNoTrinklesWhateverIsEligible) {
+    const json eligible = json::array({owned(103, 1003, 0)});
+    open("guild_monster_attack",
+         {{"monster_id", 4},
+          {"monster",
+           {{"monster",
+             {{"id", 4}, {"name", "Bog Wraith"}, {"deadline", 0}, {"goal", {{"1003", 1}}}}},
+            {"status", "fail"},
+            {"eligible", eligible}}},
+          {"api_call", true}});
+    EXPECT_TRUE(showing("Failure"));
+    EXPECT_TRUE(showing("Goal: Glass Eye (1)"));
+    EXPECT_FALSE(showing("Use Trinkle"));
+    EXPECT_FALSE(showing("Available:"));
+}
+
+TEST_F(GuildJobs, TheMasterStartsAJobAndHandsInTheTrinkleThatCompletesIt) {
+    screens_test::signInAsTomas(*this);
+    open("guild_monsters");
+    awaitReplies(*this);
+    EXPECT_TRUE(showing("Deadline: passed")) << "the world's job has run out";
+    EXPECT_FALSE(showing("Only the Guild Master may start jobs"));
+    tapText("Lamp Moth Swarm");
+    ASSERT_EQ(globalRegistry.current_page_name, "guild_monster_summon");
+    ASSERT_TRUE(showing("Start Job"));
+    tapText("Moth Lantern");
+    tapText("Start Job");
+    ASSERT_EQ(globalRegistry.current_page_name, "guild_monsters");
+    EXPECT_EQ(screens_test::lastParamsOf(*this, "api/guild_monster_summon")["trinkleids"], "202");
+    tapText("Lamp Moth Swarm");
+    ASSERT_EQ(globalRegistry.current_page_name, "guild_monster_attack");
+    EXPECT_TRUE(showing("Goal: Rusty Compass (1)"));
+    tapText("Rusty Compass");
+    tapText("Use Trinkle");
+    EXPECT_TRUE(showing("Victory!"));
+    EXPECT_TRUE(showing("Job completed!  Nice work."));
+}
+
+TEST_F(GuildJobs, ThePlayerWithoutQualifyingTrinklesIsToldSo) {
+    open("guild_monsters", {{"monster_data", listData(json::array())}, {"api_call", true}});
+    open("guild_monster_summon", {{"monstertype_id", 1}});
+    EXPECT_TRUE(showing("you have none of the required trinkle"));
+    EXPECT_FALSE(showing("Start Job"));
+}
+
+}  // namespace
