@@ -119,9 +119,10 @@ void loadConfig(const protocol::Settings& settings) {
     gen_config["api_salt"] = settings.text("api_salt");
     // Addresses the social wall posts name; the production ones even in development mode.
     gen_config["production_web_url"] = settings.text("web_url");
-    for (const char* key : {"app_store_url", "facebook_page_url", "facebook_graph_url",
-                            "support_email", "offerwall_ios_appid", "offerwall_ios_token",
-                            "offerwall_android_appid", "offerwall_android_token"}) {
+    for (const char* key :
+         {"app_store_url", "facebook_page_url", "facebook_graph_url", "support_email",
+          "offerwall_ios_appid", "offerwall_ios_token", "offerwall_android_appid",
+          "offerwall_android_token", "app_package_id", "app_store_host", "app_store_id"}) {
         if (settings.has(key)) {
             gen_config[key] = settings.text(key);
         }

@@ -61,22 +61,25 @@ display::ObjectPtr entry(const MoreRow& row) {
     return GameUtils::GetActionItem(row.title, row.icon, options);
 }
 
-// Each heading and entry stands a fixed step below the one before; the Facebook row steps apart.
+// Each heading and entry stands a fixed step below the entry or heading before it; the steps
+// after the Facebook row are its own.
 void addEntries(display::Group& content, const std::vector<MoreRow>& rows) {
     double y = kFirstHeading;
-    double step = 0;
+    double headingStep = 0;
+    double itemStep = 0;
     for (const MoreRow& row : rows) {
         const bool facebook = row.target == MoreTarget::Facebook;
         if (!row.group.empty()) {
-            y += step;
+            y += headingStep;
             content.insert(leftText(row.group, 20, y, 13, true, cl_infotext));
-            step = kBelowHeading;
+            itemStep = kBelowHeading;
         }
-        y += facebook ? kFacebookBelowItem : step;
+        y += facebook ? kFacebookBelowItem : itemStep;
         auto shown = entry(row);
         shown->setPosition(facebook ? 20 : 10, y);
         content.insert(shown);
-        step = facebook ? kHeadingBelowFacebook : kBelowItem;
+        headingStep = facebook ? kHeadingBelowFacebook : kHeadingBelowItem;
+        itemStep = kBelowItem;
     }
 }
 
