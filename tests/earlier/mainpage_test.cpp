@@ -150,6 +150,27 @@ TEST(EarlierMore, ItsItemsOpenTheirPagesThroughTheRouter) {
     EXPECT_EQ(visited(), std::vector<std::string>{"store"});
 }
 
+double middleOf(ScreenFixture& screen, const std::string& text) {
+    auto shown = screen.harness().findText(text);
+    EXPECT_NE(shown, nullptr) << text;
+    if (!shown) {
+        return 0;
+    }
+    auto bounds = shown->contentBounds();
+    return (bounds.yMin + bounds.yMax) / 2;
+}
+
+TEST(EarlierMore, HeadingsStandTheirStepsBelowTheEntriesBefore) {
+    ScreenFixture screen;
+    user::info = {{"data", {{"level", 2}}}};
+    showMenu(screen);
+    // Two items after "Shopping", three after "Gameplay", the Facebook row last among "Users".
+    EXPECT_DOUBLE_EQ(middleOf(screen, "Gameplay") - middleOf(screen, "Shopping"), 15 + 65 + 75);
+    EXPECT_DOUBLE_EQ(middleOf(screen, "Users") - middleOf(screen, "Gameplay"), 15 + 65 + 65 + 75);
+    EXPECT_DOUBLE_EQ(middleOf(screen, "Settings") - middleOf(screen, "Users"),
+                     15 + 65 + 50 + 25 + 55);
+}
+
 // What the banner asked the system's URL handler, opened or refused (the desktop has no handler
 // for the stores' schemes).
 std::vector<std::string> asked() {
