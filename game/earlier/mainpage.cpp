@@ -37,13 +37,6 @@ std::string setting(const char* key) {
     return value.is_string() ? value.get<std::string>() : std::string();
 }
 
-void addLogo(display::Group& content) {
-    auto logo = display::newImage(&content, "images/splash_logo.png");
-    logo->setScale(0.5, 0.5);
-    logo->setAnchor(0.5, 0);
-    logo->setPosition(gameWidth() / 2, 0);
-}
-
 TapAction opener(MoreTarget target) {
     return [target](const display::TouchEvent&) { ::GamePages::OpenMoreTarget(target); };
 }
@@ -118,25 +111,18 @@ std::string ReviewPageUrl() {
 }
 
 PageGroup ShowMainPage(const PageParams&) {
-    auto page = display::newGroup();
-    page->insert(::GameUtils::GetBG());
     auto content = display::newGroup();
-    addLogo(*content);
+    GameUtils::AddLogo(*content);
     auto box = ::GameUtils::GetBubbleBG(kBoxHeight);
     box->setPosition(10, kBoxTop);
     content->insert(box);
     addEntries(*content, ::GamePages::MoreRows(user::info, user::isFullMode(),
                                                ::GamePages::MoreMenu::Earlier));
-    auto list =
-        tableList({{{"content", content}}}, {.padding = 0, .top = 0, .bottom = kListBottom});
-    list->setPosition(0, num(field(gen_config, "scroll_offset")));
-    page->insert(list);
-    content->setRef("scroll_table", list);
-    page->insert(::GameUtils::GetTopBar());
+    PageGroup framed = GameUtils::FrameMenuPage(content, kListBottom);
     if (RateBannerShown()) {
-        addRateBanner(*page);
+        addRateBanner(*framed.group);
     }
-    return {.group = page, .scroll_group = content};
+    return framed;
 }
 
 }  // namespace earlier::GamePages

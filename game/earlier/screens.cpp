@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "earlier/mainpage.hpp"
+#include "earlier/talk.hpp"
 #include "earlier/webview.hpp"
 
 namespace earlier::GamePages {
@@ -11,6 +12,7 @@ namespace {
 // One row per page name; two names may share a builder ("leaderboard_guild" and "leaderboard").
 const std::vector<PageEntry> kScreens = {
     {"main", ShowMainPage},
+    {"talk", ShowTalkPage},
     {"webview", ShowWebviewPage},
 };
 
