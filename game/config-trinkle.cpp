@@ -122,7 +122,8 @@ void loadConfig(const protocol::Settings& settings) {
     for (const char* key :
          {"app_store_url", "facebook_page_url", "facebook_graph_url", "support_email",
           "offerwall_ios_appid", "offerwall_ios_token", "offerwall_android_appid",
-          "offerwall_android_token", "admob_services_host", "admob_test_slot"}) {
+          "offerwall_android_token", "admob_services_host", "admob_test_slot", "app_package_id",
+          "app_store_host", "app_store_id"}) {
         if (settings.has(key)) {
             gen_config[key] = settings.text(key);
         }

@@ -22,35 +22,61 @@ using nlohmann::json;
 constexpr double kLastBeginnerLevel = 5;
 constexpr double kHeaderRoom = 26;
 
-MoreRow howtoRow(bool early) {
-    return {"", early ? "Howto" : "How To", "", "images/icons/info_block_icon.png",
-            MoreTarget::Howto};
+// Where the two menus' rows part.
+struct MoreLook {
+    bool forSaleForAll;
+    bool ownSubtitles;  // the store, achievements and account rows
+    const char* favoritesIcon;
+    const char* facebookIcon;
+    const char* lateHowtoGroup;
+    const char* lateHowtoTitle;
+};
+
+const MoreLook kLiveLook = {.forSaleForAll = false,
+                            .ownSubtitles = true,
+                            .favoritesIcon = "images/icons/star_icon.png",
+                            .facebookIcon = "images/icons/facebook_icon.png",
+                            .lateHowtoGroup = "",
+                            .lateHowtoTitle = "How To"};
+const MoreLook kEarlierLook = {.forSaleForAll = true,
+                               .ownSubtitles = false,
+                               .favoritesIcon = "images/icons/leaders_icon.png",
+                               .facebookIcon = "images/icons/facebook_block_icon.png",
+                               .lateHowtoGroup = "More Info",
+                               .lateHowtoTitle = "Howto"};
+
+std::string subtitle(const MoreLook& look, const char* own) {
+    return look.ownSubtitles ? own : "";
 }
 
-void addGameplay(std::vector<MoreRow>& rows, bool early) {
+MoreRow howtoRow(const std::string& group, const std::string& title) {
+    return {group, title, "", "images/icons/info_block_icon.png", MoreTarget::Howto};
+}
+
+void addGameplay(std::vector<MoreRow>& rows, const MoreLook& look, bool early) {
     rows.push_back({"Gameplay", "Leaders", "How do you stack up?", "images/icons/leaders_icon.png",
                     MoreTarget::Leaders});
-    rows.push_back({"", "Achievements", "Your stripes", "images/icons/achievements_icon.png",
-                    MoreTarget::Achievements});
+    rows.push_back({"", "Achievements", subtitle(look, "Your stripes"),
+                    "images/icons/achievements_icon.png", MoreTarget::Achievements});
     if (early) {
-        rows.push_back(howtoRow(true));
+        rows.push_back(howtoRow("", "Howto"));
     }
 }
 
-void addUsers(std::vector<MoreRow>& rows, const json& record) {
+void addUsers(std::vector<MoreRow>& rows, const MoreLook& look, const json& record) {
     rows.push_back({"Users", "Search Users", "Find a user by username",
                     "images/icons/search_icon.png", MoreTarget::UserSearch});
-    rows.push_back({"", "Favorites", "Your bookmarked users", "images/icons/star_icon.png",
-                    MoreTarget::Favorites});
+    rows.push_back(
+        {"", "Favorites", "Your bookmarked users", look.favoritesIcon, MoreTarget::Favorites});
     if (HasText(field(record, "facebook_access_token"))) {
-        rows.push_back({"", "Friends", "", "images/icons/facebook_icon.png", MoreTarget::Facebook});
+        rows.push_back({"", "Friends", "", look.facebookIcon, MoreTarget::Facebook});
     } else {
         rows.push_back({"", "Connect", "Connect and see how your friends are doing",
-                        "images/icons/facebook_icon.png", MoreTarget::Facebook});
+                        look.facebookIcon, MoreTarget::Facebook});
     }
 }
 
-void addSettings(std::vector<MoreRow>& rows, const json& record) {
+void addSettings(std::vector<MoreRow>& rows, const MoreLook& look, const json& record) {
     rows.push_back({"Settings", "Login", "Login with an account from a different device",
                     "images/icons/login_icon.png", MoreTarget::Login});
     const json& set = field(record, "password_set");
@@ -59,9 +85,9 @@ void addSettings(std::vector<MoreRow>& rows, const json& record) {
                         MoreTarget::Password});
     } else {
         rows.push_back({"", "Password - Set It", "Set to enable access from other devices",
-                        "images/icons/password_icon.png", MoreTarget::Password});
+                        "images/icons/password_icon.png", MoreTarget::Password, true});
     }
-    rows.push_back({"", "Account Settings", "General account settings",
+    rows.push_back({"", "Account Settings", subtitle(look, "General account settings"),
                     "images/icons/settings_icon.png", MoreTarget::Settings});
 }
 
@@ -80,19 +106,20 @@ void addRows(display::Group& content, const std::vector<MoreRow>& rows) {
 
 }  // namespace
 
-std::vector<MoreRow> MoreRows(const json& record, bool fullMode) {
+std::vector<MoreRow> MoreRows(const json& record, bool fullMode, MoreMenu menu) {
+    const MoreLook& look = menu == MoreMenu::Earlier ? kEarlierLook : kLiveLook;
     const bool early = num(field(field(record, "data"), "level")) <= kLastBeginnerLevel;
-    std::vector<MoreRow> rows = {{"Shopping", "Store", "You need it? We got it.",
+    std::vector<MoreRow> rows = {{"Shopping", "Store", subtitle(look, "You need it? We got it."),
                                   "images/icons/store_icon.png", MoreTarget::Store}};
-    if (fullMode) {
+    if (fullMode || look.forSaleForAll) {
         rows.push_back({"", "Trinkle For Sale", "search warehouses for trinkle on sale",
                         "images/icons/search_icon.png", MoreTarget::ForSaleSearch});
     }
-    addGameplay(rows, early);
-    addUsers(rows, record);
-    addSettings(rows, record);
+    addGameplay(rows, look, early);
+    addUsers(rows, look, record);
+    addSettings(rows, look, record);
     if (!early) {
-        rows.push_back(howtoRow(false));
+        rows.push_back(howtoRow(look.lateHowtoGroup, look.lateHowtoTitle));
     }
     return rows;
 }

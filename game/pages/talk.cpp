@@ -40,9 +40,12 @@ void addSettings(display::Group& content, double& y) {
 
 }  // namespace
 
+bool ChatSettingOn(const json& setting) {
+    return setting.is_null() || num(setting, 1) == 1;
+}
+
 std::string ChatSettingImage(const std::string& stem, const json& setting) {
-    const bool on = setting.is_null() || num(setting, 1) == 1;
-    return "images/buttons/" + stem + (on ? "_DN" : "_UP") + ".png";
+    return "images/buttons/" + stem + (ChatSettingOn(setting) ? "_DN" : "_UP") + ".png";
 }
 
 void OpenChat() {

@@ -16,7 +16,6 @@ namespace display = engine::display;
 using nlohmann::json;
 
 constexpr const char* kSiteKeys[] = {"maker_site_url", "howto_site_url", "main_site_url"};
-constexpr const char* kRefused = "This page cannot be shown here";
 constexpr double kViewTop = 67;       // below the top bar
 constexpr double kChromeHeight = 97;  // the top bar and the menu bar
 constexpr double kBeginnerRoom = 15;  // the beginner's taller menu bar
@@ -32,9 +31,7 @@ void addView(display::Group& page, const std::string& url) {
     view->setAnchor(0, 0);
     view->setPosition(0, kViewTop);
     // A link away from the game's sites is not followed.
-    view->setGate([](const engine::native::UrlRequestEvent& event) {
-        return event.errorCode != 0 || WebViewMayOpen(event.url);
-    });
+    view->setGate(WebViewMayLoad);
     view->request(url);
 }
 
@@ -71,6 +68,10 @@ bool WebViewMayOpen(const std::string& url) {
     return false;
 }
 
+bool WebViewMayLoad(const engine::native::UrlRequestEvent& event) {
+    return event.errorCode != 0 || WebViewMayOpen(event.url);
+}
+
 PageGroup webview(const PageParams& params) {
     auto page = display::newGroup();
     const std::string url = WebViewAddress(*params);
@@ -78,7 +79,8 @@ PageGroup webview(const PageParams& params) {
         addView(*page, url);
     } else {
         page->insert(GameUtils::GetBG());
-        page->insert(centerText(kRefused, 160, gameHeight() / 2, 14, true, cl_infotext, 280));
+        page->insert(
+            centerText(kWebViewRefused, 160, gameHeight() / 2, 14, true, cl_infotext, 280));
     }
     page->insert(GameUtils::GetTopBar());
     page->insert(GameUtils::GetButtonBar());

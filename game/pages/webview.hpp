@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/web_view.hpp"
 #include "lib/pages.hpp"
 
 // The web view page: one page of the game's web sites inside the game's frame, the top bar above
@@ -20,6 +21,10 @@ std::string TwitterPageUrl();
 std::string WebViewAddress(const nlohmann::json& params);
 // Only pages of the game's web server and of the configured sites are shown.
 bool WebViewMayOpen(const std::string& url);
+// Whether a view may load what it is asked: a page WebViewMayOpen, or the report of a failed load.
+bool WebViewMayLoad(const engine::native::UrlRequestEvent& event);
+// Shown in place of a page that may not be opened.
+inline constexpr const char* kWebViewRefused = "This page cannot be shown here";
 
 PageGroup webview(const PageParams& params);
 

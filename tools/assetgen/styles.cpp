@@ -22,6 +22,7 @@ const Rule kRules[] = {
     {"images/core/menu_pages/menu_popup_close.png", Family::Button},
     {"images/revmob/close_button.png", Family::Button},
     {"images/ads/*", Family::Button},
+    {"images/rate_us.png", Family::Button},
     {"images/menu_pages/list_header.png", Family::ColumnHeader},
     {"images/menu_pages/pop_up_*", Family::Parchment},
     {"images/menu_pages/notice_*", Family::Parchment},
