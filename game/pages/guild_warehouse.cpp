@@ -24,7 +24,6 @@ namespace {
 namespace display = engine::display;
 using nlohmann::json;
 
-constexpr std::string_view kSelected = "selected";
 constexpr double kOwnBlock = 64;
 constexpr double kVisitorBlock = 54;
 constexpr double kBoxWidth = 300;
