@@ -2,11 +2,19 @@
 
 #include <vector>
 
+#include "earlier/home.hpp"
+#include "earlier/new_user.hpp"
+#include "earlier/splash.hpp"
+
 namespace earlier::GamePages {
 namespace {
 
 // One row per page name; two names may share a builder ("leaderboard_guild" and "leaderboard").
-const std::vector<PageEntry> kScreens = {};
+const std::vector<PageEntry> kScreens = {
+    {"splash", ShowSplashPage},
+    {"new_user", ShowNewUserPage},
+    {"home", ShowHomePage},
+};
 
 }  // namespace
 

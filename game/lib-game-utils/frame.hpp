@@ -35,12 +35,20 @@ std::optional<BackTarget> GetBackTarget();
 // The top bar; options' `title` replaces the page table's title.
 std::shared_ptr<engine::display::Group> GetTopBar(const nlohmann::json& options = nullptr);
 
+// How a screen words the energy status (given whether energy is recharging) and the countdown
+// (given the seconds, or null); registered with the texts, so updates keep the wording.
+struct EnergyWording {
+    DisplayFormat status, countdown;
+};
+// The stat strip's: "[chrg]" or "[max]", "(<seconds>)".
+const EnergyWording& StatStripWording();
+
 // The texts of the stat strip, as the player record has them now.
 struct StatTexts {
     std::string attack, defense, energy, status, countdown, gold;
     bool charging = false;
 };
-StatTexts GetStatTexts();
+StatTexts GetStatTexts(const EnergyWording& wording = StatStripWording());
 
 // The top bar's row of figures; registers its energy texts in display_items.
 std::shared_ptr<engine::display::Group> GetStatGroup();
