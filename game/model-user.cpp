@@ -16,6 +16,7 @@
 #include "lib/pages.hpp"
 #include "main.hpp"
 #include "model-content.hpp"
+#include "model-user/energy.hpp"
 #include "model-user/social.hpp"
 #include "protocol/reply.hpp"
 #include "trinkle-gen-utils.hpp"
@@ -381,10 +382,6 @@ std::shared_ptr<engine::display::Text> rewrite(const std::string& name, const js
     return item;
 }
 
-std::string inParentheses(const json& value) {
-    return value.is_null() ? "" : "(" + textForm(value) + ")";
-}
-
 void countDownEnergy() {
     if (!user::info.is_object()) {
         return;
@@ -399,7 +396,7 @@ void countDownEnergy() {
     }
     double left = *tick - 1;
     (*data)["energy_nexttick"] = left;
-    rewrite("energytime_text", left, inParentheses);
+    rewrite("energytime_text", left, user::statStripWording().countdown);
     if (left <= 0) {
         // Until a fetch brings the next one.
         data->erase("energy_nexttick");
@@ -418,6 +415,18 @@ void refreshWhenOld(std::int64_t now) {
 }  // namespace
 
 namespace user {
+
+const EnergyWording& statStripWording() {
+    static const EnergyWording wording = {
+        .status = [](const json& charging) -> std::string {
+            return charging == true ? "[chrg]" : "[max]";
+        },
+        .countdown =
+            [](const json& seconds) {
+                return seconds.is_null() ? std::string() : "(" + textForm(seconds) + ")";
+            }};
+    return wording;
+}
 
 std::string troubleText(const json& reply) {
     if (field(reply, "was_nil") != true && hasErrorText(reply)) {
@@ -608,11 +617,10 @@ void updateStats() {
     const json& stats = data();
     rewrite("energy", field(stats, "energy"));
     rewrite("energy_home", field(stats, "energy"));
-    rewrite("energytime_text", field(stats, "energy_nexttick"), inParentheses);
+    rewrite("energytime_text", field(stats, "energy_nexttick"), statStripWording().countdown);
     std::optional<double> energy = tonumber(field(stats, "energy"));
     if (energy && energy == tonumber(field(stats, "energy_max"))) {
-        if (auto status =
-                rewrite("energy_home_status", false, [](const json&) { return "[max]"; })) {
+        if (auto status = rewrite("energy_home_status", false, statStripWording().status)) {
             status->setColor(cl_infotext.color());
         }
     }

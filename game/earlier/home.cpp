@@ -3,6 +3,7 @@
 #include "config-trinkle.hpp"
 #include "lib-game-utils.hpp"
 #include "lib-game-utils/buttons.hpp"
+#include "lib-game-utils/frame.hpp"
 #include "lib-game-utils/item-rows.hpp"
 #include "lib-game-utils/rarity.hpp"
 #include "lib/general-utils.hpp"
@@ -154,8 +155,8 @@ void addEquippedBox(display::Group& content, double& y) {
 
 }  // namespace
 
-const ::GameUtils::EnergyWording& HomeEnergyWording() {
-    static const ::GameUtils::EnergyWording wording = {
+const user::EnergyWording& HomeEnergyWording() {
+    static const user::EnergyWording wording = {
         .status = [](const json& charging) -> std::string {
             return charging == true ? "recharging" : "at max energy";
         },

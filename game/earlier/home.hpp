@@ -1,7 +1,7 @@
 #pragma once
 
 #include "earlier/pages.hpp"
-#include "lib-game-utils/frame.hpp"
+#include "model-user/energy.hpp"
 
 // The earlier home page: the player's stat sheet, the messages, workbench and trophies buttons,
 // the row to the duffel bag and the equipped trinkles with their empty slots. It reads the player
@@ -10,7 +10,7 @@ namespace earlier::GamePages {
 
 // The stat sheet's energy wording: "at max energy" or "recharging", "<seconds> secs"; the
 // player model's updates keep it.
-const ::GameUtils::EnergyWording& HomeEnergyWording();
+const user::EnergyWording& HomeEnergyWording();
 // "Energy: " and the energy (0 when absent).
 std::string HomeEnergyText(const nlohmann::json& energy);
 

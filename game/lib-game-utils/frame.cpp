@@ -262,19 +262,7 @@ GroupPtr GetTopBar(const nlohmann::json& options) {
     return bar;
 }
 
-const EnergyWording& StatStripWording() {
-    static const EnergyWording wording = {
-        .status = [](const nlohmann::json& charging) -> std::string {
-            return charging == true ? "[chrg]" : "[max]";
-        },
-        .countdown =
-            [](const nlohmann::json& seconds) {
-                return seconds.is_null() ? std::string() : "(" + textForm(seconds) + ")";
-            }};
-    return wording;
-}
-
-StatTexts GetStatTexts(const EnergyWording& wording) {
+StatTexts GetStatTexts(const user::EnergyWording& wording) {
     const auto& data = user::data();
     auto fight = user::getFightStats();
     StatTexts texts;
@@ -309,8 +297,9 @@ GroupPtr GetStatGroup() {
     figure(*strip, texts.gold, kGoldX, "images/icons/bag_of_gold.png", cl_gold, 60);
 
     globalRegistry.display_items["energy"] = energy;
-    globalRegistry.display_items["energy_home_status"] = {status, StatStripWording().status};
-    globalRegistry.display_items["energytime_text"] = {countdown, StatStripWording().countdown};
+    globalRegistry.display_items["energy_home_status"] = {status, user::statStripWording().status};
+    globalRegistry.display_items["energytime_text"] = {countdown,
+                                                       user::statStripWording().countdown};
     ToggleText(status, countdown, kStatHoldMs, kCountdownHoldMs);
     return strip;
 }

@@ -3,6 +3,7 @@
 #include "config-trinkle.hpp"
 #include "engine/display.hpp"
 #include "main.hpp"
+#include "model-user/energy.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -35,20 +36,12 @@ std::optional<BackTarget> GetBackTarget();
 // The top bar; options' `title` replaces the page table's title.
 std::shared_ptr<engine::display::Group> GetTopBar(const nlohmann::json& options = nullptr);
 
-// How a screen words the energy status (given whether energy is recharging) and the countdown
-// (given the seconds, or null); registered with the texts, so updates keep the wording.
-struct EnergyWording {
-    DisplayFormat status, countdown;
-};
-// The stat strip's: "[chrg]" or "[max]", "(<seconds>)".
-const EnergyWording& StatStripWording();
-
 // The texts of the stat strip, as the player record has them now.
 struct StatTexts {
     std::string attack, defense, energy, status, countdown, gold;
     bool charging = false;
 };
-StatTexts GetStatTexts(const EnergyWording& wording = StatStripWording());
+StatTexts GetStatTexts(const user::EnergyWording& wording = user::statStripWording());
 
 // The top bar's row of figures; registers its energy texts in display_items.
 std::shared_ptr<engine::display::Group> GetStatGroup();

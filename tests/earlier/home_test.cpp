@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "config-trinkle.hpp"
 #include "earlier/screens.hpp"
 #include "engine/sdl/loop.hpp"
 #include "lib/loose-record.hpp"
@@ -156,13 +157,13 @@ TEST_F(EarlierHome, TheModelsUpdatesKeepEachScreensWording) {
     EXPECT_EQ(item("energy_home_status")->text(), "at max energy");
 
     struct Case {
-        const ::GameUtils::EnergyWording& wording;
+        const user::EnergyWording& wording;
         json charging, seconds;
         const char *status, *countdown;
     };
     const Case cases[] = {
-        {::GameUtils::StatStripWording(), true, 12, "[chrg]", "(12)"},
-        {::GameUtils::StatStripWording(), false, nullptr, "[max]", ""},
+        {user::statStripWording(), true, 12, "[chrg]", "(12)"},
+        {user::statStripWording(), false, nullptr, "[max]", ""},
         {earlier::GamePages::HomeEnergyWording(), true, 12, "recharging", "12 secs"},
         {earlier::GamePages::HomeEnergyWording(), false, nullptr, "at max energy", ""},
     };
