@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -22,6 +23,18 @@
 // The record given to GamePages::ChangePage and on to the page's builder; the back stack and
 // current_page_params hold the very record the caller passed.
 using PageParams = std::shared_ptr<nlohmann::json>;
+
+// Words a value the way the screen showing it does.
+using DisplayFormat = std::function<std::string(const nlohmann::json& value)>;
+
+// A text that timers and replies rewrite in place, through the formatter of the screen that
+// registered it (none: the value's own text).
+struct DisplayItem : engine::display::Handle<engine::display::Text> {
+    using Handle::Handle;
+    DisplayItem(const std::shared_ptr<engine::display::Text>& text, DisplayFormat formatter)
+        : Handle(text), format(std::move(formatter)) {}
+    DisplayFormat format;
+};
 
 struct BacktrackEntry {
     std::string page_name;
@@ -166,7 +179,7 @@ struct GlobalRegistry {
     engine::display::Handle<engine::display::Group> activity_indicator;
 
     // Text objects on show that timers and replies rewrite in place.
-    std::map<std::string, engine::display::Handle<engine::display::Text>> display_items;
+    std::map<std::string, DisplayItem> display_items;
     // Names of members of the player record fetched for one screen; a name may repeat.
     std::vector<std::string> tempData;
     nlohmann::json globalTempData = nlohmann::json::object();

@@ -20,10 +20,11 @@ namespace {
 
 using nlohmann::json;
 
-void keepContent(const json& reply) {
+// False when the reply carries no content record.
+bool keepContent(const json& reply) {
     const json& data = field(reply, "data");
     if (num(field(reply, "success")) != 1 || !data.is_object()) {
-        return;
+        return false;
     }
     GameContent::info = data;
     std::optional<double> serverTime = tonumber(field(data, "server_time"));
@@ -31,24 +32,29 @@ void keepContent(const json& reply) {
     if (!serverTime) {
         print(
             "The content record carries no server_time; the device clock stands for the server's");
-        return;
+        return true;
     }
     double device = static_cast<double>(engine::runtime().clock().osTime());
     GameContent::info["time_offset"] = numberValue(device - *serverTime);
+    return true;
 }
 
 }  // namespace
 
 namespace GameContent {
 
-void GetContent(const json& /*user_info*/, bool /*flag*/, std::function<void()> callback) {
+void GetContent(const json& /*user_info*/, bool /*flag*/, std::function<void()> callback,
+                std::function<void(const json& reply)> onFailure) {
     // The splash screen's next page change takes it down.
     GameUtils::ToggleActivityIndicator(true);
     ServerCommunication::ExecuteServerAction(
         "api/get_content", json::object(),
-        [callback = std::move(callback)](const engine::network::Response& event) {
-            keepContent(parse_async_response(event));
-            if (callback) {
+        [callback = std::move(callback),
+         onFailure = std::move(onFailure)](const engine::network::Response& event) {
+            json reply = parse_async_response(event);
+            if (!keepContent(reply) && onFailure) {
+                onFailure(reply);
+            } else if (callback) {
                 callback();
             }
         });

@@ -12,9 +12,11 @@ extern nlohmann::json info;
 
 // Fetches the content record ("api/get_content"). A successful reply's data becomes the record,
 // with `time_offset` set to the device clock minus its `server_time`; a failed one leaves the
-// record as it was. The callback runs once the reply is handled, in both cases. The player record
-// and the flag are not used.
-void GetContent(const nlohmann::json& user_info, bool flag, std::function<void()> callback);
+// record as it was. The callback runs once the reply is handled, in both cases, unless a failure
+// callback is given: that one then gets the reply instead. The player record and the flag are not
+// used.
+void GetContent(const nlohmann::json& user_info, bool flag, std::function<void()> callback,
+                std::function<void(const nlohmann::json& reply)> onFailure = {});
 
 // The image step of the loading chain: calls the callback at once and answers true.
 bool UpdateImages(const std::function<void()>& callback);

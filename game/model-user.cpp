@@ -16,6 +16,7 @@
 #include "lib/pages.hpp"
 #include "main.hpp"
 #include "model-content.hpp"
+#include "model-user/energy.hpp"
 #include "model-user/social.hpp"
 #include "protocol/reply.hpp"
 #include "trinkle-gen-utils.hpp"
@@ -342,19 +343,11 @@ bool saysAccountUnknown(const json& reply) {
     return num(field(reply, "success")) == 0 && field(reply, protocol::kAccountUnknown) == true;
 }
 
-// What the prompt says: a refusal's own text; for no usable reply, the call to reconnect.
-std::string troubleText(const json& reply) {
-    if (field(reply, "was_nil") != true && user::hasErrorText(reply)) {
-        return reply["error"];
-    }
-    return "Please connect to the internet, or try again in a few moments";
-}
-
 // Any fetch that neither succeeds nor is told that the account is unknown: the account stays.
 void handleFailedFetch(const std::string& deviceId, bool shown, const json& reply) {
     Waiting waiting = endFetch();
     if (shown) {
-        showConnectionTroubles(deviceId, troubleText(reply));
+        showConnectionTroubles(deviceId, user::troubleText(reply));
     } else if (user::info.is_object()) {
         // The next timed refresh then waits a full interval.
         user::info["last_update"] = adjusted_os_time();
@@ -376,19 +369,17 @@ void quietFetch() {
     }
 }
 
-std::shared_ptr<engine::display::Text> displayItem(const std::string& name) {
+// Worded by the item's own formatter, so each screen's texts keep their wording; an item
+// registered without one reads as the stat strip's.
+std::shared_ptr<engine::display::Text> rewrite(const std::string& name, const json& value,
+                                               const DisplayFormat& fallback = {}) {
     auto it = globalRegistry.display_items.find(name);
-    return it == globalRegistry.display_items.end() ? nullptr : it->second.lock();
-}
-
-void rewrite(const std::string& name, const std::string& text) {
-    if (auto item = displayItem(name)) {
-        changeText(*item, text, "CenterLeft");
+    auto item = it == globalRegistry.display_items.end() ? nullptr : it->second.lock();
+    if (item) {
+        const DisplayFormat& format = it->second.format ? it->second.format : fallback;
+        changeText(*item, format ? format(value) : textForm(value), "CenterLeft");
     }
-}
-
-std::string inParentheses(const json& value) {
-    return "(" + textForm(value) + ")";
+    return item;
 }
 
 void countDownEnergy() {
@@ -405,7 +396,7 @@ void countDownEnergy() {
     }
     double left = *tick - 1;
     (*data)["energy_nexttick"] = left;
-    rewrite("energytime_text", inParentheses(left));
+    rewrite("energytime_text", left, user::statStripWording().countdown);
     if (left <= 0) {
         // Until a fetch brings the next one.
         data->erase("energy_nexttick");
@@ -424,6 +415,25 @@ void refreshWhenOld(std::int64_t now) {
 }  // namespace
 
 namespace user {
+
+const EnergyWording& statStripWording() {
+    static const EnergyWording wording = {
+        .status = [](const json& charging) -> std::string {
+            return charging == true ? "[chrg]" : "[max]";
+        },
+        .countdown =
+            [](const json& seconds) {
+                return seconds.is_null() ? std::string() : "(" + textForm(seconds) + ")";
+            }};
+    return wording;
+}
+
+std::string troubleText(const json& reply) {
+    if (field(reply, "was_nil") != true && hasErrorText(reply)) {
+        return reply["error"];
+    }
+    return "Please connect to the internet, or try again in a few moments";
+}
 
 bool isFullUserResult(const json& result) {
     return field(result, "user").is_object() && field(result, "user_data").is_object() &&
@@ -605,13 +615,12 @@ void updateStats() {
         GamePages::ChangePage("home");
     }
     const json& stats = data();
-    rewrite("energy", textForm(field(stats, "energy")));
-    const json& tick = field(stats, "energy_nexttick");
-    rewrite("energytime_text", tick.is_null() ? "" : inParentheses(tick));
+    rewrite("energy", field(stats, "energy"));
+    rewrite("energy_home", field(stats, "energy"));
+    rewrite("energytime_text", field(stats, "energy_nexttick"), statStripWording().countdown);
     std::optional<double> energy = tonumber(field(stats, "energy"));
     if (energy && energy == tonumber(field(stats, "energy_max"))) {
-        if (auto status = displayItem("energy_home_status")) {
-            changeText(*status, "[max]", "CenterLeft");
+        if (auto status = rewrite("energy_home_status", false, statStripWording().status)) {
             status->setColor(cl_infotext.color());
         }
     }

@@ -74,6 +74,10 @@ using FetchCallback = std::function<void()>;
 void getUser(const std::string& deviceId, FetchCallback callback = {}, bool show_indicator = true,
              FetchCallback onFailure = {});
 
+// What the "Connection Troubles" prompt says for a failed reply: a refusal's own text; for no
+// usable reply, the call to reconnect.
+std::string troubleText(const nlohmann::json& reply);
+
 // Reopens the page on show with its own params, set not to slide.
 void refreshPage();
 

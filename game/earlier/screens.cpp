@@ -2,7 +2,10 @@
 
 #include <vector>
 
+#include "earlier/home.hpp"
 #include "earlier/mainpage.hpp"
+#include "earlier/new_user.hpp"
+#include "earlier/splash.hpp"
 #include "earlier/talk.hpp"
 #include "earlier/webview.hpp"
 
@@ -11,9 +14,8 @@ namespace {
 
 // One row per page name; two names may share a builder ("leaderboard_guild" and "leaderboard").
 const std::vector<PageEntry> kScreens = {
-    {"main", ShowMainPage},
-    {"talk", ShowTalkPage},
-    {"webview", ShowWebviewPage},
+    {"splash", ShowSplashPage}, {"new_user", ShowNewUserPage}, {"home", ShowHomePage},
+    {"main", ShowMainPage},     {"talk", ShowTalkPage},        {"webview", ShowWebviewPage},
 };
 
 }  // namespace

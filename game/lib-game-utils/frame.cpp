@@ -262,7 +262,7 @@ GroupPtr GetTopBar(const nlohmann::json& options) {
     return bar;
 }
 
-StatTexts GetStatTexts() {
+StatTexts GetStatTexts(const user::EnergyWording& wording) {
     const auto& data = user::data();
     auto fight = user::getFightStats();
     StatTexts texts;
@@ -272,11 +272,8 @@ StatTexts GetStatTexts() {
     texts.energy = energy.is_null() ? "0" : textForm(energy);
     auto energyMax = tonumber(field(data, "energy_max"));
     texts.charging = !energyMax || *energyMax != num(energy);
-    texts.status = texts.charging ? "[chrg]" : "[max]";
-    const auto& nexttick = field(data, "energy_nexttick");
-    if (texts.charging && !nexttick.is_null()) {
-        texts.countdown = "(" + textForm(nexttick) + ")";
-    }
+    texts.status = wording.status(texts.charging);
+    texts.countdown = wording.countdown(texts.charging ? field(data, "energy_nexttick") : nullptr);
     const auto& money = field(data, "money");
     texts.gold = number_format(money.is_null() ? nlohmann::json(0) : money);
     return texts;
@@ -300,8 +297,9 @@ GroupPtr GetStatGroup() {
     figure(*strip, texts.gold, kGoldX, "images/icons/bag_of_gold.png", cl_gold, 60);
 
     globalRegistry.display_items["energy"] = energy;
-    globalRegistry.display_items["energy_home_status"] = status;
-    globalRegistry.display_items["energytime_text"] = countdown;
+    globalRegistry.display_items["energy_home_status"] = {status, user::statStripWording().status};
+    globalRegistry.display_items["energytime_text"] = {countdown,
+                                                       user::statStripWording().countdown};
     ToggleText(status, countdown, kStatHoldMs, kCountdownHoldMs);
     return strip;
 }

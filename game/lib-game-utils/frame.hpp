@@ -3,6 +3,7 @@
 #include "config-trinkle.hpp"
 #include "engine/display.hpp"
 #include "main.hpp"
+#include "model-user/energy.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -40,7 +41,7 @@ struct StatTexts {
     std::string attack, defense, energy, status, countdown, gold;
     bool charging = false;
 };
-StatTexts GetStatTexts();
+StatTexts GetStatTexts(const user::EnergyWording& wording = user::statStripWording());
 
 // The top bar's row of figures; registers its energy texts in display_items.
 std::shared_ptr<engine::display::Group> GetStatGroup();

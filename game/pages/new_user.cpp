@@ -37,11 +37,6 @@ void addNameEntry(display::Group& page, DialogForm& form) {
     form.inputs["username"] = name;
 }
 
-void writeToSupport() {
-    const auto& address = field(gen_config, "support_email");
-    engine::native::showMailComposer({.to = {textForm(address)}});
-}
-
 std::shared_ptr<Pressable> imageButton(display::Group& page, const std::string& image,
                                        TapAction tap, double x, double y) {
     auto button = GameUtils::GetButtonizedButton(image, std::move(tap), {.width = 110});
@@ -52,6 +47,11 @@ std::shared_ptr<Pressable> imageButton(display::Group& page, const std::string& 
 }
 
 }  // namespace
+
+void WriteToSupport() {
+    const auto& address = field(gen_config, "support_email");
+    engine::native::showMailComposer({.to = {textForm(address)}});
+}
 
 std::string StartingUserName() {
     const auto& name = field(user::info, "username");
@@ -76,7 +76,7 @@ PageGroup new_user(const PageParams&) {
         kCentre - 62, kFieldY + 130);
     imageButton(
         *page, "login_contact",
-        [](const display::TouchEvent&) { DeferTap("contactTap", writeToSupport); }, kCentre + 62,
+        [](const display::TouchEvent&) { DeferTap("contactTap", WriteToSupport); }, kCentre + 62,
         kFieldY + 130);
     auto response = centerText("", kCentre, kFieldY + 78, 11, false, ColorTriple{255, 40, 20});
     page->insert(response);

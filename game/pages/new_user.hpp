@@ -9,6 +9,9 @@ namespace GamePages {
 // The name field's starting text: the player record's `username`, else empty.
 std::string StartingUserName();
 
+// The mail composer, addressed to the game's support (a setting).
+void WriteToSupport();
+
 PageGroup new_user(const PageParams& params);
 
 }  // namespace GamePages

@@ -27,27 +27,31 @@ void openSplash(nlohmann::json params) {
     ChangePage("splash", std::make_shared<nlohmann::json>(std::move(params)));
 }
 
-void fetchContent(int failures) {
-    GameContent::GetContent(user::info, false, [failures] {
-        nlohmann::json next = {{"status", "Storing Content"}};
-        if (GameContent::info.is_null()) {
-            next["content_failures"] = failures + 1;
-        }
-        openSplash(std::move(next));
-    });
+void fetchContent(int failures, const LoadingDriver& driver) {
+    GameContent::GetContent(
+        user::info, false,
+        [failures, handOn = driver.handOn] {
+            nlohmann::json next = {{"status", "Storing Content"}};
+            if (GameContent::info.is_null()) {
+                next["content_failures"] = failures + 1;
+            }
+            handOn(std::move(next));
+        },
+        driver.contentFailed);
 }
 
 // A failed fetch waits before the next, so a server in trouble is not asked again and again.
-void fetchContentAfterWait(int failures) {
+void fetchContentAfterWait(int failures, const LoadingDriver& driver) {
     double delay = ContentRetryDelayMs(failures);
     if (delay <= 0) {
-        fetchContent(failures);
+        fetchContent(failures, driver);
         return;
     }
-    globalRegistry.page_timers.set(
-        "contentRetry",
-        engine::timer::performWithDelay(
-            delay, [failures](const engine::timer::TimerEvent&) { fetchContent(failures); }));
+    globalRegistry.page_timers.set("contentRetry",
+                                   engine::timer::performWithDelay(
+                                       delay, [failures, driver](const engine::timer::TimerEvent&) {
+                                           fetchContent(failures, driver);
+                                       }));
 }
 
 // The unreadable file is kept, so the account id it holds is never lost; the new database is
@@ -83,31 +87,34 @@ void finish() {
     ChangePage(target);
 }
 
-std::function<void()> stepAction(LoadingStep step, const nlohmann::json& params) {
+}  // namespace
+
+std::function<void()> LoadingStepAction(LoadingStep step, const nlohmann::json& params,
+                                        const LoadingDriver& driver) {
     switch (step) {
         case LoadingStep::SignUp:
             return [] { ChangePage("new_user"); };
         case LoadingStep::Player:
-            return [] {
-                user::getUser(device_id, [] { openSplash({{"status", "Loading Content"}}); });
+            return [handOn = driver.handOn] {
+                user::getUser(device_id, [handOn] { handOn({{"status", "Loading Content"}}); });
             };
         case LoadingStep::Content: {
             int failures = static_cast<int>(num(field(params, "content_failures")));
-            return [failures] { fetchContentAfterWait(failures); };
+            return [failures, driver] { fetchContentAfterWait(failures, driver); };
         }
         case LoadingStep::Store:
-            return [] {
-                ContentUtils::StoreContentFetch([] {
+            return [handOn = driver.handOn] {
+                ContentUtils::StoreContentFetch([handOn] {
                     globalRegistry.content_stored = true;
-                    openSplash({{"status", "Updating images"}});
+                    handOn({{"status", "Updating images"}});
                 });
             };
         case LoadingStep::Images:
-            return [] {
-                GameContent::UpdateImages([] {
+            return [reopen = driver.reopen] {
+                GameContent::UpdateImages([reopen] {
                     globalRegistry.images_updated = true;
                     GameUtils::SetSplash(false, "");
-                    openSplash({{"status", "Unlocking gates"}});
+                    reopen({{"status", "Unlocking gates"}});
                 });
             };
         case LoadingStep::UnreadableUser:
@@ -118,7 +125,10 @@ std::function<void()> stepAction(LoadingStep step, const nlohmann::json& params)
     return finish;
 }
 
-}  // namespace
+void EndLoadingPicture() {
+    GameUtils::SetSplash(false, "");
+    GameUtils::ToggleActivityIndicator(false);
+}
 
 LoadingStep ChooseLoadingStep() {
     if (!user::info.is_object() || field(user::info, "id").is_null()) {
@@ -159,10 +169,10 @@ PageGroup splash(const PageParams& params) {
     PageGroup page{.group = engine::display::newGroup()};
     LoadingStep step = ChooseLoadingStep();
     if (step == LoadingStep::Finish) {
-        GameUtils::SetSplash(false, "");
-        GameUtils::ToggleActivityIndicator(false);
+        EndLoadingPicture();
     }
-    page.loadingCallback = stepAction(step, *params);
+    page.loadingCallback =
+        LoadingStepAction(step, *params, {.handOn = openSplash, .reopen = openSplash});
     return page;
 }
 

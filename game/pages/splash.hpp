@@ -1,6 +1,9 @@
 #pragma once
 
+#include <functional>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "lib/pages.hpp"
 
@@ -22,6 +25,24 @@ std::string LoadingTarget();
 // The wait before the next content fetch after that many failed ones in a row: none at first,
 // then 2 s, doubling up to 30 s.
 double ContentRetryDelayMs(int failures);
+
+// How the steps hand the chain on. The splash reopens itself for every visit; a router that
+// runs the later steps within the page on show hands them on differently.
+struct LoadingDriver {
+    // After a player, content or store step: the next visit, with these params (its status).
+    std::function<void(nlohmann::json params)> handOn;
+    // After the image step: a new visit built anew.
+    std::function<void(nlohmann::json params)> reopen;
+    // A failed content fetch, given the reply; none: the next visit fetches again after a wait.
+    std::function<void(const nlohmann::json& reply)> contentFailed;
+};
+
+// What the step does; the params are the visit's own.
+std::function<void()> LoadingStepAction(LoadingStep step, const nlohmann::json& params,
+                                        const LoadingDriver& driver);
+
+// The finishing visit's first work: the loading picture and the activity indicator go.
+void EndLoadingPicture();
 
 PageGroup splash(const PageParams& params);
 

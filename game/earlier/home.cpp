@@ -1,0 +1,192 @@
+#include "earlier/home.hpp"
+
+#include "config-trinkle.hpp"
+#include "lib-game-utils.hpp"
+#include "lib-game-utils/buttons.hpp"
+#include "lib-game-utils/frame.hpp"
+#include "lib-game-utils/item-rows.hpp"
+#include "lib-game-utils/rarity.hpp"
+#include "lib/general-utils.hpp"
+#include "lib/loose-record.hpp"
+#include "model-user.hpp"
+#include "pages/home.hpp"
+
+namespace earlier::GamePages {
+namespace {
+
+namespace display = engine::display;
+using nlohmann::json;
+
+constexpr double kRowHeight = 35;
+constexpr double kSheetHeight = 80;
+constexpr double kColumns[] = {20, 115, 215};  // design units
+
+void open(const std::string& page, json params = json::object()) {
+    ChangePage(page, std::make_shared<json>(std::move(params)));
+}
+
+void addEnergyTexts(display::Group& sheet, const ::GameUtils::StatTexts& texts, double y) {
+    const ColorTriple& colour = texts.charging ? cl_goodthings : cl_infotext;
+    auto status = leftText(texts.status, kColumns[2], y, 12, false, colour);
+    auto countdown = leftText(texts.countdown, kColumns[2], y, 12, true, colour);
+    countdown->setAlpha(0);
+    sheet.insert(status);
+    sheet.insert(countdown);
+    globalRegistry.display_items["energy_home_status"] = {status, HomeEnergyWording().status};
+    globalRegistry.display_items["energytime_text"] = {countdown, HomeEnergyWording().countdown};
+    ::GameUtils::ToggleText(status, countdown, 1000, 2000);
+}
+
+std::shared_ptr<display::Group> statSheet(double top) {
+    auto sheet = display::newGroup();
+    auto box = ::GameUtils::GetBubbleBG(kSheetHeight);
+    box->setPosition(box->x(), top);
+    sheet->insert(box);
+    ::GamePages::PlateTexts plate = ::GamePages::HomePlateTexts();
+    sheet->insert(centerText(plate.name, 160, top + 12, 14, true, cl_infotext, 200));
+    if (plate.rank) {
+        sheet->insert(rightText("Rank: " + *plate.rank, 300, top + 12, 10, true, cl_orange));
+    }
+    ::GameUtils::StatTexts stats = ::GameUtils::GetStatTexts(HomeEnergyWording());
+    const json& data = user::data();
+    auto energy = leftText(HomeEnergyText(field(data, "energy")), kColumns[1], top + 32, 12);
+    globalRegistry.display_items["energy_home"] = {energy, HomeEnergyText};
+    auto experience = leftText("XP: " + plate.xp, kColumns[1], top + 64, 12);
+    globalRegistry.display_items["experience"] = experience;
+    sheet->insert(leftText("Attack: " + stats.attack, kColumns[0], top + 32, 12));
+    sheet->insert(energy);
+    addEnergyTexts(*sheet, stats, top + 32);
+    sheet->insert(leftText("Defense: " + stats.defense, kColumns[0], top + 48, 12));
+    sheet->insert(leftText("Gold: " + stats.gold, kColumns[1], top + 48, 12, false, cl_gold));
+    sheet->insert(leftText("Cash: " + plate.cash, kColumns[2], top + 48, 12, false, cl_dark_green));
+    sheet->insert(
+        leftText("Level: " + number_format(field(data, "level")), kColumns[0], top + 64, 12));
+    sheet->insert(experience);
+    return sheet;
+}
+
+void addButtons(display::Group& content, double y) {
+    const std::pair<const char*, const char*> buttons[] = {
+        {"Messages", "messaging"}, {"Workbench", "workbench"}, {"Trophies", "trophies"}};
+    const double width = gameWidth() / 4;
+    const double centres[] = {gameWidth() / 8 + 4, gameWidth() / 2, gameWidth() * 7 / 8 - 4};
+    for (int i = 0; i < 3; ++i) {
+        auto button = ::GameUtils::GetButton(buttons[i].first, scale320(width, true), 30);
+        button->addEventListener("tap", [page = std::string(buttons[i].second)](const auto&) {
+            open(page);
+            return true;
+        });
+        button->setAnchor(0.5, 0);
+        button->setPosition(centres[i], y);
+        content.insert(button);
+    }
+    if (const int unread = user::unreadMessageCount(); unread > 0) {
+        auto dot = notificationDot(unread);
+        dot->setPosition(centres[0] + width / 2 - 10, y - 6);
+        content.insert(dot);
+    }
+}
+
+// One 35-unit row of the box; every tap on it is swallowed.
+std::shared_ptr<display::Group> boxRow(display::Group& content, double y, bool outlined,
+                                       display::Listener tap) {
+    auto row = display::newGroup();
+    auto back =
+        display::newRect(row.get(), scale320(15), 0, gameWidth() - scale320(30), kRowHeight);
+    back->setFillColor({0, 0, 0, 0});
+    if (outlined) {
+        back->setStrokeWidth(1);
+        back->setStrokeColor(cl_rowstroke.color());
+    }
+    row->addEventListener("tap", [tap = std::move(tap)](const display::TouchEvent& event) {
+        if (tap) {
+            tap(event);
+        }
+        return true;
+    });
+    row->setPosition(0, y);
+    content.insert(row);
+    return row;
+}
+
+void addBagRow(display::Group& content, double y) {
+    auto row = boxRow(content, y, false, [](const display::TouchEvent&) {
+        open("stash", {{"slide", true}});
+        return true;
+    });
+    row->insert(centerText("Duffel Bag", 160, kRowHeight / 2, 14, true, cl_infotext));
+    auto arrow = display::newImage(row.get(), "images/forward.png");
+    scaleHeightTo(*arrow, 20);
+    arrow->setPosition(gameWidth() - scale320(30), kRowHeight / 2);
+}
+
+// The bag row, every equipped trinkle (also beyond the slots) and the empty slots; y moves past.
+void addEquippedBox(display::Group& content, double& y) {
+    const std::vector<json> rows =
+        ::GamePages::HomeRows(field(user::info, "items_equipped"), field(user::data(), "numslots"));
+    const double height = kRowHeight * static_cast<double>(rows.size() + 1);
+    auto box = display::newRect(&content, scale320(15), y, gameWidth() - scale320(30), height);
+    box->setFillColor({0, 0, 0, 120});
+    box->setStrokeWidth(2);
+    box->setStrokeColor(cl_rowstroke.color());
+    addBagRow(content, y);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const json& item = rows[i];
+        const double rowY = y + kRowHeight * static_cast<double>(i + 1);
+        display::Listener tap;
+        if (!item.is_null()) {
+            tap = [item](const display::TouchEvent& event) {
+                if (event.x > gameWidth() - 45) {
+                    open("trinkle_detail", {{"item", item}});
+                }
+                return true;
+            };
+        }
+        auto row = boxRow(content, rowY, i % 2 == 1, std::move(tap));
+        if (item.is_null()) {
+            row->insert(
+                centerText(" - Empty Slot - ", 160, kRowHeight / 2, 14, false, cl_passivetext));
+        } else {
+            row->insert(::GameUtils::GetItemRow(item));
+        }
+    }
+    y += height + 10;
+}
+
+}  // namespace
+
+const user::EnergyWording& HomeEnergyWording() {
+    static const user::EnergyWording wording = {
+        .status = [](const json& charging) -> std::string {
+            return charging == true ? "recharging" : "at max energy";
+        },
+        .countdown =
+            [](const json& seconds) {
+                return seconds.is_null() ? std::string() : textForm(seconds) + " secs";
+            }};
+    return wording;
+}
+
+std::string HomeEnergyText(const json& energy) {
+    return "Energy: " + number_format(energy.is_null() ? json(0) : energy);
+}
+
+PageGroup ShowHomePage(const PageParams&) {
+    auto page = display::newGroup();
+    page->insert(::GameUtils::GetBG());
+    // Built before the sheet, whose energy texts then hold the names the top bar's strip also uses.
+    auto topBar = ::GameUtils::GetTopBar();
+    auto content = display::newGroup();
+    content->insert(statSheet(10));
+    double y = 10 + kSheetHeight + 10;
+    addButtons(*content, y);
+    y += 40;
+    addEquippedBox(*content, y);
+    auto list = tableList({{{"content", content}}}, {.padding = 0, .top = 0, .bottom = 120});
+    list->setPosition(0, num(field(gen_config, "scroll_offset")));
+    page->insert(list);
+    page->insert(topBar);
+    return {.group = page, .scroll_group = content};
+}
+
+}  // namespace earlier::GamePages
