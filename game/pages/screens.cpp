@@ -6,7 +6,10 @@
 #include "pages/favorites.hpp"
 #include "pages/fight_history.hpp"
 #include "pages/guild_detail.hpp"
+#include "pages/guild_forum.hpp"
 #include "pages/guild_list.hpp"
+#include "pages/guild_registry.hpp"
+#include "pages/guild_thread.hpp"
 #include "pages/home.hpp"
 #include "pages/leaderboard.hpp"
 #include "pages/leaderboard_strength.hpp"
@@ -66,6 +69,9 @@ constexpr PageEntry kScreens[] = {
     {"settings", settings},
     {"guild_detail", guild_detail},
     {"guild_list", guild_list},
+    {"guild_forum", guild_forum},
+    {"guild_thread", guild_thread},
+    {"guild_registry", guild_registry},
 };
 
 }  // namespace

@@ -49,14 +49,27 @@ inline nlohmann::json lastParamsOf(testsupport::ScreenFixture& fixture, const st
     return found;
 }
 
-// On the development server: the device signed in as mira (player 1), her record and the
+// Those of the parameters of lastParamsOf that the action itself names, without the ones every
+// request carries (device, version, signature and the rest).
+inline nlohmann::json lastActionParamsOf(testsupport::ScreenFixture& fixture,
+                                         const std::string& action) {
+    nlohmann::json params = lastParamsOf(fixture, action);
+    for (const char* common : {"_app_version", "_architecture", "_model", "_name", "_osname",
+                               "_osversion", "device_id", "sig", "ts", "user_id"}) {
+        params.erase(common);
+    }
+    return params;
+}
+
+// On the development server: the device signed in as the player, the player's record and the
 // content record with its catalogue in the content database, as the loading chain leaves them.
-inline void signInAsMira(testsupport::ScreenFixture& fixture) {
+inline void signInAs(testsupport::ScreenFixture& fixture, int id, const std::string& device,
+                     const std::string& name) {
     // The kit's rows call up into the models, as start-up links them.
     GameUtils::rowLinks().isSpecial = GameTrinkle::isSpecial;
     GameUtils::rowLinks().rakkleFly = user::rakkleFly;
-    device_id = "drossmoor-dev-device";
-    user::info = {{"id", 1}};
+    device_id = device;
+    user::info = {{"id", id}};
     user::getUser(device_id, {}, false);
     awaitReplies(fixture);
     bool stored = false;
@@ -64,7 +77,17 @@ inline void signInAsMira(testsupport::ScreenFixture& fixture) {
                             [&] { ContentUtils::StoreContentFetch([&] { stored = true; }); });
     awaitReplies(fixture);
     ASSERT_TRUE(stored);
-    ASSERT_EQ(field(user::data(), "user_name"), "mira");
+    ASSERT_EQ(field(user::data(), "user_name"), name);
+}
+
+// Mira (player 1), in no guild.
+inline void signInAsMira(testsupport::ScreenFixture& fixture) {
+    signInAs(fixture, 1, "drossmoor-dev-device", "mira");
+}
+
+// Tomas (player 2), the master of the Fogwardens (guild 1).
+inline void signInAsTomas(testsupport::ScreenFixture& fixture) {
+    signInAs(fixture, 2, "drossmoor-dev-device-2", "tomas");
 }
 
 // On the development server: tomas (player 2) links his Facebook account, so he is a Facebook
