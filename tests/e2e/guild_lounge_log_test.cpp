@@ -3,7 +3,6 @@
 // opens the reply dialog and reads the log.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -30,43 +29,42 @@ class LoungeWalk : public ::testing::Test,
     std::string shot(const std::string& name) const {
         return "sleep 400\n" + dumpLine(name) + screenshotLine(name);
     }
-    json player(const std::string& name) const {
-        std::ifstream in(world + "/users.json");
-        for (const auto& [id, entry] : json::parse(in).items()) {
-            if (entry["user"]["user_name"] == name) {
-                return entry;
+    json tomasAsks(const std::string& action, const protocol::Params& params) const {
+        json reply = server.payload(action, params, kTomas, kTomasDevice);
+        EXPECT_EQ(reply["success"], 1) << action;
+        return reply["data"];
+    }
+    // Tomas, the master, takes the applicant in, makes them an officer, takes gold out of the
+    // bank and welcomes them in the lounge.
+    void acceptAsOfficer(const std::string& name) {
+        json lists = tomasAsks("api/guild_solicitations", {{"guildid", "1"}});
+        ASSERT_EQ(lists["applys"].size(), 1u);
+        tomasAsks("api/guild_apply_accept", {{"applyid", lists["applys"][0]["id"].dump()}});
+        const json hall = tomasAsks("api/guild_info", {{"guildid", "1"}});
+        bool promoted = false;
+        for (const auto& member : hall["members"]) {
+            if (member["user_name"] == name) {
+                promoted =
+                    tomasAsks("api/guild_promote", {{"targetid", member["id"].dump()}}).is_object();
             }
         }
-        return nullptr;
-    }
-    // Tomas, the master, takes the player in and makes them an officer.
-    void joinAsOfficer(const json& newcomer) {
-        const std::string id = std::to_string(newcomer["user"]["id"].get<int>());
-        ASSERT_EQ(server.payload("api/guild_apply", {{"guildid", "1"}}, id,
-                                 newcomer["auth"]["devices"][0])["success"],
-                  1);
-        json lists =
-            server.payload("api/guild_solicitations", {{"guildid", "1"}}, kTomas, kTomasDevice);
-        ASSERT_EQ(lists["data"]["applys"].size(), 1u);
-        for (const auto& [action, params] :
-             std::initializer_list<std::pair<const char*, protocol::Params>>{
-                 {"api/guild_apply_accept", {{"applyid", lists["data"]["applys"][0]["id"].dump()}}},
-                 {"api/guild_promote", {{"targetid", id}}},
-                 {"api/guild_bank_remove", {{"money", "120"}}},
-                 {"api/guild_forum_topic_post",
-                  {{"threadid", "1"},
-                   {"body", "Welcome aboard! Oil is in the shed by the gate."}}}}) {
-            ASSERT_EQ(server.payload(action, params, kTomas, kTomasDevice)["success"], 1) << action;
-        }
+        ASSERT_TRUE(promoted) << hall.dump();
+        tomasAsks("api/guild_bank_remove", {{"money", "120"}});
+        tomasAsks("api/guild_forum_topic_post",
+                  {{"threadid", "1"}, {"body", "Welcome aboard! Oil is in the shed by the gate."}});
     }
 };
 
 TEST_F(LoungeWalk, AnOfficerReadsTheLoungeAThreadAndTheActivityLog) {
-    ASSERT_EQ(play("join", testsupport::signUpScript("wrenreader", testsupport::Welcome::Closed)),
+    ASSERT_EQ(play("join", testsupport::signUpScript("wrenreader", testsupport::Welcome::Closed) +
+                               "open guild_list\n"
+                               "wait text Fogwardens\n"
+                               "tap text Fogwardens\n"
+                               "wait text Fogwardens [FOG]\n"
+                               "tap text Apply\n"
+                               "wait text Application Submitted\n"),
               0);
-    json newcomer = player("wrenreader");
-    ASSERT_TRUE(newcomer.is_object());
-    joinAsOfficer(newcomer);
+    acceptAsOfficer("wrenreader");
     ASSERT_EQ(play("read",
                    "wait page home\n"
                    "open guild_forum\n"
@@ -78,7 +76,10 @@ TEST_F(LoungeWalk, AnOfficerReadsTheLoungeAThreadAndTheActivityLog) {
                        "tap text Reply\n"
                        "wait text reply\n" +
                        shot("guild-thread-reply") +
-                       "open guild_registry\n"
+                       "open guild_detail\n"
+                       "wait text Guild Activity Log\n"
+                       "sleep 400\n"
+                       "tap text Guild Activity Log\n"
                        "wait text Activity Log\n" +
                        shot("guild-log")),
               0);
