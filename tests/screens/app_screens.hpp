@@ -37,6 +37,16 @@ inline void awaitReplies(testsupport::ScreenFixture& fixture) {
     fixture.harness().advance(400);
 }
 
+// A tap on the text on show, then the requests it sends answered; the clock moves on past the
+// double-tap time, so the next tap is a tap of its own.
+inline void tapTextAndAwait(testsupport::ScreenFixture& fixture, const std::string& text) {
+    auto object = fixture.harness().findText(text);
+    ASSERT_NE(object, nullptr) << text;
+    fixture.harness().tap(object);
+    awaitReplies(fixture);
+    fixture.harness().advance(1000);
+}
+
 // The parameters of the last request of the action that the development server received; null
 // when none came.
 inline nlohmann::json lastParamsOf(testsupport::ScreenFixture& fixture, const std::string& action) {

@@ -86,13 +86,7 @@ class Lounge : public ::testing::Test, public testsupport::ScreenFixture {
         GamePages::ChangePage("guild_forum", std::make_shared<json>(std::move(params)));
         awaitReplies(*this);
     }
-    void tapText(const std::string& text) {
-        auto object = harness().findText(text);
-        ASSERT_NE(object, nullptr) << text;
-        harness().tap(object);
-        awaitReplies(*this);
-        harness().advance(1000);  // the next tap is no double tap
-    }
+    void tapText(const std::string& text) { screens_test::tapTextAndAwait(*this, text); }
     int threadRows() const {
         int rows = 0;
         for (const auto& text : harness().texts()) {

@@ -49,13 +49,7 @@ class Topic : public ::testing::Test, public testsupport::ScreenFixture {
         GamePages::ChangePage("guild_thread", std::make_shared<json>(std::move(params)));
         awaitReplies(*this);
     }
-    void tapText(const std::string& text) {
-        auto object = harness().findText(text);
-        ASSERT_NE(object, nullptr) << text;
-        harness().tap(object);
-        awaitReplies(*this);
-        harness().advance(1000);  // the next tap is no double tap
-    }
+    void tapText(const std::string& text) { screens_test::tapTextAndAwait(*this, text); }
     void reply(int times) {
         for (int i = 0; i < times; ++i, ++replies) {
             ASSERT_EQ(
