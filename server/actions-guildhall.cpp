@@ -108,6 +108,16 @@ json guildEditInfo(Call& call) {
     return ok({{"guild", *caller.guild}});
 }
 
+std::string saleNote(const json& player, const json& slot) {
+    std::string who = player.at("user_data").value("user_name", "");
+    std::string what = slot.value("trinkle", json::object()).value("name", "a trinkle");
+    if (slot.value("for_sale", 0) == 0) {
+        return who + " took " + what + " off sale";
+    }
+    return who + " put " + what + " on sale for " + std::to_string(slot.value("sale_price", 0LL)) +
+           " gold";
+}
+
 json warehouseEdit(Call& call) {
     Member caller = member(call);
     if (caller.guild == nullptr) {
@@ -132,6 +142,7 @@ json warehouseEdit(Call& call) {
     }
     (*slot)["for_sale"] = forSale ? 1 : 0;
     (*slot)["sale_price"] = forSale ? std::stoll(price) : 0;
+    guilds::note(*caller.guild, call.now, "salechange", saleNote(*caller.player, *slot));
     call.world.touch();
     return ok(players::fullUserResult(*caller.player));
 }
@@ -236,7 +247,8 @@ json guildForumInfo(Call& call) {
     std::stable_sort(rows.begin(), rows.end(), [](const json& a, const json& b) {
         return a["last_post_ts"].get<std::int64_t>() > b["last_post_ts"].get<std::int64_t>();
     });
-    int size = pageSize(call.param("pagesize"));
+    // Threads come threadsize a page, as the lounge's paginator counts them.
+    int size = pageSize(call.param("threadsize"));
     int count = static_cast<int>(rows.size());
     int page = std::clamp(pageNumber(call.param("page")), 0, count == 0 ? 0 : (count - 1) / size);
     json threads = json::array();

@@ -101,23 +101,15 @@ std::shared_ptr<Pressable> headerButton(display::Group& bar, const std::string& 
     return button;
 }
 
-void goBack(const BackTarget& target) {
-    (*target.params)["backtracking"] = true;
-    auto& stack = globalRegistry.backtrack_registry;
-    if (!stack.empty()) {
-        stack.pop_back();
-    }
-    GamePages::ChangePage(target.page_name, target.params);
-}
-
 void addBackButton(display::Group& bar) {
     auto target = GetBackTarget();
     if (!target) {
         inertHeaderButton(bar, "images/buttons/header_button_empty.png");
         return;
     }
-    headerButton(bar, target->image,
-                 [target = *target](const display::TouchEvent&) { goBack(target); });
+    headerButton(bar, target->image, [target = *target](const display::TouchEvent&) {
+        GamePages::GoBack(target.page_name, target.params);
+    });
 }
 
 // A second tap while the player is being fetched would only queue another reload.
@@ -216,10 +208,9 @@ std::optional<BackTarget> GetBackTarget() {
         return std::nullopt;
     }
     BackTarget target;
-    if (stack.size() >= 2) {
-        const BacktrackEntry& below = stack[stack.size() - 2];
-        target.page_name = below.page_name;
-        target.params = below.params;
+    if (const BacktrackEntry* below = GamePages::PageBelow()) {
+        target.page_name = below->page_name;
+        target.params = below->params;
     } else {
         target.page_name = "home";
     }

@@ -108,6 +108,20 @@ void ChangePage(const std::string& name, PageParams params) {
     });
 }
 
+void GoBack(std::string name, PageParams params) {
+    (*params)["backtracking"] = true;
+    auto& stack = globalRegistry.backtrack_registry;
+    if (!stack.empty()) {
+        stack.pop_back();
+    }
+    ChangePage(name, std::move(params));
+}
+
+const BacktrackEntry* PageBelow() {
+    const auto& stack = globalRegistry.backtrack_registry;
+    return stack.size() >= 2 ? &stack[stack.size() - 2] : nullptr;
+}
+
 void useRouter(std::shared_ptr<Router> router) {
     state().inUse = std::move(router);
 }

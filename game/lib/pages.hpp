@@ -42,6 +42,12 @@ void registerPages(PageTable table);
 // Tears down the page on show, keeps the back stack, builds the named page and shows it. Runs
 // under the guard: a failure ends the change with a report and never reaches the caller.
 void ChangePage(const std::string& name, PageParams params = nullptr);
+// A back navigation to the page with the params its back-stack entry kept: the entry on show
+// leaves the stack, and the params are marked `backtracking`. Taken as copies: the entry they
+// may come from moves when the stack changes.
+void GoBack(std::string name, PageParams params);
+// The back-stack entry under the one on show, or null when there is none.
+const BacktrackEntry* PageBelow();
 
 // Another generation's router. While one is in use it makes every change, so the models and
 // the kit, which open pages through ChangePage, reach its screens.

@@ -76,6 +76,12 @@ std::string playerText(std::string_view text, double limit) {
     return cut;
 }
 
+std::string playerLine(std::string_view text, double limit) {
+    std::string line = playerText(text, limit);
+    std::replace(line.begin(), line.end(), '\n', ' ');
+    return line;
+}
+
 std::optional<std::vector<std::string>> explode(std::string_view separator, std::string_view text) {
     if (separator.empty()) {
         return std::nullopt;

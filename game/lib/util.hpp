@@ -25,6 +25,8 @@ std::string wrap(std::string_view text, double limit = 72, std::string_view inde
 // blanks longer than about half a line cut into pieces, never inside a character, each piece
 // after the first on a line of its own: the run's letters may all be wide ones.
 std::string playerText(std::string_view text, double limit);
+// Player-written text as playerText gives it, on one line: its line breaks as blanks.
+std::string playerLine(std::string_view text, double limit);
 
 // One line of a multi-line text and its distance from the group's top.
 struct WrappedLine {

@@ -37,7 +37,7 @@ void GetThread(const json& threadid, const json& page, const json& pagesize) {
                 "guild_thread",
                 {{"page", field(data, "page")}, {"thread_detail", data}, {"api_call", true}});
         },
-        showError);
+        [](const std::string& error) { backThenShowError("guild_forum", json::object(), error); });
 }
 
 bool ForumTopicNew() {

@@ -11,7 +11,7 @@ void GetThreads(const nlohmann::json& page, const nlohmann::json& pagesize,
                 const nlohmann::json& threadsize);
 
 // "api/guild_forum_topic_info": opens "guild_thread" with {page, thread_detail, api_call}; a
-// failure shows the error.
+// failure goes back to "guild_forum", then shows the error.
 void GetThread(const nlohmann::json& threadid, const nlohmann::json& page,
                const nlohmann::json& pagesize);
 

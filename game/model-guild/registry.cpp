@@ -30,7 +30,9 @@ void GetGuildRegistry(const json& guildid, RegistryOptions options) {
             }
             user::openPage("guild_registry", std::move(shown));
         },
-        showError);
+        [](const std::string& error) {
+            backThenShowError("guild_detail", {{"guild_id", ownGuildId()}}, error);
+        });
 }
 
 }  // namespace GameGuild

@@ -3,6 +3,7 @@
 #include "lib-game-utils.hpp"
 #include "lib-game-utils/dialogs.hpp"
 #include "lib/loose-record.hpp"
+#include "lib/pages.hpp"
 #include "model-user/actions.hpp"
 #include "model-user/record.hpp"
 
@@ -39,6 +40,15 @@ ErrorStep toPage(const std::string& page) {
 
 void toGuildList(const std::string& error) {
     toPage("guild_list")(error);
+}
+
+void backThenShowError(const std::string& page, const json& fresh, const std::string& error) {
+    if (const BacktrackEntry* below = GamePages::PageBelow(); below && below->page_name == page) {
+        GamePages::GoBack(below->page_name, below->params);
+    } else {
+        user::openPage(page, fresh);
+    }
+    GameUtils::ShowError(error);
 }
 
 json ownGuildId() {

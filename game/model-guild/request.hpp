@@ -22,6 +22,11 @@ void intoFormError(const std::string& error);
 void toGuildList(const std::string& error);
 // The failure step that opens the page with no params, then shows the error there.
 ErrorStep toPage(const std::string& page);
+// Back to the page when it lies below on the back stack, its params still holding what it showed (a
+// fresh visit would fetch again, and its reopening would close the error); else a fresh visit
+// with the params. Then the error.
+void backThenShowError(const std::string& page, const nlohmann::json& fresh,
+                       const std::string& error);
 
 // The player's own guild id as the stats hold it (null outside a guild).
 nlohmann::json ownGuildId();

@@ -32,9 +32,7 @@ std::string typesOf(const json& params) {
 
 // The subject on the row's one line, whose text is fitted to the row.
 std::string oneLine(const json& subject) {
-    std::string line = util::playerText(textForm(subject), kRowChars);
-    std::replace(line.begin(), line.end(), '\n', ' ');
-    return line;
+    return util::playerLine(textForm(subject), kRowChars);
 }
 
 void openMessage(const json& message, MessageTap tap) {

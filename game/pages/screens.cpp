@@ -7,11 +7,14 @@
 #include "pages/fight_history.hpp"
 #include "pages/guild_bank.hpp"
 #include "pages/guild_detail.hpp"
+#include "pages/guild_forum.hpp"
 #include "pages/guild_list.hpp"
 #include "pages/guild_monster_attack.hpp"
 #include "pages/guild_monster_summon.hpp"
 #include "pages/guild_monsters.hpp"
+#include "pages/guild_registry.hpp"
 #include "pages/guild_solicitations.hpp"
+#include "pages/guild_thread.hpp"
 #include "pages/guild_user_solicitations.hpp"
 #include "pages/guild_warehouse.hpp"
 #include "pages/home.hpp"
@@ -82,6 +85,9 @@ constexpr PageEntry kScreens[] = {
     {"guild_monster_attack", guild_monster_attack},
     {"guild_solicitations", guild_solicitations},
     {"guild_user_solicitations", guild_user_solicitations},
+    {"guild_forum", guild_forum},
+    {"guild_thread", guild_thread},
+    {"guild_registry", guild_registry},
 };
 
 }  // namespace

@@ -382,8 +382,9 @@ struct Failure {
     const char* name;
     std::function<void()> call;
     const char* action;
-    const char* page;  // "": the player stays
-    bool inForm;       // the text goes into the dialog's error line, not the error box
+    const char* page;       // "": the player stays
+    bool inForm;            // the text goes into the dialog's error line, not the error box
+    json params = nullptr;  // of the page opened
 };
 
 const Failure failures[] = {
@@ -394,13 +395,19 @@ const Failure failures[] = {
     {"Warehouse", [] { GameGuild::GetWarehouse(3); }, "api/warehouse_get", "guild_list", false},
     {"Lounge", [] { GameGuild::GetThreads(0, 10, 3); }, "api/guild_forum_info", "guild_list",
      false},
-    {"Thread", [] { GameGuild::GetThread(4, 0, 10); }, "api/guild_forum_topic_info", "", false},
+    {"Thread", [] { GameGuild::GetThread(4, 0, 10); }, "api/guild_forum_topic_info", "guild_forum",
+     false},
     {"Job", [] { GameGuild::GetMonster(5); }, "api/guild_monster", "guild_monsters", false},
     {"GuildSideLists", [] { GameGuild::GetSolicitations(3); }, "api/guild_solicitations",
      "guild_detail", false},
     {"PlayerSideLists", [] { GameGuild::GetUserSolicitations(); }, "api/guild_usersolicitations",
      "messaging", false},
-    {"Registry", [] { GameGuild::GetGuildRegistry(3); }, "api/register_get", "", false},
+    {"Registry",
+     [] { GameGuild::GetGuildRegistry(3); },
+     "api/register_get",
+     "guild_detail",
+     false,
+     {{"guild_id", 3}}},
     {"Promote", [] { GameGuild::GuildPromote(4); }, "api/guild_promote", "", false},
     {"Boot", [] { GameGuild::GuildRemoveMember(4); }, "api/guild_remove_member", "", false},
     {"WarehouseAdd", [] { GameGuild::WarehouseAdd(json::array({101})); }, "api/warehouse_add", "",
@@ -424,7 +431,7 @@ TEST_F(GuildModel, EachRefusalShowsItsTextWhereTheOperationSays) {
         } else {
             ASSERT_FALSE(visits.empty());
             EXPECT_EQ(opened()[0].name, f.page);
-            EXPECT_EQ(opened()[0].params, nullptr);
+            EXPECT_EQ(opened()[0].params, f.params);
         }
         if (f.inForm) {
             EXPECT_EQ(formText("error"), "Not for you");

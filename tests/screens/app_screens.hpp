@@ -37,6 +37,16 @@ inline void awaitReplies(testsupport::ScreenFixture& fixture) {
     fixture.harness().advance(400);
 }
 
+// A tap on the text on show, then the requests it sends answered; the clock moves on past the
+// double-tap time, so the next tap is a tap of its own.
+inline void tapTextAndAwait(testsupport::ScreenFixture& fixture, const std::string& text) {
+    auto object = fixture.harness().findText(text);
+    ASSERT_NE(object, nullptr) << text;
+    fixture.harness().tap(object);
+    awaitReplies(fixture);
+    fixture.harness().advance(1000);
+}
+
 // The parameters of the last request of the action that the development server received; null
 // when none came.
 inline nlohmann::json lastParamsOf(testsupport::ScreenFixture& fixture, const std::string& action) {
@@ -49,14 +59,27 @@ inline nlohmann::json lastParamsOf(testsupport::ScreenFixture& fixture, const st
     return found;
 }
 
-// On the development server: the device signed in as mira (player 1), her record and the
+// Those of the parameters of lastParamsOf that the action itself names, without the ones every
+// request carries (device, version, signature and the rest).
+inline nlohmann::json lastActionParamsOf(testsupport::ScreenFixture& fixture,
+                                         const std::string& action) {
+    nlohmann::json params = lastParamsOf(fixture, action);
+    for (const char* common : {"_app_version", "_architecture", "_model", "_name", "_osname",
+                               "_osversion", "device_id", "sig", "ts", "user_id"}) {
+        params.erase(common);
+    }
+    return params;
+}
+
+// On the development server: the device signed in as the player, the player's record and the
 // content record with its catalogue in the content database, as the loading chain leaves them.
-inline void signInAsMira(testsupport::ScreenFixture& fixture) {
+inline void signInAs(testsupport::ScreenFixture& fixture, int id, const std::string& device,
+                     const std::string& name) {
     // The kit's rows call up into the models, as start-up links them.
     GameUtils::rowLinks().isSpecial = GameTrinkle::isSpecial;
     GameUtils::rowLinks().rakkleFly = user::rakkleFly;
-    device_id = "drossmoor-dev-device";
-    user::info = {{"id", 1}};
+    device_id = device;
+    user::info = {{"id", id}};
     user::getUser(device_id, {}, false);
     awaitReplies(fixture);
     bool stored = false;
@@ -64,17 +87,17 @@ inline void signInAsMira(testsupport::ScreenFixture& fixture) {
                             [&] { ContentUtils::StoreContentFetch([&] { stored = true; }); });
     awaitReplies(fixture);
     ASSERT_TRUE(stored);
-    ASSERT_EQ(field(user::data(), "user_name"), "mira");
+    ASSERT_EQ(field(user::data(), "user_name"), name);
 }
 
-// On the development server: the device of tomas (player 2), master of the starting guild,
-// signed in with his record.
+// Mira (player 1), in no guild.
+inline void signInAsMira(testsupport::ScreenFixture& fixture) {
+    signInAs(fixture, 1, "drossmoor-dev-device", "mira");
+}
+
+// Tomas (player 2), the master of the Fogwardens (guild 1).
 inline void signInAsTomas(testsupport::ScreenFixture& fixture) {
-    device_id = "drossmoor-dev-device-2";
-    user::info = {{"id", 2}};
-    user::getUser(device_id, {}, false);
-    awaitReplies(fixture);
-    ASSERT_EQ(field(user::data(), "user_name"), "tomas");
+    signInAs(fixture, 2, "drossmoor-dev-device-2", "tomas");
 }
 
 // A tap on the first text on show that reads text, brought above the menu bar, and the replies

@@ -74,16 +74,16 @@ const Step tomasSession[] = {
     {"api/guild_forum_topic_new",
      {{"subject", "Meet"}, {"body", "At the bog"}},
      "",
-     [](const json& data) { EXPECT_EQ(data["thread"]["id"], 2); }},
+     [](const json& data) { EXPECT_EQ(data["thread"]["id"], 3); }},
     {"api/guild_forum_topic_post",
      {{"threadid", "9"}, {"body", "Hi"}},
      "There is no such thread in your guild",
      noCheck},
     {"api/guild_forum_topic_post",
-     {{"threadid", "2"}, {"pagesize", "1"}, {"body", "Me too"}},
+     {{"threadid", "3"}, {"pagesize", "1"}, {"body", "Me too"}},
      "",
      [](const json& data) {
-         EXPECT_EQ(data["thread"]["id"], 2);
+         EXPECT_EQ(data["thread"]["id"], 3);
          EXPECT_EQ(data["thread"]["num_replies"], 1);
          EXPECT_EQ(data["page"], 1);
          ASSERT_EQ(data["posts"].size(), 1u);

@@ -1,0 +1,135 @@
+#include "pages/guild_forum.hpp"
+
+#include <algorithm>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "config-trinkle.hpp"
+#include "lib-game-utils/buttons.hpp"
+#include "lib-game-utils/dialogs.hpp"
+#include "lib-game-utils/frame.hpp"
+#include "lib-game-utils/panels.hpp"
+#include "lib/general-utils.hpp"
+#include "lib/loose-record.hpp"
+#include "lib/util.hpp"
+#include "model-guild.hpp"
+#include "pages/conventions.hpp"
+#include "pages/player_rows.hpp"
+
+namespace GamePages {
+namespace {
+
+namespace display = engine::display;
+using nlohmann::json;
+
+constexpr double kThreadRowHeight = 45;
+constexpr double kLineChars = 45;
+
+void addControls(display::Group& content, const json& params, const json& data, double y) {
+    auto paginator = GameUtils::GetPaginator(
+        num(field(data, "num_threads")), num(field(params, "threadsize")),
+        static_cast<int>(num(field(params, "page"))), [](int page) {
+            ChangePage("guild_forum", std::make_shared<json>(json{{"page", page}}));
+        });
+    paginator->setPosition(scale320(15), y);
+    content.insert(paginator);
+    auto start = GameUtils::GetButton("New Thread", 95, 25, {.color = "cool"});
+    start->addEventListener("tap", [](const display::TouchEvent&) {
+        GameUtils::ShowNewThreadModal();
+        return true;
+    });
+    start->setPosition(scale320(305) - start->contentWidth(), y);
+    content.insert(start);
+}
+
+void addThreadRow(display::Group& content, const json& thread, const json& userdatahash,
+                  bool stroke, double y) {
+    auto row = GameUtils::GetTextItemRow(
+        ThreadLabel(thread),
+        {.stroke = stroke,
+         .height = kThreadRowHeight,
+         .subtitle = ThreadSubtitle(thread, userdatahash, static_cast<double>(adjusted_os_time())),
+         .hide_button = true});
+    row->addEventListener("tap", [id = field(thread, "id")](const display::TouchEvent&) {
+        ChangePage("guild_thread", std::make_shared<json>(json{{"thread_id", id}, {"page", 0}}));
+        return true;
+    });
+    row->setY(y);
+    content.insert(row);
+}
+
+void addThreads(display::Group& content, const json& data, double y) {
+    const std::vector<json> threads = ListEntries(field(data, "threads"));
+    const double rows = static_cast<double>(std::max<std::size_t>(threads.size(), 1));
+    auto box = GameUtils::GetBubbleBG(kThreadRowHeight * rows);
+    box->setY(y);
+    content.insert(box);
+    if (threads.empty()) {
+        content.insert(
+            centerText(" - None - ", 160, y + kThreadRowHeight / 2, 13, false, cl_infotext));
+        return;
+    }
+    for (std::size_t i = 0; i < threads.size(); ++i) {
+        addThreadRow(content, threads[i], field(data, "userdatahash"), i % 2 == 1,
+                     y + kThreadRowHeight * static_cast<double>(i));
+    }
+}
+
+}  // namespace
+
+void FillLoungeDefaults(json& params) {
+    const std::pair<const char*, int> defaults[] = {
+        {"page", 0}, {"pagesize", kLoungePageSize}, {"threadsize", kLoungePageSize}};
+    for (const auto& [key, value] : defaults) {
+        if (field(params, key).is_null()) {
+            params[key] = value;
+        }
+    }
+}
+
+bool LoungeNeedsFetch(const json& params) {
+    return field(params, "thread_data").is_null();
+}
+
+std::string LoungeAuthor(const json& userdatahash, const json& id) {
+    const json& name = field(field(userdatahash, idText(id)), "user_name");
+    return name.is_null() ? "????" : util::playerLine(textForm(name), kLineChars);
+}
+
+std::string LoungeByline(const json& userdatahash, const json& id, const json& when, double now) {
+    return LoungeAuthor(userdatahash, id) + " - " + prettyTimeLong(now - num(when), true);
+}
+
+std::string ThreadLabel(const json& thread) {
+    std::string label = util::playerLine(textForm(field(thread, "subject")), kLineChars);
+    const double replies = num(field(thread, "num_replies"));
+    return replies > 0 ? label + "    (" + textForm(field(thread, "num_replies")) + ")" : label;
+}
+
+std::string ThreadSubtitle(const json& thread, const json& userdatahash, double now) {
+    return "last: " + LoungeByline(userdatahash, field(thread, "last_posted_by_id"),
+                                   field(thread, "last_post_ts"), now);
+}
+
+PageGroup guild_forum(const PageParams& params) {
+    FillLoungeDefaults(*params);
+    auto page = display::newGroup();
+    if (LoungeNeedsFetch(*params)) {
+        page->insert(GameUtils::GetBG());
+        GameGuild::GetThreads(field(*params, "page"), field(*params, "pagesize"),
+                              field(*params, "threadsize"));
+        return {.group = page};
+    }
+    const json& data = field(*params, "thread_data");
+    auto content = display::newGroup();
+    content->insert(leftText(
+        util::playerLine(textForm(field(field(data, "guild"), "name")), kLineChars) + " discussion",
+        15, 25, 18, true, cl_infotext, 290));
+    addControls(*content, *params, data, 45);
+    addThreads(*content, data, 85);
+    FrameListPage(*page, content);
+    return {.group = page, .scroll_group = content};
+}
+
+}  // namespace GamePages

@@ -1,0 +1,136 @@
+#include "pages/guild_thread.hpp"
+
+#include <memory>
+#include <vector>
+
+#include "config-trinkle.hpp"
+#include "lib-game-utils/buttons.hpp"
+#include "lib-game-utils/dialogs.hpp"
+#include "lib-game-utils/frame.hpp"
+#include "lib-game-utils/panels.hpp"
+#include "lib/general-utils.hpp"
+#include "lib/loose-record.hpp"
+#include "lib/util.hpp"
+#include "model-guild.hpp"
+#include "pages/conventions.hpp"
+#include "pages/guild_forum.hpp"
+#include "pages/player_rows.hpp"
+
+namespace GamePages {
+namespace {
+
+namespace display = engine::display;
+using nlohmann::json;
+
+constexpr double kBarHeight = 45;
+constexpr double kBodyChars = 45;
+
+void openReply(const json& threadId, const json& pagesize) {
+    GameUtils::ShowTextboxModal({.modal_height = 220,
+                                 .modal_y = 40,
+                                 .title = "Reply",
+                                 .textbox_label = "post_content",
+                                 .textbox_type = "area",
+                                 .textbox_width = 180,
+                                 .textbox_height = 90,
+                                 .submit_label = "reply",
+                                 .submit_callback = [threadId, pagesize] {
+                                     GameGuild::ForumTopicPost(threadId, pagesize);
+                                 }});
+}
+
+void addControls(display::Group& content, const json& params, const json& topic, double y) {
+    auto bar = GameUtils::GetBubbleBG(kBarHeight);
+    bar->setY(y);
+    content.insert(bar);
+    auto paginator = GameUtils::GetPaginator(
+        TopicPostCount(topic), num(field(params, "pagesize")),
+        static_cast<int>(num(field(params, "page"))), [topic](int page) {
+            ChangePage("guild_thread", std::make_shared<json>(TopicPageParams(topic, page)));
+        });
+    paginator->setPosition(scale320(15), y + (kBarHeight - paginator->contentHeight()) / 2);
+    content.insert(paginator);
+    auto reply = GameUtils::GetButton("Reply", 95, 25, {.color = "cool"});
+    reply->addEventListener("tap", [id = field(field(topic, "thread"), "id"),
+                                    size = field(params, "pagesize")](const display::TouchEvent&) {
+        openReply(id, size);
+        return true;
+    });
+    reply->setPosition(scale320(305) - reply->contentWidth(),
+                       y + (kBarHeight - reply->contentHeight()) / 2);
+    content.insert(reply);
+}
+
+void addPosts(display::Group& content, const json& topic, double y) {
+    const std::vector<json> posts = ListEntries(field(topic, "posts"));
+    if (posts.empty()) {
+        content.insert(centerText(" Empty thread ", 160, y + 20, 13, false, cl_infotext));
+        return;
+    }
+    const double now = static_cast<double>(adjusted_os_time());
+    std::vector<std::shared_ptr<display::Group>> rows;
+    double height = 0;
+    for (std::size_t i = 0; i < posts.size(); ++i) {
+        rows.push_back(GameUtils::GetStretchyTextItemRow(
+            util::playerText(textForm(field(posts[i], "body")), kBodyChars),
+            {.stroke = i % 2 == 1,
+             .subtitle = PostSubtitle(posts[i], field(topic, "userdatahash"), now)}));
+        rows.back()->setY(y + height);
+        height += num(field(rows.back()->data(), "box_height"));
+    }
+    auto outline = GameUtils::GetBubbleBG(height - 2);
+    outline->setY(y);
+    content.insert(outline);
+    for (const auto& row : rows) {
+        content.insert(row);
+    }
+}
+
+}  // namespace
+
+void FillTopicDefaults(json& params) {
+    if (field(params, "page").is_null()) {
+        params["page"] = 0;
+    }
+    if (field(params, "pagesize").is_null()) {
+        params["pagesize"] = kLoungePageSize;
+    }
+}
+
+bool TopicNeedsFetch(const json& params) {
+    return field(params, "thread_detail").is_null();
+}
+
+double TopicPostCount(const json& topic) {
+    return num(field(field(topic, "thread"), "num_replies")) + 1;
+}
+
+json TopicPageParams(const json& topic, int page) {
+    return {{"thread_id", field(field(topic, "thread"), "id")}, {"page", page}};
+}
+
+std::string PostSubtitle(const json& post, const json& userdatahash, double now) {
+    return LoungeByline(userdatahash, field(post, "userdata_id"), field(post, "created_ts"), now);
+}
+
+PageGroup guild_thread(const PageParams& params) {
+    FillTopicDefaults(*params);
+    auto page = display::newGroup();
+    if (TopicNeedsFetch(*params)) {
+        page->insert(GameUtils::GetBG());
+        GameGuild::GetThread(field(*params, "thread_id"), field(*params, "page"),
+                             field(*params, "pagesize"));
+        return {.group = page};
+    }
+    const json& topic = field(*params, "thread_detail");
+    auto content = display::newGroup();
+    content->insert(
+        leftText(util::playerLine(textForm(field(field(topic, "thread"), "subject")), kBodyChars),
+                 15, 25, 18, true, cl_infotext, 290));
+    addControls(*content, *params, topic, 45);
+    addPosts(*content, topic, 45 + kBarHeight + 10);
+    FrameListPage(*page, content);
+    return {.group = page, .scroll_group = content};
+}
+
+}  // namespace GamePages

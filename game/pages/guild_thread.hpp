@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "lib/pages.hpp"
+
+// One thread of the guild lounge: its posts a page at a time in the server's order, with a
+// paginator and "Reply". Fetched on every visit.
+namespace GamePages {
+
+// Writes the defaults of page (0) and pagesize (15) where the params have none.
+void FillTopicDefaults(nlohmann::json& params);
+// True until the model has reopened the thread with its page of posts.
+bool TopicNeedsFetch(const nlohmann::json& params);
+// The posts the paginator counts: the replies and the opening post.
+double TopicPostCount(const nlohmann::json& topic);
+// The params of another page of the shown thread.
+nlohmann::json TopicPageParams(const nlohmann::json& topic, int page);
+// A post's subtitle: its author and how long ago it was written.
+std::string PostSubtitle(const nlohmann::json& post, const nlohmann::json& userdatahash,
+                         double now);
+
+PageGroup guild_thread(const PageParams& params);
+
+}  // namespace GamePages
