@@ -1,6 +1,5 @@
 #include "carried/exception-handler.hpp"
 
-#include "engine/runtime.hpp"
 #include "lib-debug.hpp"
 #include "lib-servercommunication.hpp"
 
@@ -10,7 +9,6 @@
 namespace carried::exceptions {
 namespace {
 
-constexpr std::int64_t kReportIntervalSeconds = 10;
 constexpr std::string_view kCallerFrame = "\n#1 ";
 
 std::optional<std::int64_t>& lastReportTime() {
@@ -18,36 +16,29 @@ std::optional<std::int64_t>& lastReportTime() {
     return time;
 }
 
-void report(const std::string& error) {
-    if (debug_devmode || !engine::hasRuntime()) {
+void report(const std::string& error, const std::string& stack) {
+    if (!errorReportDue(lastReportTime())) {
         return;
     }
-    const std::int64_t now = engine::runtime().clock().osTime();
-    auto& last = lastReportTime();
-    if (last && *last >= now - kReportIntervalSeconds) {
-        return;
-    }
-    last = now;
-    const std::string stack = exceptionTraceback();
     // A C++ exception carries no source line.
     nlohmann::json params = {
         {"error", error}, {"traceback", stack}, {"filename", sourceName(stack)}, {"line", 0}};
-    try {
+    sendErrorReport([&] {
         ServerCommunication::ExecuteServerAction(
             "api/report_error", params, [](const engine::network::Response&) {}, false);
-    } catch (const std::exception& e) {
-        print(std::string("The error report was not sent: ") + e.what());
-    }
+    });
 }
 
 }  // namespace
 
 bool exception_handler(const std::exception_ptr& err) {
     const std::string error = exceptionText(err);
+    // Taken here, so that its frame #1 is the one that ran the failing function.
+    const std::string stack = exceptionTraceback();
     dump("Encountered unhandled exception:");
     dump(error);
-    dump(exceptionTraceback());
-    report(error);
+    dump(stack);
+    report(error, stack);
     return false;
 }
 

@@ -83,29 +83,42 @@ std::string exceptionTraceback() {
 namespace {
 
 void report(const std::string& error, const std::string& stack) {
-    if (debug_devmode || !engine::hasRuntime()) {
+    if (!errorReportDue(lastReportTime)) {
         return;
     }
-    const std::int64_t now = engine::runtime().clock().osTime();
-    if (lastReportTime && now - *lastReportTime <= kReportIntervalSeconds) {
-        return;
-    }
-    lastReportTime = now;
     const auto& last = globalRegistry.last_execution_url;
     // A C++ exception carries no source line; the traceback tells where it was handled.
     nlohmann::json params = {{"error", error},
                              {"traceback", stack},
                              {"filename", last ? " ******* CALL ******** " + *last : ""},
                              {"line", 0}};
-    try {
+    sendErrorReport([&] {
         ServerCommunicationUtils::ExecuteServerAction(
             "api/report_error", params, [](const engine::network::Response&) {}, false);
+    });
+}
+
+}  // namespace
+
+bool errorReportDue(std::optional<std::int64_t>& lastReportTime) {
+    if (debug_devmode || !engine::hasRuntime()) {
+        return false;
+    }
+    const std::int64_t now = engine::runtime().clock().osTime();
+    if (lastReportTime && now - *lastReportTime <= kReportIntervalSeconds) {
+        return false;
+    }
+    lastReportTime = now;
+    return true;
+}
+
+void sendErrorReport(const std::function<void()>& send) {
+    try {
+        send();
     } catch (const std::exception& e) {
         print(std::string("The error report was not sent: ") + e.what());
     }
 }
-
-}  // namespace
 
 bool exception_handler(const std::exception_ptr& err) {
     const std::string error = exceptionText(err);

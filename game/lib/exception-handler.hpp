@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <optional>
@@ -20,6 +21,12 @@ bool exception_handler(const std::exception_ptr& err);
 std::string exceptionText(const std::exception_ptr& err);
 // The call stack where it is taken, innermost frame first ("#0 ..."), one frame per line.
 std::string exceptionTraceback();
+
+// The gate of error reports: true, taking now as the last report's time, when debug_devmode is
+// off, an engine runs and the last report is more than 10 seconds of the device clock old.
+bool errorReportDue(std::optional<std::int64_t>& lastReportTime);
+// Runs the send of an error report; a send that throws is printed, never raised.
+void sendErrorReport(const std::function<void()>& send);
 
 // Runs fn(args...), catching every exception and handing it to the handler (which must not
 // throw). The results are those of fxpcall.

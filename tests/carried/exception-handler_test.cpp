@@ -92,9 +92,11 @@ TEST_F(OlderExceptionHandler, TheReportNamesTheCallingFrameAndGoesOutWithoutTheS
     auto report = reports().at(0);
     EXPECT_TRUE(report.contains("device_id"));
     EXPECT_FALSE(report.contains("_id"));
+    const std::string& stack = report["traceback"];
+    ASSERT_TRUE(stack.starts_with("#0 ")) << stack;
     EXPECT_FALSE(report["filename"].empty());
-    EXPECT_NE(report["traceback"].find("\n#1 " + report["filename"] + "\n"), std::string::npos)
-        << report["traceback"];
+    EXPECT_NE(report["filename"], stack.substr(3, stack.find('\n') - 3));
+    EXPECT_NE(stack.find("\n#1 " + report["filename"] + "\n"), std::string::npos) << stack;
     EXPECT_EQ(report["line"], "0");
 }
 
