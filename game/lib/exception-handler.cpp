@@ -100,15 +100,15 @@ void report(const std::string& error, const std::string& stack) {
 
 }  // namespace
 
-bool errorReportDue(std::optional<std::int64_t>& lastReportTime) {
+bool errorReportDue(std::optional<std::int64_t>& last) {
     if (debug_devmode || !engine::hasRuntime()) {
         return false;
     }
     const std::int64_t now = engine::runtime().clock().osTime();
-    if (lastReportTime && now - *lastReportTime <= kReportIntervalSeconds) {
+    if (last && now - *last <= kReportIntervalSeconds) {
         return false;
     }
-    lastReportTime = now;
+    last = now;
     return true;
 }
 

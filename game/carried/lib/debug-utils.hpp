@@ -49,7 +49,8 @@ std::string rdump(const nlohmann::json& value, DumpTitle title = std::nullopt,
 void tdump(const nlohmann::json& value, DumpTitle title = std::nullopt);
 // Draws the value on the stage as text objects from debug_offset 10 down, 15 apart.
 void vdump(const nlohmann::json& value);
-// Draws 9 columns and as many rows as fit at the same spacing as lines on the stage.
+// Draws lines on the stage dividing it into 10 columns and into rows about as high as those are
+// wide.
 void show_position_grid();
 // Holds the thread until the process has used more than the seconds of processor time.
 void sleep(double seconds);
