@@ -110,10 +110,6 @@ std::string developerFileFault(const nlohmann::json& switches) {
     return "";
 }
 
-std::string memberValueText(std::string_view key, const nlohmann::json& value) {
-    return isSecretKey(key) && !value.is_null() ? std::string(kMasked) : textForm(value);
-}
-
 std::string recordText(const nlohmann::json& record, bool recursive, int depth) {
     std::string text;
     auto member = [&](std::string_view key, std::string_view keyText, const nlohmann::json& value) {
@@ -201,6 +197,14 @@ void loadDeveloperModule(const std::filesystem::path& file) {
     for (const auto& [name, value] : switches.items()) {
         *findSwitch(name) = value.get<bool>();
     }
+}
+
+bool* debugSwitch(std::string_view name) {
+    return findSwitch(name);
+}
+
+std::string memberValueText(std::string_view key, const nlohmann::json& value) {
+    return isSecretKey(key) && !value.is_null() ? std::string(kMasked) : textForm(value);
 }
 
 bool isSecretKey(std::string_view key) {

@@ -41,6 +41,9 @@ extern bool debug_text;
 // Turns every switch off.
 void resetDebugSwitches();
 
+// The switch of that name; nullptr for a name that is not a switch.
+bool* debugSwitch(std::string_view name);
+
 // Applies the developer file: a JSON record of switch names and true or false. A missing file
 // changes nothing; a malformed one changes nothing and prints one line saying why.
 void loadDeveloperModule(const std::filesystem::path& file);
@@ -48,6 +51,9 @@ void loadDeveloperModule(const std::filesystem::path& file);
 // True for the member names whose values never reach the console (passwords, tokens, keys): the
 // one list of protocol::isSecretName.
 bool isSecretKey(std::string_view key);
+
+// A member's value as the dumps write it: its text form, or a mask for a secret.
+std::string memberValueText(std::string_view key, const nlohmann::json& value);
 
 // One line on the console.
 void print(std::string_view line);

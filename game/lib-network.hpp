@@ -1,11 +1,15 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "protocol/reply.hpp"
 
 // The check that a reply is the game server's own.
 namespace NetworkApi {
+
+// The API salt of the settings; nullptr when it is unset or empty, and then no reply passes.
+const std::string* apiSalt();
 
 // Checks a reply text with the API salt: `ts` above 0, a `sig`, and the digest over the
 // payload's text exactly as the server wrote it. The payload handed back is decoded from that

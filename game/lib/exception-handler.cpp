@@ -30,8 +30,25 @@ std::string demangled(const std::string& name) {
     return status == 0 && text ? std::string(text.get()) : name;
 }
 
-// The message of a std::exception, a thrown text, or else what was thrown.
-std::string errorText(const std::exception_ptr& err) {
+// "function+offset in module", or "module+offset" for a frame without a symbol, from glibc's
+// "module(function+offset) [address]".
+std::string frameText(std::string_view symbol) {
+    auto open = symbol.find('(');
+    auto close = symbol.find(')', open);
+    if (open == std::string_view::npos || close == std::string_view::npos) {
+        return std::string(symbol);
+    }
+    auto module = std::string(symbol.substr(0, open));
+    auto inside = symbol.substr(open + 1, close - open - 1);
+    auto plus = inside.find('+');
+    auto name = std::string(inside.substr(0, plus));
+    auto offset = plus == std::string_view::npos ? std::string() : std::string(inside.substr(plus));
+    return name.empty() ? module + offset : demangled(name) + offset + " in " + module;
+}
+
+}  // namespace
+
+std::string exceptionText(const std::exception_ptr& err) {
     if (!err) {
         return "";
     }
@@ -50,24 +67,7 @@ std::string errorText(const std::exception_ptr& err) {
     }
 }
 
-// "function+offset in module", or "module+offset" for a frame without a symbol, from glibc's
-// "module(function+offset) [address]".
-std::string frameText(std::string_view symbol) {
-    auto open = symbol.find('(');
-    auto close = symbol.find(')', open);
-    if (open == std::string_view::npos || close == std::string_view::npos) {
-        return std::string(symbol);
-    }
-    auto module = std::string(symbol.substr(0, open));
-    auto inside = symbol.substr(open + 1, close - open - 1);
-    auto plus = inside.find('+');
-    auto name = std::string(inside.substr(0, plus));
-    auto offset = plus == std::string_view::npos ? std::string() : std::string(inside.substr(plus));
-    return name.empty() ? module + offset : demangled(name) + offset + " in " + module;
-}
-
-// The call stack where the error is handled, innermost frame first, one frame per line.
-std::string traceback() {
+std::string exceptionTraceback() {
     void* frames[kMaxFrames];
     int count = backtrace(frames, kMaxFrames);
     std::unique_ptr<char*, decltype(&std::free)> symbols(backtrace_symbols(frames, count),
@@ -80,34 +80,49 @@ std::string traceback() {
     return text;
 }
 
+namespace {
+
 void report(const std::string& error, const std::string& stack) {
-    if (debug_devmode || !engine::hasRuntime()) {
+    if (!errorReportDue(lastReportTime)) {
         return;
     }
-    const std::int64_t now = engine::runtime().clock().osTime();
-    if (lastReportTime && now - *lastReportTime <= kReportIntervalSeconds) {
-        return;
-    }
-    lastReportTime = now;
     const auto& last = globalRegistry.last_execution_url;
     // A C++ exception carries no source line; the traceback tells where it was handled.
     nlohmann::json params = {{"error", error},
                              {"traceback", stack},
                              {"filename", last ? " ******* CALL ******** " + *last : ""},
                              {"line", 0}};
-    try {
+    sendErrorReport([&] {
         ServerCommunicationUtils::ExecuteServerAction(
             "api/report_error", params, [](const engine::network::Response&) {}, false);
+    });
+}
+
+}  // namespace
+
+bool errorReportDue(std::optional<std::int64_t>& last) {
+    if (debug_devmode || !engine::hasRuntime()) {
+        return false;
+    }
+    const std::int64_t now = engine::runtime().clock().osTime();
+    if (last && now - *last <= kReportIntervalSeconds) {
+        return false;
+    }
+    last = now;
+    return true;
+}
+
+void sendErrorReport(const std::function<void()>& send) {
+    try {
+        send();
     } catch (const std::exception& e) {
         print(std::string("The error report was not sent: ") + e.what());
     }
 }
 
-}  // namespace
-
 bool exception_handler(const std::exception_ptr& err) {
-    const std::string error = errorText(err);
-    const std::string stack = traceback();
+    const std::string error = exceptionText(err);
+    const std::string stack = exceptionTraceback();
     print("Encountered unhandled exception:");
     dump(error, "ERROR");
     dump(stack, "TRACEBACK");

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <optional>
+#include <string>
 #include <type_traits>
 #include <utility>
 
@@ -15,11 +17,21 @@
 // less (whole seconds). Returns false. Never throws.
 bool exception_handler(const std::exception_ptr& err);
 
-// Runs fn(args...), catching every exception (std::exception or anything else) and handing it to
-// exception_handler. A function returning nothing gives true when it completed; one returning a
-// value gives that value, several as a tuple. After an error: false, or nothing.
-template <class Fn, class... Args>
-auto fxpcall(Fn&& fn, Args&&... args) {
+// The message of a std::exception, a thrown text, or else what was thrown.
+std::string exceptionText(const std::exception_ptr& err);
+// The call stack where it is taken, innermost frame first ("#0 ..."), one frame per line.
+std::string exceptionTraceback();
+
+// The gate of error reports: true, taking now as the last report's time, when debug_devmode is
+// off, an engine runs and the last report is more than 10 seconds of the device clock old.
+bool errorReportDue(std::optional<std::int64_t>& lastReportTime);
+// Runs the send of an error report; a send that throws is printed, never raised.
+void sendErrorReport(const std::function<void()>& send);
+
+// Runs fn(args...), catching every exception and handing it to the handler (which must not
+// throw). The results are those of fxpcall.
+template <class Handler, class Fn, class... Args>
+auto fxpcallWith(Handler&& handler, Fn&& fn, Args&&... args) {
     using Result = std::invoke_result_t<Fn, Args...>;
     try {
         if constexpr (std::is_void_v<Result>) {
@@ -30,13 +42,21 @@ auto fxpcall(Fn&& fn, Args&&... args) {
                 std::invoke(std::forward<Fn>(fn), std::forward<Args>(args)...));
         }
     } catch (...) {
-        exception_handler(std::current_exception());
+        handler(std::current_exception());
         if constexpr (std::is_void_v<Result>) {
             return false;
         } else {
             return std::optional<Result>();
         }
     }
+}
+
+// Runs fn(args...), catching every exception (std::exception or anything else) and handing it to
+// exception_handler. A function returning nothing gives true when it completed; one returning a
+// value gives that value, several as a tuple. After an error: false, or nothing.
+template <class Fn, class... Args>
+auto fxpcall(Fn&& fn, Args&&... args) {
+    return fxpcallWith(exception_handler, std::forward<Fn>(fn), std::forward<Args>(args)...);
 }
 
 // Makes fxpcall the engine's guard, so every callback the engine runs is protected by it.
