@@ -9,30 +9,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/e2e/guild_walk.hpp"
 #include "tests/support/binary_walk.hpp"
 
 namespace {
 
 using nlohmann::json;
 
-// A player in full mode, rich enough to found a guild, with one trinkle in the bag.
-const json kNewPlayer = {{"user_data", {{"money", 20000}, {"mode", 1}}},
-                         {"user_items_stashed",
-                          {{"9901",
-                            {{"id", 9901},
-                             {"trinkletypeid", 1002},
-                             {"name", "Moth Lantern"},
-                             {"type", "Light"},
-                             {"location", "stash"},
-                             {"quality", 4},
-                             {"rarity", 2},
-                             {"research", 100},
-                             {"attack", 2},
-                             {"defense", 5},
-                             {"life", 20}}}}}};
-
 struct RoomsWorld {
-    std::string world = testsupport::worldWithNewPlayer(kNewPlayer);
+    std::string world = testsupport::worldWithNewPlayer(guildwalk::newFounder(true));
 };
 
 class GuildRoomsWalk : public ::testing::Test,
@@ -49,19 +34,6 @@ class GuildRoomsWalk : public ::testing::Test,
         return json::parse(in);
     }
 };
-
-const std::string kFound =
-    "open guild_list\n"
-    "wait text Start One!\n"
-    "tap text Start One!\n"
-    "wait text Create a Guild\n"
-    "sleep 300\n"
-    "tap at 160 190\n"
-    "type Lamplighters\n"
-    "tap at 160 242\n"
-    "type LAMP\n"
-    "tap text Submit\n"
-    "wait text Lamplighters [LAMP]\n";
 
 const std::string kDeposit =
     "tap image images/buttons/safe_UP.png\n"
@@ -93,7 +65,7 @@ const std::string kMoveLantern =
 TEST_F(GuildRoomsWalk, AFounderBanksGoldStocksTheWarehouseAndFindsTheSale) {
     ASSERT_EQ(
         play("rooms", testsupport::signUpScript("wrenkeeper", testsupport::Welcome::Closed) +
-                          kFound + kDeposit + shot("guild-bank-deposit") +
+                          guildwalk::foundLamplighters() + kDeposit + shot("guild-bank-deposit") +
                           "tap text Deposit\n"
                           "wait text 1,500\n" +
                           shot("guild-bank") + kMoveLantern + shot("guild-warehouse-manager") +

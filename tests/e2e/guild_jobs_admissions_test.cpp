@@ -9,30 +9,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/e2e/guild_walk.hpp"
 #include "tests/support/binary_walk.hpp"
 
 namespace {
 
 using nlohmann::json;
 
-// Rich enough to found a guild, with a trinkle that starts the world's lantern job.
-const json kNewPlayer = {{"user_data", {{"money", 20000}}},
-                         {"user_items_stashed",
-                          {{"9901",
-                            {{"id", 9901},
-                             {"trinkletypeid", 1002},
-                             {"name", "Moth Lantern"},
-                             {"type", "Light"},
-                             {"location", "stash"},
-                             {"quality", 4},
-                             {"rarity", 2},
-                             {"research", 100},
-                             {"attack", 2},
-                             {"defense", 5},
-                             {"life", 20}}}}}};
-
 struct JobsWorld {
-    std::string world = testsupport::worldWithNewPlayer(kNewPlayer);
+    std::string world = testsupport::worldWithNewPlayer(guildwalk::newFounder());
 };
 
 class GuildJobsWalk : public ::testing::Test,
@@ -50,22 +35,9 @@ class GuildJobsWalk : public ::testing::Test,
     }
 };
 
-const std::string kFoundGuild =
-    "open guild_list\n"
-    "wait text Start One!\n"
-    "tap text Start One!\n"
-    "wait text Create a Guild\n"
-    "sleep 300\n"
-    "tap at 160 190\n"
-    "type Lamplighters\n"
-    "tap at 160 242\n"
-    "type LAMP\n"
-    "tap text Submit\n"
-    "wait text Lamplighters [LAMP]\n";
-
 TEST_F(GuildJobsWalk, AMasterStartsAJobAndAcceptsAnApplicant) {
     ASSERT_EQ(play("found", testsupport::signUpScript("wrenmaster", testsupport::Welcome::Closed) +
-                                kFoundGuild),
+                                guildwalk::foundLamplighters()),
               0);
     // The founder's master flag comes with the player record of the next start.
     ASSERT_EQ(

@@ -9,30 +9,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/e2e/guild_walk.hpp"
 #include "tests/support/binary_walk.hpp"
 
 namespace {
 
 using nlohmann::json;
 
-// Every new player starts rich enough to found a guild, with one trinkle in the bag.
-const json kNewPlayer = {{"user_data", {{"money", 20000}}},
-                         {"user_items_stashed",
-                          {{"9901",
-                            {{"id", 9901},
-                             {"trinkletypeid", 1002},
-                             {"name", "Moth Lantern"},
-                             {"type", "Light"},
-                             {"location", "stash"},
-                             {"quality", 4},
-                             {"rarity", 2},
-                             {"research", 100},
-                             {"attack", 2},
-                             {"defense", 5},
-                             {"life", 20}}}}}};
-
 struct GuildWorld {
-    std::string world = testsupport::worldWithNewPlayer(kNewPlayer);
+    std::string world = testsupport::worldWithNewPlayer(guildwalk::newFounder());
 };
 
 class GuildWalk : public ::testing::Test, protected GuildWorld, protected testsupport::BinaryWalk {
@@ -66,18 +51,7 @@ class GuildWalk : public ::testing::Test, protected GuildWorld, protected testsu
 
 TEST_F(GuildWalk, APlayerFoundsAGuildASecondJoinsAndStocksItsWarehouse) {
     ASSERT_EQ(play("found", testsupport::signUpScript("wrenmaster", testsupport::Welcome::Closed) +
-                                "open guild_list\n"
-                                "wait text Start One!\n"
-                                "tap text Start One!\n"
-                                "wait text Create a Guild\n"
-                                "sleep 300\n"
-                                "tap at 160 190\n"
-                                "type Lamplighters\n"
-                                "tap at 160 242\n"
-                                "type LAMP\n" +
-                                shot("guild-create") +
-                                "tap text Submit\n"
-                                "wait text Lamplighters [LAMP]\n" +
+                                guildwalk::foundLamplighters(shot("guild-create")) +
                                 shot("guild-hall-master")),
               0);
     switchPlayer("data-master", "data-joiner");
