@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -131,8 +130,12 @@ TEST_F(FrameworkDebug, RdumpIndentsOnlyTheFirstLineOfANestedRecord) {
     const json value = {{"a", {{"x", 1}, {"y", 2}}}};
     std::string text;
     EXPECT_EQ(printed([&] { text = debug::rdump(value, std::nullopt, true); }), "");
-    EXPECT_TRUE(std::regex_match(text, std::regex("a - table: 0x[0-9a-f]+\n  x - 1\ny - 2\n")))
-        << text;
+    const std::string head = "a - table: 0x";
+    const std::string tail = "\n  x - 1\ny - 2\n";
+    ASSERT_GT(text.size(), head.size() + tail.size()) << text;
+    ASSERT_TRUE(text.starts_with(head) && text.ends_with(tail)) << text;
+    const std::string address = text.substr(head.size(), text.size() - head.size() - tail.size());
+    EXPECT_EQ(address.find_first_not_of("0123456789abcdef"), std::string::npos) << text;
     EXPECT_EQ(printed([&] { EXPECT_EQ(debug::rdump(value, "T"), ""); }),
               "**T**\n" + text + "\n____\n");
 }
