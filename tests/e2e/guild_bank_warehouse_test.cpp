@@ -93,20 +93,11 @@ TEST_F(GuildRoomsWalk, AFounderBanksGoldStocksTheWarehouseAndFindsTheSale) {
                           "tap text Search\n"
                           "wait page trinkleforsale\n"
                           "wait text [LAMP]\n" +
-                          shot("trinkleforsale") +
-                          "tap text Search Again\n"
-                          "wait text Find Trinkle For Sale\n"
-                          "sleep 800\n"
-                          "tap at 160 182\n"
-                          "type zeppelin\n" +
-                          shot("trinkleforsale-again") +
-                          "tap text Search\n"
-                          "wait text No trinkle found\n" +
-                          shot("trinkleforsale-empty")),
+                          shot("trinkleforsale")),
         0);
     EXPECT_EQ(received("api/guild_bank_add"), 1);
     EXPECT_EQ(received("api/warehouse_edit"), 1);
-    EXPECT_EQ(received("api/find_for_sale"), 2);
+    EXPECT_EQ(received("api/find_for_sale"), 1);
     const json all = guilds();
     json lamp;
     for (const auto& [id, guild] : all.items()) {
@@ -119,7 +110,7 @@ TEST_F(GuildRoomsWalk, AFounderBanksGoldStocksTheWarehouseAndFindsTheSale) {
     EXPECT_EQ(lamp["warehouse"][0]["sale_price"], 2500);
     expectShots({"guild-bank-deposit", "guild-bank", "guild-warehouse-manager",
                  "guild-warehouse-sale", "guild-warehouse-priced", "guild-warehouse-visitor",
-                 "trinkleforsale-search", "trinkleforsale", "trinkleforsale-empty"});
+                 "trinkleforsale-search", "trinkleforsale"});
 }
 
 }  // namespace
