@@ -4,9 +4,14 @@
 
 #include "earlier/home.hpp"
 #include "earlier/mainpage.hpp"
+#include "earlier/manage_messages.hpp"
+#include "earlier/manage_trades.hpp"
+#include "earlier/messaging.hpp"
 #include "earlier/new_user.hpp"
+#include "earlier/settings.hpp"
 #include "earlier/splash.hpp"
 #include "earlier/talk.hpp"
+#include "earlier/trade_messaging.hpp"
 #include "earlier/webview.hpp"
 
 namespace earlier::GamePages {
@@ -14,8 +19,17 @@ namespace {
 
 // One row per page name; two names may share a builder ("leaderboard_guild" and "leaderboard").
 const std::vector<PageEntry> kScreens = {
-    {"splash", ShowSplashPage}, {"new_user", ShowNewUserPage}, {"home", ShowHomePage},
-    {"main", ShowMainPage},     {"talk", ShowTalkPage},        {"webview", ShowWebviewPage},
+    {"splash", ShowSplashPage},
+    {"new_user", ShowNewUserPage},
+    {"home", ShowHomePage},
+    {"main", ShowMainPage},
+    {"talk", ShowTalkPage},
+    {"webview", ShowWebviewPage},
+    {"settings", ShowSettingsPage},
+    {"messaging", ShowMessagingPage},
+    {"trade_messaging", ShowTradeMessagingPage},
+    {"manage_messages", ShowMessageManagementPage},
+    {"manage_trades", ShowTradeManagementPage},
 };
 
 }  // namespace
