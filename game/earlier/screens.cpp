@@ -4,9 +4,15 @@
 
 #include "earlier/home.hpp"
 #include "earlier/mainpage.hpp"
+#include "earlier/message_detail.hpp"
 #include "earlier/new_user.hpp"
 #include "earlier/splash.hpp"
+#include "earlier/store.hpp"
 #include "earlier/talk.hpp"
+#include "earlier/trade_detail.hpp"
+#include "earlier/trinkle_history.hpp"
+#include "earlier/trophies.hpp"
+#include "earlier/trophies_featured.hpp"
 #include "earlier/webview.hpp"
 
 namespace earlier::GamePages {
@@ -14,8 +20,18 @@ namespace {
 
 // One row per page name; two names may share a builder ("leaderboard_guild" and "leaderboard").
 const std::vector<PageEntry> kScreens = {
-    {"splash", ShowSplashPage}, {"new_user", ShowNewUserPage}, {"home", ShowHomePage},
-    {"main", ShowMainPage},     {"talk", ShowTalkPage},        {"webview", ShowWebviewPage},
+    {"splash", ShowSplashPage},
+    {"new_user", ShowNewUserPage},
+    {"home", ShowHomePage},
+    {"main", ShowMainPage},
+    {"talk", ShowTalkPage},
+    {"webview", ShowWebviewPage},
+    {"trade_detail", ShowTradeDetailPage},
+    {"message_detail", ShowMessageDetailPage},
+    {"trinkle_history", ShowTrinkleHistoryPage},
+    {"trophies", ShowTrophiesPage},
+    {"trophies_featured", ShowFeaturedTrophiesPage},
+    {"store", ShowStorePage},
 };
 
 }  // namespace
