@@ -6,12 +6,18 @@
 #include "earlier/mainpage.hpp"
 #include "earlier/manage_messages.hpp"
 #include "earlier/manage_trades.hpp"
+#include "earlier/message_detail.hpp"
 #include "earlier/messaging.hpp"
 #include "earlier/new_user.hpp"
 #include "earlier/settings.hpp"
 #include "earlier/splash.hpp"
+#include "earlier/store.hpp"
 #include "earlier/talk.hpp"
+#include "earlier/trade_detail.hpp"
 #include "earlier/trade_messaging.hpp"
+#include "earlier/trinkle_history.hpp"
+#include "earlier/trophies.hpp"
+#include "earlier/trophies_featured.hpp"
 #include "earlier/webview.hpp"
 
 namespace earlier::GamePages {
@@ -30,6 +36,12 @@ const std::vector<PageEntry> kScreens = {
     {"trade_messaging", ShowTradeMessagingPage},
     {"manage_messages", ShowMessageManagementPage},
     {"manage_trades", ShowTradeManagementPage},
+    {"trade_detail", ShowTradeDetailPage},
+    {"message_detail", ShowMessageDetailPage},
+    {"trinkle_history", ShowTrinkleHistoryPage},
+    {"trophies", ShowTrophiesPage},
+    {"trophies_featured", ShowFeaturedTrophiesPage},
+    {"store", ShowStorePage},
 };
 
 }  // namespace
