@@ -12,6 +12,7 @@ namespace display = engine::display;
 
 // The top bar's height when the configuration names none.
 constexpr double kSubnavOffset = 54;
+constexpr double kListBottom = 150;
 
 }  // namespace
 
@@ -35,6 +36,15 @@ GamePages::PageGroup FrameMenuPage(const std::shared_ptr<display::Group>& conten
     content->setRef("scroll_table", list);
     page->insert(::GameUtils::GetTopBar());
     return {.group = page, .scroll_group = content};
+}
+
+GamePages::PageGroup FramedOrFetching(const std::shared_ptr<display::Group>& content) {
+    if (content) {
+        return FrameMenuPage(content, kListBottom);
+    }
+    auto page = display::newGroup();
+    page->insert(::GameUtils::GetBG());
+    return {.group = page};
 }
 
 }  // namespace earlier::GameUtils

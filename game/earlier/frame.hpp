@@ -19,4 +19,8 @@ void AddLogo(engine::display::Group& content);
 GamePages::PageGroup FrameMenuPage(const std::shared_ptr<engine::display::Group>& content,
                                    double bottom);
 
+// The page of a screen that fetches first: only the background while there is no content yet,
+// then the content framed as a menu page with the list screens' bottom padding of 150.
+GamePages::PageGroup FramedOrFetching(const std::shared_ptr<engine::display::Group>& content);
+
 }  // namespace earlier::GameUtils
