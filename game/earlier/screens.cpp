@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "earlier/guild_jobs.hpp"
+#include "earlier/guild_lounge.hpp"
 #include "earlier/home.hpp"
 #include "earlier/mainpage.hpp"
 #include "earlier/manage_messages.hpp"
@@ -42,6 +44,11 @@ const std::vector<PageEntry> kScreens = {
     {"trophies", ShowTrophiesPage},
     {"trophies_featured", ShowFeaturedTrophiesPage},
     {"store", ShowStorePage},
+    {"guild_monsters", ShowGuildMonstersPage},
+    {"guild_monster_summon", ShowGuildMonsterSummonPage},
+    {"guild_monster_attack", ShowGuildMonsterAttackPage},
+    {"guild_forum", ShowGuildForumPage},
+    {"guild_thread", ShowGuildThreadPage},
 };
 
 }  // namespace
