@@ -16,12 +16,14 @@
 #include "lib-game-utils/dialogs.hpp"
 #include "lib/appstate.hpp"
 #include "main.hpp"
+#include "tests/carried/match-dialog.hpp"
 #include "tests/support/screen_fixture.hpp"
 
 namespace {
 
 using nlohmann::json;
 namespace match = carried::match::user;
+using matchtest::dialog;
 
 class MatchPlay : public ::testing::Test, public testsupport::ScreenFixture {
   protected:
@@ -46,22 +48,6 @@ class MatchPlay : public ::testing::Test, public testsupport::ScreenFixture {
     static json success(json data = json::object()) {
         data.update(player());
         return {{"success", 1}, {"data", data}};
-    }
-
-    // The dialog on the modal slot, its form holding the inputs and the text lines.
-    void dialog(const std::map<std::string, std::string>& inputs,
-                const std::vector<std::string>& lines) {
-        auto modal = GameUtils::ShowConfirmationModal("Dialog", "", "Send", [](const auto&) {});
-        auto& form = GameUtils::NewDialogForm();
-        for (const auto& [key, text] : inputs) {
-            auto input = engine::native::newTextField(modal.get(), 10, 10, 100, 20);
-            input->setText(text);
-            form.inputs[key] = input;
-        }
-        for (const std::string& key : lines) {
-            form.labels[key] = engine::display::newText(modal.get(), "", 30, 200,
-                                                        engine::display::kSystemFont, 12);
-        }
     }
 };
 
