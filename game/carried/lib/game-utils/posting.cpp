@@ -7,7 +7,6 @@
 #include "carried/lib/game-utils/modal.hpp"
 #include "carried/match/lib/user.hpp"
 #include "engine/system.hpp"
-#include "lib-game-utils/dialogs.hpp"
 #include "lib/loose-record.hpp"
 #include "main.hpp"
 
