@@ -89,8 +89,10 @@ TEST_F(FixedTutorial, HomeShowsItsTwoStepsOnceEachAndKeepsItsOwnProgress) {
     EXPECT_EQ(progress(), "home_1,home_2");
     EXPECT_EQ(last->fixed->numChildren(), 2u);
     auto page = globalRegistry.current_page.lock();
-    EXPECT_EQ(page->ref("tutorial_static"), last->fixed);
-    EXPECT_EQ(page->ref("tutorial_scroll"), last->scroll);
+    carried::framework::GameUtils::KillTutorial();
+    EXPECT_FALSE(page->data().contains("tutorial"));
+    EXPECT_EQ(last->fixed->parent(), nullptr) << "both layers go with the kit's removal";
+    EXPECT_EQ(last->scroll->parent(), nullptr);
 
     EXPECT_TRUE(visit("home").empty());
     EXPECT_TRUE(visit("talk").empty());
@@ -153,16 +155,16 @@ TEST_F(FixedTutorial, SkipEndsTheTutorialAndLetsTheTapThrough) {
     EXPECT_EQ(sent("api/set_tutorial")[0]["value"], "1");
 }
 
-TEST_F(FixedTutorial, WithoutTheArrowBuilderTheStepFailsAndStaysDue) {
+TEST_F(FixedTutorial, TheKitDrawsTheArrowsByDefault) {
     tutorial::arrowBuilder() = saved;
     open("home");
-    try {
-        tutorial::GetTutorial();
-        FAIL() << "no error";
-    } catch (const std::runtime_error& error) {
-        EXPECT_STREQ(error.what(), "not available: GetArrowGroup");
-    }
-    EXPECT_EQ(progress(), "");
+    auto overlay = tutorial::GetTutorial();
+    ASSERT_TRUE(overlay);
+    auto arrow = std::dynamic_pointer_cast<display::Group>(overlay->scroll->child(0));
+    ASSERT_NE(arrow, nullptr);
+    auto picture = std::dynamic_pointer_cast<display::Image>(arrow->child(0));
+    ASSERT_NE(picture, nullptr);
+    EXPECT_TRUE(picture->path().starts_with("images/arrow_")) << picture->path();
 }
 
 }  // namespace

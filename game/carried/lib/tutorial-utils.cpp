@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "carried/lib/game-utils/indicator.hpp"
 #include "lib/db-utils.hpp"
 #include "lib/general-utils.hpp"
 #include "lib/loose-record.hpp"
@@ -106,9 +107,13 @@ bool isComplete(const std::vector<std::string>& done, std::string_view id) {
 }  // namespace
 
 ArrowBuilder& arrowBuilder() {
-    static ArrowBuilder builder = [](const std::string&, int,
-                                     const ArrowOptions&) -> std::shared_ptr<display::Group> {
-        throw std::runtime_error("not available: GetArrowGroup");
+    static ArrowBuilder builder = [](const std::string& text, int size,
+                                     const ArrowOptions& options) {
+        GameUtils::ArrowOptions kit{.direction = options.direction};
+        if (options.size) {
+            kit.size = *options.size;
+        }
+        return GameUtils::GetArrowGroup(text, size, kit);
     };
     return builder;
 }
@@ -221,8 +226,8 @@ TutorialOverlay overlayOf(const std::string& step) {
     }
     addSkipButton(*overlay.fixed);
     if (auto page = globalRegistry.current_page.lock()) {
-        page->setRef("tutorial_static", overlay.fixed);
-        page->setRef("tutorial_scroll", overlay.scroll);
+        GameUtils::AddTutorialGroup(*page, "static", overlay.fixed);
+        GameUtils::AddTutorialGroup(*page, "scroll", overlay.scroll);
     }
     return overlay;
 }

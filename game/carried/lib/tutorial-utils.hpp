@@ -15,15 +15,15 @@
 // "fixed_tutorial", apart from the live tutorial's `tutorials_complete`.
 namespace carried::framework::TutorialUtils {
 
-// The arrows' builder, GetArrowGroup of the framework kit: the text on the arrow picture of the
-// size (70 or 120), turned for direction "left"; the text size when given, else the builder's 9.
+// The arrows' builder, by default GetArrowGroup of the framework kit: the text on the arrow
+// picture of the size (70 or 120), turned for direction "left"; the text size when given, else
+// the builder's 9.
 struct ArrowOptions {
     std::string direction;
     std::optional<double> size;
 };
 using ArrowBuilder = std::function<std::shared_ptr<engine::display::Group>(
     const std::string& text, int size, const ArrowOptions& options)>;
-// Until set, a step's build raises "not available: GetArrowGroup".
 ArrowBuilder& arrowBuilder();
 
 // The step's two layers: what stays in place (with the Skip Tutorial button) and what scrolls
@@ -39,8 +39,8 @@ nlohmann::json GetTutorialIDs();
 // the flag (again at every call until it has) and answers false.
 bool NeedsTutorial();
 // The overlay of the step due on the page on show, marked complete at once; nothing when none is
-// due. The page on show keeps the overlay's groups as its refs `tutorial_static` and
-// `tutorial_scroll`.
+// due. The page on show keeps the overlay's groups in its tutorial record, which
+// the kit's KillTutorial removes.
 std::optional<TutorialOverlay> GetTutorial();
 void MarkComplete(const std::string& stepId);
 
