@@ -34,12 +34,15 @@ std::shared_ptr<display::Group> FrameListScreen(display::Group& page,
                                                 const std::shared_ptr<display::Group>& content,
                                                 const ListScreen& screen) {
     page.insert(::GameUtils::GetBG());
+    if (screen.veil && screen.veilUnderList) {
+        page.insert(screen.veil);
+    }
     auto list =
         tableList({{{"content", content}}}, {.padding = 0, .top = 0, .bottom = screen.bottom});
     list->setPosition(0, screen.top);
     page.insert(list);
     content->setRef("scroll_table", list);
-    if (screen.veil) {
+    if (screen.veil && !screen.veilUnderList) {
         page.insert(screen.veil);
     }
     page.insert(::GameUtils::GetTopBar());

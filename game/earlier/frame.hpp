@@ -24,8 +24,10 @@ double SubnavOffset();
 struct ListScreen {
     double top = 0;       // the list view's top
     double bottom = 120;  // room left after the end of the content
-    // The empty-state veil (::GameUtils::GetNothing), over the list and under the top bar.
+    // The empty-state veil (::GameUtils::GetNothing), over the list and under the top bar, or
+    // under the list (its heading showing over the veil) with veilUnderList.
     engine::display::ObjectPtr veil;
+    bool veilUnderList = false;
     // Inserted after the top bar, in order.
     std::vector<engine::display::ObjectPtr> strips;
 };

@@ -5,11 +5,13 @@
 #include "earlier/achievements.hpp"
 #include "earlier/arena.hpp"
 #include "earlier/favorites.hpp"
+#include "earlier/fight_history.hpp"
 #include "earlier/guild_list.hpp"
 #include "earlier/home.hpp"
 #include "earlier/leaderboard.hpp"
 #include "earlier/mainpage.hpp"
 #include "earlier/new_user.hpp"
+#include "earlier/opponent_detail.hpp"
 #include "earlier/rakkle.hpp"
 #include "earlier/splash.hpp"
 #include "earlier/talk.hpp"
@@ -37,6 +39,8 @@ const std::vector<PageEntry> kScreens = {
     {"leaderboard_strength", ShowLeaderboardStrengthPage},
     {"achievements", ShowAchievementsPage},
     {"guild_list", ShowGuildListPage},
+    {"opponent_detail", ShowOpponentDetailPage},
+    {"fight_history", ShowFightHistoryPage},
 };
 
 }  // namespace
