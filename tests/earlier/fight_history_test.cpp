@@ -108,7 +108,14 @@ TEST_F(EarlierFightHistory, NoFightsShowTheVeilUnderTheHeading) {
     visit();
     EXPECT_TRUE(showing("No History"));
     EXPECT_TRUE(showing("Scrap it out in the Arena to take or trash others' trinkle"));
-    EXPECT_TRUE(showing("Fight History"));
+    // Drawing order: the veil's title, then the heading over it, then the top bar's title.
+    std::vector<std::string> order;
+    for (const auto& text : harness().texts()) {
+        if (text->text() == "No History" || text->text() == "Fight History") {
+            order.push_back(text->text());
+        }
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"No History", "Fight History", "Fight History"}));
 }
 
 TEST_F(EarlierFightHistory, AFirstTapOpensTheRoundsASecondScoutsAndTheRightEndAttacks) {
