@@ -18,8 +18,12 @@ constexpr double kListBottom = 150;
 
 }  // namespace
 
+double SubnavOffset() {
+    return num(field(gen_config, "subnav_offset"), kSubnavOffset);
+}
+
 double UnderTopBar() {
-    return num(field(gen_config, "subnav_offset"), kSubnavOffset) + 13;
+    return SubnavOffset() + 13;
 }
 
 void AddLogo(display::Group& content) {
@@ -29,18 +33,40 @@ void AddLogo(display::Group& content) {
     logo->setPosition(gameWidth() / 2, 0);
 }
 
+std::shared_ptr<display::Group> FrameListScreen(display::Group& page,
+                                                const std::shared_ptr<display::Group>& content,
+                                                const ListScreen& screen) {
+    page.insert(::GameUtils::GetBG());
+    if (screen.veil && screen.veilUnderList) {
+        page.insert(screen.veil);
+    }
+    auto list =
+        tableList({{{"content", content}}}, {.padding = 0, .top = 0, .bottom = screen.bottom});
+    list->setPosition(0, screen.top);
+    page.insert(list);
+    content->setRef("scroll_table", list);
+    if (screen.veil && !screen.veilUnderList) {
+        page.insert(screen.veil);
+    }
+    page.insert(::GameUtils::GetTopBar());
+    for (const auto& strip : screen.strips) {
+        page.insert(strip);
+    }
+    return list;
+}
+
+ListScreen UnderStrip(double bottom) {
+    return {.top = 60 + SubnavOffset(), .bottom = bottom + SubnavOffset()};
+}
+
 GamePages::PageGroup FrameMenuPage(const std::shared_ptr<display::Group>& content, double bottom,
                                    const display::ObjectPtr& veil) {
     auto page = display::newGroup();
-    page->insert(::GameUtils::GetBG());
-    if (veil) {
-        page->insert(veil);
-    }
-    auto list = tableList({{{"content", content}}}, {.padding = 0, .top = 0, .bottom = bottom});
-    list->setPosition(0, num(field(gen_config, "scroll_offset")));
-    page->insert(list);
-    content->setRef("scroll_table", list);
-    page->insert(::GameUtils::GetTopBar());
+    FrameListScreen(*page, content,
+                    {.top = num(field(gen_config, "scroll_offset")),
+                     .bottom = bottom,
+                     .veil = veil,
+                     .veilUnderList = true});
     return {.group = page, .scroll_group = content};
 }
 

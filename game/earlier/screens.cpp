@@ -2,15 +2,23 @@
 
 #include <vector>
 
+#include "earlier/achievements.hpp"
+#include "earlier/arena.hpp"
+#include "earlier/favorites.hpp"
+#include "earlier/fight_history.hpp"
 #include "earlier/guild_jobs.hpp"
+#include "earlier/guild_list.hpp"
 #include "earlier/guild_lounge.hpp"
 #include "earlier/home.hpp"
+#include "earlier/leaderboard.hpp"
 #include "earlier/mainpage.hpp"
 #include "earlier/manage_messages.hpp"
 #include "earlier/manage_trades.hpp"
 #include "earlier/message_detail.hpp"
 #include "earlier/messaging.hpp"
 #include "earlier/new_user.hpp"
+#include "earlier/opponent_detail.hpp"
+#include "earlier/rakkle.hpp"
 #include "earlier/settings.hpp"
 #include "earlier/splash.hpp"
 #include "earlier/store.hpp"
@@ -20,6 +28,7 @@
 #include "earlier/trinkle_history.hpp"
 #include "earlier/trophies.hpp"
 #include "earlier/trophies_featured.hpp"
+#include "earlier/user_list.hpp"
 #include "earlier/webview.hpp"
 
 namespace earlier::GamePages {
@@ -49,6 +58,18 @@ const std::vector<PageEntry> kScreens = {
     {"guild_monster_attack", ShowGuildMonsterAttackPage},
     {"guild_forum", ShowGuildForumPage},
     {"guild_thread", ShowGuildThreadPage},
+    {"rakkle", ShowRakklePage},
+    {"rakkle_travel", ShowRakkleTravelPage},
+    {"arena", ShowArenaPage},
+    {"favorites", ShowFavoritesPage},
+    {"user_list", ShowUserListPage},
+    {"leaderboard", ShowLeaderboardPage},
+    {"leaderboard_guild", ShowLeaderboardPage},
+    {"leaderboard_strength", ShowLeaderboardStrengthPage},
+    {"achievements", ShowAchievementsPage},
+    {"guild_list", ShowGuildListPage},
+    {"opponent_detail", ShowOpponentDetailPage},
+    {"fight_history", ShowFightHistoryPage},
 };
 
 }  // namespace
