@@ -10,9 +10,12 @@
 #include "earlier/new_user.hpp"
 #include "earlier/settings.hpp"
 #include "earlier/splash.hpp"
+#include "earlier/stash.hpp"
 #include "earlier/talk.hpp"
 #include "earlier/trade_messaging.hpp"
+#include "earlier/trinkle_detail.hpp"
 #include "earlier/webview.hpp"
+#include "earlier/workbench.hpp"
 
 namespace earlier::GamePages {
 namespace {
@@ -30,6 +33,9 @@ const std::vector<PageEntry> kScreens = {
     {"trade_messaging", ShowTradeMessagingPage},
     {"manage_messages", ShowMessageManagementPage},
     {"manage_trades", ShowTradeManagementPage},
+    {"trinkle_detail", ShowTrinkleDetailPage},
+    {"stash", ShowStashPage},
+    {"workbench", ShowWorkbenchPage},
 };
 
 }  // namespace
