@@ -148,7 +148,7 @@ void act(DetailButtonKind kind, const json& trinkle) {
 }
 
 struct Placing {
-    double width;
+    double width;  // design units, as the kit's buttons take them
     double anchorX;
     double x;
     double middleY;
@@ -159,7 +159,7 @@ Placing placing(DetailButtonKind kind, std::pair<double, double> bars) {
     const double bottom = gameHeight() - kAboveBottom - kButtonHeight / 2;
     switch (kind) {
         case DetailButtonKind::Use:
-            return {gameWidth() - 20, 0, 10, bottom};
+            return {scale320(gameWidth() - 20, true), 0, 10, bottom};
         case DetailButtonKind::Upgrade:
             return {130, 1, gameWidth() - 10, bars.second};
         case DetailButtonKind::Research:
@@ -192,18 +192,19 @@ std::shared_ptr<display::Group> drawDetail(const json& trinkle, const json& type
     const bool special = GameTrinkle::isSpecial(field(trinkle, "trinkletypeid"));
     const auto buttons =
         DetailButtons(trinkle, special, GameTrinkle::isUsable(trinkle), DetailOwnerOfPlayer());
-    double top = GameUtils::UnderTopBar() + 5;
-    addIdentity(*content, top, trinkle, type);
+    // Each panel goes in before what stands on it.
+    const double identity = GameUtils::UnderTopBar() + 5;
+    const double figures = addPanel(*content, identity, kIdentityHeight);
+    addIdentity(*content, identity, trinkle, type);
     if (!special) {
-        addHistoryButton(*content, top, trinkle);
+        addHistoryButton(*content, identity, trinkle);
     }
-    top = addPanel(*content, top, kIdentityHeight);
-    addFigures(*content, top, trinkle, type);
-    top = addPanel(*content, top, kFiguresHeight);
+    const double progress = addPanel(*content, figures, kFiguresHeight);
+    addFigures(*content, figures, trinkle, type);
     std::pair<double, double> bars;
     if (!special) {
-        bars = addProgress(*content, top, trinkle, DetailBarLength(buttons));
-        addPanel(*content, top, kProgressHeight);
+        addPanel(*content, progress, kProgressHeight);
+        bars = addProgress(*content, progress, trinkle, DetailBarLength(buttons));
     }
     addButtons(*content, buttons, trinkle, bars);
     return content;

@@ -37,8 +37,9 @@ void addAssemble(display::Group& content, double y, const json& set, const json&
                  int components) {
     const std::string colour =
         AssembleColor(::GamePages::WorkbenchReadyCount(set, owned), components);
-    auto button = ::GameUtils::GetButton("-#- Assemble -#-", gameWidth() - 22, kButtonHeight,
-                                         {.color = colour});
+    // The frame's width less 2, in the design units the kit's buttons take.
+    auto button = ::GameUtils::GetButton("-#- Assemble -#-", scale320(gameWidth() - 22, true),
+                                         kButtonHeight, {.color = colour});
     button->setAnchor(0.5, 0);
     button->setPosition(gameWidth() / 2, y);
     // The server judges the set: the inactive look refuses nothing.
