@@ -14,6 +14,7 @@ namespace display = engine::display;
 
 // The top bar's height when the configuration names none.
 constexpr double kSubnavOffset = 54;
+constexpr double kListBottom = 150;
 
 }  // namespace
 
@@ -100,6 +101,15 @@ GamePages::PageGroup FrameRowsPage(const std::string& heading, double height,
 GamePages::PageGroup FrameEmptyPage(const std::string& title, const std::string& subtitle) {
     return FrameMenuPage(display::newGroup(), kRowsPageBottom,
                          ::GameUtils::GetNothing(title, subtitle));
+}
+
+GamePages::PageGroup FramedOrFetching(const std::shared_ptr<display::Group>& content) {
+    if (content) {
+        return FrameMenuPage(content, kListBottom);
+    }
+    auto page = display::newGroup();
+    page->insert(::GameUtils::GetBG());
+    return {.group = page};
 }
 
 }  // namespace earlier::GameUtils

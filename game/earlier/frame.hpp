@@ -55,4 +55,8 @@ GamePages::PageGroup FrameRowsPage(const std::string& heading, double height,
 // A list page with nothing to list: the empty-state veil with the title and the subtitle.
 GamePages::PageGroup FrameEmptyPage(const std::string& title, const std::string& subtitle);
 
+// The page of a screen that fetches first: only the background while there is no content yet,
+// then the content framed as a menu page with the list screens' bottom padding of 150.
+GamePages::PageGroup FramedOrFetching(const std::shared_ptr<engine::display::Group>& content);
+
 }  // namespace earlier::GameUtils

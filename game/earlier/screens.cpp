@@ -2,18 +2,26 @@
 
 #include <vector>
 
+#include "earlier/guild_jobs.hpp"
+#include "earlier/guild_lounge.hpp"
 #include "earlier/home.hpp"
 #include "earlier/mainpage.hpp"
 #include "earlier/manage_messages.hpp"
 #include "earlier/manage_trades.hpp"
+#include "earlier/message_detail.hpp"
 #include "earlier/messaging.hpp"
 #include "earlier/new_user.hpp"
 #include "earlier/settings.hpp"
 #include "earlier/splash.hpp"
 #include "earlier/stash.hpp"
+#include "earlier/store.hpp"
 #include "earlier/talk.hpp"
+#include "earlier/trade_detail.hpp"
 #include "earlier/trade_messaging.hpp"
 #include "earlier/trinkle_detail.hpp"
+#include "earlier/trinkle_history.hpp"
+#include "earlier/trophies.hpp"
+#include "earlier/trophies_featured.hpp"
 #include "earlier/webview.hpp"
 #include "earlier/workbench.hpp"
 
@@ -36,6 +44,17 @@ const std::vector<PageEntry> kScreens = {
     {"trinkle_detail", ShowTrinkleDetailPage},
     {"stash", ShowStashPage},
     {"workbench", ShowWorkbenchPage},
+    {"trade_detail", ShowTradeDetailPage},
+    {"message_detail", ShowMessageDetailPage},
+    {"trinkle_history", ShowTrinkleHistoryPage},
+    {"trophies", ShowTrophiesPage},
+    {"trophies_featured", ShowFeaturedTrophiesPage},
+    {"store", ShowStorePage},
+    {"guild_monsters", ShowGuildMonstersPage},
+    {"guild_monster_summon", ShowGuildMonsterSummonPage},
+    {"guild_monster_attack", ShowGuildMonsterAttackPage},
+    {"guild_forum", ShowGuildForumPage},
+    {"guild_thread", ShowGuildThreadPage},
 };
 
 }  // namespace

@@ -80,12 +80,18 @@ class EarlierMessages : public screens_test::TwoPlayers {
   protected:
     void SetUp() override {
         TwoPlayers::SetUp();
-        earlier_test::useEarlierScreens({"message_detail", "opponent_detail", "trade_detail",
-                                         "guild_user_solicitations", "guild_solicitations"});
+        earlier_test::useEarlierScreens(*this, {"message_detail", "opponent_detail", "trade_detail",
+                                                "guild_user_solicitations", "guild_solicitations"});
     }
-    const earlier_test::Visit& lastVisit() const {
-        static const earlier_test::Visit none;
-        return earlier_test::visits().empty() ? none : earlier_test::visits().back();
+    struct Opened {
+        std::string page;
+        json params;
+    };
+    Opened lastVisit() const {
+        if (visits.empty()) {
+            return {};
+        }
+        return {visits.back().name, visits.back().params ? *visits.back().params : json()};
     }
     void tomasProposes() {
         asTomas("api/trade_propose", {{"targettrinkle_ids", "101"}, {"target_id", "1"}});

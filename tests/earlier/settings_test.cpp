@@ -39,7 +39,7 @@ class EarlierSettings : public ::testing::Test {
   protected:
     void show(ScreenFixture& screen) {
         screens_test::signInAsMira(screen);
-        earlier_test::useEarlierScreens({});
+        earlier_test::useEarlierScreens(screen, {});
         screen.open("settings");
     }
     // The message options' switches, top to bottom and left to right.

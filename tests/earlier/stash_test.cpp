@@ -24,7 +24,7 @@ class EarlierStash : public ::testing::Test, public testsupport::ScreenFixture {
   protected:
     EarlierStash() : ScreenFixture({.devServer = true}) {}
     void show() {
-        earlier_test::useEarlierScreens({"guild_warehouse"});
+        earlier_test::useEarlierScreens(*this, {"guild_warehouse"});
         open("stash");
     }
     // A tap on the row of the trinkle's name, away from its right end.

@@ -109,7 +109,7 @@ class EarlierDetail : public ::testing::Test, public testsupport::ScreenFixture 
     EarlierDetail() : ScreenFixture({.devServer = true}) {}
     void SetUp() override {
         screens_test::signInAsMira(*this);
-        earlier_test::useEarlierScreens({"trinkle_history"});
+        earlier_test::useEarlierScreens(*this, {"trinkle_history"});
     }
 };
 
@@ -142,8 +142,9 @@ TEST_F(EarlierDetail, ShowsTheTrinkleOnItsPanelsAndItsInactiveButtonsDoNothing) 
 
     harness().tap(harness().findText("History"));
     harness().advance(400);
-    ASSERT_FALSE(earlier_test::visits().empty());
-    EXPECT_EQ(earlier_test::visits().back().params["trinkle_id"], 101);
+    const auto histories = visitsOf("trinkle_history");
+    ASSERT_EQ(histories.size(), 1u);
+    EXPECT_EQ(histories[0]["trinkle_id"], 101);
 }
 
 TEST_F(EarlierDetail, AResearchedTrinkleGoesIntoTheTrophyCaseAtOnce) {

@@ -33,7 +33,7 @@ class EarlierWorkbench : public ::testing::Test, public testsupport::ScreenFixtu
     EarlierWorkbench() : ScreenFixture({.devServer = true}) {}
     void SetUp() override {
         screens_test::signInAsMira(*this);
-        earlier_test::useEarlierScreens({"trinkle_detail"});
+        earlier_test::useEarlierScreens(*this, {"trinkle_detail"});
     }
     // The fill of the assemble button beside that of a button drawn "inactive".
     bool assembleLooksInactive() {
@@ -70,12 +70,13 @@ TEST_F(EarlierWorkbench, AMissingComponentIsATypeRowAndOnlyARowsRightEndLeadsOn)
     EXPECT_NE(image("images/icons/facebook_block_icon.png"), nullptr) << "the wanted post";
     harness().tap(harness().findText("Rusty Compass"));
     harness().advance(400);
-    EXPECT_TRUE(earlier_test::visits().empty()) << "the middle of the row does nothing";
+    EXPECT_TRUE(visits.empty()) << "the middle of the row does nothing";
     const auto bounds = harness().findText("Rusty Compass")->contentBounds();
     harness().tapAt(gameWidth() - 40, (bounds.yMin + bounds.yMax) / 2);
     harness().advance(400);
-    ASSERT_EQ(earlier_test::visits().size(), 1u);
-    EXPECT_EQ(num(earlier_test::visits()[0].params["item"]["id"]), 101);
+    const auto details = visitsOf("trinkle_detail");
+    ASSERT_EQ(details.size(), 1u);
+    EXPECT_EQ(num(details[0]["item"]["id"]), 101);
 }
 
 TEST_F(EarlierWorkbench, NoStartedSetShowsTheEmptyState) {
