@@ -83,9 +83,7 @@ PageGroup ShowWorkbenchPage(const PageParams& params) {
                                         ::GamePages::WorkbenchNothing());
     }
     if (opening.fetching) {
-        auto page = display::newGroup();
-        page->insert(::GameUtils::GetBG());
-        return {.group = page};
+        return GameUtils::FramedOrFetching(nullptr);
     }
     double y = 10;
     for (const json& set : opening.sets) {
