@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "earlier/frame.hpp"
+#include "earlier/lists.hpp"
 #include "lib-game-utils/buttons.hpp"
 #include "lib-game-utils/frame.hpp"
 #include "lib-game-utils/panels.hpp"
@@ -20,7 +21,6 @@ namespace {
 namespace display = engine::display;
 using nlohmann::json;
 
-constexpr double kRowHeight = 35;
 constexpr double kButtonHeight = 30;
 
 // The list's rows from y, trinkles and then empty slots, in a frame as tall as all of them; y
@@ -28,18 +28,20 @@ constexpr double kButtonHeight = 30;
 void addList(display::Group& content, double& y, const json& items, const json& slots,
              std::string_view selection) {
     const auto rows = ::GamePages::HomeRows(items, slots);
-    auto frame = ::GameUtils::GetBubbleBG(kRowHeight * static_cast<double>(rows.size()));
+    auto frame =
+        ::GameUtils::GetBubbleBG(GameUtils::kBoxRowHeight * static_cast<double>(rows.size()));
     frame->setY(y);
     content.insert(frame);
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const bool stroke = i % 2 == 1;
-        auto row = rows[i].is_null()
-                       ? ::GameUtils::GetEmptyRow({.stroke = stroke, .height = kRowHeight})
-                       : GameUtils::RowCell(::GamePages::ListenedTrinkleRow(rows[i], selection),
-                                            kRowHeight, stroke);
+        auto row =
+            rows[i].is_null()
+                ? ::GameUtils::GetEmptyRow({.stroke = stroke, .height = GameUtils::kBoxRowHeight})
+                : GameUtils::RowCell(::GamePages::ListenedTrinkleRow(rows[i], selection),
+                                     GameUtils::kBoxRowHeight, stroke);
         row->setY(y);
         content.insert(row);
-        y += kRowHeight;
+        y += GameUtils::kBoxRowHeight;
     }
 }
 

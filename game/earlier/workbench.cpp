@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "earlier/frame.hpp"
+#include "earlier/lists.hpp"
 #include "lib-game-utils/buttons.hpp"
 #include "lib-game-utils/frame.hpp"
 #include "lib/general-utils.hpp"
@@ -19,7 +20,6 @@ namespace {
 namespace display = engine::display;
 using nlohmann::json;
 
-constexpr double kRowHeight = 35;
 constexpr double kButtonHeight = 30;
 constexpr double kHeaderRoom = 20;
 constexpr double kBelowButton = 20;
@@ -55,15 +55,16 @@ void addSet(display::Group& content, double& y, const json& set, const json& own
     GameUtils::AddListHeading(content, textForm(field(set, "name")), y + kHeaderRoom / 2);
     y += kHeaderRoom;
     const auto components = ::GamePages::WorkbenchComponents(set);
-    auto frame = ::GameUtils::GetBubbleBG(kRowHeight * static_cast<double>(components.size()));
+    auto frame =
+        ::GameUtils::GetBubbleBG(GameUtils::kBoxRowHeight * static_cast<double>(components.size()));
     frame->setY(y);
     content.insert(frame);
     for (std::size_t i = 0; i < components.size(); ++i) {
-        auto cell =
-            GameUtils::RowCell(componentRow(components[i], owned, types), kRowHeight, i % 2 == 1);
+        auto cell = GameUtils::RowCell(componentRow(components[i], owned, types),
+                                       GameUtils::kBoxRowHeight, i % 2 == 1);
         cell->setY(y);
         content.insert(cell);
-        y += kRowHeight;
+        y += GameUtils::kBoxRowHeight;
     }
     addAssemble(content, y, set, owned, static_cast<int>(components.size()));
     y += kButtonHeight + kBelowButton;
