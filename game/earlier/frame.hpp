@@ -71,7 +71,7 @@ struct ListRow {
 // every second one outlined; a row's tap acts at once.
 void AddRowBox(engine::display::Group& content, double height, const std::vector<ListRow>& rows);
 
-// The menus' and lists' bottom padding.
+// The bottom padding of the menus, the lists and the pages of rows.
 inline constexpr double kRowsPageBottom = 130;
 
 // A page of the heading and the box of rows, framed as a menu page.

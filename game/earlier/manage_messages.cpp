@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "earlier/frame.hpp"
-#include "lib-game-utils/frame.hpp"
 #include "lib/loose-record.hpp"
 #include "lib/util.hpp"
 #include "model-user.hpp"
@@ -13,7 +12,6 @@
 namespace earlier::GamePages {
 namespace {
 
-namespace display = engine::display;
 using ::GamePages::MessageTap;
 using nlohmann::json;
 
@@ -36,9 +34,7 @@ GameUtils::ListRow messageRow(const json& message, MessageTap tap, bool arrow) {
 
 PageGroup ShowMessageManagementPage(const PageParams& params) {
     if (::GamePages::FetchMessagesFirst(*params)) {
-        auto page = display::newGroup();
-        page->insert(::GameUtils::GetBG());
-        return {.group = page};
+        return GameUtils::FramedOrFetching(nullptr);
     }
     const json& messages = field(user::info, "fetched_messages");
     if (!messages.is_array() || messages.empty()) {

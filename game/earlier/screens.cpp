@@ -21,15 +21,18 @@
 #include "earlier/rakkle.hpp"
 #include "earlier/settings.hpp"
 #include "earlier/splash.hpp"
+#include "earlier/stash.hpp"
 #include "earlier/store.hpp"
 #include "earlier/talk.hpp"
 #include "earlier/trade_detail.hpp"
 #include "earlier/trade_messaging.hpp"
+#include "earlier/trinkle_detail.hpp"
 #include "earlier/trinkle_history.hpp"
 #include "earlier/trophies.hpp"
 #include "earlier/trophies_featured.hpp"
 #include "earlier/user_list.hpp"
 #include "earlier/webview.hpp"
+#include "earlier/workbench.hpp"
 
 namespace earlier::GamePages {
 namespace {
@@ -47,6 +50,9 @@ const std::vector<PageEntry> kScreens = {
     {"trade_messaging", ShowTradeMessagingPage},
     {"manage_messages", ShowMessageManagementPage},
     {"manage_trades", ShowTradeManagementPage},
+    {"trinkle_detail", ShowTrinkleDetailPage},
+    {"stash", ShowStashPage},
+    {"workbench", ShowWorkbenchPage},
     {"trade_detail", ShowTradeDetailPage},
     {"message_detail", ShowMessageDetailPage},
     {"trinkle_history", ShowTrinkleHistoryPage},

@@ -17,7 +17,6 @@ constexpr double kAccountBoxHeight = 390;
 constexpr double kBoxGap = 10;
 constexpr double kButtonRight = 18;
 constexpr double kNoteLeft = 25;
-constexpr double kListBottom = 130;
 
 void addBox(display::Group& content, double top, double height) {
     auto box = ::GameUtils::GetBubbleBG(height);
@@ -42,7 +41,7 @@ PageGroup ShowSettingsPage(const PageParams&) {
     addBox(*content, top, MessageOptionsBoxHeight(field(GameContent::info, "message_types")));
     ::GamePages::AddMessageOptions(
         *content, top, {.headingY = 15, .headingSize = 14, .iconsY = 50, .firstRowY = 90});
-    return GameUtils::FrameMenuPage(content, kListBottom);
+    return GameUtils::FrameMenuPage(content, GameUtils::kRowsPageBottom);
 }
 
 }  // namespace earlier::GamePages

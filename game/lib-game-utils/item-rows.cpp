@@ -291,6 +291,16 @@ std::shared_ptr<display::Group> GetItemHistoryRow(const nlohmann::json& entry) {
     return row;
 }
 
+std::string TypeIconPath(const nlohmann::json& item) {
+    const std::string type = pictureType(item);
+    // The server's word becomes a path: anything but these could climb out of the icons.
+    const bool plain = std::all_of(type.begin(), type.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+    });
+    const std::string path = "images/icons/" + type + "_icon.png";
+    return plain && display::imageExists(path) ? path : "images/icons/misc_icon.png";
+}
+
 std::shared_ptr<display::Group> GetSpecialItemRow(const nlohmann::json& offer,
                                                   const SpecialItemRowOptions& options) {
     auto row = display::newGroup();

@@ -52,6 +52,10 @@ void resetItemRows();
 std::shared_ptr<engine::display::Group> GetItemRow(const nlohmann::json& item,
                                                    const ItemRowOptions& options = {});
 
+// The picture of the item's type: "images/icons/<type>_icon.png", the type trimmed and in lower
+// case, when it is made of a-z, 0-9, "_" and "-" and the picture exists; else the misc icon.
+std::string TypeIconPath(const nlohmann::json& item);
+
 // The bracket and column headers above an item list, at height y.
 std::shared_ptr<engine::display::Group> GetItemHeaderRow(double y);
 

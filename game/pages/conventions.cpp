@@ -183,17 +183,22 @@ bool HasText(const nlohmann::json& value) {
     return value.is_string() ? !value.get<std::string>().empty() : isSet(value);
 }
 
-std::shared_ptr<display::Group> ListenedTrinkleRow(const nlohmann::json& trinkle) {
+std::shared_ptr<display::Group> ListenedTrinkleRow(const nlohmann::json& trinkle,
+                                                   std::string_view selection) {
     auto row = GameUtils::GetItemRow(trinkle);
     std::weak_ptr<display::Group> held = row;
-    row->addEventListener("tap", [held, trinkle](const display::TouchEvent& event) {
+    row->addEventListener("tap", [held, trinkle, selection = std::string(selection)](
+                                     const display::TouchEvent& event) {
         if (event.x > gameWidth() - 45) {
             ChangePage("trinkle_detail",
                        std::make_shared<nlohmann::json>(nlohmann::json{{"item", trinkle}}));
             return true;
         }
+        if (selection.empty()) {
+            return true;
+        }
         auto shown = std::dynamic_pointer_cast<GameUtils::ItemRow>(held.lock());
-        const bool on = ToggleSelection(kSelected, field(trinkle, "id"));
+        const bool on = ToggleSelection(selection, field(trinkle, "id"));
         if (shown) {
             on ? shown->activate() : shown->deactivate();
         }

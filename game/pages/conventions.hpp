@@ -104,9 +104,10 @@ bool HasText(const nlohmann::json& value);
 inline constexpr std::string_view kSelected = "selected";
 
 // A trinkle row (GameUtils::GetItemRow) with the screen's own listener: a tap in the rightmost 45
-// content units opens the trinkle's detail, any other tap toggles its id in `selected` and the
-// row's pressed look.
-std::shared_ptr<engine::display::Group> ListenedTrinkleRow(const nlohmann::json& trinkle);
+// content units opens the trinkle's detail, any other tap toggles its id in the selection (and the
+// row's pressed look); an empty selection name selects nothing.
+std::shared_ptr<engine::display::Group> ListenedTrinkleRow(const nlohmann::json& trinkle,
+                                                           std::string_view selection = kSelected);
 
 // A page that cannot find what it should show goes to the page and then shows the error there.
 void ShowElsewhere(const std::string& page, const nlohmann::json& error);

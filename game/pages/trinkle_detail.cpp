@@ -163,11 +163,7 @@ void addTrophyButton(display::Group& content, double y, const json& trinkle) {
                     }
                     return;
                 case TrophyStep::Confirm:
-                    DeferTap("addtrophyConfirm", [id] {
-                        GameUtils::ShowConfirmationModal(
-                            "Are you sure?", kNiceTrophy, "Yes",
-                            [id](const display::TouchEvent&) { user::putTrophy(id); });
-                    });
+                    DeferTap("addtrophyConfirm", [id] { ConfirmTrophy(id); });
                     return;
                 case TrophyStep::Put:
                     user::putTrophy(id);
@@ -307,11 +303,13 @@ std::string DetailUpgradeLabel(const json& trinkle) {
     return num(field(trinkle, "quality")) == 0 ? "Repair Item" : "Upgrade Item";
 }
 
-std::optional<Refusal> UpgradeRefusal(const json& trinkle, const json& repairKit) {
+std::optional<Refusal> UpgradeRefusal(const json& trinkle, const json& repairKit,
+                                      DetailScreen screen) {
     if (repairKit.is_null()) {
         return Refusal{"repairkitTap", "You need a Repair Kit - go visit the Store to get one!"};
     }
-    if (num(field(trinkle, "quality")) >= 5) {
+    const double quality = num(field(trinkle, "quality"));
+    if (screen == DetailScreen::Earlier ? quality > 5 : quality >= 5) {
         return Refusal{"repairkitTap2",
                        "Trinkle cannot be upgraded past quality level 5 via Repair Kits.  To get "
                        "higher quality trinkle you've got to rakkle or steal it!"};
@@ -344,6 +342,11 @@ TrophyStep DetailTrophyStep(const json& trinkle) {
     return fine ? TrophyStep::Confirm : TrophyStep::Put;
 }
 
+void ConfirmTrophy(const json& id) {
+    GameUtils::ShowConfirmationModal("Are you sure?", kNiceTrophy, "Yes",
+                                     [id](const display::TouchEvent&) { user::putTrophy(id); });
+}
+
 bool DetailFeatured(const json& trinkle, const json& featuredIds) {
     auto id = tonumber(field(trinkle, "id"));
     if (!id || !featuredIds.is_structured()) {
@@ -353,26 +356,38 @@ bool DetailFeatured(const json& trinkle, const json& featuredIds) {
                        [&](const json& featured) { return tonumber(featured) == id; });
 }
 
+DetailOpening OpenDetail(const PageParams& params) {
+    DetailOpening opening{.trinkle = DetailTrinkle(*params, user::info)};
+    if (opening.trinkle.is_null()) {
+        ShowElsewhere("home", "Item not there anymore");
+        return opening;
+    }
+    const json typeId = field(opening.trinkle, "trinkletypeid");
+    if (auto type = GameTrinkletype::GetById(typeId)) {
+        opening.type = std::move(*type);
+        return opening;
+    }
+    // The fetch came back without a readable type: asking again would loop.
+    if (isSet(field(*params, "api_call"))) {
+        ShowElsewhere("home", "Trinkle item not found");
+        return opening;
+    }
+    GameTrinkle::FetchTrinkletype(typeId, params);
+    opening.fetching = true;
+    return opening;
+}
+
 PageGroup trinkle_detail(const PageParams& params) {
     auto page = display::newGroup();
-    const json trinkle = DetailTrinkle(*params, user::info);
-    if (trinkle.is_null()) {
-        ShowElsewhere("home", "Item not there anymore");
-        return {.group = page};
-    }
-    const json typeId = field(trinkle, "trinkletypeid");
-    auto type = GameTrinkletype::GetById(typeId);
-    if (!type) {
-        // The fetch came back without a readable type: asking again would loop.
-        if (isSet(field(*params, "api_call"))) {
-            ShowElsewhere("home", "Trinkle item not found");
-            return {.group = page};
+    const DetailOpening opening = OpenDetail(params);
+    if (!opening.shown()) {
+        if (opening.fetching) {
+            page->insert(GameUtils::GetBG());
         }
-        page->insert(GameUtils::GetBG());
-        GameTrinkle::FetchTrinkletype(typeId, params);
-        return {.group = page, ._tutorial_not_allowed = true};
+        return {.group = page, ._tutorial_not_allowed = opening.fetching};
     }
-    auto content = drawDetail(trinkle, *type);
+    const json& trinkle = opening.trinkle;
+    auto content = drawDetail(trinkle, opening.type);
     FrameListPage(*page, content);
     return {.group = page, .scroll_group = content};
 }

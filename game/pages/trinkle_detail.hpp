@@ -36,21 +36,37 @@ std::string DetailUseImage(const nlohmann::json& trinkle);
 std::string DetailUpgradeLabel(const nlohmann::json& trinkle);
 // Why the repair kit (or the research potion) cannot be used on the trinkle: the first failing
 // test's text and the name of the deferred tap that shows it; nothing when it can be used. The
-// button looks disabled from the start when there is a reason.
+// button looks disabled from the start when there is a reason. The earlier screen still upgrades
+// at quality 5.
+enum class DetailScreen { Live, Earlier };
 struct Refusal {
     std::string timer;
     std::string text;
     bool operator==(const Refusal&) const = default;
 };
 std::optional<Refusal> UpgradeRefusal(const nlohmann::json& trinkle,
-                                      const nlohmann::json& repairKit);
+                                      const nlohmann::json& repairKit,
+                                      DetailScreen screen = DetailScreen::Live);
 std::optional<Refusal> ResearchRefusal(const nlohmann::json& trinkle,
                                        const nlohmann::json& researchPotion);
 // What a tap on "add to trophy case" does.
 enum class TrophyStep { Refuse, Confirm, Put };
 TrophyStep DetailTrophyStep(const nlohmann::json& trinkle);
+// The question before a fine trinkle goes into the trophy case; "Yes" puts it there.
+void ConfirmTrophy(const nlohmann::json& id);
 // True when the trinkle's id is among the featured trophy ids (as numbers).
 bool DetailFeatured(const nlohmann::json& trinkle, const nlohmann::json& featuredIds);
+
+// The trinkle the params name and its type, when the page can show them. Otherwise the page has
+// gone home with the error, or the type's fetch has started, whose reply reopens the page with
+// `api_call` (`fetching` set).
+struct DetailOpening {
+    nlohmann::json trinkle;
+    nlohmann::json type;
+    bool fetching = false;
+    bool shown() const { return !type.is_null(); }
+};
+DetailOpening OpenDetail(const PageParams& params);
 
 PageGroup trinkle_detail(const PageParams& params);
 

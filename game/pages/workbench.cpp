@@ -45,19 +45,6 @@ void openDetail(const json& trinkle) {
     ChangePage("trinkle_detail", std::make_shared<json>(json{{"item", trinkle}}));
 }
 
-// A component the player lacks: its type row with the wanted post, or "????" when even the
-// fetch could not name the type.
-std::shared_ptr<display::Group> missingRow(const std::string& typeId, const json& types) {
-    const json& type = field(types, typeId);
-    if (type.is_null()) {
-        return GameUtils::GetItemRow(
-            {{"id", typeId}, {"name", "????"}},
-            {.trinkletype = true, .hide_stats = true, .hide_button = true});
-    }
-    return GameUtils::GetItemRow(type,
-                                 {.trinkletype = true, .hide_button = true, .type = "workbench"});
-}
-
 void addSet(display::Group& content, double& y, const json& set, const json& owned,
             const json& types) {
     auto title = AddWideImage(content, "images/menu_pages/trinkledetails_titlebox.png", 280, y);
@@ -68,7 +55,7 @@ void addSet(display::Group& content, double& y, const json& set, const json& own
     for (const std::string& typeId : components) {
         const json& trinkle = field(owned, typeId);
         auto row = trinkle.is_null()
-                       ? missingRow(typeId, types)
+                       ? MissingComponentRow(typeId, types)
                        : GameUtils::GetItemRow(
                              trinkle, {.tap = [trinkle](const auto&) { openDetail(trinkle); }});
         row->setPosition(0, y);
@@ -156,34 +143,59 @@ int WorkbenchReadyCount(const json& set, const json& owned) {
     return ready;
 }
 
-PageGroup workbench(const PageParams& params) {
-    auto page = display::newGroup();
-    const json owned =
-        WorkbenchOwned(field(user::info, "items_equipped"), field(user::info, "items_stashed"));
-    const auto sets = WorkbenchStartedSets(GameTrinkleset::AllHash(), owned);
-    auto content = display::newGroup();
-    if (sets.empty()) {
-        FrameListPage(*page, content,
-                      {.veil = GameUtils::GetNothing("No items to assemble",
-                                                     "Collect some trinkle, then come back here")});
-        return {.group = page, .scroll_group = content};
+WorkbenchOpening OpenWorkbench(const PageParams& params) {
+    WorkbenchOpening opening{.owned = WorkbenchOwned(field(user::info, "items_equipped"),
+                                                     field(user::info, "items_stashed"))};
+    opening.sets = WorkbenchStartedSets(GameTrinkleset::AllHash(), opening.owned);
+    if (opening.sets.empty()) {
+        return opening;
     }
     json ids = json::array();
-    for (const json& set : sets) {
+    for (const json& set : opening.sets) {
         for (const std::string& id : WorkbenchComponents(set)) {
             ids.push_back(id);
         }
     }
-    const json types = GameTrinkletype::GetByIdlistHash(ids);
-    const auto missing = WorkbenchMissingTypes(sets, types);
+    opening.types = GameTrinkletype::GetByIdlistHash(ids);
+    const auto missing = WorkbenchMissingTypes(opening.sets, opening.types);
     if (WorkbenchNeedsFetch(*params, missing)) {
-        page->insert(GameUtils::GetBG());
         GameTrinkle::FetchTrinkletypeList(missing);
+        opening.fetching = true;
+    }
+    return opening;
+}
+
+std::shared_ptr<display::Group> WorkbenchNothing() {
+    return GameUtils::GetNothing("No items to assemble",
+                                 "Collect some trinkle, then come back here");
+}
+
+std::shared_ptr<display::Group> MissingComponentRow(const std::string& typeId, const json& types) {
+    const json& type = field(types, typeId);
+    if (type.is_null()) {
+        return GameUtils::GetItemRow(
+            {{"id", typeId}, {"name", "????"}},
+            {.trinkletype = true, .hide_stats = true, .hide_button = true});
+    }
+    return GameUtils::GetItemRow(type,
+                                 {.trinkletype = true, .hide_button = true, .type = "workbench"});
+}
+
+PageGroup workbench(const PageParams& params) {
+    auto page = display::newGroup();
+    const WorkbenchOpening opening = OpenWorkbench(params);
+    auto content = display::newGroup();
+    if (opening.sets.empty()) {
+        FrameListPage(*page, content, {.veil = WorkbenchNothing()});
+        return {.group = page, .scroll_group = content};
+    }
+    if (opening.fetching) {
+        page->insert(GameUtils::GetBG());
         return {.group = page, ._tutorial_not_allowed = true};
     }
     double y = 10;
-    for (const json& set : sets) {
-        addSet(*content, y, set, owned, types);
+    for (const json& set : opening.sets) {
+        addSet(*content, y, set, opening.owned, opening.types);
     }
     FrameListPage(*page, content);
     return {.group = page, .scroll_group = content};

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/display.hpp"
 #include "lib/pages.hpp"
 
 // The workbench page: every trinkle set of which the player holds a component, the held
@@ -34,6 +35,25 @@ bool WorkbenchNeedsFetch(const nlohmann::json& params, const std::vector<std::st
 
 // How many of the set's components are held by a trinkle researched to exactly 100.
 int WorkbenchReadyCount(const nlohmann::json& set, const nlohmann::json& owned);
+
+// What the page lists: the started sets, the held trinkle of each type and the components'
+// types. No sets: the page shows its empty state. With `fetching` the missing types' fetch has
+// started, whose reply reopens the page with `api_call`.
+struct WorkbenchOpening {
+    std::vector<nlohmann::json> sets;
+    nlohmann::json owned;
+    nlohmann::json types;
+    bool fetching = false;
+};
+WorkbenchOpening OpenWorkbench(const PageParams& params);
+
+// The empty state's veil: "No items to assemble".
+std::shared_ptr<engine::display::Group> WorkbenchNothing();
+
+// A component the player lacks: its type row with the wanted post, or "????" when even the
+// fetch could not name the type.
+std::shared_ptr<engine::display::Group> MissingComponentRow(const std::string& typeId,
+                                                            const nlohmann::json& types);
 
 PageGroup workbench(const PageParams& params);
 

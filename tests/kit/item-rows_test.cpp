@@ -275,6 +275,27 @@ TEST(WantedItemPost, ThePictureTypeIsLowerCasedTrimmedEscapedOrMisc) {
     }
 }
 
+TEST(TypeIconPath, OnlyAPlainTypeWithItsOwnPictureNamesIt) {
+    struct Case {
+        nlohmann::json type;
+        const char* icon;
+    };
+    const Case cases[] = {
+        {"Tool", "images/icons/tool_icon.png"},
+        {"  Curio ", "images/icons/curio_icon.png"},
+        {nullptr, "images/icons/misc_icon.png"},
+        {"", "images/icons/misc_icon.png"},
+        {"Wraith", "images/icons/misc_icon.png"},  // no picture of its own
+        {"../icons/tool", "images/icons/misc_icon.png"},
+        {"to ol", "images/icons/misc_icon.png"},
+        {"T\xc3\xb6ol", "images/icons/misc_icon.png"},
+    };
+    ScreenFixture screen;
+    for (const Case& c : cases) {
+        EXPECT_EQ(GameUtils::TypeIconPath({{"type", c.type}}), c.icon) << c.type;
+    }
+}
+
 TEST(ItemHistoryRow, AStoreItemShowsNoAttackOrDefenseLines) {
     for (bool special : {false, true}) {
         ScreenFixture screen;

@@ -1,0 +1,91 @@
+#include "earlier/stash.hpp"
+
+#include <string_view>
+
+#include "earlier/frame.hpp"
+#include "earlier/lists.hpp"
+#include "lib-game-utils/buttons.hpp"
+#include "lib-game-utils/frame.hpp"
+#include "lib-game-utils/panels.hpp"
+#include "lib/general-utils.hpp"
+#include "lib/loose-record.hpp"
+#include "lib/page-variables.hpp"
+#include "model-guild.hpp"
+#include "model-user.hpp"
+#include "pages/conventions.hpp"
+#include "pages/home.hpp"
+
+namespace earlier::GamePages {
+namespace {
+
+namespace display = engine::display;
+using nlohmann::json;
+
+constexpr double kButtonHeight = 30;
+
+// The list's rows from y, trinkles and then empty slots, in a frame as tall as all of them; y
+// moves past the last.
+void addList(display::Group& content, double& y, const json& items, const json& slots,
+             std::string_view selection) {
+    const auto rows = ::GamePages::HomeRows(items, slots);
+    auto frame =
+        ::GameUtils::GetBubbleBG(GameUtils::kBoxRowHeight * static_cast<double>(rows.size()));
+    frame->setY(y);
+    content.insert(frame);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const bool stroke = i % 2 == 1;
+        auto row =
+            rows[i].is_null()
+                ? ::GameUtils::GetEmptyRow({.stroke = stroke, .height = GameUtils::kBoxRowHeight})
+                : GameUtils::RowCell(::GamePages::ListenedTrinkleRow(rows[i], selection),
+                                     GameUtils::kBoxRowHeight, stroke);
+        row->setY(y);
+        content.insert(row);
+        y += GameUtils::kBoxRowHeight;
+    }
+}
+
+// A button centred 10 below y; y moves past it.
+void addButton(display::Group& content, double& y, const char* label, double width,
+               void (*action)()) {
+    auto button = ::GameUtils::GetButton(label, width, kButtonHeight);
+    button->setAnchor(0.5, 0);
+    button->setPosition(gameWidth() / 2, y + 10);
+    button->addEventListener("tap", [action](const display::TouchEvent&) {
+        action();
+        return true;
+    });
+    content.insert(button);
+    y += 10 + kButtonHeight;
+}
+
+void moveToWarehouse() {
+    GameGuild::WarehouseAdd(::GamePages::WarehouseIds());
+}
+
+}  // namespace
+
+PageGroup ShowStashPage(const PageParams& params) {
+    // Not when the page is built again over itself.
+    if (globalRegistry.previous_page_name != globalRegistry.current_page_name) {
+        ::GamePages::PlayArrivalSound("sounds/unzip.mp3", *params);
+    }
+    ::GamePages::NewSelections({::GamePages::kSelectedEquipped, ::GamePages::kSelectedStash});
+    const json& data = user::data();
+    auto content = display::newGroup();
+    GameUtils::AddListHeading(*content, "Equipped:");
+    double y = GameUtils::kListTop;
+    addList(*content, y, field(user::info, "items_equipped"), field(data, "numslots"),
+            ::GamePages::kSelectedEquipped);
+    addButton(*content, y, "^-- Swap --v", 120, user::swapStash);
+    GameUtils::AddListHeading(*content, "Duffel Bag:", y + 15 + 8);
+    y += 15 + 20;
+    addList(*content, y, field(user::info, "items_stashed"), field(data, "stashsize"),
+            ::GamePages::kSelectedStash);
+    if (!field(data, "guildid").is_null()) {
+        addButton(*content, y, "Move To Guild Warehouse", 220, moveToWarehouse);
+    }
+    return GameUtils::FrameMenuPage(content, GameUtils::kRowsPageBottom);
+}
+
+}  // namespace earlier::GamePages
