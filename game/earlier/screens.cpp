@@ -2,6 +2,9 @@
 
 #include <vector>
 
+#include "earlier/guild_detail.hpp"
+#include "earlier/guild_rooms.hpp"
+#include "earlier/guild_solicitations.hpp"
 #include "earlier/home.hpp"
 #include "earlier/mainpage.hpp"
 #include "earlier/message_detail.hpp"
@@ -11,6 +14,7 @@
 #include "earlier/talk.hpp"
 #include "earlier/trade_detail.hpp"
 #include "earlier/trinkle_history.hpp"
+#include "earlier/trinkleforsale.hpp"
 #include "earlier/trophies.hpp"
 #include "earlier/trophies_featured.hpp"
 #include "earlier/webview.hpp"
@@ -32,6 +36,13 @@ const std::vector<PageEntry> kScreens = {
     {"trophies", ShowTrophiesPage},
     {"trophies_featured", ShowFeaturedTrophiesPage},
     {"store", ShowStorePage},
+    {"guild_detail", ShowGuildDetailPage},
+    {"guild_solicitations", ShowGuildSolicitationsPage},
+    {"guild_user_solicitations", ShowGuildUserSolicitationsPage},
+    {"guild_bank", ShowGuildBankPage},
+    {"guild_warehouse", ShowGuildWarehousePage},
+    {"guild_registry", ShowGuildRegistryPage},
+    {"trinkleforsale", ShowTrinkleForSalePage},
 };
 
 }  // namespace
