@@ -141,9 +141,11 @@ struct WaitingModal {
 
 // An error or notice that waited because a modal was open.
 struct PendingNotice {
-    std::string operation;  // "ShowError" or "ShowNotice"
+    std::string operation;  // "ShowError" or "ShowNotice"; another kit's also "Message"
     std::string message;
     NoticeParams params;
+    // Shows the entry on replay for a kit whose builders are not these; the same results.
+    std::function<std::optional<bool>(const PendingNotice& entry)> show;
 };
 
 struct GlobalRegistry {
@@ -206,6 +208,7 @@ struct GlobalRegistry {
     engine::display::Handle<engine::display::Text> textureMemoryUsage;
     nlohmann::json old_global_names = nlohmann::json::object();
     // Read by the carried modules only; nothing live sets them.
+    std::optional<std::string> current_scene;
     engine::display::Handle<engine::display::Group> contextMenu;
     std::map<std::string, std::vector<engine::display::Handle<>>> layers;
 };

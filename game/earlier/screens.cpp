@@ -3,16 +3,23 @@
 #include <vector>
 
 #include "earlier/guild_detail.hpp"
+#include "earlier/guild_jobs.hpp"
+#include "earlier/guild_lounge.hpp"
 #include "earlier/guild_rooms.hpp"
 #include "earlier/guild_solicitations.hpp"
 #include "earlier/home.hpp"
 #include "earlier/mainpage.hpp"
+#include "earlier/manage_messages.hpp"
+#include "earlier/manage_trades.hpp"
 #include "earlier/message_detail.hpp"
+#include "earlier/messaging.hpp"
 #include "earlier/new_user.hpp"
+#include "earlier/settings.hpp"
 #include "earlier/splash.hpp"
 #include "earlier/store.hpp"
 #include "earlier/talk.hpp"
 #include "earlier/trade_detail.hpp"
+#include "earlier/trade_messaging.hpp"
 #include "earlier/trinkle_history.hpp"
 #include "earlier/trinkleforsale.hpp"
 #include "earlier/trophies.hpp"
@@ -30,6 +37,11 @@ const std::vector<PageEntry> kScreens = {
     {"main", ShowMainPage},
     {"talk", ShowTalkPage},
     {"webview", ShowWebviewPage},
+    {"settings", ShowSettingsPage},
+    {"messaging", ShowMessagingPage},
+    {"trade_messaging", ShowTradeMessagingPage},
+    {"manage_messages", ShowMessageManagementPage},
+    {"manage_trades", ShowTradeManagementPage},
     {"trade_detail", ShowTradeDetailPage},
     {"message_detail", ShowMessageDetailPage},
     {"trinkle_history", ShowTrinkleHistoryPage},
@@ -43,6 +55,11 @@ const std::vector<PageEntry> kScreens = {
     {"guild_warehouse", ShowGuildWarehousePage},
     {"guild_registry", ShowGuildRegistryPage},
     {"trinkleforsale", ShowTrinkleForSalePage},
+    {"guild_monsters", ShowGuildMonstersPage},
+    {"guild_monster_summon", ShowGuildMonsterSummonPage},
+    {"guild_monster_attack", ShowGuildMonsterAttackPage},
+    {"guild_forum", ShowGuildForumPage},
+    {"guild_thread", ShowGuildThreadPage},
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "carried/lib/game-utils/frame.hpp"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <stdexcept>
 #include <string_view>
@@ -195,8 +196,7 @@ GroupPtr InitModal(double width, double height, const ModalOptions& opts) {
     if (opts.close) {
         modal->insert(closeControl(top, opts.onclose));
     }
-    globalRegistry.modal_mode = true;
-    globalRegistry.modal = modal;
+    TakeModalSlot(modal);
     return modal;
 }
 
@@ -298,11 +298,26 @@ std::shared_ptr<display::Image> GetFBIcon(const nlohmann::json& id) {
     if (cached(text)) {
         return display::newImageFile(&display::stage(), iconFile(text).string());
     }
-    iconsNeeded().push_back(text);
     auto placeholder = display::newImage(&display::stage(), "images/icons/person_icon.png");
+    AwaitFBIcon(text, placeholder);
+    return placeholder;
+}
+
+std::optional<std::string> FBIconKey(const nlohmann::json& id) {
+    std::optional<double> number = tonumber(id);
+    if (!number || *number < 0) {
+        return std::nullopt;
+    }
+    char text[64];
+    std::snprintf(text, sizeof text, "%18.0f", *number);
+    return trim(text);
+}
+
+void AwaitFBIcon(const nlohmann::json& id, const std::shared_ptr<display::Image>& placeholder) {
+    std::string text = digitsId(id);
+    iconsNeeded().push_back(text);
     globalRegistry.registeredPageVariables.objects[placeholderKey(text)] =
         display::ObjectPtr(placeholder);
-    return placeholder;
 }
 
 bool FetchFBIcon(const nlohmann::json& id, bool refresh) {

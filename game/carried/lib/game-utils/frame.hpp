@@ -36,6 +36,13 @@ std::shared_ptr<engine::display::Group> InitModal(double width, double height,
 // The cached picture of the person, or the placeholder the page waits to replace. Ids are
 // digits; any other id is refused.
 std::shared_ptr<engine::display::Image> GetFBIcon(const nlohmann::json& id);
+// The person's id as whole decimal digits ("%18.0f"), never an exponent form: a fifteen-digit id
+// held as a number keeps its fifteen digits. Nothing for a value that is not a number of zero or
+// more.
+std::optional<std::string> FBIconKey(const nlohmann::json& id);
+// Lists the picture as needed and remembers the placeholder that the fetched picture replaces.
+void AwaitFBIcon(const nlohmann::json& id,
+                 const std::shared_ptr<engine::display::Image>& placeholder);
 // Fetches the picture over https when it is not cached (or always, with refresh); the reply is
 // kept only when it is an image, and then takes the page's placeholder's place. Returns true.
 bool FetchFBIcon(const nlohmann::json& id, bool refresh = false);
