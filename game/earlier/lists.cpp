@@ -1,6 +1,7 @@
 #include "earlier/lists.hpp"
 
 #include "earlier/frame.hpp"
+#include "lib-game-utils/frame.hpp"
 #include "lib/general-utils.hpp"
 #include "main.hpp"
 
@@ -65,6 +66,12 @@ void AddBandHeading(display::Group& content, double y, const std::string& headin
                                  label->contentHeight() + 2 * kBandPadding);
     band->setFillColor({0, 0, 0, 200});
     content.insert(label);
+}
+
+GamePages::PageGroup BackgroundPage() {
+    auto page = display::newGroup();
+    page->insert(::GameUtils::GetBG());
+    return {.group = page};
 }
 
 GamePages::PageGroup FrameListPage(const std::shared_ptr<display::Group>& content,

@@ -29,6 +29,9 @@ engine::display::Listener DetailZoneTap(std::function<void()> action);
 void AddBandHeading(engine::display::Group& content, double y, const std::string& heading,
                     const std::string& name, const ColorTriple& colour);
 
+// A page holding only its background, while its data is fetched.
+GamePages::PageGroup BackgroundPage();
+
 struct ListPageOptions {
     double bottom = 120;                // room left after the end of the list
     engine::display::ObjectPtr veil;    // the empty state, behind the list

@@ -6,9 +6,12 @@
 #include "earlier/arena.hpp"
 #include "earlier/favorites.hpp"
 #include "earlier/fight_history.hpp"
+#include "earlier/guild_detail.hpp"
 #include "earlier/guild_jobs.hpp"
 #include "earlier/guild_list.hpp"
 #include "earlier/guild_lounge.hpp"
+#include "earlier/guild_rooms.hpp"
+#include "earlier/guild_solicitations.hpp"
 #include "earlier/home.hpp"
 #include "earlier/leaderboard.hpp"
 #include "earlier/mainpage.hpp"
@@ -28,6 +31,7 @@
 #include "earlier/trade_messaging.hpp"
 #include "earlier/trinkle_detail.hpp"
 #include "earlier/trinkle_history.hpp"
+#include "earlier/trinkleforsale.hpp"
 #include "earlier/trophies.hpp"
 #include "earlier/trophies_featured.hpp"
 #include "earlier/user_list.hpp"
@@ -59,6 +63,13 @@ const std::vector<PageEntry> kScreens = {
     {"trophies", ShowTrophiesPage},
     {"trophies_featured", ShowFeaturedTrophiesPage},
     {"store", ShowStorePage},
+    {"guild_detail", ShowGuildDetailPage},
+    {"guild_solicitations", ShowGuildSolicitationsPage},
+    {"guild_user_solicitations", ShowGuildUserSolicitationsPage},
+    {"guild_bank", ShowGuildBankPage},
+    {"guild_warehouse", ShowGuildWarehousePage},
+    {"guild_registry", ShowGuildRegistryPage},
+    {"trinkleforsale", ShowTrinkleForSalePage},
     {"guild_monsters", ShowGuildMonstersPage},
     {"guild_monster_summon", ShowGuildMonsterSummonPage},
     {"guild_monster_attack", ShowGuildMonsterAttackPage},

@@ -88,10 +88,8 @@ void addOffers(display::Group& content, double y, const json& offers) {
 
 PageGroup ShowStorePage(const PageParams& params) {
     if (::GamePages::StoreNeedsFetch(*params, user::info)) {
-        auto page = display::newGroup();
-        page->insert(::GameUtils::GetBG());
         user::getBuyables();
-        return {.group = page};
+        return GameUtils::BackgroundPage();
     }
     auto content = display::newGroup();
     const double y = addBalances(*content, 10);

@@ -47,10 +47,8 @@ ColorTriple HistoryNameColour(const json& firstEntry) {
 
 PageGroup ShowTrinkleHistoryPage(const PageParams& params) {
     if (::GamePages::HistoryNeedsFetch(*params, user::info)) {
-        auto page = display::newGroup();
-        page->insert(::GameUtils::GetBG());
         GameTrinkle::FetchTrinkleHistory(field(*params, "trinkle_id"));
-        return {.group = page};
+        return GameUtils::BackgroundPage();
     }
     const json& history = field(user::info, "trinkle_history");
     const std::vector<json> rows = ::GamePages::HistoryRows(history);

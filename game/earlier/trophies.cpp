@@ -82,10 +82,8 @@ std::shared_ptr<display::Group> TrophyBox(const std::string& board, const ColorT
 PageGroup ShowTrophiesPage(const PageParams& params) {
     const json rarity = field(*params, "rarity");
     if (::GamePages::TrophiesNeedFetch(*params, user::info, true)) {
-        auto page = display::newGroup();
-        page->insert(::GameUtils::GetBG());
         user::getTrophies(rarity);
-        return {.group = page};
+        return GameUtils::BackgroundPage();
     }
     GameUtils::ListPageOptions frame{.bottom = kListBottom,
                                      .subnav = ::GameUtils::GetRaritySubnav("trophies")};

@@ -19,10 +19,8 @@ PageGroup ShowFeaturedTrophiesPage(const PageParams& params) {
     }
     const nlohmann::json owner = (*params)["id"];
     if (::GamePages::FeaturedNeedsFetch(*params)) {
-        auto page = display::newGroup();
-        page->insert(::GameUtils::GetBG());
         user::getFeaturedTrophies(owner);
-        return {.group = page};
+        return GameUtils::BackgroundPage();
     }
     const auto rows = ::GamePages::TrophyRows(field(*params, "trophies"), "_position", true);
     if (rows.empty()) {

@@ -7,6 +7,7 @@
 #include "lib/pages.hpp"
 #include "main.hpp"
 #include "model-user.hpp"
+#include "pages/conventions.hpp"
 
 namespace earlier::UserUtils {
 namespace {
@@ -37,12 +38,13 @@ std::shared_ptr<engine::display::Group> GetRakkleSubnav() {
 
 std::vector<SubnavEntry> GuildSubnavEntries(const json& player) {
     const json& guildId = field(field(player, "data"), "guildid");
+    const bool inGuild = ::GamePages::HasText(guildId);
     std::vector<SubnavEntry> entries;
-    if (!guildId.is_null()) {
+    if (inGuild) {
         entries.push_back(opening("My Guild", "guild_detail", {{"guild_id", guildId}}));
     }
     entries.push_back(opening("All Guilds", "guild_list", json::object()));
-    if (guildId.is_null()) {
+    if (!inGuild) {
         entries.push_back({.label = "Create", .has_button = false, .onPress = [] {
                                ::GameUtils::ShowNewGuildModal();
                            }});

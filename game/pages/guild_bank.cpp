@@ -23,18 +23,6 @@ constexpr double kButtonWidth = 120;
 constexpr double kLeftColumn = 85;
 constexpr double kRightColumn = 235;
 
-void fetchOwnGuild() {
-    const json& id = field(field(user::info, "data"), "guildid");
-    if (!HasText(id)) {
-        ShowElsewhere("guild_list", "Guild not found");
-        return;
-    }
-    GameGuild::GetGuild(
-        id, {.callback = [](const json& record) {
-            ChangePage("guild_bank", std::make_shared<json>(json{{"guild", record}}));
-        }});
-}
-
 void openLog(const char* notetype) {
     ChangePage("guild_registry", std::make_shared<json>(json{{"notetype", notetype}}));
 }
@@ -71,6 +59,18 @@ void addButtons(display::Group& content, const json& record, const BankView& vie
 
 }  // namespace
 
+void FetchBankGuild() {
+    const json& id = field(field(user::info, "data"), "guildid");
+    if (!HasText(id)) {
+        ShowElsewhere("guild_list", "Guild not found");
+        return;
+    }
+    GameGuild::GetGuild(
+        id, {.callback = [](const json& record) {
+            ChangePage("guild_bank", std::make_shared<json>(json{{"guild", record}}));
+        }});
+}
+
 BankView GuildBankView(const json& record) {
     BankView view;
     view.gold = number_format(num(field(field(record, "guild"), "money")));
@@ -79,19 +79,24 @@ BankView GuildBankView(const json& record) {
     return view;
 }
 
-PageGroup guild_bank(const PageParams& params) {
-    auto page = display::newGroup();
-    const json& record = field(*params, "guild");
-    if (!field(record, "guild").is_object()) {
-        page->insert(GameUtils::GetBG());
-        fetchOwnGuild();
-        return {.group = page};
-    }
+std::shared_ptr<display::Group> GuildBankContent(const json& record) {
     const BankView view = GuildBankView(record);
     auto content = display::newGroup();
     double y = 24;
     addHeader(*content, record, view, y);
     addButtons(*content, record, view, y);
+    return content;
+}
+
+PageGroup guild_bank(const PageParams& params) {
+    auto page = display::newGroup();
+    const json& record = field(*params, "guild");
+    if (!field(record, "guild").is_object()) {
+        page->insert(GameUtils::GetBG());
+        FetchBankGuild();
+        return {.group = page};
+    }
+    auto content = GuildBankContent(record);
     FrameListPage(*page, content);
     return {.group = page, .scroll_group = content};
 }

@@ -2,8 +2,11 @@
 
 #include <string>
 
+#include <memory>
+
 #include <nlohmann/json.hpp>
 
+#include "engine/display.hpp"
 #include "lib/pages.hpp"
 
 // The guild bank: the gold a guild holds, a deposit for everyone and a withdrawal for its master
@@ -17,6 +20,13 @@ struct BankView {
     bool withdraw = false;  // the record names the viewer master or officer
 };
 BankView GuildBankView(const nlohmann::json& record);
+
+// Fetches the player's own guild and opens the bank with it; a player in no guild goes to the
+// guild list with an error.
+void FetchBankGuild();
+
+// The header (name, master, gold) and the two rows of buttons, from the top of a list's content.
+std::shared_ptr<engine::display::Group> GuildBankContent(const nlohmann::json& record);
 
 PageGroup guild_bank(const PageParams& params);
 

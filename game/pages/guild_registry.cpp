@@ -82,6 +82,13 @@ json RegistryPageParams(const json& notetype, int page) {
     return next;
 }
 
+std::shared_ptr<display::Group> RegistryContent(const json& params, const json& registry) {
+    auto content = display::newGroup();
+    addHeading(*content, params, registry);
+    addNotes(*content, registry, 45);
+    return content;
+}
+
 PageGroup guild_registry(const PageParams& params) {
     const json notetype = field(*params, "notetype");
     const int shown = RegistryPage(*params);
@@ -95,10 +102,7 @@ PageGroup guild_registry(const PageParams& params) {
                                                                      .page = shown});
         return {.group = page};
     }
-    const json& registry = field(*params, "registry");
-    auto content = display::newGroup();
-    addHeading(*content, *params, registry);
-    addNotes(*content, registry, 45);
+    auto content = RegistryContent(*params, field(*params, "registry"));
     auto list = FrameListPage(*page, content, {.subnav = UserUtils::GetGuildRegistrySubnav(true)});
     list->setY(list->y() - kListShift);
     return {.group = page, .scroll_group = content};

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <memory>
+
 #include <nlohmann/json.hpp>
 
+#include "engine/display.hpp"
 #include "lib/pages.hpp"
 
 // The guild activity log: the notes the server keeps about the player's own guild, 30 a page,
@@ -18,6 +21,11 @@ bool RegistryNeedsFetch(const nlohmann::json& params);
 double RegistryTotal(const nlohmann::json& registry);
 // The params of another page of the same note type (absent stays absent).
 nlohmann::json RegistryPageParams(const nlohmann::json& notetype, int page);
+
+// "Activity Log" with the paginator of the note type's pages and the boxed notes ("- none -"
+// without any), from the top of a list's content.
+std::shared_ptr<engine::display::Group> RegistryContent(const nlohmann::json& params,
+                                                        const nlohmann::json& registry);
 
 PageGroup guild_registry(const PageParams& params);
 

@@ -120,14 +120,16 @@ void AddListRows(display::Group& content, const json& lists, double& y, const Li
                "applys");
 }
 
+void ShowAdmissionsMode(const std::string& mode) {
+    const PageParams shown = globalRegistry.current_page_params;
+    (*shown)["mode"] = mode;
+    ChangePage(globalRegistry.current_page_name, shown);
+}
+
 void AddModeRow(display::Group& content, double& y, double pitch, const std::string& label,
                 const std::string& mode) {
-    auto row = GameUtils::GetActionNugSmall(label, "", {.tap = [mode](const auto&) {
-                                                const PageParams shown =
-                                                    globalRegistry.current_page_params;
-                                                (*shown)["mode"] = mode;
-                                                ChangePage(globalRegistry.current_page_name, shown);
-                                            }});
+    auto row = GameUtils::GetActionNugSmall(
+        label, "", {.tap = [mode](const auto&) { ShowAdmissionsMode(mode); }});
     row->setPosition(scale320(15), y);
     content.insert(row);
     y += pitch;

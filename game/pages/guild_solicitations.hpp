@@ -20,6 +20,9 @@ std::string AdmissionsListLabel(const std::string& title, const nlohmann::json& 
 // its `guild` counts as none.
 nlohmann::json AdmissionsGuild(const nlohmann::json& params);
 
+// Shows the mode of the page on show, reusing its params with the fetched lists.
+void ShowAdmissionsMode(const std::string& mode);
+
 // A menu row (GameUtils::GetActionNugSmall) at design x 15 and y whose tap shows the mode of the
 // page on show, reusing its params with the fetched lists; y moves on by the pitch.
 void AddModeRow(engine::display::Group& content, double& y, double pitch, const std::string& label,

@@ -197,6 +197,15 @@ SlotPrice SlotPriceLabel(const json& slot) {
     return {number_format(num(field(slot, "sale_price"))) + " Gold", true};
 }
 
+std::shared_ptr<display::Group> GuildWarehouseContent(const PageParams& params,
+                                                      const WarehouseView& view) {
+    auto content = display::newGroup();
+    double y = 20;
+    addHeader(*content, (*params)["warehouse"], y);
+    addSlots(*content, params, view, y);
+    return content;
+}
+
 PageGroup guild_warehouse(const PageParams& params) {
     const json guildId = WarehouseGuild(*params, user::info);
     NewSelections({kSelected});
@@ -206,11 +215,7 @@ PageGroup guild_warehouse(const PageParams& params) {
         GameGuild::GetWarehouse(guildId);
         return {.group = page};
     }
-    const WarehouseView view = GuildWarehouseView(guildId, user::info);
-    auto content = display::newGroup();
-    double y = 20;
-    addHeader(*content, (*params)["warehouse"], y);
-    addSlots(*content, params, view, y);
+    auto content = GuildWarehouseContent(params, GuildWarehouseView(guildId, user::info));
     FrameListPage(*page, content);
     return {.group = page, .scroll_group = content};
 }

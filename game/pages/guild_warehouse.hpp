@@ -2,8 +2,11 @@
 
 #include <string>
 
+#include <memory>
+
 #include <nlohmann/json.hpp>
 
+#include "engine/display.hpp"
 #include "lib/pages.hpp"
 
 // The guild warehouse: a guild's master and officers and its slots, each empty or holding one
@@ -30,6 +33,11 @@ struct SlotPrice {
     bool for_sale = false;
 };
 SlotPrice SlotPriceLabel(const nlohmann::json& slot);
+
+// The header and the slots (with the manager's removal), from the top of a list's content; the
+// price dialogs write their changes back into the params' warehouse.
+std::shared_ptr<engine::display::Group> GuildWarehouseContent(const PageParams& params,
+                                                              const WarehouseView& view);
 
 PageGroup guild_warehouse(const PageParams& params);
 

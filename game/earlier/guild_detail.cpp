@@ -1,0 +1,309 @@
+#include "earlier/guild_detail.hpp"
+
+#include <limits>
+
+#include "config-trinkle.hpp"
+#include "earlier/lists.hpp"
+#include "lib-game-utils.hpp"
+#include "lib-game-utils/buttons.hpp"
+#include "lib-game-utils/dialogs.hpp"
+#include "lib-game-utils/frame.hpp"
+#include "lib-game-utils/panels.hpp"
+#include "lib/general-utils.hpp"
+#include "lib/loose-record.hpp"
+#include "model-guild.hpp"
+#include "model-user.hpp"
+#include "model-user/guild.hpp"
+#include "pages/conventions.hpp"
+#include "pages/guild_detail.hpp"
+#include "pages/player_rows.hpp"
+
+namespace earlier::GamePages {
+namespace {
+
+namespace display = engine::display;
+using ::GamePages::HallView;
+using nlohmann::json;
+
+constexpr double kListBottom = 150;
+constexpr double kMemberRowHeight = 45;
+constexpr double kButtonHeight = 30;
+constexpr double kSideButtonWidth = 90;
+constexpr double kManagerZone = 170;
+
+void open(const std::string& page, json params = json::object()) {
+    ChangePage(page, std::make_shared<json>(std::move(params)));
+}
+
+std::shared_ptr<display::Group> button(display::Group& content, const std::string& label,
+                                       const std::string& colour, double width, double x, double y,
+                                       std::function<void()> action) {
+    auto shown = ::GameUtils::GetButton(label, width, kButtonHeight, {.color = colour});
+    shown->setPosition(x, y);
+    shown->addEventListener("tap", [action = std::move(action)](const display::TouchEvent&) {
+        if (action) {
+            action();
+        }
+        return true;
+    });
+    content.insert(shown);
+    return shown;
+}
+
+double addHeader(display::Group& content, const json& record, double top) {
+    double y = top + 16;
+    content.insert(leftText(::GamePages::GuildHallTitle(field(record, "guild")), 20, y, 16, true,
+                            cl_infotext, 180));
+    for (const ::GamePages::HallLine& line : ::GamePages::GuildHallLines(record)) {
+        y += 18;
+        content.insert(leftText(line.label, 20, y, 12, true, cl_infotext));
+        content.insert(
+            leftText(line.value, 80, y, 12, false, line.good ? cl_goodthings : cl_infotext, 120));
+    }
+    y += 16;
+    auto panel = ::GameUtils::GetBubbleBG(y - top);
+    panel->setY(top);
+    content.insert(0, panel);
+    return y;
+}
+
+void showDescription(const json& guild, bool managing) {
+    if (managing) {
+        ::GameUtils::ShowEditGuildDescriptionModal(guild);
+        return;
+    }
+    ::GameUtils::ShowDescriptionModal("[" + textForm(field(guild, "shortname")) + "] description:",
+                                      textForm(field(guild, "description")));
+}
+
+void standingTap(const json& record, const std::string& label) {
+    if (label == "Membership") {
+        open("guild_solicitations", {{"guild", record}});
+    } else if (label == "Resign") {
+        ::GameUtils::ShowConfirmationModal(
+            "Are you sure?", "", "Resign",
+            [](const display::TouchEvent&) { user::guildRemoveSelf(); });
+    } else {
+        user::guildApply(field(field(record, "guild"), "id"));
+    }
+}
+
+void addSideButtons(display::Group& content, const json& record, const HallView& view, double top) {
+    const double x = gameWidth() - scale320(20) - scale320(kSideButtonWidth);
+    const json guild = field(record, "guild");
+    button(content, HallDescriptionLabel(view.managing), "", kSideButtonWidth, x, top + 12,
+           [guild, managing = view.managing] {
+               // After the tap has ended, which the dialog's own close would otherwise take.
+               ::GamePages::DeferTap("descTap",
+                                     [guild, managing] { showDescription(guild, managing); });
+           });
+    const std::string label = view.standing_button;
+    const std::string colour = label == "Resign" ? "bad" : label == "Apply" ? "good" : "";
+    button(content, label, colour, kSideButtonWidth, x, top + 50,
+           [record, label] { standingTap(record, label); });
+}
+
+struct Target {
+    const char* label;
+    const char* page;
+    json params;
+};
+
+// Where each guild button leads; "Give Gold" opens the deposit dialog instead.
+std::vector<Target> targets(const json& record) {
+    const json& guild = field(record, "guild");
+    return {{"For Sale", "guild_warehouse", {{"guild_id", field(guild, "id")}}},
+            {"Warehouse", "guild_warehouse", json::object()},
+            {"Jobs", "guild_monsters", json::object()},
+            {"Lounge", "guild_forum", json::object()},
+            {"Bank", "guild_bank", {{"guild", record}}},
+            {"Trophies", "guild_detail", {{"guild", record}, {"mode", "trophycase"}}},
+            {"Achievements", "guild_detail", {{"guild", record}, {"mode", "achievements"}}}};
+}
+
+std::function<void()> buttonAction(const json& record, const std::string& label) {
+    if (label == "Give Gold") {
+        return
+            [guild = field(record, "guild")] { ::GameUtils::ShowGiveGuildGoldModal(guild, false); };
+    }
+    for (Target& target : targets(record)) {
+        if (label == target.label) {
+            return [page = std::string(target.page), params = std::move(target.params)] {
+                open(page, params);
+            };
+        }
+    }
+    return {};
+}
+
+void addJobsDot(display::Group& content, const json& record, const display::Object& jobs) {
+    const json& active = field(record, "monsters_active");
+    if (!active.is_array() || active.empty()) {
+        return;
+    }
+    auto dot = notificationDot(active.size());
+    const auto bounds = jobs.contentBounds();
+    dot->setPosition(bounds.xMax - scale320(12), bounds.yMin - 6);
+    content.insert(dot);
+}
+
+double addGuildButtons(display::Group& content, const json& record, bool member, const json& mode,
+                       double y) {
+    for (const auto& row : HallButtons(member, mode)) {
+        const double width = (300 - 10 * static_cast<double>(row.size() - 1)) / row.size();
+        double x = scale320(10);
+        for (const HallButton& entry : row) {
+            auto shown = button(
+                content, entry.label, entry.inactive ? "inactive" : "", width, x, y,
+                entry.inactive ? std::function<void()>{} : buttonAction(record, entry.label));
+            if (entry.label == "Jobs") {
+                addJobsDot(content, record, *shown);
+            }
+            x += scale320(width + 10);
+        }
+        y += kButtonHeight + 8;
+    }
+    return y;
+}
+
+double addModePanel(display::Group& content, const json& record, const json& mode, double y) {
+    const json& summary = field(record, "summary");
+    if (summary.is_null() || (mode != "trophycase" && mode != "achievements")) {
+        return y;
+    }
+    auto panel =
+        mode == "trophycase"
+            ? ::GameUtils::GetTrophySummary(summary)
+            : ::GameUtils::GetGuildAchievements(field(field(record, "guild"), "achievements"));
+    panel->setPosition(0, y);
+    content.insert(panel);
+    return panel->contentBounds().yMax + 10;
+}
+
+void boot(const json& id) {
+    ::GameUtils::ShowConfirmationModal("Are you sure?", "", "Boot Member",
+                                       [id](const display::TouchEvent&) {
+                                           ::GameUtils::KillModal();
+                                           GameGuild::GuildRemoveMember(id);
+                                       });
+}
+
+void addRankButtons(display::Group& row, bool officer, const json& id) {
+    const double y = (kMemberRowHeight - 25) / 2;
+    const double right = gameWidth() - scale320(20);
+    auto rank = ::GameUtils::GetButton(officer ? "Demote" : "Promote", 70, 25,
+                                       {.color = officer ? "bad" : "good"});
+    rank->setPosition(right - rank->contentWidth(), y);
+    rank->addEventListener("tap", [officer, id](const display::TouchEvent&) {
+        officer ? GameGuild::GuildDemote(id) : GameGuild::GuildPromote(id);
+        return true;
+    });
+    row.insert(rank);
+    auto kick = ::GameUtils::GetButton("Boot", 60, 25);
+    kick->setPosition(rank->x() - scale320(8) - kick->contentWidth(), y);
+    kick->addEventListener("tap", [id](const display::TouchEvent&) {
+        boot(id);
+        return true;
+    });
+    row.insert(kick);
+}
+
+std::shared_ptr<display::Group> memberRow(const json& record, const json& member, bool stroke,
+                                          bool managing) {
+    const json id = field(member, "id");
+    const bool officer = GameGuild::isOfficer(record, id);
+    auto row = ::GameUtils::GetTextItemRow(field(member, "user_name"),
+                                           {.stroke = stroke,
+                                            .height = kMemberRowHeight,
+                                            .subtitle = officer ? "officer" : "member",
+                                            .subtitle_color = officer ? cl_goodthings : cl_infotext,
+                                            .hide_button = true});
+    row->addEventListener(
+        "tap", [reach = MemberRowReach(managing), id, record](const display::TouchEvent& event) {
+            if (event.x < reach) {
+                open("opponent_detail", {{"opponent_id", id},
+                                         {"mode", "scouting"},
+                                         {"backtrack_page", "guild_detail"},
+                                         {"backtrack_params", {{"guild", record}}}});
+            }
+            return true;
+        });
+    if (managing) {
+        addRankButtons(*row, officer, id);
+    }
+    return row;
+}
+
+double addMembers(display::Group& content, const json& record, bool managing, double y) {
+    content.insert(leftText("Members", 15, y + 10, 18, true, cl_infotext));
+    y += 24;
+    const std::vector<json> members = ::GamePages::ListEntries(field(record, "members"));
+    const double height =
+        kMemberRowHeight * static_cast<double>(std::max<std::size_t>(members.size(), 1));
+    auto panel = ::GameUtils::GetBubbleBG(height + 10);
+    panel->setY(y);
+    content.insert(panel);
+    if (members.empty()) {
+        content.insert(
+            centerText(" - None - ", 160, y + 5 + kMemberRowHeight / 2, 13, false, cl_passivetext));
+    }
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        auto row = memberRow(record, members[i], i % 2 == 1, managing);
+        row->setPosition(0, y + 5 + kMemberRowHeight * static_cast<double>(i));
+        content.insert(row);
+    }
+    return y + height + 20;
+}
+
+std::shared_ptr<display::Group> hallContent(const json& record, const json& mode) {
+    const HallView view = ::GamePages::GuildHallView(record, user::info);
+    auto content = display::newGroup();
+    const double headerTop = 10;
+    double y = addHeader(*content, record, headerTop);
+    addSideButtons(*content, record, view, headerTop);
+    y = std::max(y, headerTop + 92) + 10;
+    y = addGuildButtons(*content, record, view.own, mode, y);
+    y = addModePanel(*content, record, mode, y);
+    y = addMembers(*content, record, view.managing, y);
+    if (view.activity_log) {
+        button(*content, "Guild Activity Log", "", 260, scale320(30), y,
+               [] { open("guild_registry"); });
+    }
+    return content;
+}
+
+}  // namespace
+
+std::vector<std::vector<HallButton>> HallButtons(bool member, const json& mode) {
+    const HallButton trophies{"Trophies", mode == "trophycase"};
+    const HallButton achievements{"Achievements", mode == "achievements"};
+    if (!member) {
+        return {{{"For Sale"}, {"Give Gold"}}, {trophies, achievements}};
+    }
+    return {{{"Warehouse"}, {"Jobs"}, {"Lounge"}}, {trophies, {"Bank"}, achievements}};
+}
+
+std::string HallDescriptionLabel(bool managing) {
+    return managing ? "edit desc" : "read full";
+}
+
+double MemberRowReach(bool managing) {
+    return managing ? gameWidth() - kManagerZone : std::numeric_limits<double>::infinity();
+}
+
+PageGroup ShowGuildDetailPage(const PageParams& params) {
+    json record = ::GamePages::GuildHallRecord(*params, user::info);
+    if (record.is_null()) {
+        const json id = field(*params, "guild_id");
+        if (!::GamePages::HasText(id)) {
+            ::GamePages::ShowElsewhere("guild_list", "Guild not found");
+            return {.group = display::newGroup()};
+        }
+        GameGuild::GetGuild(id);
+        return GameUtils::BackgroundPage();
+    }
+    return GameUtils::FrameListPage(hallContent(record, field(*params, "mode")),
+                                    {.bottom = kListBottom});
+}
+
+}  // namespace earlier::GamePages

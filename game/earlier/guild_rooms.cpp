@@ -1,0 +1,67 @@
+#include "earlier/guild_rooms.hpp"
+
+#include "earlier/lists.hpp"
+#include "lib-game-utils/frame.hpp"
+#include "lib/loose-record.hpp"
+#include "lib/page-variables.hpp"
+#include "main.hpp"
+#include "model-guild.hpp"
+#include "model-user.hpp"
+#include "model-user/subnav.hpp"
+#include "pages/conventions.hpp"
+#include "pages/guild_bank.hpp"
+#include "pages/guild_registry.hpp"
+#include "pages/guild_warehouse.hpp"
+
+namespace earlier::GamePages {
+namespace {
+
+using nlohmann::json;
+
+constexpr double kListBottom = 150;
+constexpr double kUnderStrip = 60;
+
+}  // namespace
+
+PageGroup ShowGuildBankPage(const PageParams& params) {
+    const json& record = field(*params, "guild");
+    if (!field(record, "guild").is_object()) {
+        ::GamePages::FetchBankGuild();
+        return GameUtils::BackgroundPage();
+    }
+    return GameUtils::FrameListPage(::GamePages::GuildBankContent(record), {.bottom = kListBottom});
+}
+
+PageGroup ShowGuildWarehousePage(const PageParams& params) {
+    const json guildId = ::GamePages::WarehouseGuild(*params, user::info);
+    ::GamePages::NewSelections({::GamePages::kSelected});
+    if (!field(*params, "warehouse").is_object()) {
+        GameGuild::GetWarehouse(guildId);
+        return GameUtils::BackgroundPage();
+    }
+    const auto view = ::GamePages::GuildWarehouseView(guildId, user::info);
+    return GameUtils::FrameListPage(::GamePages::GuildWarehouseContent(params, view),
+                                    {.bottom = kListBottom});
+}
+
+PageGroup ShowGuildRegistryPage(const PageParams& params) {
+    const json notetype = field(*params, "notetype");
+    const int shown = ::GamePages::RegistryPage(*params);
+    globalRegistry.current_registry_subnav = notetype.is_null() ? "" : textForm(notetype);
+    if (::GamePages::RegistryNeedsFetch(*params)) {
+        GameGuild::GetGuildRegistry(field(user::data(), "guildid"),
+                                    {.notetype = notetype,
+                                     .max = ::GamePages::kNotesPerPage,
+                                     .start = shown * ::GamePages::kNotesPerPage,
+                                     .page = shown});
+        return GameUtils::BackgroundPage();
+    }
+    const double offset = num(field(gen_config, "subnav_offset"));
+    auto content = ::GamePages::RegistryContent(*params, field(*params, "registry"));
+    PageGroup page = GameUtils::FrameListPage(
+        content, {.bottom = kListBottom + offset, .subnav = ::UserUtils::GetGuildRegistrySubnav()});
+    content->ref("scroll_table")->setY(kUnderStrip + offset);
+    return page;
+}
+
+}  // namespace earlier::GamePages

@@ -1,0 +1,243 @@
+#include "earlier/guild_solicitations.hpp"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "config-trinkle.hpp"
+#include "earlier/lists.hpp"
+#include "earlier/user-utils.hpp"
+#include "lib-game-utils/frame.hpp"
+#include "lib-game-utils/panels.hpp"
+#include "lib/general-utils.hpp"
+#include "lib/loose-record.hpp"
+#include "model-guild.hpp"
+#include "model-user.hpp"
+#include "model-user/social.hpp"
+#include "pages/conventions.hpp"
+#include "pages/guild_solicitations.hpp"
+#include "pages/guild_user_solicitations.hpp"
+
+namespace earlier::GamePages {
+namespace {
+
+namespace display = engine::display;
+using nlohmann::json;
+
+constexpr double kRowHeight = 45;
+
+using RowDecoration = std::function<void(display::Group& row, const json& entry)>;
+
+void addHeading(display::Group& content, const std::string& heading, double& y) {
+    content.insert(leftText(heading, 15, y + 10, 18, true, cl_infotext));
+    y += 25;
+}
+
+// The outlined box of `rows` rows from y.
+void addBox(display::Group& content, std::size_t rows, double y) {
+    auto box = ::GameUtils::GetBubbleBG(kRowHeight * static_cast<double>(rows));
+    box->setY(y);
+    content.insert(box);
+}
+
+std::shared_ptr<display::Group> textRow(display::Group& content, const json& label, double y,
+                                        bool stroke, const std::string& subtitle = {}) {
+    auto row = ::GameUtils::GetTextItemRow(
+        label, {.stroke = stroke, .height = kRowHeight, .subtitle = subtitle, .hide_button = true});
+    row->setPosition(0, y);
+    content.insert(row);
+    return row;
+}
+
+void onTap(display::Group& row, std::function<void()> action) {
+    row.addEventListener("tap", [action = std::move(action)](const display::TouchEvent&) {
+        action();
+        return true;
+    });
+}
+
+struct OverviewRows {
+    const char* heading;
+    const char* invites;
+    const char* applys;
+    std::size_t boxRows;
+};
+
+// The heading, the box and a row for each list the record has; y moves past them. Returns how
+// many rows it drew, so the rows after them keep every second one outlined.
+int addListRows(display::Group& content, const json& lists, double& y, const OverviewRows& rows) {
+    addHeading(content, rows.heading, y);
+    addBox(content, rows.boxRows, y);
+    const std::pair<const char*, const char*> keys[] = {{"invites", rows.invites},
+                                                        {"applys", rows.applys}};
+    int shown = 0;
+    for (const auto& [key, title] : keys) {
+        if (!lists.is_object() || !lists.contains(key)) {
+            continue;
+        }
+        auto row = textRow(content, ::GamePages::AdmissionsListLabel(title, lists[key]), y,
+                           shown++ % 2 == 1);
+        onTap(*row, [mode = std::string(key)] { ::GamePages::ShowAdmissionsMode(mode); });
+        y += kRowHeight;
+    }
+    return shown;
+}
+
+void addMessagesRow(display::Group& content, double& y, bool stroke, const std::string& label,
+                    const json& params) {
+    auto row = textRow(content, label, y, stroke);
+    onTap(*row, [params] { ChangePage("manage_messages", std::make_shared<json>(params)); });
+    y += kRowHeight;
+}
+
+// One boxed row per entry under the heading, its right end decorated.
+void addEntryRows(display::Group& content, const json& entries, double& y,
+                  const std::string& heading, const char* labelKey, const RowDecoration& decorate,
+                  const char* subtitleKey = nullptr) {
+    addHeading(content, heading, y);
+    addBox(content, entries.size(), y);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const json& entry = entries[i];
+        const std::string subtitle =
+            subtitleKey ? "sent by: " + textForm(field(entry, subtitleKey)) : std::string();
+        auto row = textRow(content, field(entry, labelKey), y, i % 2 == 1, subtitle);
+        decorate(*row, entry);
+        y += kRowHeight;
+    }
+}
+
+void addButtons(display::Group& row, const json& id, std::function<void(const json&)> accept,
+                std::function<void(const json&)> reject) {
+    ::GamePages::AddRowButton(row, "Accept", "good", 0, kRowHeight, [id, accept] { accept(id); });
+    ::GamePages::AddRowButton(row, "Reject", "bad", 70, kRowHeight, [id, reject] { reject(id); });
+}
+
+void guildOverview(display::Group& content, const json& lists, double& y) {
+    const int shown =
+        addListRows(content, lists, y, {"Guild Admissions", "Invitations", "Applications", 3});
+    addMessagesRow(content, y, shown % 2 == 1,
+                   ::GamePages::CountedLabel("Accepted Invitations",
+                                             user::unreadMessageCount("guildaccepted")),
+                   {{"types", "guildaccepted"},
+                    {"title", "Accepted Invitations"},
+                    {"backtrack_page", "guild_solicitations"}});
+}
+
+void guildApplications(display::Group& content, const json& applys, double& y) {
+    user::markTypeRead("guildapplied");
+    addEntryRows(content, applys, y, "Guild Applications", "sourcename",
+                 [](display::Group& row, const json& apply) {
+                     addButtons(row, field(apply, "id"), GameGuild::GuildApplyAccept,
+                                GameGuild::GuildApplyReject);
+                 });
+}
+
+void guildInvitations(display::Group& content, const json& invites, double& y) {
+    addEntryRows(
+        content, invites, y, "Guild Invitations", "targetname",
+        [](display::Group& row, const json& invite) {
+            ::GamePages::AddRowButton(
+                row, "Cancel", "bad", 0, kRowHeight,
+                [id = field(invite, "id")] { GameGuild::GuildInviteCancel(id); });
+        },
+        "sourcename");
+}
+
+std::string joined(const std::vector<std::string>& types) {
+    std::string text;
+    for (const std::string& type : types) {
+        text += (text.empty() ? "" : ",") + type;
+    }
+    return text;
+}
+
+void playerOverview(display::Group& content, const json& lists, double& y) {
+    const int shown =
+        addListRows(content, lists, y, {"Guild Messaging", "Invites", "Applied to", 4});
+    constexpr const char* kBack = "guild_user_solicitations";
+    addMessagesRow(content, y, shown % 2 == 1,
+                   ::GamePages::CountedLabel("Application Rejections",
+                                             user::unreadMessageCount("guildrejected")),
+                   {{"types", "guildrejected"},
+                    {"title", "Rejected Applications"},
+                    {"backtrack_page", kBack}});
+    const std::vector<std::string> other = ::GamePages::OtherGuildMessageTypes(user::info);
+    addMessagesRow(content, y, shown % 2 == 0,
+                   ::GamePages::CountedLabel("Other", user::unreadMessageCount(json(other))),
+                   {{"types", joined(other)}, {"title", "Other"}, {"backtrack_page", kBack}});
+}
+
+void playerApplications(display::Group& content, const json& applys, double& y) {
+    user::markTypeRead("guildapplied");
+    addEntryRows(
+        content, applys, y, "Guilds Applied To", "guildname",
+        [](display::Group& row, const json& apply) {
+            switch (::GamePages::OwnApplicationMark(field(apply, "status"))) {
+                case ::GamePages::ApplicationMark::Cancel:
+                    ::GamePages::AddRowButton(
+                        row, "Cancel", "bad", 0, kRowHeight,
+                        [id = field(apply, "id")] { GameGuild::GuildApplyCancel(id); });
+                    break;
+                case ::GamePages::ApplicationMark::Denied:
+                    row.insert(rightText("Denied", 300, kRowHeight / 2, 13, true, cl_badthings));
+                    break;
+                case ::GamePages::ApplicationMark::None:
+                    break;
+            }
+        });
+}
+
+void playerInvitations(display::Group& content, const json& invites, double& y) {
+    addEntryRows(content, invites, y, "Guild Invitations", "guildname",
+                 [](display::Group& row, const json& invite) {
+                     addButtons(row, field(invite, "id"), GameGuild::GuildInviteAccept,
+                                GameGuild::GuildInviteReject);
+                 });
+}
+
+PageGroup framed(const json& lists, const json& mode, const ::GamePages::AdmissionsSide& side) {
+    auto content = display::newGroup();
+    display::ObjectPtr veil;
+    if (AdmissionsModeShown(mode)) {
+        veil = ::GamePages::DrawAdmissionsMode(*content, lists, mode, side);
+    }
+    return GameUtils::FrameListPage(content, {.veil = veil, .subnav = UserUtils::GetGuildSubnav()});
+}
+
+}  // namespace
+
+bool AdmissionsModeShown(const json& mode) {
+    return mode.is_null() || mode == "applys" || mode == "invites";
+}
+
+PageGroup ShowGuildSolicitationsPage(const PageParams& params) {
+    const json guild = ::GamePages::AdmissionsGuild(*params);
+    if (guild.is_null()) {
+        // The params go on with the guild, so a mode asked for survives the fetch.
+        GameGuild::GetGuild(field(user::data(), "guildid"),
+                            {.callback = [params](const json& data) {
+                                (*params)["guild"] = data;
+                                ChangePage("guild_solicitations", params);
+                            }});
+        return GameUtils::BackgroundPage();
+    }
+    const json& lists = field(*params, "solicitations");
+    if (lists.is_null() || !isSet(field(*params, "api_call"))) {
+        GameGuild::GetSolicitations(field(field(guild, "guild"), "id"));
+        return GameUtils::BackgroundPage();
+    }
+    return framed(lists, field(*params, "mode"),
+                  {guildOverview, guildApplications, guildInvitations});
+}
+
+PageGroup ShowGuildUserSolicitationsPage(const PageParams& params) {
+    const json& lists = field(*params, "user_solicitations");
+    if (lists.is_null() || !isSet(field(*params, "api_call"))) {
+        GameGuild::GetUserSolicitations();
+        return GameUtils::BackgroundPage();
+    }
+    return framed(lists, field(*params, "mode"),
+                  {playerOverview, playerApplications, playerInvitations, true});
+}
+
+}  // namespace earlier::GamePages

@@ -1,0 +1,95 @@
+#include "earlier/trinkleforsale.hpp"
+
+#include "config-trinkle.hpp"
+#include "earlier/lists.hpp"
+#include "lib-game-utils/buttons.hpp"
+#include "lib-game-utils/dialogs.hpp"
+#include "lib-game-utils/frame.hpp"
+#include "lib-game-utils/item-rows.hpp"
+#include "lib/general-utils.hpp"
+#include "lib/loose-record.hpp"
+#include "pages/trinkleforsale.hpp"
+
+namespace earlier::GamePages {
+namespace {
+
+namespace display = engine::display;
+using nlohmann::json;
+
+constexpr double kBlock = 54;
+
+void addSearchAgain(display::Group& group, double y) {
+    auto button = ::GameUtils::GetButton("Search Again", 120, 30);
+    button->setAnchor(0.5, 0);
+    button->setPosition(gameWidth() / 2, y);
+    button->addEventListener("tap", [](const display::TouchEvent&) {
+        ::GameUtils::ShowTrinkleForSaleSearchModal();
+        return true;
+    });
+    group.insert(button);
+}
+
+void addBlock(display::Group& content, const json& results, const json& slot, double y) {
+    content.insert(::GameUtils::GetBreak(scale320(15), y, gameWidth() - scale320(30)));
+    const json& trinkle = field(field(results, "trinklehash"), idText(field(slot, "trinkleid")));
+    if (!trinkle.is_object()) {
+        return;
+    }
+    auto row = display::newGroup();
+    row->insert(::GameUtils::GetItemRow(trinkle));
+    row->addEventListener(
+        "tap", GameUtils::DetailZoneTap([trinkle] {
+            ChangePage("trinkle_detail",
+                       std::make_shared<json>(
+                           json{{"item", trinkle}, {"backtrack_page", "trinkleforsale"}}));
+        }));
+    row->setPosition(0, y + 3);
+    content.insert(row);
+    const double under = y + kBlock - 12;
+    content.insert(centerText(number_format(num(field(slot, "sale_price"))) + " Gold",
+                              gameWidth() / 2, under, 13, true, cl_infotext));
+    const json& guild = field(field(results, "guildhash"), idText(field(slot, "ownerid")));
+    if (guild.is_object()) {
+        content.insert(leftText("[" + textForm(field(guild, "shortname")) + "]", 25, under, 12,
+                                true, cl_infotext));
+    }
+}
+
+std::shared_ptr<display::Group> drawMatches(const json& results) {
+    auto content = display::newGroup();
+    addSearchAgain(*content, 10);
+    double y = 56;
+    content->insert(leftText("Trinkle For Sale:", 15, y, 18, true, cl_infotext));
+    content->insert(leftText("contact guild masters or officers to negotiate or buy", 15, y + 20,
+                             12, false, cl_infotext, 290));
+    y += 36;
+    const json& slots = results["slots"];
+    auto box = ::GameUtils::GetBubbleBG(kBlock * static_cast<double>(slots.size()));
+    box->setY(y);
+    content->insert(box);
+    for (const json& slot : slots) {
+        addBlock(*content, results, slot, y);
+        y += kBlock;
+    }
+    return content;
+}
+
+}  // namespace
+
+// The More menu of this generation is "main", which the router also opens by "mainpage".
+PageGroup ShowTrinkleForSalePage(const PageParams& params) {
+    const json& results = field(*params, "results");
+    if (results.is_null()) {
+        ChangePage("mainpage");
+        return {.group = display::newGroup()};
+    }
+    if (::GamePages::ForSaleEmpty(results)) {
+        auto veil = ::GameUtils::GetNothing("No trinkle found",
+                                            "No matching trinkle found for sale in any warehouses");
+        addSearchAgain(*veil, num(field(gen_config, "scroll_offset")) + 10);
+        return GameUtils::FrameListPage(display::newGroup(), {.veil = veil});
+    }
+    return GameUtils::FrameListPage(drawMatches(results));
+}
+
+}  // namespace earlier::GamePages
