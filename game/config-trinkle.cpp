@@ -48,6 +48,51 @@ nlohmann::json defaultGenConfig() {
     return {{"close_button_size", 15}, {"scroll_offset", 80}, {"store_products", products}};
 }
 
+// Read only by the earlier dark map prototype.
+nlohmann::json darkMapConfig() {
+    return {
+        {"map_width", 10},
+        {"map_height", 15},
+        {"floor_proportion", 60},
+        {"floor_materials", {"carpet", "hardwood", "tile", "leaves", "water"}},
+        {"ambient_sounds",
+         {"sounds/ambiance_city.mp3", "sounds/ambiance_metalic.mp3", "sounds/ambiance_waves.mp3"}},
+        {"colors",
+         {{"carpet", {200, 30, 50}},
+          {"hardwood", {170, 140, 120}},
+          {"tile", {30, 230, 150}},
+          {"leaves", {190, 230, 50}},
+          {"water", {70, 70, 250}},
+          {"wall", {0, 0, 0}}}},
+        {"sounds",
+         {{"carpet", "sounds/carpet_steps.mp3"},
+          {"hardwood", "sounds/hardwood_steps.mp3"},
+          {"tile", "sounds/tile_steps.mp3"},
+          {"leaves", "sounds/leaves_steps.mp3"},
+          {"water", "sounds/wet_steps.mp3"},
+          {"wall", "sounds/wall.mp3"},
+          {"wall_left", "sounds/wall_left.mp3"},
+          {"wall_right", "sounds/wall_right.mp3"},
+          {"animal", "sounds/monster.mp3"},
+          {"animal_left", "sounds/monster_left.mp3"},
+          {"animal_right", "sounds/monster_right.mp3"},
+          {"armor", "sounds/metal_rattling.mp3"},
+          {"armor_left", "sounds/metal_shucking_left.mp3"},
+          {"armor_right", "sounds/metal_shucking_right.mp3"},
+          {"food", "sounds/sizzle.mp3"},
+          {"food_left", "sounds/sizzle_left.mp3"},
+          {"food_right", "sounds/sizzle_right.mp3"},
+          {"music", "sounds/music.mp3"},
+          {"music_left", "sounds/music_left.mp3"},
+          {"music_right", "sounds/music_right.mp3"},
+          {"tech", "sounds/sizzle.mp3"},
+          {"tech_left", "sounds/sizzle_left.mp3"},
+          {"tech_right", "sounds/sizzle_right.mp3"},
+          {"vehicle", "sounds/engine.mp3"},
+          {"vehicle_left", "sounds/engine_left.mp3"},
+          {"vehicle_right", "sounds/engine_right.mp3"}}}};
+}
+
 nlohmann::json defaultGameConfig() {
     return {{"research_kit_id", 20000},
             {"repair_kit_id", 20001},
@@ -99,6 +144,7 @@ void resetConfig() {
     WEB_URL.clear();
     gen_config = defaultGenConfig();
     game_config = defaultGameConfig();
+    game_config.update(darkMapConfig());
     overall_config = defaultOverallConfig();
     deviceModel.clear();
     devServer = false;

@@ -148,6 +148,17 @@ struct PendingNotice {
     std::function<std::optional<bool>(const PendingNotice& entry)> show;
 };
 
+// The earlier dark map's page: its darkness layer, its console of three lines and, with the map
+// overlay on, the overlay's squares by tile key, the player's mark and the facing mark.
+struct DarkRakkleViews {
+    unsigned long visit = 0;  // which visit of the page made them
+    engine::display::Handle<engine::display::Rect> bg;
+    engine::display::Handle<engine::display::Group> console;
+    std::map<std::string, engine::display::Handle<engine::display::Rect>> tiles;
+    engine::display::Handle<engine::display::Rect> user;
+    engine::display::Handle<engine::display::Rect> user_direction;
+};
+
 struct GlobalRegistry {
     // The page on show; absent while a change runs and after a failed one.
     engine::display::Handle<engine::display::Group> current_page;
@@ -211,6 +222,8 @@ struct GlobalRegistry {
     std::optional<std::string> current_scene;
     engine::display::Handle<engine::display::Group> contextMenu;
     std::map<std::string, std::vector<engine::display::Handle<>>> layers;
+    // Written and read by the earlier dark map only; absent off its page.
+    std::optional<DarkRakkleViews> darkrakkle;
 };
 
 extern GlobalRegistry globalRegistry;

@@ -4,6 +4,7 @@
 
 #include "earlier/achievements.hpp"
 #include "earlier/arena.hpp"
+#include "earlier/darkrakkle.hpp"
 #include "earlier/favorites.hpp"
 #include "earlier/fight_history.hpp"
 #include "earlier/guild_detail.hpp"
@@ -87,6 +88,7 @@ const std::vector<PageEntry> kScreens = {
     {"guild_list", ShowGuildListPage},
     {"opponent_detail", ShowOpponentDetailPage},
     {"fight_history", ShowFightHistoryPage},
+    {"darkrakkle", ShowDarkrakklePage},
 };
 
 }  // namespace

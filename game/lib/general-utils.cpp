@@ -714,7 +714,7 @@ std::filesystem::path soundFile(const std::string& path) {
     return file && std::filesystem::is_regular_file(*file, error) ? *file : std::filesystem::path();
 }
 
-PlayedSound playSound(const std::string& path, double volume) {
+PlayedSound playSound(const std::string& path, double volume, int loops) {
     if (soundOff()) {
         return {};
     }
@@ -729,8 +729,16 @@ PlayedSound playSound(const std::string& path, double volume) {
     }
     engine::audio::PlayOptions options;
     options.volume = volume;
+    options.loops = loops;
     int channel = audio->play(sound, options);
     return channel == 0 ? PlayedSound{} : PlayedSound{channel, sound};
+}
+
+void stopSound(int channel) {
+    auto* audio = engine::runtime().find<engine::audio::Audio>();
+    if (audio != nullptr && channel != 0) {
+        audio->stop(channel);
+    }
 }
 
 bool isAndroid() {

@@ -225,9 +225,12 @@ struct PlayedSound {
     int channel = 0;
     engine::audio::SoundHandle sound;
 };
-// Plays a sound effect once, from the app's resources or else its documents directory; nothing
-// while sound is off. Paths that would leave their directory are refused.
-PlayedSound playSound(const std::string& path, double volume = 1);
+// Plays a sound effect once and then `loops` times more (-1: without end), from the app's
+// resources or else its documents directory; nothing while sound is off. Paths that would leave
+// their directory are refused.
+PlayedSound playSound(const std::string& path, double volume = 1, int loops = 0);
+// Stops what plays on the channel playSound returned; channel 0 stops nothing.
+void stopSound(int channel);
 // The file of a sound path: the app's resources, else its documents directory; empty when the
 // path would leave its directory or names no file.
 std::filesystem::path soundFile(const std::string& path);

@@ -1,0 +1,129 @@
+#include "earlier/darkrakkle.hpp"
+
+#include "config-trinkle.hpp"
+#include "earlier/dark-map.hpp"
+#include "earlier/user-darkrakkle.hpp"
+#include "lib-debug.hpp"
+#include "lib-game-utils.hpp"
+#include "lib-game-utils/frame.hpp"
+#include "lib-game-utils/rarity.hpp"
+#include "lib/general-utils.hpp"
+#include "lib/loose-record.hpp"
+#include "lib/page-variables.hpp"
+#include "model-user.hpp"
+
+namespace earlier::GamePages {
+namespace {
+
+namespace display = engine::display;
+using nlohmann::json;
+
+constexpr double kTile = GameUtils::kMapTile;
+
+constexpr double kConsoleHeight = 60;
+constexpr double kConsoleLineStep = 15;
+
+display::Color groundColor(const json& ground) {
+    const json& rgb = field(field(game_config, "colors"), textForm(ground));
+    auto part = [&](std::size_t i) {
+        return static_cast<std::uint8_t>(rgb.is_array() && i < rgb.size() ? num(rgb[i]) : 0);
+    };
+    return {part(0), part(1), part(2), 255};
+}
+
+void addDarkness(display::Group& page, DarkRakkleViews& views) {
+    views.bg = display::newRect(&page, 0, 0, gameWidth(), gameHeight());
+}
+
+void addConsole(display::Group& page, DarkRakkleViews& views) {
+    auto console = display::newGroup(&page);
+    const double top = gameHeight() - kConsoleHeight - 10;
+    display::newRect(console.get(), 0, top, gameWidth(), kConsoleHeight)
+        ->setFillColor({0, 0, 0, 255});
+    for (int i = 1; i <= 3; ++i) {
+        auto line = display::newText(console.get(), "", gameWidth() / 2, top + kConsoleLineStep * i,
+                                     display::kSystemFont, 11);
+        line->setColor({255, 255, 255, 255});
+        console->setRef("line" + std::to_string(i), line);
+    }
+    views.console = console;
+}
+
+void addTile(display::Group& overlay, const json& tile, DarkRakkleViews& views) {
+    const int x = static_cast<int>(num(field(tile, "x")));
+    const int y = static_cast<int>(num(field(tile, "y")));
+    auto square = display::newRect(&overlay, kTile * x, kTile * y, kTile, kTile);
+    square->setFillColor(groundColor(field(tile, "ground")));
+    square->setStrokeColor({0, 0, 0, 255});
+    square->setStrokeWidth(1);
+    if (const json& item = field(tile, "item"); item.is_object()) {
+        square->setStrokeWidth(4);
+        const auto rarity = static_cast<int>(num(field(item, "rarity")));
+        if (auto colour = ::GameUtils::GetRarityColor(rarity)) {
+            square->setStrokeColor(colour->color());
+        }
+    }
+    const std::string key = GameUtils::tile_string(x, y);
+    auto label = display::newText(&overlay, key, kTile * x + kTile / 2, kTile * y + kTile / 2,
+                                  display::kSystemFont, 8);
+    label->setColor({0, 0, 0, 255});
+    views.tiles[key] = square;
+}
+
+void addMarks(display::Group& overlay, DarkRakkleViews& views) {
+    auto mark = display::newRect(&overlay, 0, 0, kTile / 2, kTile / 2);
+    mark->setFillColor({250, 0, 0, 255});
+    views.user = mark;
+    auto facing = display::newRect(&overlay, 0, 0, kTile / 4, kTile / 4);
+    facing->setFillColor({250, 150, 150, 255});
+    views.user_direction = facing;
+}
+
+void addOverlay(display::Group& page, DarkRakkleViews& views) {
+    auto overlay = display::newGroup(&page);
+    for (const auto& [key, tile] :
+         field(field(field(::user::info, "darkrakkle"), "map"), "tiles").items()) {
+        addTile(*overlay, tile, views);
+    }
+    addMarks(*overlay, views);
+}
+
+// Leaving the page ends its loop; a later visit's views stay.
+void endWithPage(display::Group& page, const json& map, unsigned long visit) {
+    page.onDestroy([map, visit] {
+        GameUtils::StopAmbient(map);
+        if (globalRegistry.darkrakkle && globalRegistry.darkrakkle->visit == visit) {
+            globalRegistry.darkrakkle.reset();
+        }
+    });
+}
+
+unsigned long nextVisit() {
+    return globalRegistry.darkrakkle ? globalRegistry.darkrakkle->visit + 1 : 1;
+}
+
+}  // namespace
+
+PageGroup ShowDarkrakklePage(const PageParams&) {
+    ::GamePages::NewSelections({"selected_rakkled", "selected_equipped"});
+    auto page = display::newGroup();
+    page->insert(::GameUtils::GetBG());
+    json map = GameUtils::GenerateMap();
+    const unsigned long visit = nextVisit();
+    endWithPage(*page, map, visit);
+    globalRegistry.darkrakkle = DarkRakkleViews{.visit = visit};
+    user::setDarkRakkle(map);
+    addDarkness(*page, *globalRegistry.darkrakkle);
+    user::setDarkRakkleBG();
+    addConsole(*page, *globalRegistry.darkrakkle);
+    user::setDarkRakkleConsole();
+    if (debug_map) {
+        addOverlay(*page, *globalRegistry.darkrakkle);
+        user::placeDarkRakkleMarks();
+    }
+    page->insert(GameUtils::GetMovementControls());
+    page->insert(::GameUtils::GetTopBar());
+    return {.group = page};
+}
+
+}  // namespace earlier::GamePages

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "earlier/pages.hpp"
+
+// The dark rakkle page, page "darkrakkle": a new hidden map on every visit, the darkness over it,
+// the console, the map overlay where debug_map is on, and the movement pad. Leaving the page stops
+// its ambient loop and clears globalRegistry.darkrakkle.
+namespace earlier::GamePages {
+
+PageGroup ShowDarkrakklePage(const PageParams& params);
+
+}  // namespace earlier::GamePages

@@ -1,0 +1,147 @@
+#include "earlier/user-darkrakkle.hpp"
+
+#include <array>
+
+#include "config-trinkle.hpp"
+#include "earlier/dark-map.hpp"
+#include "lib/general-utils.hpp"
+#include "lib/loose-record.hpp"
+#include "main.hpp"
+#include "model-user.hpp"
+
+namespace earlier::user {
+namespace {
+
+using nlohmann::json;
+
+constexpr double kTile = GameUtils::kMapTile;
+
+json* rakkle() {
+    const json& record = field(::user::info, "darkrakkle");
+    return record.is_object() ? &::user::info["darkrakkle"] : nullptr;
+}
+
+int at(const json& rakkle, const char* axis) {
+    return static_cast<int>(num(field(rakkle, axis)));
+}
+
+std::string groundHere(const json& rakkle) {
+    const json& tiles = field(field(rakkle, "map"), "tiles");
+    return textForm(
+        field(field(tiles, GameUtils::tile_string(at(rakkle, "x"), at(rakkle, "y"))), "ground"));
+}
+
+void writeConsole(const std::string& what) {
+    const json* record = rakkle();
+    auto console = globalRegistry.darkrakkle ? globalRegistry.darkrakkle->console.lock() : nullptr;
+    if (!record || !console) {
+        return;
+    }
+    const std::array<std::string, 3> lines = {what, "Facing " + textForm((*record)["facing"]),
+                                              "Underfoot: " + groundHere(*record)};
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        auto line = std::dynamic_pointer_cast<engine::display::Text>(
+            console->ref("line" + std::to_string(i + 1)));
+        if (line) {
+            line->setText(lines[i]);
+        }
+    }
+}
+
+void bump(const std::string& direction) {
+    const char* sound = direction == "left"    ? "wall_left"
+                        : direction == "right" ? "wall_right"
+                                               : "wall";
+    playSound(GameUtils::MapSound(sound));
+    writeConsole("A wall blocks the way.");
+}
+
+void standOn(json& record, const std::string& key, bool on) {
+    record["map"]["tiles"][key]["hasUser"] = on;
+}
+
+// False when a wall or the edge is in the way.
+bool step(json& record, const std::string& direction) {
+    const int x = at(record, "x");
+    const int y = at(record, "y");
+    const json target = field(
+        field(GameUtils::orient_coordinates(x, y, textForm(record["facing"])), direction), "tile");
+    if (!target.is_string() ||
+        field(record["map"]["tiles"][target.get<std::string>()], "ground") == "wall") {
+        bump(direction);
+        return false;
+    }
+    standOn(record, GameUtils::tile_string(x, y), false);
+    standOn(record, target.get<std::string>(), true);
+    record["x"] = record["map"]["tiles"][target.get<std::string>()]["x"];
+    record["y"] = record["map"]["tiles"][target.get<std::string>()]["y"];
+    writeConsole("You step " + direction + ".");
+    return true;
+}
+
+void turn(json& record, const std::string& way) {
+    const json sides =
+        GameUtils::orient_coordinates(at(record, "x"), at(record, "y"), textForm(record["facing"]));
+    record["facing"] = field(field(sides, way), "direction");
+    writeConsole("You turn " + way + ".");
+}
+
+}  // namespace
+
+void setDarkRakkle(json map) {
+    json spot = GameUtils::random_coords(map, GameUtils::MapDraws(), true, true);
+    map["tiles"][GameUtils::tile_string(spot["x"], spot["y"])]["hasUser"] = true;
+    ::user::info["darkrakkle"] = {
+        {"map", std::move(map)}, {"x", spot["x"]}, {"y", spot["y"]}, {"facing", "up"}};
+}
+
+void setDarkRakkleBG() {
+    auto bg = globalRegistry.darkrakkle ? globalRegistry.darkrakkle->bg.lock() : nullptr;
+    if (bg) {
+        bg->setFillColor({0, 0, 0, 255});
+    }
+}
+
+void setDarkRakkleConsole() {
+    writeConsole("You stand in the dark.");
+}
+
+void darkRakkleMove(const std::optional<std::string>& direction,
+                    const std::optional<std::string>& turnTo) {
+    json* record = rakkle();
+    if (!record) {
+        return;
+    }
+    if (direction) {
+        if (!step(*record, *direction)) {
+            return;
+        }
+    } else if (turnTo) {
+        turn(*record, *turnTo);
+    } else {
+        return;
+    }
+    placeDarkRakkleMarks();
+    GameUtils::play_sounds((*record)["map"], at(*record, "x"), at(*record, "y"),
+                           textForm((*record)["facing"]));
+}
+
+void placeDarkRakkleMarks() {
+    const json* record = rakkle();
+    if (!record || !globalRegistry.darkrakkle) {
+        return;
+    }
+    const double cx = kTile * at(*record, "x") + kTile / 2;
+    const double cy = kTile * at(*record, "y") + kTile / 2;
+    if (auto mark = globalRegistry.darkrakkle->user.lock()) {
+        mark->setPosition(cx, cy);
+    }
+    const std::string facing = textForm((*record)["facing"]);
+    const double dx = facing == "left" ? -1 : facing == "right" ? 1 : 0;
+    const double dy = facing == "up" ? -1 : facing == "down" ? 1 : 0;
+    if (auto mark = globalRegistry.darkrakkle->user_direction.lock()) {
+        mark->setPosition(cx + dx * kTile / 4, cy + dy * kTile / 4);
+    }
+}
+
+}  // namespace earlier::user

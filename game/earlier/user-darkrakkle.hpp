@@ -1,0 +1,29 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+// The player on the dark map: where the player stands (user::info.darkrakkle: map, x, y, facing),
+// the steps and turns of the movement pad, the cues after each and the console's lines. The views
+// are the page's (globalRegistry.darkrakkle).
+namespace earlier::user {
+
+// Takes the new map and stands the player on a random tile that is no wall, facing "up".
+void setDarkRakkle(nlohmann::json map);
+// Darkens the layer the page stored over the game area: opaque black, hiding the map.
+void setDarkRakkleBG();
+// The console the page stored says where the player stands.
+void setDarkRakkleConsole();
+// A step ("forward", "backward", "left", "right") relative to the facing, or with no direction a
+// turn ("backward", "left", "right"). A wall or the map's edge stops a step with the wall's sound;
+// otherwise the cues of the new place or facing play. Does nothing off the dark map.
+void darkRakkleMove(const std::optional<std::string>& direction,
+                    const std::optional<std::string>& turn = std::nullopt);
+
+// The overlay's player and facing marks on the player's tile, the facing mark a quarter tile
+// towards the facing.
+void placeDarkRakkleMarks();
+
+}  // namespace earlier::user
