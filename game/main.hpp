@@ -124,6 +124,9 @@ struct NoticeParams {
     engine::display::Handle<engine::display::Group> display_group;
     // Notice: runs when it closes by its fade-out or a touch.
     std::function<void()> onClose;
+    // Notice of a kit whose notices stay until closed: this one closes itself. The live notice
+    // always fades out and does not read it.
+    bool fading = false;
     // Written by the replay: the entry's place in the queue, counted from 1.
     std::optional<std::size_t> pending_id;
 };
@@ -141,9 +144,11 @@ struct WaitingModal {
 
 // An error or notice that waited because a modal was open.
 struct PendingNotice {
-    std::string operation;  // "ShowError" or "ShowNotice"
+    std::string operation;  // "ShowError" or "ShowNotice"; a kit's alliance prompt: "Message"
     std::string message;
     NoticeParams params;
+    // "Message": the message record the prompt shows.
+    nlohmann::json msg;
 };
 
 struct GlobalRegistry {
