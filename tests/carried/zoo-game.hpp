@@ -1,14 +1,17 @@
 #pragma once
 
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "carried/hooks.hpp"
+#include "carried/lib-trinkle-utils/zoo.hpp"
 
 // The zoo game that the sibling kit's hooks reach in these tests: its configuration, player
-// record, content, animals and properties, and the ModifyItem calls it received.
+// record, content, animals and properties, and the calls its operations received.
 struct ZooGame {
     nlohmann::json config = {{"close_button_size", 20},
                              {"store_product_ids", {"zoo.pack1", "zoo.pack2"}}};
@@ -17,6 +20,9 @@ struct ZooGame {
     nlohmann::json animals = nlohmann::json::object();
     nlohmann::json properties = nlohmann::json::object();
     std::vector<nlohmann::json> modified;
+    // Every call of the operations below, in order: the operation's name and its arguments.
+    std::vector<std::pair<std::string, nlohmann::json>> calls;
+    std::string dayTimer = "4:59";
 
     ZooGame() {
         auto& hooks = carried::hooks();
@@ -33,8 +39,21 @@ struct ZooGame {
             modified.push_back(args);
             return nlohmann::json();
         };
+        hooks["user.setDayTimer"] = [this](const nlohmann::json&) { return dayTimer; };
+        for (const char* name :
+             {"UserUtils.MessageResponse", "GameUtils.MessageResponse", "UserUtils.SearchUsers",
+              "UserUtils.UpdateHomeSettings", "UserUtils.ReleaseAnimal", "UserUtils.RequestTrade",
+              "GameUtils.PromptMessageSend", "user.modifyFriend", "UserUtils.HideCategory"}) {
+            hooks[name] = [this, name](const nlohmann::json& args) {
+                calls.emplace_back(name, args);
+                return nlohmann::json();
+            };
+        }
     }
-    ~ZooGame() { carried::hooks().clear(); }
+    ~ZooGame() {
+        carried::hooks().clear();
+        carried::trinkle_utils::resetGlobals();
+    }
     ZooGame(const ZooGame&) = delete;
     ZooGame& operator=(const ZooGame&) = delete;
 };

@@ -66,10 +66,10 @@ GroupPtr GetButton(const std::string& label, double width, double height,
     return button;
 }
 
-void OnSingleTap(display::Object& button, std::function<void()> action) {
+void OnSingleTap(display::Object& button, TapAction action) {
     button.addEventListener("tap", [action = std::move(action)](const display::TouchEvent& e) {
         if (e.numTaps == 1) {
-            action();
+            action(e);
         }
         return true;
     });

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/display.hpp"
+#include "lib/general-utils.hpp"
 
 // The zoo game's kit: its plain text button, the sub-navigation strip and the step slider.
 namespace carried::trinkle_utils::GameUtils {
@@ -19,7 +20,8 @@ namespace carried::trinkle_utils::GameUtils {
 std::shared_ptr<engine::display::Group> GetButton(const std::string& label, double width,
                                                   double height, const std::string& color = {});
 // The kit's buttons act on single taps only: the second tap of a double tap does nothing.
-void OnSingleTap(engine::display::Object& button, std::function<void()> action);
+// The action hears the tap.
+void OnSingleTap(engine::display::Object& button, TapAction action);
 
 struct SubnavEntry {
     std::string label;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "carried/lib-trinkle-utils/dialogs.hpp"
 #include "carried/lib-trinkle-utils/zoo.hpp"
 #include "config-trinkle.hpp"
 #include "engine/transition.hpp"
@@ -83,9 +84,10 @@ GroupPtr InitModal(double width, double height, const ModalOptions& options) {
     box->setPosition(gameWidth() / 2, 100);
     modal->insert(box);
     modal->insert(centerText(options.title, scale320(gameWidth() / 2, true), 100 + 35,
-                             titleSize(options.title), true, cl_itemtitle));
+                             options.title_size.value_or(titleSize(options.title)), true,
+                             cl_itemtitle));
     if (options.close) {
-        auto close = closeControl({});
+        auto close = closeControl(options.onClose);
         close->setPosition(gameWidth() / 2 + width / 2, 100);
         modal->insert(close);
     }
@@ -239,8 +241,9 @@ void ShowPendingNotices() {
     for (std::size_t i = 0; i < queue.size();) {
         PendingNotice entry = queue[i];
         entry.params.pending_id = i + 1;
-        bool shown = entry.operation == "ShowNotice" ? ShowNotice(entry.message, entry.params)
-                                                     : ShowError(entry.message, entry.params);
+        bool shown = entry.operation == "Message"      ? PromptMessage(entry.msg, entry.params)
+                     : entry.operation == "ShowNotice" ? ShowNotice(entry.message, entry.params)
+                                                       : ShowError(entry.message, entry.params);
         if (shown) {
             queue.erase(queue.begin() + static_cast<std::ptrdiff_t>(i));
         } else {

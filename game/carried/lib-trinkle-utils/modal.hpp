@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,6 +27,10 @@ std::shared_ptr<engine::display::Rect> GetModalBg(double width, double height);
 struct ModalOptions {
     std::string title;
     bool close = true;
+    // Absent: 14, 13 past 20 bytes, 11 past 25.
+    std::optional<double> title_size;
+    // Runs on the close button before the close.
+    std::function<void()> onClose;
 };
 // Overlay, box (top 100 below the screen's top), title, then the close button; holds the slot.
 // A modal open before it is closed first.
@@ -36,8 +41,8 @@ std::shared_ptr<engine::display::Group> InitModal(double width, double height,
 // height (least height, 80 when absent), title; notices also fading and onClose.
 bool ShowError(const std::string& message, NoticeParams params = {});
 bool ShowNotice(const std::string& message, NoticeParams params = {});
-// The replay of the one-second tick: walks the queue, and the first entry that comes up leaves it
-// (the others wait for its close).
+// The replay of the one-second tick: walks the queue (alliance prompts among the bars), and the
+// first entry that comes up leaves it (the others wait for its close).
 void ShowPendingNotices();
 
 // True: the dimmed indicator with its pulsing icon; false or null: none. Both answer true; any

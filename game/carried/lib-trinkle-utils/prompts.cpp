@@ -125,7 +125,7 @@ void ShowBuyPrompt(const std::string& kind, const nlohmann::json& id, int maximu
     buy->setPosition(gameWidth() / 2 - 25, kBoxTop + height - 35);
     modal->insert(buy);
     display::Handle<display::Group> held = slider;
-    OnSingleTap(*buy, [record, held] {
+    OnSingleTap(*buy, [record, held](const display::TouchEvent&) {
         auto chosen = held.lock();
         int quantity = chosen ? static_cast<int>(num(chosen->data()["value"], 1)) : 1;
         modifyItem(field(record, "id"), quantity, field(record, "type"), "purchase");

@@ -4,6 +4,15 @@
 
 namespace carried::trinkle_utils {
 
+ZooGlobals& globals() {
+    static ZooGlobals state;
+    return state;
+}
+
+void resetGlobals() {
+    globals() = {};
+}
+
 nlohmann::json kit_config() {
     return callHook("kit_config");
 }
