@@ -124,6 +124,9 @@ struct NoticeParams {
     engine::display::Handle<engine::display::Group> display_group;
     // Notice: runs when it closes by its fade-out or a touch.
     std::function<void()> onClose;
+    // Notice of a kit whose notices stay until closed: this one closes itself. The live notice
+    // always fades out and does not read it.
+    bool fading = false;
     // Written by the replay: the entry's place in the queue, counted from 1.
     std::optional<std::size_t> pending_id;
 };
@@ -144,6 +147,8 @@ struct PendingNotice {
     std::string operation;  // "ShowError" or "ShowNotice"; another kit's also "Message"
     std::string message;
     NoticeParams params;
+    // "Message": the message record the prompt shows.
+    nlohmann::json msg;
     // Shows the entry on replay for a kit whose builders are not these; the same results.
     std::function<std::optional<bool>(const PendingNotice& entry)> show;
 };
