@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "carried/lib/game-utils/indicator.hpp"
 #include "lib/db-utils.hpp"
 #include "main.hpp"
 #include "model-user.hpp"
