@@ -451,8 +451,9 @@ void ShowPendingNotices() {
     }
     PendingNotice entry = queue.front();
     entry.params.pending_id = 1;
-    auto shown = entry.operation == "ShowNotice" ? ShowNotice(entry.message, entry.params)
-                                                 : ShowError(entry.message, entry.params);
+    auto shown = entry.show                        ? entry.show(entry)
+                 : entry.operation == "ShowNotice" ? ShowNotice(entry.message, entry.params)
+                                                   : ShowError(entry.message, entry.params);
     if (shown.value_or(false) && !queue.empty()) {
         queue.erase(queue.begin());
     }

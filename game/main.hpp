@@ -144,11 +144,11 @@ struct WaitingModal {
 
 // An error or notice that waited because a modal was open.
 struct PendingNotice {
-    std::string operation;  // "ShowError" or "ShowNotice"; a kit's alliance prompt: "Message"
+    std::string operation;  // "ShowError" or "ShowNotice"; another kit's also "Message"
     std::string message;
     NoticeParams params;
-    // "Message": the message record the prompt shows.
-    nlohmann::json msg;
+    // Shows the entry on replay for a kit whose builders are not these; the same results.
+    std::function<std::optional<bool>(const PendingNotice& entry)> show;
 };
 
 struct GlobalRegistry {
@@ -211,6 +211,7 @@ struct GlobalRegistry {
     engine::display::Handle<engine::display::Text> textureMemoryUsage;
     nlohmann::json old_global_names = nlohmann::json::object();
     // Read by the carried modules only; nothing live sets them.
+    std::optional<std::string> current_scene;
     engine::display::Handle<engine::display::Group> contextMenu;
     std::map<std::string, std::vector<engine::display::Handle<>>> layers;
 };

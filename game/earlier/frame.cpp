@@ -2,6 +2,8 @@
 
 #include "config-trinkle.hpp"
 #include "lib-game-utils/frame.hpp"
+#include "lib-game-utils/panels.hpp"
+#include "lib-game-utils/player-rows.hpp"
 #include "lib/general-utils.hpp"
 #include "lib/loose-record.hpp"
 
@@ -12,11 +14,16 @@ namespace display = engine::display;
 
 // The top bar's height when the configuration names none.
 constexpr double kSubnavOffset = 54;
+constexpr double kListBottom = 150;
 
 }  // namespace
 
+double SubnavOffset() {
+    return num(field(gen_config, "subnav_offset"), kSubnavOffset);
+}
+
 double UnderTopBar() {
-    return num(field(gen_config, "subnav_offset"), kSubnavOffset) + 13;
+    return SubnavOffset() + 13;
 }
 
 void AddLogo(display::Group& content) {
@@ -26,15 +33,109 @@ void AddLogo(display::Group& content) {
     logo->setPosition(gameWidth() / 2, 0);
 }
 
-GamePages::PageGroup FrameMenuPage(const std::shared_ptr<display::Group>& content, double bottom) {
+std::shared_ptr<display::Group> FrameListScreen(display::Group& page,
+                                                const std::shared_ptr<display::Group>& content,
+                                                const ListScreen& screen) {
+    page.insert(::GameUtils::GetBG());
+    if (screen.veil && screen.veilUnderList) {
+        page.insert(screen.veil);
+    }
+    auto list =
+        tableList({{{"content", content}}}, {.padding = 0, .top = 0, .bottom = screen.bottom});
+    list->setPosition(0, screen.top);
+    page.insert(list);
+    content->setRef("scroll_table", list);
+    if (screen.veil && !screen.veilUnderList) {
+        page.insert(screen.veil);
+    }
+    page.insert(::GameUtils::GetTopBar());
+    for (const auto& strip : screen.strips) {
+        page.insert(strip);
+    }
+    return list;
+}
+
+ListScreen UnderStrip(double bottom) {
+    return {.top = 60 + SubnavOffset(), .bottom = bottom + SubnavOffset()};
+}
+
+GamePages::PageGroup FrameMenuPage(const std::shared_ptr<display::Group>& content, double bottom,
+                                   const display::ObjectPtr& veil) {
+    auto page = display::newGroup();
+    FrameListScreen(*page, content,
+                    {.top = num(field(gen_config, "scroll_offset")),
+                     .bottom = bottom,
+                     .veil = veil,
+                     .veilUnderList = true});
+    return {.group = page, .scroll_group = content};
+}
+
+void AddListHeading(display::Group& content, const std::string& text, double y) {
+    content.insert(leftText(text, 20, y, 15, true, cl_headertext));
+}
+
+std::shared_ptr<display::Group> RowCell(const display::ObjectPtr& row, double height, bool stroke) {
+    auto cell = display::newGroup();
+    ::GameUtils::GetRowFrame(*cell, height, stroke);
+    cell->insert(row);
+    return cell;
+}
+
+namespace {
+
+std::shared_ptr<display::Group> listRow(const ListRow& shown, double height, bool stroke) {
+    auto row = ::GameUtils::GetTextItemRow(shown.label, {.stroke = stroke,
+                                                         .height = height,
+                                                         .subtitle = shown.subtitle,
+                                                         .hide_button = !shown.arrow});
+    if (shown.unread) {
+        auto dot = display::newImage(row.get(), "images/icons/unread.png");
+        dot->setPosition(22, height / 2);
+    }
+    if (shown.tap) {
+        row->addEventListener("tap", [tap = shown.tap](const display::TouchEvent&) {
+            tap();
+            return true;
+        });
+    }
+    return row;
+}
+
+}  // namespace
+
+void AddRowBox(display::Group& content, double height, const std::vector<ListRow>& rows) {
+    auto box = ::GameUtils::GetBubbleBG(height * static_cast<double>(rows.size()));
+    box->setY(kListTop);
+    content.insert(box);
+    double y = kListTop;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        auto row = listRow(rows[i], height, i % 2 == 1);
+        row->setY(y);
+        content.insert(row);
+        y += height;
+    }
+}
+
+GamePages::PageGroup FrameRowsPage(const std::string& heading, double height,
+                                   const std::vector<ListRow>& rows) {
+    auto content = display::newGroup();
+    AddListHeading(*content, heading);
+    AddRowBox(*content, height, rows);
+    return FrameMenuPage(content, kRowsPageBottom);
+}
+
+GamePages::PageGroup FrameEmptyPage(const std::string& title, const std::string& subtitle) {
+    return FrameMenuPage(display::newGroup(), kRowsPageBottom,
+                         ::GameUtils::GetNothing(title, subtitle));
+}
+
+GamePages::PageGroup FramedOrFetching(const std::shared_ptr<display::Group>& content) {
+    if (content) {
+        return FrameMenuPage(content, kListBottom);
+    }
     auto page = display::newGroup();
     page->insert(::GameUtils::GetBG());
-    auto list = tableList({{{"content", content}}}, {.padding = 0, .top = 0, .bottom = bottom});
-    list->setPosition(0, num(field(gen_config, "scroll_offset")));
-    page->insert(list);
-    content->setRef("scroll_table", list);
-    page->insert(::GameUtils::GetTopBar());
-    return {.group = page, .scroll_group = content};
+    return {.group = page};
 }
 
 }  // namespace earlier::GameUtils

@@ -1,6 +1,7 @@
 #include "earlier/home.hpp"
 
 #include "config-trinkle.hpp"
+#include "earlier/lists.hpp"
 #include "lib-game-utils.hpp"
 #include "lib-game-utils/buttons.hpp"
 #include "lib-game-utils/frame.hpp"
@@ -17,7 +18,7 @@ namespace {
 namespace display = engine::display;
 using nlohmann::json;
 
-constexpr double kRowHeight = 35;
+constexpr double kRowHeight = GameUtils::kBoxRowHeight;
 constexpr double kSheetHeight = 80;
 constexpr double kColumns[] = {20, 115, 215};  // design units
 
@@ -87,30 +88,8 @@ void addButtons(display::Group& content, double y) {
     }
 }
 
-// One 35-unit row of the box; every tap on it is swallowed.
-std::shared_ptr<display::Group> boxRow(display::Group& content, double y, bool outlined,
-                                       display::Listener tap) {
-    auto row = display::newGroup();
-    auto back =
-        display::newRect(row.get(), scale320(15), 0, gameWidth() - scale320(30), kRowHeight);
-    back->setFillColor({0, 0, 0, 0});
-    if (outlined) {
-        back->setStrokeWidth(1);
-        back->setStrokeColor(cl_rowstroke.color());
-    }
-    row->addEventListener("tap", [tap = std::move(tap)](const display::TouchEvent& event) {
-        if (tap) {
-            tap(event);
-        }
-        return true;
-    });
-    row->setPosition(0, y);
-    content.insert(row);
-    return row;
-}
-
 void addBagRow(display::Group& content, double y) {
-    auto row = boxRow(content, y, false, [](const display::TouchEvent&) {
+    auto row = GameUtils::BoxRow(content, y, false, [](const display::TouchEvent&) {
         open("stash", {{"slide", true}});
         return true;
     });
@@ -124,25 +103,16 @@ void addBagRow(display::Group& content, double y) {
 void addEquippedBox(display::Group& content, double& y) {
     const std::vector<json> rows =
         ::GamePages::HomeRows(field(user::info, "items_equipped"), field(user::data(), "numslots"));
-    const double height = kRowHeight * static_cast<double>(rows.size() + 1);
-    auto box = display::newRect(&content, scale320(15), y, gameWidth() - scale320(30), height);
-    box->setFillColor({0, 0, 0, 120});
-    box->setStrokeWidth(2);
-    box->setStrokeColor(cl_rowstroke.color());
+    const double height = GameUtils::AddRowBox(content, y, rows.size() + 1);
     addBagRow(content, y);
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const json& item = rows[i];
         const double rowY = y + kRowHeight * static_cast<double>(i + 1);
         display::Listener tap;
         if (!item.is_null()) {
-            tap = [item](const display::TouchEvent& event) {
-                if (event.x > gameWidth() - 45) {
-                    open("trinkle_detail", {{"item", item}});
-                }
-                return true;
-            };
+            tap = GameUtils::DetailZoneTap([item] { open("trinkle_detail", {{"item", item}}); });
         }
-        auto row = boxRow(content, rowY, i % 2 == 1, std::move(tap));
+        auto row = GameUtils::BoxRow(content, rowY, i % 2 == 1, std::move(tap));
         if (item.is_null()) {
             row->insert(
                 centerText(" - Empty Slot - ", 160, kRowHeight / 2, 14, false, cl_passivetext));

@@ -125,13 +125,7 @@ void progressRow(display::Group& panel, const std::string& label, double count, 
     bar->setPosition(left + 1, y);
 }
 
-}  // namespace
-
-void ShowFightDetails(const json& fight, const json& opponent) {
-    const double width = gameWidth() / 1.1;
-    const double left = (gameWidth() - width) / 2;
-    const double top = scale320(kModalY);
-    RoundsLayout layout(left + kInset, top + kRoundsTop);
+void layRounds(RoundsLayout& layout, const json& fight) {
     const json& rounds = field(field(fight, "note"), "rounds");
     if (rounds.is_array()) {
         int number = 0;
@@ -140,6 +134,25 @@ void ShowFightDetails(const json& fight, const json& opponent) {
             layout.gap(kRoundGap);
         }
     }
+}
+
+}  // namespace
+
+double DrawFightDetails(const json& fight, display::Group& group, double offset) {
+    RoundsLayout layout(kInset, offset + kRoundGap);
+    layRounds(layout, fight);
+    for (const auto& object : layout.objects()) {
+        group.insert(object);
+    }
+    return layout.y() - offset;
+}
+
+void ShowFightDetails(const json& fight, const json& opponent) {
+    const double width = gameWidth() / 1.1;
+    const double left = (gameWidth() - width) / 2;
+    const double top = scale320(kModalY);
+    RoundsLayout layout(left + kInset, top + kRoundsTop);
+    layRounds(layout, fight);
     const double roundsHeight = layout.y() - (top + kRoundsTop);
     const double buttonsTop = layout.y() + kButtonGap;
     const double middle = gameWidth() / 2;

@@ -12,6 +12,10 @@
 // way towards leaving beginner mode.
 namespace GameUtils {
 
+// Every round of the fight's note drawn into the group from y offset down, as the modal lists
+// them; returns their height.
+double DrawFightDetails(const nlohmann::json& fight, engine::display::Group& group, double offset);
+
 // The scrolling "Fight Details" modal: every round of the fight's note, then "Scout" (the
 // opponent's page in scouting mode) and "Attack" (another fight), each closing the modal first.
 void ShowFightDetails(const nlohmann::json& fight, const nlohmann::json& opponent);

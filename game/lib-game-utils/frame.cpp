@@ -184,7 +184,7 @@ std::string GetBGPath(const std::string& pageName) {
     return kScreenBackground;
 }
 
-GroupPtr GetBG(bool, const nlohmann::json&) {
+GroupPtr GetBG(bool, const nlohmann::json& options) {
     auto bg = display::newGroup();
     if (debug_bg) {
         return bg;
@@ -199,6 +199,9 @@ GroupPtr GetBG(bool, const nlohmann::json&) {
     }
     scaleWidthTo(*picture, width);
     picture->setPosition(width / 2, height / 2);
+    if (field(options, "dark") == true) {
+        display::newRect(bg.get(), 0, 0, width, height)->setFillColor({0, 0, 0, 150});
+    }
     return bg;
 }
 
@@ -238,7 +241,8 @@ GroupPtr GetTopBar(const nlohmann::json& options) {
     const auto& given = field(options, "title");
     std::string title = given.is_null() ? row.title_text : textForm(given);
     if (!title.empty()) {
-        bar->insert(centerText(title, 160, 26, 18, false, cl_infotext, 170,
+        const bool alert = field(options, "color") == "bad";
+        bar->insert(centerText(title, 160, 26, 18, false, alert ? cl_alertheader : cl_infotext, 170,
                                TextOptions{.font = "Miso-Bold"}));
     }
     auto strip = GetStatGroup();
@@ -249,7 +253,11 @@ GroupPtr GetTopBar(const nlohmann::json& options) {
     if (debug_backtrack) {
         printBacktrackDebug();
     }
-    addBackButton(*bar);
+    if (field(options, "hide_backtrack") == true) {
+        inertHeaderButton(*bar, "images/buttons/header_button_empty.png");
+    } else {
+        addBackButton(*bar);
+    }
     return bar;
 }
 

@@ -19,8 +19,8 @@ namespace GameUtils {
 // The background picture for a page name; rakkle pages use the player's site picture.
 std::string GetBGPath(const std::string& pageName);
 
-// The page background: the content colour and the picture of the page on show. Empty while
-// debug_bg is on. The flag and options some screens pass change nothing.
+// The page background: the content colour and the picture of the page on show, under a dark
+// veil with options' `dark` true. Empty while debug_bg is on. The flag changes nothing.
 std::shared_ptr<engine::display::Group> GetBG(bool flag = false,
                                               const nlohmann::json& options = nullptr);
 
@@ -33,7 +33,8 @@ struct BackTarget {
 // The back button of the page on show, or none when it shows the inert placeholder.
 std::optional<BackTarget> GetBackTarget();
 
-// The top bar; options' `title` replaces the page table's title.
+// The top bar; options' `title` replaces the page table's title, `color` "bad" draws it in the
+// alert colour and `hide_backtrack` true leaves the back button out.
 std::shared_ptr<engine::display::Group> GetTopBar(const nlohmann::json& options = nullptr);
 
 // The texts of the stat strip, as the player record has them now.

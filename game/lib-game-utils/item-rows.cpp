@@ -69,12 +69,13 @@ void addQuality(display::Group& row, const nlohmann::json& item) {
                             TextOptions{.font = "Miso-Bold"}));
 }
 
-void addName(display::Group& row, const nlohmann::json& item, bool hidden) {
+void addName(display::Group& row, const nlohmann::json& item, bool hidden, double width = 245,
+             double y = 11) {
     // Beyond every tier; a wilder server number must not reach the int conversion.
     constexpr int kRarityCeiling = 1000;
     const int rarity = wholeWithin(num(field(item, "rarity")), 0, kRarityCeiling);
-    auto name = leftText(shown(field(item, "name"), hidden), 40, 11, 18, false,
-                         GetRarityColor(rarity), 245, TextOptions{.font = "Miso-Bold"});
+    auto name = leftText(shown(field(item, "name"), hidden), 40, y, 18, false,
+                         GetRarityColor(rarity), width, TextOptions{.font = "Miso-Bold"});
     row.insert(name);
     if (auto depth = GetRarityPulse(rarity)) {
         PulseText(name, *depth);
@@ -288,6 +289,33 @@ std::shared_ptr<display::Group> GetItemHistoryRow(const nlohmann::json& entry) {
     }
     row->setAnchor(0, 0);
     return row;
+}
+
+std::shared_ptr<display::Group> GetSpecialItemRow(const nlohmann::json& offer,
+                                                  const SpecialItemRowOptions& options) {
+    auto row = display::newGroup();
+    auto listBox = art(*row, "images/menu_pages/listbox_empty.png", scale320(kArtLeft));
+    const TextOptions font{.font = "Miso"};
+    // Narrowed so a long name stops short of the price.
+    addName(*row, offer, false, 150, 9);
+    row->insert(
+        leftText(shown(field(offer, "quote"), false), 40, 22, 10, false, cl_infotext, 150, font));
+    const std::string price = SpecialItemPrice(offer);
+    row->insert(rightText(price, 262, 11, 14, true,
+                          price.ends_with(" Cash") ? cl_goodthings : cl_gold, 70, font));
+    if (options.tap) {
+        addDetailButton(*row, *listBox, ItemRowOptions{.tap = options.tap});
+    }
+    return row;
+}
+
+std::string SpecialItemPrice(const nlohmann::json& offer) {
+    const double gold = num(field(offer, "cost"));
+    const double cash = num(field(offer, "cost_premium"));
+    if (gold == 0 && cash > 0) {
+        return textForm(numberValue(cash)) + " Cash";
+    }
+    return textForm(numberValue(gold)) + " Gold";
 }
 
 nlohmann::json WantedItemPost(const nlohmann::json& item) {

@@ -58,6 +58,17 @@ std::shared_ptr<engine::display::Group> GetItemHeaderRow(double y);
 // One entry of a trinkle's ownership history, anchored at its top left corner.
 std::shared_ptr<engine::display::Group> GetItemHistoryRow(const nlohmann::json& entry);
 
+// A store offer row: the name in its rarity's look, the quote under it and the price at the
+// right; the detail button only with a tap.
+struct SpecialItemRowOptions {
+    TapAction tap;
+};
+std::shared_ptr<engine::display::Group> GetSpecialItemRow(
+    const nlohmann::json& offer, const SpecialItemRowOptions& options = {});
+// An offer's price: the gold cost and " Gold", or the cash cost and " Cash" when only it is above
+// 0.
+std::string SpecialItemPrice(const nlohmann::json& offer);
+
 // The social wall post that asks for the missing item (a trinkle type row), all fields text.
 nlohmann::json WantedItemPost(const nlohmann::json& item);
 

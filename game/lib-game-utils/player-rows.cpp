@@ -145,8 +145,16 @@ std::shared_ptr<display::Group> GetUserRow(const json& opponent, const UserRowOp
         nameX = 50;
     }
     const bool own = idEq(field(field(opponent, "user_data"), "id"), field(user::data(), "id"));
-    put(*row, leftText(GetUserRowName(opponent), nameX, middle, 15, false,
-                       own ? cl_green : cl_infotext, {}, kMisoBold));
+    const int tagLines = !options.tag_line.empty() + !options.tag_line2.empty();
+    double lineY = middle - 5 * tagLines;
+    put(*row, leftText(GetUserRowName(opponent), nameX, lineY, 15, false,
+                       options.name_color.value_or(own ? cl_green : cl_infotext), {}, kMisoBold));
+    for (const std::string* tag : {&options.tag_line, &options.tag_line2}) {
+        if (!tag->empty()) {
+            lineY += 11;
+            put(*row, leftText(*tag, nameX, lineY, 10, false, cl_infotext, 200, kMiso));
+        }
+    }
 
     if (isSet(equipped)) {
         const double statsRight = artRight - scale320(30);

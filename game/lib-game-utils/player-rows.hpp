@@ -37,6 +37,9 @@ struct UserRowOptions {
     std::string button;
     bool hide_button = false;
     std::function<bool(const engine::display::TouchEvent&)> row_tap;
+    // Under the name, each when given; the name moves up to make room.
+    std::string tag_line, tag_line2;
+    std::optional<ColorTriple> name_color;  // absent: green for the player, else cl_infotext
 };
 
 std::shared_ptr<engine::display::Group> GetUserRow(const nlohmann::json& opponent,

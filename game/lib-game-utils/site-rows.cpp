@@ -19,11 +19,6 @@ namespace {
 
 const TextOptions kMiso{.font = "Miso"};
 
-bool isCurrentSite(const nlohmann::json& site) {
-    const auto& current = field(user::data(), "siteid");
-    return isSet(current) && idEq(field(site, "id"), current);
-}
-
 void addHereTag(display::Group& row, const display::Image& background) {
     auto tag = scaleWidthTo(display::newImage(&row, "images/menu_pages/rakkle_travel_HereTag.png"),
                             scale320(70));
@@ -61,6 +56,15 @@ auto showKey(const nlohmann::json& trinkle) {
 
 }  // namespace
 
+SiteState GetSiteState(const nlohmann::json& site, const nlohmann::json& currentSiteId,
+                       const nlohmann::json* unlocked) {
+    const nlohmann::json& id = field(site, "id");
+    if (unlocked != nullptr && num(field(*unlocked, idText(id))) != 1) {
+        return SiteState::Locked;
+    }
+    return isSet(currentSiteId) && idEq(id, currentSiteId) ? SiteState::Here : SiteState::Open;
+}
+
 std::shared_ptr<display::Group> GetSiteNug(const nlohmann::json& site, const nlohmann::json&) {
     auto row = display::newGroup();
     auto background = display::newImage(row.get(), "images/menu_pages/listbox_empty_large.png");
@@ -75,7 +79,7 @@ std::shared_ptr<display::Group> GetSiteNug(const nlohmann::json& site, const nlo
                  10, 30, 13, false, cl_infotext, {}, kMiso));
     row->insert(rightText("Level " + textForm(field(site, "level")) + "+", right - 8,
                           background->contentHeight() - 8, 12, false, cl_orange, {}, kMiso));
-    if (isCurrentSite(site)) {
+    if (GetSiteState(site, field(user::data(), "siteid")) == SiteState::Here) {
         addHereTag(*row, *background);
         background->setTint({250, 100, 0, 255});
         background->addEventListener("tap", [](const display::TouchEvent&) {

@@ -12,6 +12,14 @@
 // order every trinkle list is shown in.
 namespace GameUtils {
 
+// What a site offers the player: the current site (`siteid` of the player's stats) is where
+// they are, another site is open to travel, or locked. Without an unlock map (the live site
+// row) every site is unlocked; with one, a site is unlocked when the map holds 1 for its id as
+// text.
+enum class SiteState { Here, Open, Locked };
+SiteState GetSiteState(const nlohmann::json& site, const nlohmann::json& currentSiteId,
+                       const nlohmann::json* unlocked = nullptr);
+
 // The row of one rakkle site. options (the site screen's unlock and type maps) are not read:
 // every site is offered for travel.
 std::shared_ptr<engine::display::Group> GetSiteNug(const nlohmann::json& site,

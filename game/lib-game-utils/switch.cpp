@@ -24,6 +24,7 @@ display::ObjectPtr icon(display::Group& parent, const std::string& colour) {
 struct Turnable {
     display::Handle<> green, red;
     std::array<transition::TransitionHandle, 2> fades;
+    SwitchFadeNames names;
 };
 
 void fade(Turnable& s, std::size_t slot, const display::Handle<>& target, const char* name,
@@ -45,19 +46,20 @@ void turn(display::Group& button, Turnable& s) {
         transition::cancel(handle);
     }
     bool toOff = status == "on";
-    fade(s, 0, s.red, toOff ? "switch_2_show" : "switch_2_hide", toOff ? 1 : 0);
-    fade(s, 1, s.green, toOff ? "switch_1_hide" : "switch_1_show", toOff ? 0 : 1);
+    fade(s, 0, s.red, toOff ? s.names.redShow : s.names.redHide, toOff ? 1 : 0);
+    fade(s, 1, s.green, toOff ? s.names.greenHide : s.names.greenShow, toOff ? 0 : 1);
     button.data()["status"] = toOff ? "off" : "on";
 }
 
 }  // namespace
 
 std::shared_ptr<display::Group> GetSwitch(const std::optional<std::string>& given,
-                                          SwitchAction onChange) {
+                                          SwitchAction onChange, SwitchFadeNames names) {
     const std::string status = given.value_or("inactive");
     auto button = display::newGroup();
     button->data()["status"] = status;
     auto state = std::make_shared<Turnable>();
+    state->names = names;
     if (status == "on" || status == "off") {
         auto green = icon(*button, "green");
         auto red = icon(*button, "red");

@@ -184,8 +184,7 @@ void setFacebookInfo(const json& id, const std::string& name, const std::string&
               }});
 }
 
-void updateNotifications(const std::string& method, const std::string& type, bool off,
-                         std::function<void(const json& reply)> onRefused) {
+const json& switchNotificationPair(const std::string& method, const std::string& type, bool off) {
     json& list = workingList();
     bool listed = false;
     json kept = json::array();
@@ -200,8 +199,13 @@ void updateNotifications(const std::string& method, const std::string& type, boo
         kept.push_back(type + "_" + method);
     }
     list = kept;
+    return list;
+}
+
+void updateNotifications(const std::string& method, const std::string& type, bool off,
+                         std::function<void(const json& reply)> onRefused) {
     json params = json::object();
-    if (auto joined = implode(",", kept)) {
+    if (auto joined = implode(",", switchNotificationPair(method, type, off))) {
         params["options"] = *joined;
     }
     // Several switches may flip before the first reply: no indicator. The player's own list

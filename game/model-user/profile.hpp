@@ -38,6 +38,10 @@ void setFacebookInfo(const nlohmann::json& id, const std::string& name, const st
                      ActionOptions options = {});
 
 // Switches one pair (message type, method) of the working list in the registry's global
+// temporary data on (appended once) or off (every entry of it removed); returns the list.
+const nlohmann::json& switchNotificationPair(const std::string& method, const std::string& type,
+                                             bool off);
+// Switches one pair (message type, method) of the working list in the registry's global
 // temporary data on or off and sends the whole list, without the indicator. Success rebuilds the
 // record; a refusal puts the working list back to the record's and runs onRefused (by default
 // the error is shown).

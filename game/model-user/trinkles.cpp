@@ -241,15 +241,15 @@ void rakkleTrinkle() {
                }});
 }
 
-void getRakkleSites() {
+void getRakkleSites(const std::string& page) {
     runAction("api/rakkle_sites", json::object(),
               {.onSuccess =
-                   [](const json& reply) {
+                   [page](const json& reply) {
                        const json& data = field(reply, "data");
-                       openPage("rakkle", {{"sites", field(data, "sites")},
-                                           {"unlocked", field(data, "unlocked")},
-                                           {"trinkletypehash", field(data, "trinkletypehash")},
-                                           {"no_rakkle", true}});
+                       openPage(page, {{"sites", field(data, "sites")},
+                                       {"unlocked", field(data, "unlocked")},
+                                       {"trinkletypehash", field(data, "trinkletypehash")},
+                                       {"no_rakkle", true}});
                    },
                .onFailure = resetThenShowError});
 }

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <string>
+
 // The player's trinkle actions: dropping, swapping, the workbench, trophies, the store and
 // rakkling.
 namespace user {
@@ -22,7 +24,9 @@ void getBuyables();
 // Rakkle and travel. A rakkle patches the stats the reply carries; the rest rebuild the record or
 // open the rakkle screen.
 void rakkleTrinkle();
-void getRakkleSites();
+// The site list reopens the page (the live rakkle page, or a travel page of its own) with
+// `sites`, `unlocked`, `trinkletypehash` and `no_rakkle` true.
+void getRakkleSites(const std::string& page = "rakkle");
 void rakkleFly(const nlohmann::json& siteId);
 
 // The id of a research (repair) kit the player holds, equipped ones first; null when none.

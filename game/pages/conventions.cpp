@@ -125,6 +125,16 @@ std::shared_ptr<display::Group> FrameListPage(display::Group& page,
     return list;
 }
 
+PageGroup FramedOrFetching(const std::shared_ptr<display::Group>& content) {
+    auto page = display::newGroup();
+    if (!content) {
+        page->insert(GameUtils::GetBG());
+        return {.group = page};
+    }
+    FrameListPage(*page, content);
+    return {.group = page, .scroll_group = content};
+}
+
 std::string CountedLabel(const std::string& label, int count) {
     return count > 0 ? label + " (" + std::to_string(count) + ")" : label;
 }

@@ -11,6 +11,7 @@
 #include "config-trinkle.hpp"
 #include "engine/display.hpp"
 #include "lib/general-utils.hpp"
+#include "lib/pages.hpp"
 #include "main.hpp"
 
 // What every screen module shares: deferred taps, the swap control, arrival sounds, the list
@@ -67,6 +68,9 @@ struct ListFrameOptions {
 std::shared_ptr<engine::display::Group> FrameListPage(
     engine::display::Group& page, const std::shared_ptr<engine::display::Group>& content,
     const ListFrameOptions& options = {});
+// The page of a screen that fetches first: only the background while there is no content yet,
+// then the content framed by FrameListPage as the page's scroll group.
+PageGroup FramedOrFetching(const std::shared_ptr<engine::display::Group>& content);
 
 // A bold heading in the text colour and, right after it on the same line, a name in its own
 // colour, the two within the design width from x 15.

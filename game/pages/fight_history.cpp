@@ -19,11 +19,11 @@ namespace display = engine::display;
 using nlohmann::json;
 
 // The words always tell how the attacker fared.
-std::string tagline(const json& fight, const json& playerId, std::int64_t now) {
+std::string tagline(const json& fight, const json& playerId, std::int64_t now, int ageUnits) {
     const bool attacked = idEq(field(fight, "attacker_id"), playerId);
     const bool won = idEq(field(fight, "winner_id"), playerId);
     const std::string age =
-        prettyTimeLong(static_cast<double>(now) - num(field(fight, "created")), true, 1);
+        prettyTimeLong(static_cast<double>(now) - num(field(fight, "created")), true, ageUnits);
     return std::string(attacked ? "you attacked" : "attacked you") +
            (attacked == won ? " and won" : " and lost") + " " + age;
 }
@@ -54,10 +54,10 @@ void addFightRows(display::Group& content, const json& history) {
 }  // namespace
 
 FightHistoryRow FightHistoryRowFor(const json& fight, const json& opponents, const json& playerId,
-                                   std::int64_t now) {
+                                   std::int64_t now, int ageUnits) {
     const bool defended = idEq(field(fight, "defender_id"), playerId);
     const json& otherId = field(fight, defended ? "attacker_id" : "defender_id");
-    FightHistoryRow row{.tagline = tagline(fight, playerId, now)};
+    FightHistoryRow row{.tagline = tagline(fight, playerId, now, ageUnits)};
     if (const json& result = field(field(fight, "note"), "end_result"); !result.is_null()) {
         row.endResult = textForm(result);
     }

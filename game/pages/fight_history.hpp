@@ -19,9 +19,11 @@ struct FightHistoryRow {
     nlohmann::json opponent;  // the other player's record; null leaves the row without a tap
 };
 // The row of the fight for the player of playerId, with the other players of the reply keyed by
-// id as text, at the device time now.
+// id as text, at the device time now; the age in at most ageUnits units (the live page keeps
+// the largest only).
 FightHistoryRow FightHistoryRowFor(const nlohmann::json& fight, const nlohmann::json& opponents,
-                                   const nlohmann::json& playerId, std::int64_t now);
+                                   const nlohmann::json& playerId, std::int64_t now,
+                                   int ageUnits = 1);
 
 PageGroup fight_history(const PageParams& params);
 

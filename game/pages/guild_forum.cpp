@@ -24,23 +24,22 @@ namespace display = engine::display;
 using nlohmann::json;
 
 constexpr double kThreadRowHeight = 45;
+constexpr double kBarHeight = 45;
 constexpr double kLineChars = 45;
 
-void addControls(display::Group& content, const json& params, const json& data, double y) {
+void addControls(display::Group& content, const json& params, const json& data,
+                 const LoungeLook& look, double& y) {
     auto paginator = GameUtils::GetPaginator(
         num(field(data, "num_threads")), num(field(params, "threadsize")),
         static_cast<int>(num(field(params, "page"))), [](int page) {
             ChangePage("guild_forum", std::make_shared<json>(json{{"page", page}}));
         });
-    paginator->setPosition(scale320(15), y);
-    content.insert(paginator);
     auto start = GameUtils::GetButton("New Thread", 95, 25, {.color = "cool"});
     start->addEventListener("tap", [](const display::TouchEvent&) {
         GameUtils::ShowNewThreadModal();
         return true;
     });
-    start->setPosition(scale320(305) - start->contentWidth(), y);
-    content.insert(start);
+    y += AddLoungeBar(content, paginator, start, y, look.framedThreadBar);
 }
 
 void addThreadRow(display::Group& content, const json& thread, const json& userdatahash,
@@ -59,7 +58,7 @@ void addThreadRow(display::Group& content, const json& thread, const json& userd
     content.insert(row);
 }
 
-void addThreads(display::Group& content, const json& data, double y) {
+void addThreads(display::Group& content, const json& data, const LoungeLook& look, double y) {
     const std::vector<json> threads = ListEntries(field(data, "threads"));
     const double rows = static_cast<double>(std::max<std::size_t>(threads.size(), 1));
     auto box = GameUtils::GetBubbleBG(kThreadRowHeight * rows);
@@ -71,6 +70,9 @@ void addThreads(display::Group& content, const json& data, double y) {
         return;
     }
     for (std::size_t i = 0; i < threads.size(); ++i) {
+        if (!ThreadRowShown(threads[i], field(data, "userdatahash"), look)) {
+            continue;
+        }
         addThreadRow(content, threads[i], field(data, "userdatahash"), i % 2 == 1,
                      y + kThreadRowHeight * static_cast<double>(i));
     }
@@ -86,6 +88,28 @@ void FillLoungeDefaults(json& params) {
             params[key] = value;
         }
     }
+}
+
+bool ThreadRowShown(const json& thread, const json& userdatahash, const LoungeLook& look) {
+    return !look.gapForUnknownPoster ||
+           field(userdatahash, idText(field(thread, "last_posted_by_id"))).is_object();
+}
+
+double AddLoungeBar(display::Group& content, const display::ObjectPtr& paginator,
+                    const display::ObjectPtr& button, double y, bool framed) {
+    if (framed) {
+        auto bar = GameUtils::GetBubbleBG(kBarHeight);
+        bar->setY(y);
+        content.insert(bar);
+    }
+    auto middled = [framed](const display::Object& object) {
+        return framed ? (kBarHeight - object.contentHeight()) / 2 : 0;
+    };
+    paginator->setPosition(scale320(15), y + middled(*paginator));
+    content.insert(paginator);
+    button->setPosition(scale320(305) - button->contentWidth(), y + middled(*button));
+    content.insert(button);
+    return framed ? kBarHeight : 0;
 }
 
 bool LoungeNeedsFetch(const json& params) {
@@ -112,24 +136,27 @@ std::string ThreadSubtitle(const json& thread, const json& userdatahash, double 
                                    field(thread, "last_post_ts"), now);
 }
 
-PageGroup guild_forum(const PageParams& params) {
+std::shared_ptr<display::Group> GuildForumContent(const PageParams& params,
+                                                  const LoungeLook& look) {
     FillLoungeDefaults(*params);
-    auto page = display::newGroup();
     if (LoungeNeedsFetch(*params)) {
-        page->insert(GameUtils::GetBG());
         GameGuild::GetThreads(field(*params, "page"), field(*params, "pagesize"),
                               field(*params, "threadsize"));
-        return {.group = page};
+        return nullptr;
     }
     const json& data = field(*params, "thread_data");
     auto content = display::newGroup();
     content->insert(leftText(
         util::playerLine(textForm(field(field(data, "guild"), "name")), kLineChars) + " discussion",
         15, 25, 18, true, cl_infotext, 290));
-    addControls(*content, *params, data, 45);
-    addThreads(*content, data, 85);
-    FrameListPage(*page, content);
-    return {.group = page, .scroll_group = content};
+    double y = 45;
+    addControls(*content, *params, data, look, y);
+    addThreads(*content, data, look, y + (look.framedThreadBar ? 10 : 40));
+    return content;
+}
+
+PageGroup guild_forum(const PageParams& params) {
+    return FramedOrFetching(GuildForumContent(params, {}));
 }
 
 }  // namespace GamePages

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/display.hpp"
 #include "lib/pages.hpp"
 
 // The guild lounge: the threads of the player's guild a page at a time, newest post first as the
@@ -28,6 +30,27 @@ std::string ThreadLabel(const nlohmann::json& thread);
 // A thread row's subtitle: "last: ", then the byline of its last post.
 std::string ThreadSubtitle(const nlohmann::json& thread, const nlohmann::json& userdatahash,
                            double now);
+
+// Where the earlier generation's lounge screens part from these.
+struct LoungeLook {
+    bool framedThreadBar = false;  // the lounge's paginator and "New Thread" on a framed strip
+    // A thread whose last poster the reply lacks: an empty slot instead of a row naming "????".
+    bool gapForUnknownPoster = false;
+    double postsOutlineTrim = 2;  // the posts' outline is their rows' height less this
+};
+
+// True when the thread gets a row of its own in the list.
+bool ThreadRowShown(const nlohmann::json& thread, const nlohmann::json& userdatahash,
+                    const LoungeLook& look);
+
+// The strip under a lounge heading: the paginator at the left, the button at the right, over a
+// framed strip or, without one, both at the strip's top. Returns the strip's height.
+double AddLoungeBar(engine::display::Group& content, const engine::display::ObjectPtr& paginator,
+                    const engine::display::ObjectPtr& button, double y, bool framed);
+
+// The lounge's content, or null after starting the fetch when the params hold no threads yet.
+std::shared_ptr<engine::display::Group> GuildForumContent(const PageParams& params,
+                                                          const LoungeLook& look);
 
 PageGroup guild_forum(const PageParams& params);
 

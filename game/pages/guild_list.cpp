@@ -24,21 +24,8 @@ using nlohmann::json;
 
 constexpr double kRowHeight = 35;
 
-std::shared_ptr<display::Group> startButton() {
-    auto button = GameUtils::GetButton("Start One!", 80, 25, {.color = "cool"});
-    button->addEventListener("tap", [](const display::TouchEvent&) {
-        GameUtils::ShowNewGuildModal();
-        return true;
-    });
-    return button;
-}
-
 void addPaginator(display::Group& content, const json& params, const json& result) {
-    const double total = tonumber(field(result, "total_guilds")).value_or(0);
-    auto paginator =
-        GameUtils::GetPaginator(total, kGuildsPerPage, GuildListPage(params), [params](int page) {
-            ChangePage("guild_list", std::make_shared<json>(GuildListPageParams(params, page)));
-        });
+    auto paginator = GuildListPaginator(params, result);
     paginator->setPosition(scale320(305) - paginator->contentWidth(), 10);
     content.insert(paginator);
 }
@@ -87,6 +74,23 @@ json GuildListPageParams(const json& params, int page) {
     return next;
 }
 
+std::shared_ptr<display::Group> GuildStartButton() {
+    auto button = GameUtils::GetButton("Start One!", 80, 25, {.color = "cool"});
+    button->addEventListener("tap", [](const display::TouchEvent&) {
+        GameUtils::ShowNewGuildModal();
+        return true;
+    });
+    return button;
+}
+
+std::shared_ptr<display::Group> GuildListPaginator(const json& params, const json& result) {
+    const double total = tonumber(field(result, "total_guilds")).value_or(0);
+    return GameUtils::GetPaginator(
+        total, kGuildsPerPage, GuildListPage(params), [params](int page) {
+            ChangePage("guild_list", std::make_shared<json>(GuildListPageParams(params, page)));
+        });
+}
+
 PageGroup guild_list(const PageParams& params) {
     auto page = display::newGroup();
     const int shown = GuildListPage(*params);
@@ -101,13 +105,13 @@ PageGroup guild_list(const PageParams& params) {
     auto content = display::newGroup();
     if (guilds.empty()) {
         FrameListPage(*page, content, {.veil = GameUtils::GetNothing("No Guilds Found", "")});
-        auto start = startButton();
+        auto start = GuildStartButton();
         start->setPosition((gameWidth() - start->contentWidth()) / 2, gameHeight() / 2 + 20);
         page->insert(start);
         return {.group = page, .scroll_group = content};
     }
     if (GuildListOffersStart(false, user::info)) {
-        auto start = startButton();
+        auto start = GuildStartButton();
         start->setPosition(scale320(15), 10);
         content->insert(start);
     }

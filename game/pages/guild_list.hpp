@@ -1,6 +1,10 @@
 #pragma once
 
+#include <memory>
+
 #include <nlohmann/json.hpp>
+
+#include "engine/display.hpp"
 
 #include "lib/pages.hpp"
 
@@ -18,6 +22,13 @@ bool GuildListNeedsFetch(const nlohmann::json& params);
 bool GuildListOffersStart(bool empty, const nlohmann::json& player);
 // The params of another page in the same order (absent stays absent).
 nlohmann::json GuildListPageParams(const nlohmann::json& params, int page);
+
+// "Start One!", which opens the new-guild dialog.
+std::shared_ptr<engine::display::Group> GuildStartButton();
+// The paginator over the result's `total_guilds`, a page change reopening "guild_list" in the
+// same order.
+std::shared_ptr<engine::display::Group> GuildListPaginator(const nlohmann::json& params,
+                                                           const nlohmann::json& result);
 
 PageGroup guild_list(const PageParams& params);
 

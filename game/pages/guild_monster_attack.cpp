@@ -85,15 +85,14 @@ std::string JobGoalText(const json& goal, const json& trinkleTypes) {
     return text;
 }
 
-PageGroup guild_monster_attack(const PageParams& params) {
+std::shared_ptr<display::Group> JobWorkContent(const PageParams& params,
+                                               const JobScreensLook& look) {
     NewSelections({kSelected});
-    auto page = display::newGroup();
     const json& id = field(*params, "monster_id");
     const json& reply = field(*params, "monster");
     if (id.is_null() || reply.is_null()) {
-        page->insert(GameUtils::GetBG());
         id.is_null() ? GameGuild::GetMonsters() : GameGuild::GetMonster(id);
-        return {.group = page};
+        return nullptr;
     }
     auto content = display::newGroup();
     double y = 10;
@@ -105,7 +104,7 @@ PageGroup guild_monster_attack(const PageParams& params) {
     } else if (eligible.is_array() && !eligible.empty()) {
         AddTrinklePick(
             *content, std::vector<json>(eligible.begin(), eligible.end()),
-            {15, false, "Use Trinkle",
+            {15, look.boxedHandIn, "Use Trinkle",
              [id = field(monster, "id")](const json& ids) { user::attackMonster(id, ids); }},
             y);
     } else {
@@ -113,8 +112,11 @@ PageGroup guild_monster_attack(const PageParams& params) {
             leftText("you have no trinkle that helps this job", 15, y + 10, 12, true, cl_infotext));
         y += 30;
     }
-    FrameListPage(*page, content);
-    return {.group = page, .scroll_group = content};
+    return content;
+}
+
+PageGroup guild_monster_attack(const PageParams& params) {
+    return FramedOrFetching(JobWorkContent(params, {}));
 }
 
 }  // namespace GamePages

@@ -86,15 +86,13 @@ std::vector<json> QualifyingTrinkles(const json& jobType, const json& player) {
     return found;
 }
 
-PageGroup guild_monster_summon(const PageParams& params) {
+std::shared_ptr<display::Group> JobStartContent(const PageParams& params) {
     NewSelections({kSelected});
-    auto page = display::newGroup();
     const json& typeId = field(*params, "monstertype_id");
     const auto type = typeId.is_null() ? std::nullopt : GameMonstertype::GetById(typeId);
     if (!type) {
-        page->insert(GameUtils::GetBG());
         GameGuild::GetMonsters();
-        return {.group = page};
+        return nullptr;
     }
     auto content = display::newGroup();
     double y = 10;
@@ -110,8 +108,11 @@ PageGroup guild_monster_summon(const PageParams& params) {
                         [typeId](const json& ids) { user::summonMonster(typeId, ids); }},
                        y);
     }
-    FrameListPage(*page, content);
-    return {.group = page, .scroll_group = content};
+    return content;
+}
+
+PageGroup guild_monster_summon(const PageParams& params) {
+    return FramedOrFetching(JobStartContent(params));
 }
 
 }  // namespace GamePages

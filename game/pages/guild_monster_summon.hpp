@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,10 @@ struct TrinklePick {
 };
 void AddTrinklePick(engine::display::Group& content, const std::vector<nlohmann::json>& trinkles,
                     const TrinklePick& pick, double& y);
+
+// The start screen's content, or null after starting the jobs fetch when the params name no job
+// type the content database holds.
+std::shared_ptr<engine::display::Group> JobStartContent(const PageParams& params);
 
 PageGroup guild_monster_summon(const PageParams& params);
 

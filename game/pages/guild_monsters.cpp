@@ -36,7 +36,11 @@ void openWith(const std::string& page, json params) {
     ChangePage(page, std::make_shared<json>(std::move(params)));
 }
 
-void addActive(display::Group& content, const json& data, double& y) {
+bool outlined(const JobScreensLook& look, std::size_t index) {
+    return look.outlineEverySecondRow && index % 2 == 1;
+}
+
+void addActive(display::Group& content, const json& data, const JobScreensLook& look, double& y) {
     const json& active = field(data, "active");
     if (!active.is_array() || active.empty()) {
         return;
@@ -46,9 +50,11 @@ void addActive(display::Group& content, const json& data, double& y) {
     auto box = display::newRect(&content, scale320(10), y, scale320(300),
                                 kActiveRowHeight * static_cast<double>(active.size()));
     box->setFillColor(cl_contentbgactive.color(140));
-    for (const json& job : active) {
+    for (std::size_t i = 0; i < active.size(); ++i) {
+        const json& job = active[i];
         auto row = GameUtils::GetMonsterRow(ActiveJobType(data, job),
-                                            {.height = kActiveRowHeight,
+                                            {.stroke = outlined(look, i),
+                                             .height = kActiveRowHeight,
                                              .active_job = true,
                                              .deadline = num(field(job, "deadline"))});
         row->setPosition(0, y);
@@ -62,7 +68,7 @@ void addActive(display::Group& content, const json& data, double& y) {
     y += 10;
 }
 
-void addTypes(display::Group& content, const json& data, double& y) {
+void addTypes(display::Group& content, const json& data, const JobScreensLook& look, double& y) {
     const bool master = isSet(field(user::info, "is_guild_master"));
     content.insert(leftText("Available Jobs", 15, y + 10, 18, true, cl_infotext));
     y += 25;
@@ -76,10 +82,12 @@ void addTypes(display::Group& content, const json& data, double& y) {
         y += kTypeRowHeight;
         return;
     }
-    for (const json& type : types) {
+    for (std::size_t i = 0; i < types.size(); ++i) {
+        const json& type = types[i];
         const bool summonable = JobTypeSummonable(type, field(data, "summonableids"));
         auto row = GameUtils::GetMonsterRow(
-            type, {.height = kTypeRowHeight,
+            type, {.stroke = outlined(look, i),
+                   .height = kTypeRowHeight,
                    .req_color = summonable ? cl_headertext_light : cl_infotext,
                    .hide_button = !master});
         row->setPosition(0, y);
@@ -114,21 +122,23 @@ bool JobTypeSummonable(const json& type, const json& summonableIds) {
     return false;
 }
 
-PageGroup guild_monsters(const PageParams& params) {
-    auto page = display::newGroup();
+std::shared_ptr<display::Group> GuildJobsContent(const PageParams& params,
+                                                 const JobScreensLook& look) {
     const json& data = field(*params, "monster_data");
     if (data.is_null()) {
-        page->insert(GameUtils::GetBG());
         GameGuild::GetMonsters();
-        return {.group = page};
+        return nullptr;
     }
     storeCatalogue(data);
     auto content = display::newGroup();
     double y = 10;
-    addActive(*content, data, y);
-    addTypes(*content, data, y);
-    FrameListPage(*page, content);
-    return {.group = page, .scroll_group = content};
+    addActive(*content, data, look, y);
+    addTypes(*content, data, look, y);
+    return content;
+}
+
+PageGroup guild_monsters(const PageParams& params) {
+    return FramedOrFetching(GuildJobsContent(params, {}));
 }
 
 }  // namespace GamePages

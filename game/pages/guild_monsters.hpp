@@ -1,7 +1,10 @@
 #pragma once
 
+#include <memory>
+
 #include <nlohmann/json.hpp>
 
+#include "engine/display.hpp"
 #include "lib/pages.hpp"
 
 // The guild's jobs: the running ones with their deadlines and every job type with what starting
@@ -15,6 +18,16 @@ nlohmann::json ActiveJobType(const nlohmann::json& data, const nlohmann::json& j
 
 // True when the job type's id is among the ids the guild can start now.
 bool JobTypeSummonable(const nlohmann::json& type, const nlohmann::json& summonableIds);
+
+// Where the earlier generation's job screens part from these.
+struct JobScreensLook {
+    bool outlineEverySecondRow = false;  // job and job type rows
+    bool boxedHandIn = false;            // the eligible trinkles inside an outlined box
+};
+
+// The list's content, or null after starting the fetch when the params hold no reply yet.
+std::shared_ptr<engine::display::Group> GuildJobsContent(const PageParams& params,
+                                                         const JobScreensLook& look);
 
 PageGroup guild_monsters(const PageParams& params);
 

@@ -40,28 +40,21 @@ void openReply(const json& threadId, const json& pagesize) {
 }
 
 void addControls(display::Group& content, const json& params, const json& topic, double y) {
-    auto bar = GameUtils::GetBubbleBG(kBarHeight);
-    bar->setY(y);
-    content.insert(bar);
     auto paginator = GameUtils::GetPaginator(
         TopicPostCount(topic), num(field(params, "pagesize")),
         static_cast<int>(num(field(params, "page"))), [topic](int page) {
             ChangePage("guild_thread", std::make_shared<json>(TopicPageParams(topic, page)));
         });
-    paginator->setPosition(scale320(15), y + (kBarHeight - paginator->contentHeight()) / 2);
-    content.insert(paginator);
     auto reply = GameUtils::GetButton("Reply", 95, 25, {.color = "cool"});
     reply->addEventListener("tap", [id = field(field(topic, "thread"), "id"),
                                     size = field(params, "pagesize")](const display::TouchEvent&) {
         openReply(id, size);
         return true;
     });
-    reply->setPosition(scale320(305) - reply->contentWidth(),
-                       y + (kBarHeight - reply->contentHeight()) / 2);
-    content.insert(reply);
+    AddLoungeBar(content, paginator, reply, y, true);
 }
 
-void addPosts(display::Group& content, const json& topic, double y) {
+void addPosts(display::Group& content, const json& topic, const LoungeLook& look, double y) {
     const std::vector<json> posts = ListEntries(field(topic, "posts"));
     if (posts.empty()) {
         content.insert(centerText(" Empty thread ", 160, y + 20, 13, false, cl_infotext));
@@ -78,7 +71,7 @@ void addPosts(display::Group& content, const json& topic, double y) {
         rows.back()->setY(y + height);
         height += num(field(rows.back()->data(), "box_height"));
     }
-    auto outline = GameUtils::GetBubbleBG(height - 2);
+    auto outline = GameUtils::GetBubbleBG(height - look.postsOutlineTrim);
     outline->setY(y);
     content.insert(outline);
     for (const auto& row : rows) {
@@ -113,14 +106,13 @@ std::string PostSubtitle(const json& post, const json& userdatahash, double now)
     return LoungeByline(userdatahash, field(post, "userdata_id"), field(post, "created_ts"), now);
 }
 
-PageGroup guild_thread(const PageParams& params) {
+std::shared_ptr<display::Group> GuildThreadContent(const PageParams& params,
+                                                   const LoungeLook& look) {
     FillTopicDefaults(*params);
-    auto page = display::newGroup();
     if (TopicNeedsFetch(*params)) {
-        page->insert(GameUtils::GetBG());
         GameGuild::GetThread(field(*params, "thread_id"), field(*params, "page"),
                              field(*params, "pagesize"));
-        return {.group = page};
+        return nullptr;
     }
     const json& topic = field(*params, "thread_detail");
     auto content = display::newGroup();
@@ -128,9 +120,12 @@ PageGroup guild_thread(const PageParams& params) {
         leftText(util::playerLine(textForm(field(field(topic, "thread"), "subject")), kBodyChars),
                  15, 25, 18, true, cl_infotext, 290));
     addControls(*content, *params, topic, 45);
-    addPosts(*content, topic, 45 + kBarHeight + 10);
-    FrameListPage(*page, content);
-    return {.group = page, .scroll_group = content};
+    addPosts(*content, topic, look, 45 + kBarHeight + 10);
+    return content;
+}
+
+PageGroup guild_thread(const PageParams& params) {
+    return FramedOrFetching(GuildThreadContent(params, {}));
 }
 
 }  // namespace GamePages

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/display.hpp"
 #include "lib/pages.hpp"
+#include "pages/guild_forum.hpp"
 
 // One thread of the guild lounge: its posts a page at a time in the server's order, with a
 // paginator and "Reply". Fetched on every visit.
@@ -21,6 +24,10 @@ nlohmann::json TopicPageParams(const nlohmann::json& topic, int page);
 // A post's subtitle: its author and how long ago it was written.
 std::string PostSubtitle(const nlohmann::json& post, const nlohmann::json& userdatahash,
                          double now);
+
+// The thread's content, or null after starting the fetch when the params hold no posts yet.
+std::shared_ptr<engine::display::Group> GuildThreadContent(const PageParams& params,
+                                                           const LoungeLook& look);
 
 PageGroup guild_thread(const PageParams& params);
 

@@ -25,43 +25,24 @@ constexpr std::array<const char*, 8> kReadOnOpen = {"attack",      "tradereject"
 
 constexpr double kRowChars = 60;
 
-std::string typesOf(const json& params) {
-    const json& types = field(params, "types");
-    return types.is_string() ? types.get<std::string>() : std::string();
-}
-
 // The subject on the row's one line, whose text is fitted to the row.
 std::string oneLine(const json& subject) {
     return util::playerLine(textForm(subject), kRowChars);
 }
 
-void openMessage(const json& message, MessageTap tap) {
-    if (tap == MessageTap::Sender) {
-        user::getOpponent(field(message, "from_addr"));
-        return;
-    }
-    user::markReadMessages(field(message, "id"));
-    json params = {{"message", message}};
-    if (tap == MessageTap::ReadAndReply) {
-        params["allow_reply"] = true;
-    }
-    ChangePage("message_detail", std::make_shared<json>(std::move(params)));
-}
-
 std::shared_ptr<display::Group> messageRow(const json& message, MessageTap tap) {
-    const double age = static_cast<double>(adjusted_os_time()) - num(field(message, "created"));
     GameUtils::ActionNugOptions options{.unread = num(field(message, "delivery_status")) == 0};
     if (tap != MessageTap::None) {
-        options.tap = [message, tap](const auto&) { openMessage(message, tap); };
+        options.tap = [message, tap](const auto&) { OpenMessage(message, tap); };
     }
-    return GameUtils::GetActionNug(oneLine(field(message, "subject")), prettyTimeLong(age, true),
+    return GameUtils::GetActionNug(oneLine(field(message, "subject")), MessageAge(message),
                                    options);
 }
 
 std::shared_ptr<display::Group> drawMessages(const json& params, const json& messages) {
     auto content = display::newGroup();
     content->insert(leftText(field(params, "title"), 15, 22, 18, true, cl_infotext));
-    const MessageTap tap = MessageRowTap(typesOf(params));
+    const MessageTap tap = MessageRowTap(MessageTypes(params));
     double y = 40;
     for (const json& message : messages) {
         auto row = messageRow(message, tap);
@@ -106,15 +87,54 @@ MessageTap MessageRowTap(const std::string& types) {
     return MessageTap::None;
 }
 
+std::string MessageTypes(const json& params) {
+    const json& types = field(params, "types");
+    return types.is_string() ? types.get<std::string>() : std::string();
+}
+
+bool FetchMessagesFirst(const json& params) {
+    if (!MessagesNeedFetch(params, user::info)) {
+        return false;
+    }
+    const std::string types = MessageTypes(params);
+    if (types == "direct") {
+        user::getBlocks();
+    }
+    user::getMessages(types);
+    return true;
+}
+
+void MarkReadOnOpen(const std::string& types) {
+    for (const std::string& type : TypesReadOnOpen(types)) {
+        user::markTypeRead(type);
+    }
+}
+
+std::string MessageAge(const json& message) {
+    const double age = static_cast<double>(adjusted_os_time()) - num(field(message, "created"));
+    return prettyTimeLong(age, true);
+}
+
+void OpenMessage(const json& message, MessageTap tap) {
+    if (tap == MessageTap::None) {
+        return;
+    }
+    if (tap == MessageTap::Sender) {
+        user::getOpponent(field(message, "from_addr"));
+        return;
+    }
+    user::markReadMessages(field(message, "id"));
+    json params = {{"message", message}};
+    if (tap == MessageTap::ReadAndReply) {
+        params["allow_reply"] = true;
+    }
+    ChangePage("message_detail", std::make_shared<json>(std::move(params)));
+}
+
 PageGroup manage_messages(const PageParams& params) {
     auto page = display::newGroup();
-    const std::string types = typesOf(*params);
-    if (MessagesNeedFetch(*params, user::info)) {
+    if (FetchMessagesFirst(*params)) {
         page->insert(GameUtils::GetBG());
-        if (types == "direct") {
-            user::getBlocks();
-        }
-        user::getMessages(types);
         return {.group = page};
     }
     const json& messages = field(user::info, "fetched_messages");
@@ -126,9 +146,7 @@ PageGroup manage_messages(const PageParams& params) {
             {.veil = GameUtils::GetNothing("No Messages", "Check back later!"), .topbar = topbar});
         return {.group = page, .scroll_group = content};
     }
-    for (const std::string& type : TypesReadOnOpen(types)) {
-        user::markTypeRead(type);
-    }
+    MarkReadOnOpen(MessageTypes(*params));
     content = drawMessages(*params, messages);
     FrameListPage(*page, content, {.topbar = topbar});
     return {.group = page, .scroll_group = content};

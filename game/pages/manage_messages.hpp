@@ -29,6 +29,22 @@ enum class MessageTap {
 };
 MessageTap MessageRowTap(const std::string& types);
 
+// The `types` param, "" when it is not a text.
+std::string MessageTypes(const nlohmann::json& params);
+
+// When the page must fetch first, starts the fetch (with the block list for "direct"), whose
+// reply reopens the page, and returns true.
+bool FetchMessagesFirst(const nlohmann::json& params);
+
+// Marks read at once the types of the list that a shown list marks on open.
+void MarkReadOnOpen(const std::string& types);
+
+// A row's age: the server clock's estimate less `created`, with "ago".
+std::string MessageAge(const nlohmann::json& message);
+
+// Does what a tap on the message's row does (nothing for MessageTap::None).
+void OpenMessage(const nlohmann::json& message, MessageTap tap);
+
 PageGroup manage_messages(const PageParams& params);
 
 }  // namespace GamePages

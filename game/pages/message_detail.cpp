@@ -72,9 +72,21 @@ void addReplyControls(display::Group& content, double y, const json& message) {
 
 }  // namespace
 
-bool OffersReply(const json& params, const json& playerId) {
-    return isSet(field(params, "allow_reply")) &&
+bool OffersReply(const json& params, const json& playerId, bool strictFlag) {
+    const json& asked = field(params, "allow_reply");
+    return (strictFlag ? asked == true : isSet(asked)) &&
            idText(field(field(params, "message"), "from_addr")) != idText(playerId);
+}
+
+std::shared_ptr<display::Group> MessageDetailContent(const json& message, bool offersReply) {
+    auto content = display::newGroup();
+    content->insert(leftText("Message", 15, 22, 18, true, cl_infotext));
+    double y = 40;
+    addBubble(*content, y, message);
+    if (offersReply) {
+        addReplyControls(*content, y, message);
+    }
+    return content;
 }
 
 PageGroup message_detail(const PageParams& params) {
@@ -84,13 +96,7 @@ PageGroup message_detail(const PageParams& params) {
         return {.group = display::newGroup()};
     }
     auto page = display::newGroup();
-    auto content = display::newGroup();
-    content->insert(leftText("Message", 15, 22, 18, true, cl_infotext));
-    double y = 40;
-    addBubble(*content, y, message);
-    if (OffersReply(*params, field(user::data(), "id"))) {
-        addReplyControls(*content, y, message);
-    }
+    auto content = MessageDetailContent(message, OffersReply(*params, field(user::data(), "id")));
     FrameListPage(*page, content);
     return {.group = page, .scroll_group = content};
 }

@@ -20,7 +20,8 @@ void addHeading(display::Group& content, double& y, const char* text) {
 
 }  // namespace
 
-std::vector<MessageCategory> MessageCategories(bool fullMode, bool guildLeader) {
+std::vector<MessageCategory> MessageCategories(bool fullMode, bool guildLeader, MessageMenu menu) {
+    const bool earlier = menu == MessageMenu::Earlier;
     std::vector<MessageCategory> rows = {
         {"Trades",
          {"tradepropose", "tradecancel", "tradeaccept", "tradereject"},
@@ -35,9 +36,12 @@ std::vector<MessageCategory> MessageCategories(bool fullMode, bool guildLeader) 
          {"storyline"},
          "manage_messages",
          MessageListParams("storyline", "The Resistance")},
-        {"News", {"broadcast"}, "manage_messages", MessageListParams("broadcast", "The News")},
+        {"News",
+         {"broadcast"},
+         "manage_messages",
+         MessageListParams("broadcast", earlier ? "News" : "The News")},
     };
-    if (!fullMode) {
+    if (!fullMode && !earlier) {
         return rows;
     }
     MessageCategory guild{"Guild Messaging",
@@ -59,15 +63,18 @@ std::vector<MessageCategory> MessageCategories(bool fullMode, bool guildLeader) 
     return rows;
 }
 
+bool IsGuildLeader(const json& record) {
+    return isSet(field(record, "is_guild_master")) || isSet(field(record, "is_guild_officer"));
+}
+
 PageGroup messaging(const PageParams&) {
     auto page = display::newGroup();
     auto content = display::newGroup();
     double y = 10;
     addHeading(*content, y, "Messages");
-    const bool leader =
-        isSet(field(user::info, "is_guild_master")) || isSet(field(user::info, "is_guild_officer"));
     bool guildHeading = false;
-    for (const MessageCategory& category : MessageCategories(user::isFullMode(), leader)) {
+    for (const MessageCategory& category :
+         MessageCategories(user::isFullMode(), IsGuildLeader(user::info))) {
         if (category.guild && !guildHeading) {
             guildHeading = true;
             y += 6;

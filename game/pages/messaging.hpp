@@ -21,7 +21,13 @@ struct MessageCategory {
 
 // The rows in the order shown: the guild rows only in full mode, "Guild Admissions" only for a
 // guild's master or officer, who count guildapplied and guildaccepted there and nowhere else.
-std::vector<MessageCategory> MessageCategories(bool fullMode, bool guildLeader);
+// The earlier menu shows the guild rows in every mode and titles the news list "News".
+enum class MessageMenu { Live, Earlier };
+std::vector<MessageCategory> MessageCategories(bool fullMode, bool guildLeader,
+                                               MessageMenu menu = MessageMenu::Live);
+
+// True when the player record names the player a guild's master or officer.
+bool IsGuildLeader(const nlohmann::json& record);
 
 PageGroup messaging(const PageParams& params);
 

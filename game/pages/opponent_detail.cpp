@@ -259,7 +259,9 @@ void addNoItems(display::Group& content, double& y, const std::string& name) {
     y += 88;
 }
 
-std::function<void(GameUtils::ItemRow&)> opponentPick(const Controls& c, const json& id) {
+}  // namespace
+
+std::function<void(GameUtils::ItemRow&)> OpponentPick(const Controls& c, const json& id) {
     switch (c.pick) {
         case Controls::Pick::Several:
             return toggleIn(kSelectedOpponent, id);
@@ -270,6 +272,59 @@ std::function<void(GameUtils::ItemRow&)> opponentPick(const Controls& c, const j
     }
     return {};
 }
+
+std::function<void(GameUtils::ItemRow&)> OwnPick(bool trading, const json& id) {
+    return trading ? toggleIn(kSelectedEquipped, id)
+                   : chooseOne(kSelectedEquipped, kActiveEquipped, id, true);
+}
+
+std::vector<json> OwnTrinkleRows(bool trading) {
+    json items = json::object();
+    for (const char* list : {"items_equipped", "items_stashed"}) {
+        const json& part = field(user::info, list);
+        if (part.is_object() && (trading || list == std::string_view("items_equipped"))) {
+            items.update(part);
+        }
+    }
+    return HomeRows(items, field(user::data(), "numslots"));
+}
+
+void ShowTradeGoldDialog(const std::string& side) {
+    const bool requested = side == "requested";
+    const std::string key = side + "_gold";
+    GameUtils::ShowTextboxModal({.title = requested ? "Request Gold" : "Gold Offered",
+                                 .default_text = textForm(PageVariable(key)),
+                                 .textbox_label = key,
+                                 .textbox_title = "Amount: ",
+                                 .textbox_width = 60,
+                                 .submit_label = "Set",
+                                 .submit_callback = [side] { GameUtils::SetTradeGold(side); }});
+}
+
+void EnterOpponentSelections(const json& mode) {
+    if (mode == "trade") {
+        NewSelections({kSelectedOpponent, kSelectedEquipped});
+        SetPageVariable("requested_gold", 0);
+        SetPageVariable("offered_gold", 0);
+    } else if (mode == "fight_result") {
+        SetPageVariable(kSelectedOpponent, 0);
+        SetPageVariable(kSelectedEquipped, 0);
+    }
+}
+
+void ShowWithoutOpponent(display::Group& page, const json& params) {
+    const json& id = field(params, "opponent_id");
+    if (!id.is_null() && !params.contains("opponent")) {
+        page.insert(GameUtils::GetBG());
+        user::getOpponent(id, true);
+        return;
+    }
+    // The town the trade-mode case names has no screen: the arena is where players are found.
+    ShowElsewhere("arena",
+                  field(params, "mode") == "trade" ? "Trinkler not found" : "Opponent not found");
+}
+
+namespace {
 
 void addOpponentTrinkles(display::Group& content, double& y, const json& opponent,
                          const OpponentView& view, const Controls& c) {
@@ -288,7 +343,7 @@ void addOpponentTrinkles(display::Group& content, double& y, const json& opponen
         if (!view.hostile) {
             options.tap = [item](const display::TouchEvent&) { openDetail(item); };
         }
-        auto row = pickableRow(item, options, opponentPick(c, field(item, "id")));
+        auto row = pickableRow(item, options, OpponentPick(c, field(item, "id")));
         row->setPosition(0, rowY);
         content.insert(row);
         rowY += RowHeight();
@@ -310,14 +365,8 @@ void addGoldLine(display::Group& content, double& y, const std::string& side) {
     globalRegistry.display_items[key] = value;
     // Opened by the tap itself, not at the end of the touch, so this tap cannot reach the dialog's
     // overlay and close it again.
-    line->addEventListener("tap", [requested, key, side](const display::TouchEvent&) {
-        GameUtils::ShowTextboxModal({.title = requested ? "Request Gold" : "Gold Offered",
-                                     .default_text = textForm(PageVariable(key)),
-                                     .textbox_label = key,
-                                     .textbox_title = "Amount: ",
-                                     .textbox_width = 60,
-                                     .submit_label = "Set",
-                                     .submit_callback = [side] { GameUtils::SetTradeGold(side); }});
+    line->addEventListener("tap", [side](const display::TouchEvent&) {
+        ShowTradeGoldDialog(side);
         return true;
     });
     line->setPosition(0, y);
@@ -356,8 +405,7 @@ void addActionRow(display::Group& content, double& y, const json& opponent, cons
 // other picks it.
 std::shared_ptr<display::Group> ownRow(const json& item, bool trading) {
     const json id = field(item, "id");
-    auto pick = trading ? toggleIn(kSelectedEquipped, id)
-                        : chooseOne(kSelectedEquipped, kActiveEquipped, id, true);
+    auto pick = OwnPick(trading, id);
     auto row = GameUtils::GetItemRow(
         item, {.tap = [item](const display::TouchEvent&) { openDetail(item); }});
     std::weak_ptr<display::Group> weak = row;
@@ -376,14 +424,7 @@ std::shared_ptr<display::Group> ownRow(const json& item, bool trading) {
 // equipped and bag trinkles, or after a win the equipped ones.
 void addOwnTrinkles(display::Group& content, double& y, const Controls& c) {
     const bool trading = c.pick == Controls::Pick::Several;
-    json items = json::object();
-    for (const char* list : {"items_equipped", "items_stashed"}) {
-        const json& part = field(user::info, list);
-        if (part.is_object() && (trading || list == std::string_view("items_equipped"))) {
-            items.update(part);
-        }
-    }
-    const auto rows = HomeRows(items, field(user::data(), "numslots"));
+    const auto rows = OwnTrinkleRows(trading);
     double rowY = addListBox(content, y, rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const json& item = rows[i];
@@ -398,17 +439,6 @@ void addOwnTrinkles(display::Group& content, double& y, const Controls& c) {
         rowY += RowHeight();
     }
     y = rowY + 14;
-}
-
-void enterSelections(const json& mode) {
-    if (mode == "trade") {
-        NewSelections({kSelectedOpponent, kSelectedEquipped});
-        SetPageVariable("requested_gold", 0);
-        SetPageVariable("offered_gold", 0);
-    } else if (mode == "fight_result") {
-        SetPageVariable(kSelectedOpponent, 0);
-        SetPageVariable(kSelectedEquipped, 0);
-    }
 }
 
 std::shared_ptr<display::Group> drawOpponent(const json& opponent, const OpponentView& view,
@@ -464,20 +494,6 @@ std::shared_ptr<display::Rect> blackVeil() {
     auto veil = display::newRect(nullptr, 0, 0, gameWidth(), gameHeight());
     veil->setFillColor({0, 0, 0, 180});
     return veil;
-}
-
-// No record at hand: the fetch of `opponent_id` (once: a fetch that came back without a record
-// would loop), else away to the arena with the error.
-void withoutRecord(display::Group& page, const json& params) {
-    const json& id = field(params, "opponent_id");
-    if (!id.is_null() && !params.contains("opponent")) {
-        page.insert(GameUtils::GetBG());
-        user::getOpponent(id, true);
-        return;
-    }
-    // The town the trade-mode case names has no screen: the arena is where players are found.
-    ShowElsewhere("arena",
-                  field(params, "mode") == "trade" ? "Trinkler not found" : "Opponent not found");
 }
 
 }  // namespace
@@ -559,7 +575,7 @@ OpponentView OpponentViewFor(const json& params, const json& opponent, std::int6
     return view;
 }
 
-OpponentControls OpponentControlsFor(const OpponentView& view) {
+OpponentControls OpponentControlsFor(const OpponentView& view, bool fullModeOnly) {
     Controls c;
     const bool won = view.outcome == "win";
     if (view.hostile) {
@@ -586,12 +602,13 @@ OpponentControls OpponentControlsFor(const OpponentView& view) {
     const bool trade = mode == "trade";
     const bool shown = mode == "mingling" || mode == "leaderboard";
     if (other) {
-        c.nameAttack = scouting && view.fullMode && !view.isProtected;
-        if (shown && view.fullMode) {
+        const bool offered = view.fullMode || !fullModeOnly;
+        c.nameAttack = scouting && offered && !view.isProtected;
+        if (shown && offered) {
             c.nameTrade = view.trading ? Controls::Trade::Cancel : Controls::Trade::Propose;
         }
-        c.rowAttack = view.fullMode && (shown || trade);
-        c.rowPropose = view.fullMode && scouting;
+        c.rowAttack = offered && (shown || trade);
+        c.rowPropose = offered && scouting;
         c.message = true;
         c.guildInvite = view.guildOfficer && !trade;
     }
@@ -631,12 +648,12 @@ PageGroup opponent_detail(const PageParams& params) {
     if (field(given, "mode").is_null()) {
         given["mode"] = "scouting";
     }
-    enterSelections(given["mode"]);
+    EnterOpponentSelections(given["mode"]);
     globalRegistry.last_table_position.reset();
     auto page = display::newGroup();
     const json opponent = OpponentRecordFor(given, user::info);
     if (opponent.is_null()) {
-        withoutRecord(*page, given);
+        ShowWithoutOpponent(*page, given);
         return {.group = page};
     }
     const OpponentView view = OpponentViewFor(given, opponent, engine::runtime().clock().osTime());

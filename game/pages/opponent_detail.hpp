@@ -1,12 +1,15 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/display.hpp"
+#include "lib-game-utils/item-rows.hpp"
 #include "lib/pages.hpp"
 
 // The opponent page ("Scouting Report"): another player's name, strength and equipped trinkles
@@ -41,10 +44,10 @@ struct OpponentView {
     bool guildOfficer = false;  // the player is master or officer of a guild
     bool summary = false;       // the record has a trophy summary
 };
-// From the params, the record shown and the player record (the outbox through
+// From the params, the record shown and the player record (user::info; the outbox through
 // user::isTradingWith), at the device time now.
 OpponentView OpponentViewFor(const nlohmann::json& params, const nlohmann::json& opponent,
-                             const nlohmann::json& record, std::int64_t now);
+                             std::int64_t now);
 
 struct OpponentControls {
     bool nameAttack = false;  // the "hostile_fight" button with "Attack" beside the name
@@ -67,7 +70,25 @@ struct OpponentControls {
     bool fadeHome = false;     // a lost hostile fight fades to home
     bool operator==(const OpponentControls&) const = default;
 };
-OpponentControls OpponentControlsFor(const OpponentView& view);
+// The live screen offers attacks and trades in full mode only (fullModeOnly); the earlier one in
+// every mode.
+OpponentControls OpponentControlsFor(const OpponentView& view, bool fullModeOnly = true);
+
+// What a tap that chooses does to a row of the shown player's trinkles, or nothing.
+std::function<void(GameUtils::ItemRow&)> OpponentPick(const OpponentControls& controls,
+                                                      const nlohmann::json& id);
+// The same on one of the player's own: toggled in a trade, else the one choice, cleared again.
+std::function<void(GameUtils::ItemRow&)> OwnPick(bool trading, const nlohmann::json& id);
+// The player's own rows to choose from: a trade's equipped and bag trinkles, after a win the
+// equipped ones, in display order, then empty slots (null) up to `numslots`.
+std::vector<nlohmann::json> OwnTrinkleRows(bool trading);
+// The one-field dialog of a trade's gold, side "requested" or "offered".
+void ShowTradeGoldDialog(const std::string& side);
+// The page variables of the mode's choices, as a build starts.
+void EnterOpponentSelections(const nlohmann::json& mode);
+// No record to show: fetches `opponent_id` into a reopening (once), else opens "arena" with
+// "Opponent not found" ("Trinkler not found" in mode "trade").
+void ShowWithoutOpponent(engine::display::Group& page, const nlohmann::json& params);
 
 // The outcome banner's title and line, the line of a loss picked from the taunts; none before a
 // fight.

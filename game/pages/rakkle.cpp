@@ -197,7 +197,7 @@ void drawView(display::Group& content, RakkleStep step, const json& params) {
 
 }  // namespace
 
-RakkleStep RakkleStepFor(const json& params, const json& record) {
+RakkleStep RakkleStepFor(const json& params, const json& record, bool readyView) {
     const bool siteList = field(params, "no_rakkle") == true;
     if (!siteList) {
         const bool fetched = isSet(field(params, "api_call"));
@@ -207,6 +207,9 @@ RakkleStep RakkleStepFor(const json& params, const json& record) {
             return RakkleStep::Search;
         }
         return field(params, "error").is_null() ? RakkleStep::Found : RakkleStep::NoEnergy;
+    }
+    if (readyView) {
+        return RakkleStep::Ready;
     }
     return field(params, "sites").is_null() ? RakkleStep::FetchSites : RakkleStep::Sites;
 }

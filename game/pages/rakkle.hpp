@@ -15,9 +15,11 @@
 // the out-of-energy view, or the site list with travel.
 namespace GamePages {
 
-enum class RakkleStep { Search, FetchSites, Sites, NoEnergy, Found };
-// What a build of the page does with its params and the player record.
-RakkleStep RakkleStepFor(const nlohmann::json& params, const nlohmann::json& record);
+enum class RakkleStep { Search, FetchSites, Sites, Ready, NoEnergy, Found };
+// What a build of the page does with its params and the player record. Asked not to rakkle,
+// this page lists the sites; a page whose sites are elsewhere (readyView) shows its ready view.
+RakkleStep RakkleStepFor(const nlohmann::json& params, const nlohmann::json& record,
+                         bool readyView = false);
 
 // Picks one of n choices (n > 0); the page draws at random, tests pass their own.
 using Pick = std::function<std::size_t(std::size_t n)>;

@@ -32,6 +32,7 @@ constexpr double kButtonWidth = 100;  // design units
 constexpr double kButtonHeight = 30;
 constexpr double kButtonRight = 300;
 constexpr double kLabelLeft = 15;
+constexpr double kNoteLeft = 20;
 constexpr double kNoteWrap = 28;  // characters
 constexpr double kSlotPitch = 45;
 constexpr double kFirstSlot = 105;
@@ -72,26 +73,27 @@ void tapButton(const std::shared_ptr<display::Group>& button, std::function<void
 
 // A section's button at the right end of its first line.
 void addButton(display::Group& content, double y, const LabelledButton& shown,
-               std::function<void()> tap) {
+               const SettingsLayout& layout, std::function<void()> tap) {
     auto button =
         GameUtils::GetButton(shown.label, kButtonWidth, kButtonHeight, {.color = shown.color});
     button->setAnchor(1, 0);
-    button->setPosition(scale320(kButtonRight), y);
+    button->setPosition(layout.buttonRight, y);
     tapButton(button, std::move(tap));
     content.insert(button);
 }
 
-void addRule(display::Group& content, double& y) {
-    content.insert(GameUtils::GetBreak(scale320(20), y, scale320(280)));
+void addRule(display::Group& content, double& y, const SettingsLayout& layout) {
+    content.insert(GameUtils::GetBreak(20 * layout.unit, y, 280 * layout.unit));
     y += 10;
 }
 
 void addSimpleSection(display::Group& content, double& y, const char* label,
-                      const LabelledButton& shown, std::function<void()> tap) {
+                      const LabelledButton& shown, const SettingsLayout& layout,
+                      std::function<void()> tap) {
     content.insert(leftText(label, kLabelLeft, y + kButtonHeight / 2, 13, false, cl_infotext, 170));
-    addButton(content, y, shown, std::move(tap));
+    addButton(content, y, shown, layout, std::move(tap));
     y += kButtonHeight + 10;
-    addRule(content, y);
+    addRule(content, y, layout);
 }
 
 void connectFacebook(bool made) {
@@ -127,19 +129,20 @@ void addStatusLine(display::Group& content, double y, const LinkSection& link) {
                             kButtonRight - kButtonWidth - kLabelLeft - after - 5));
 }
 
-void addLinkSection(display::Group& content, double& y, const LinkSection& link) {
+void addLinkSection(display::Group& content, double& y, const LinkSection& link,
+                    const SettingsLayout& layout) {
     addStatusLine(content, y + kButtonHeight / 2, link);
-    addButton(content, y, link.button, [link] { openLink(link); });
+    addButton(content, y, link.button, layout, [link] { openLink(link); });
     double bottom = y + kButtonHeight;
     if (!link.note.empty()) {
-        auto note =
-            util::wrappedText(link.note, kNoteWrap, 11, std::nullopt, cl_passivetext, scale320(20));
+        auto note = util::wrappedText(link.note, kNoteWrap, 11, std::nullopt, cl_passivetext,
+                                      layout.noteLeft);
         note->setY(y + kButtonHeight - 12);
         content.insert(note);
         bottom = std::max(bottom, note->contentBounds().yMax);
     }
     y = bottom + 10;
-    addRule(content, y);
+    addRule(content, y, layout);
 }
 
 }  // namespace
@@ -197,10 +200,6 @@ std::string NotificationStatus(const json& record, const std::string& type,
 
 namespace {
 
-double slotX(std::size_t slot) {
-    return scale320(static_cast<double>(slot) * kSlotPitch + kFirstSlot);
-}
-
 // A refusal puts the switch back by building the page again from the record.
 void refused(const json& reply) {
     if (globalRegistry.current_page_name == "settings") {
@@ -235,56 +234,78 @@ void addSwitch(display::Group& content, double x, double y, const std::string& t
     content.insert(cell);
 }
 
-void addMatrixHead(display::Group& content, double& y, const std::vector<std::string>& slots) {
-    content.insert(centerText("Message Options", 160, y + 10, 18, true, cl_headertext));
-    y += 30;
+void addMatrixHead(display::Group& content, double top, const std::vector<std::string>& slots,
+                   const MessageOptionsLayout& layout) {
+    content.insert(centerText("Message Options", 160, top + layout.headingY, layout.headingSize,
+                              true, layout.headingColour));
     for (std::size_t slot = 0; slot < slots.size(); ++slot) {
         if (!slots[slot].empty()) {
             auto icon = display::newImage(&content, "images/icons/" + slots[slot] + ".png");
-            icon->setPosition(slotX(slot), y + 10);
+            icon->setPosition(layout.slotX(slot), top + layout.iconsY);
         }
     }
-    y += 30;
 }
 
-void addMatrix(display::Group& content, double& y) {
+}  // namespace
+
+double MessageOptionsLayout::slotX(std::size_t slot) const {
+    return (static_cast<double>(slot) * kSlotPitch + kFirstSlot) * unit;
+}
+
+SettingsLayout LiveSettingsLayout() {
+    return {.buttonRight = scale320(kButtonRight),
+            .noteLeft = scale320(kNoteLeft),
+            .unit = scale320(1)};
+}
+
+double AddAccountSections(display::Group& content, const SettingsLayout& layout) {
+    double y = 15;
+    addSimpleSection(content, y, "Toggle audio ", AudioButton(user::info), layout,
+                     [] { user::toggleAudio(); });
+    addSimpleSection(content, y, "Trinkle sorting:", {SortLabel(user::info), ""}, layout,
+                     [] { DeferTap("sortTap", [] { GameUtils::ShowTrinkleSortingModal(); }); });
+    for (const LinkSection& link : LinkSections(user::info)) {
+        addLinkSection(content, y, link, layout);
+    }
+    return y;
+}
+
+void AddMessageOptions(display::Group& content, double top, const MessageOptionsLayout& layout) {
     const auto slots = NotificationSlots(field(game_config, "active_notification_methods"),
                                          field(GameContent::info, "message_methods"));
-    addMatrixHead(content, y, slots);
+    addMatrixHead(content, top, slots, layout);
     const json& types = field(GameContent::info, "message_types");
+    double y = top + layout.firstRowY;
     for (const json& entry : types.is_array() ? types : json::array()) {
         const std::string type = textForm(entry);
         addTypeLabel(content, y, type);
         for (std::size_t slot = 0; slot < slots.size(); ++slot) {
             if (!slots[slot].empty()) {
-                addSwitch(content, slotX(slot), y, type, slots[slot]);
+                addSwitch(content, layout.slotX(slot), y, type, slots[slot]);
             }
         }
-        y += scale320(kRowPitch);
+        y += kRowPitch * layout.unit;
     }
 }
 
-std::shared_ptr<display::Group> drawSettings() {
-    auto content = display::newGroup();
-    double y = 15;
-    addSimpleSection(*content, y, "Toggle audio ", AudioButton(user::info),
-                     [] { user::toggleAudio(); });
-    addSimpleSection(*content, y, "Trinkle sorting:", {SortLabel(user::info), ""},
-                     [] { DeferTap("sortTap", [] { GameUtils::ShowTrinkleSortingModal(); }); });
-    for (const LinkSection& link : LinkSections(user::info)) {
-        addLinkSection(*content, y, link);
-    }
-    addMatrix(*content, y);
-    return content;
-}
-
-}  // namespace
-
-PageGroup settings(const PageParams&) {
+void KeepNotificationOptions() {
     globalRegistry.globalTempData["notification_options"] =
         field(user::data(), "notification_options");
+}
+
+PageGroup settings(const PageParams&) {
+    KeepNotificationOptions();
     auto page = display::newGroup();
-    auto content = drawSettings();
+    auto content = display::newGroup();
+    const SettingsLayout layout = LiveSettingsLayout();
+    const double matrixTop = AddAccountSections(*content, layout);
+    AddMessageOptions(*content, matrixTop,
+                      {.headingY = 10,
+                       .headingSize = 18,
+                       .headingColour = cl_headertext,
+                       .iconsY = 40,
+                       .firstRowY = 60,
+                       .unit = layout.unit});
     FrameListPage(*page, content);
     return {.group = page, .scroll_group = content};
 }

@@ -1,10 +1,14 @@
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "config-trinkle.hpp"
+#include "engine/display.hpp"
 #include "lib/pages.hpp"
 
 // The account settings page: sound, the order of trinkle lists, the links to Facebook and
@@ -44,6 +48,38 @@ std::vector<std::string> NotificationSlots(const nlohmann::json& configured,
 // else "on" or "off" by the record's `notification_options`.
 std::string NotificationStatus(const nlohmann::json& record, const std::string& type,
                                const std::string& channel);
+
+// Where the rows of a settings page stand, in content units; this page's grow with the screen
+// width, the earlier page's keep design units.
+struct SettingsLayout {
+    double buttonRight = 300;  // the right end of the section buttons
+    double noteLeft = 20;      // the notes under a link that is not made
+    double unit = 1;           // content units per design unit across the page
+};
+SettingsLayout LiveSettingsLayout();
+
+// The audio, sorting and link sections from the top of the content, each with its rule under
+// it; returns the y below the last.
+double AddAccountSections(engine::display::Group& content, const SettingsLayout& layout);
+
+// The message options, offsets from the top given: the heading, the channels' icons in their
+// slots and a line of switches per message type; a change goes to the server through the player
+// model, a refusal rebuilds the page.
+struct MessageOptionsLayout {
+    double headingY = 10;
+    double headingSize = 18;
+    std::optional<ColorTriple> headingColour;  // absent: the default text colour
+    double iconsY = 40;
+    double firstRowY = 60;
+    double unit = 1;  // scales the slots' x and the rows' pitch
+    double slotX(std::size_t slot) const;
+};
+void AddMessageOptions(engine::display::Group& content, double top,
+                       const MessageOptionsLayout& layout);
+
+// Keeps the record's `notification_options` (the same list) in the global temp data, as the
+// page does on every build.
+void KeepNotificationOptions();
 
 PageGroup settings(const PageParams& params);
 

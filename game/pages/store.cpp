@@ -80,8 +80,8 @@ bool StoreNeedsFetch(const json& params, const json& record) {
     return field(record, "buyables").is_null() || !isSet(field(params, "api_call"));
 }
 
-ColorTriple StoreBalanceColour(const json& amount) {
-    return num(amount) == 0 ? cl_red : cl_green;
+ColorTriple StoreBalanceColour(const json& amount, const BalanceColours& colours) {
+    return num(amount) == 0 ? colours.zero : colours.other;
 }
 
 double StoreBalanceEdge(const json& cash) {

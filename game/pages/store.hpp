@@ -14,8 +14,13 @@ namespace GamePages {
 // True when the page must fetch the offers first: none held, or a fresh visit.
 bool StoreNeedsFetch(const nlohmann::json& params, const nlohmann::json& record);
 
-// A balance in red when it is 0, else in green.
-ColorTriple StoreBalanceColour(const nlohmann::json& amount);
+// A balance in the zero colour when it is 0, else in the other: red and green on the live page,
+// the bad and good things' colours on the earlier one.
+struct BalanceColours {
+    ColorTriple zero = cl_red;
+    ColorTriple other = cl_green;
+};
+ColorTriple StoreBalanceColour(const nlohmann::json& amount, const BalanceColours& colours = {});
 // The design x of the balances' common right edge: 185 once the cash passes 999, else 167.
 double StoreBalanceEdge(const nlohmann::json& cash);
 

@@ -89,14 +89,8 @@ std::string TradeGoldLine(const json& amount) {
     return "and " + number_format(num(amount)) + " gold";
 }
 
-PageGroup trade_detail(const PageParams& params) {
-    const json& trade = field(*params, "trade");
-    if (!trade.is_object()) {
-        ShowElsewhere("trade_messaging", "Trade not found");
-        return {.group = display::newGroup()};
-    }
+std::shared_ptr<display::Group> TradeDetailContent(const json& trade) {
     const bool incoming = IsIncomingTrade(trade, field(user::data(), "id"));
-    auto page = display::newGroup();
     auto content = display::newGroup();
     double y = 10;
     addSide(*content, y, TradeHeading(trade, incoming), field(trade, "sourcetrinkleids"),
@@ -104,6 +98,17 @@ PageGroup trade_detail(const PageParams& params) {
     addSide(*content, y, "in exchange for", field(trade, "targettrinkleids"),
             field(trade, "targetmoney"));
     addDecisions(*content, y, trade, incoming);
+    return content;
+}
+
+PageGroup trade_detail(const PageParams& params) {
+    const json& trade = field(*params, "trade");
+    if (!trade.is_object()) {
+        ShowElsewhere("trade_messaging", "Trade not found");
+        return {.group = display::newGroup()};
+    }
+    auto page = display::newGroup();
+    auto content = TradeDetailContent(trade);
     FrameListPage(*page, content);
     return {.group = page, .scroll_group = content};
 }

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/display.hpp"
 #include "lib/pages.hpp"
 
 // One trade proposal: what the proposer gives and what they ask for, trinkle by trinkle and in
@@ -22,6 +24,9 @@ std::vector<std::string> TradeItemIds(const nlohmann::json& list);
 
 // "and <amount> gold", the amount with its thousands commas.
 std::string TradeGoldLine(const nlohmann::json& amount);
+
+// Both sides of the trade and the player's decisions, from the top of a list's content.
+std::shared_ptr<engine::display::Group> TradeDetailContent(const nlohmann::json& trade);
 
 PageGroup trade_detail(const PageParams& params);
 

@@ -26,15 +26,18 @@ const std::vector<TradeMenuRow>& TradeMenuRows() {
     return rows;
 }
 
+int TradeMenuUnread(const TradeMenuRow& row) {
+    return row.countedType.empty() ? 0 : user::unreadMessageCount(row.countedType);
+}
+
 PageGroup trade_messaging(const PageParams&) {
     auto page = display::newGroup();
     auto content = display::newGroup();
     content->insert(leftText("Trades", 15, 22, 18, true, cl_infotext));
     double y = 40;
     for (const TradeMenuRow& entry : TradeMenuRows()) {
-        const int unread =
-            entry.countedType.empty() ? 0 : user::unreadMessageCount(entry.countedType);
-        AddSmallMenuRow(*content, y, CountedLabel(entry.label, unread), entry.page, entry.params);
+        AddSmallMenuRow(*content, y, CountedLabel(entry.label, TradeMenuUnread(entry)), entry.page,
+                        entry.params);
     }
     FrameListPage(*page, content);
     return {.group = page, .scroll_group = content};

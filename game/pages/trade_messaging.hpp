@@ -19,6 +19,9 @@ struct TradeMenuRow {
 };
 const std::vector<TradeMenuRow>& TradeMenuRows();
 
+// The unread count shown behind the row's label: 0 for a row that counts nothing.
+int TradeMenuUnread(const TradeMenuRow& row);
+
 PageGroup trade_messaging(const PageParams& params);
 
 }  // namespace GamePages

@@ -66,16 +66,20 @@ void addSummary(display::Group& content) {
 
 }  // namespace
 
-bool TrophiesNeedFetch(const json& params, const json& record) {
-    return !field(params, "rarity").is_null() &&
+bool TrophiesNeedFetch(const json& params, const json& record, bool summaryFetches) {
+    return (summaryFetches || !field(params, "rarity").is_null()) &&
            (field(record, "trophies").is_null() || !isSet(field(params, "api_call")));
 }
 
-std::vector<json> TrophyRows(const json& trophies, const std::string& key) {
-    std::map<double, json> placed;
+std::vector<json> TrophyRows(const json& trophies, const std::string& key, bool keepTies) {
+    std::multimap<double, json> placed;
     if (trophies.is_structured()) {
         for (const json& trophy : trophies) {
-            placed[num(field(trophy, key))] = trophy;
+            const double place = num(field(trophy, key));
+            if (!keepTies) {
+                placed.erase(place);
+            }
+            placed.emplace(place, trophy);
         }
     }
     std::vector<json> rows;
@@ -83,6 +87,16 @@ std::vector<json> TrophyRows(const json& trophies, const std::string& key) {
         rows.push_back(std::move(trophy));
     }
     return rows;
+}
+
+std::shared_ptr<display::Group> RarityEmptyVeil(const std::string& rarityName,
+                                                const ColorTriple& colour) {
+    auto veil = GameUtils::GetNothing("", "");
+    veil->insert(centerText("No " + rarityName + " trophies yet", 160, gameHeight() / 2 - 30, 18,
+                            true, colour, 300));
+    veil->insert(centerText("Fully researched items can be added to your trophy case ", 160,
+                            gameHeight() / 2, 11, false, cl_white, 300));
+    return veil;
 }
 
 std::shared_ptr<display::Group> TrophyList(const std::string& board, const ColorTriple& colour,
@@ -123,12 +137,7 @@ PageGroup trophies(const PageParams& params) {
         addSummary(*content);
     } else if (rows.empty()) {
         content = display::newGroup();
-        auto veil = GameUtils::GetNothing("", "");
-        veil->insert(centerText("No " + board + " trophies yet", 160, gameHeight() / 2 - 30, 18,
-                                true, colour, 300));
-        veil->insert(centerText("Fully researched items can be added to your trophy case ", 160,
-                                gameHeight() / 2, 11, false, cl_white, 300));
-        frame.veil = veil;
+        frame.veil = RarityEmptyVeil(board, colour);
     } else {
         content = TrophyList(board, colour, rows, false);
     }

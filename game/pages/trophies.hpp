@@ -14,13 +14,21 @@
 // or the way to the featured trophies), for one rarity its trophies in their case places.
 namespace GamePages {
 
-// True when the page must fetch first: a rarity is asked for, and no trophies are held or the
-// visit is a fresh one.
-bool TrophiesNeedFetch(const nlohmann::json& params, const nlohmann::json& record);
+// True when the page must fetch first: no trophies are held or the visit is a fresh one, and a
+// rarity is asked for (the live summary draws from the record) or summaryFetches (the earlier one
+// fetches too).
+bool TrophiesNeedFetch(const nlohmann::json& params, const nlohmann::json& record,
+                       bool summaryFetches = false);
 
 // The trophies in ascending order of their place under the key ("position" in the case,
-// "_position" among the featured); of two in one place only the later of the list.
-std::vector<nlohmann::json> TrophyRows(const nlohmann::json& trophies, const std::string& key);
+// "_position" among the featured). Of two in one place the live screens show only the later of
+// the list; with keepTies (the earlier screens) both stay, in the list's order.
+std::vector<nlohmann::json> TrophyRows(const nlohmann::json& trophies, const std::string& key,
+                                       bool keepTies = false);
+
+// The empty veil of one rarity: "No <rarity> trophies yet" in its colour, and how to fill it.
+std::shared_ptr<engine::display::Group> RarityEmptyVeil(const std::string& rarityName,
+                                                        const ColorTriple& colour);
 
 // The list of both trophy pages: "Trophies -" with the board's name in its colour, then one row
 // per trophy from 40 units down; a tap on a row opens its detail. A trophy whose type the player's

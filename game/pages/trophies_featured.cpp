@@ -10,12 +10,10 @@
 #include "pages/trophies.hpp"
 
 namespace GamePages {
-namespace {
-
 namespace display = engine::display;
 using nlohmann::json;
 
-std::shared_ptr<display::Group> emptyVeil(const std::string& text) {
+std::shared_ptr<display::Group> FeaturedEmptyVeil(const std::string& text) {
     auto veil = GameUtils::GetNothing("", "");
     veil->insert(centerText("No featured trophies yet", 160, gameHeight() / 2 - 30, 18, true,
                             cl_white, 300));
@@ -25,8 +23,6 @@ std::shared_ptr<display::Group> emptyVeil(const std::string& text) {
     veil->insert(note);
     return veil;
 }
-
-}  // namespace
 
 bool FeaturedNeedsFetch(const json& params) {
     return field(params, "trophies").is_null() || !isSet(field(params, "api_call"));
@@ -58,7 +54,8 @@ PageGroup trophies_featured(const PageParams& params) {
     const auto rows = TrophyRows(field(*params, "trophies"), "_position");
     if (rows.empty()) {
         auto content = display::newGroup();
-        FrameListPage(*page, content, {.veil = emptyVeil(FeaturedEmptyText(owner, playerId))});
+        FrameListPage(*page, content,
+                      {.veil = FeaturedEmptyVeil(FeaturedEmptyText(owner, playerId))});
         return {.group = page, .scroll_group = content};
     }
     auto content = TrophyList("Featured", cl_white, rows, true);

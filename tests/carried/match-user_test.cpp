@@ -18,12 +18,14 @@
 #include "lib-game-utils.hpp"
 #include "lib-game-utils/dialogs.hpp"
 #include "main.hpp"
+#include "tests/carried/match-dialog.hpp"
 #include "tests/support/screen_fixture.hpp"
 
 namespace {
 
 using nlohmann::json;
 namespace match = carried::match::user;
+using matchtest::dialog;
 
 class MatchUser : public ::testing::Test, public testsupport::ScreenFixture {
   protected:
@@ -34,19 +36,6 @@ class MatchUser : public ::testing::Test, public testsupport::ScreenFixture {
         stubPages({"splash", "newuser", "setcategory", "home"});
     }
     ~MatchUser() override { match::reset(); }
-
-    // A dialog on the modal slot whose form holds the inputs and the error line.
-    void dialog(const std::map<std::string, std::string>& inputs) {
-        auto modal = GameUtils::ShowConfirmationModal("Dialog", "", "Submit", [](const auto&) {});
-        auto& form = GameUtils::NewDialogForm();
-        for (const auto& [key, text] : inputs) {
-            auto input = engine::native::newTextField(modal.get(), 10, 10, 100, 20);
-            input->setText(text);
-            form.inputs[key] = input;
-        }
-        form.labels["error"] =
-            engine::display::newText(modal.get(), "", 30, 200, engine::display::kSystemFont, 12);
-    }
 
     static json player(json extra = json::object()) {
         json result = {{"user", {{"id", 7}, {"username", "mira"}}}, {"matches", json::object()}};

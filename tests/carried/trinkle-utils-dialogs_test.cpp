@@ -38,15 +38,15 @@ class TrinkleDialogs : public ::testing::Test, public testsupport::ScreenFixture
 };
 
 TEST_F(TrinkleDialogs, AnAllianceRequestWaitsForTheSplashSceneAndAnOpenModal) {
-    zoo_kit::globals().current_scene = "scene-splash-screen";
+    globalRegistry.current_scene = "scene-splash-screen";
     EXPECT_FALSE(kit::PromptMessage(kRequest));
     ASSERT_EQ(globalRegistry.pendingNotices.size(), 1u);
     EXPECT_EQ(globalRegistry.pendingNotices[0].operation, "Message");
-    EXPECT_EQ(globalRegistry.pendingNotices[0].msg, kRequest);
+    EXPECT_TRUE(globalRegistry.pendingNotices[0].show);
     kit::ShowPendingNotices();
     EXPECT_EQ(globalRegistry.pendingNotices.size(), 1u);
 
-    zoo_kit::globals().current_scene = "scene-zoo";
+    globalRegistry.current_scene = "scene-zoo";
     kit::ShowPendingNotices();
     EXPECT_TRUE(globalRegistry.pendingNotices.empty());
     EXPECT_TRUE(harness().findText("Alliance Request"));

@@ -71,12 +71,17 @@ TEST_F(EarlierSplash, LaterStepsRunWithinTheFirstPageAndTheChainEndsOnHome) {
     storeAccount();
     earlier::GamePages::ChangePage("splash");
     auto first = globalRegistry.current_page.lock();
-    ASSERT_TRUE(runUntil([&] { return received("api/get_content") == 1; }));
-    EXPECT_EQ(globalRegistry.current_page.lock(), first) << "the page on show stays";
-    EXPECT_EQ(globalRegistry.current_page_name, "splash");
     engine::sdl::writeScreenshot(harness().stage(), 2,
                                  testsupport::binaryDir() + "/earlier_splash.png");
-    ASSERT_TRUE(reaches("home"));
+    bool stayed = true;
+    ASSERT_TRUE(runUntil([&] {
+        if (globalRegistry.current_page_name != "home") {
+            stayed = stayed && globalRegistry.current_page.lock() == first;
+        }
+        return globalRegistry.current_page_name == "home" && !globalRegistry.modal_mode && !busy();
+    }));
+    EXPECT_TRUE(stayed) << "the page on show stays until home";
+    EXPECT_EQ(received("api/get_content"), 1);
     EXPECT_EQ(builds(), (std::vector<std::string>{"(none)", "Unlocking gates"}));
     EXPECT_TRUE(globalRegistry.content_stored);
     EXPECT_TRUE(globalRegistry.images_updated);

@@ -113,6 +113,31 @@ TEST(TopBar, TitleComesFromThePageTableUnlessGiven) {
     EXPECT_EQ(screen.harness().findText("The Arena"), nullptr);
 }
 
+TEST(TopBar, AnAlertTitleAndAHiddenBackButton) {
+    ScreenFixture screen;
+    screen.stubPages({"home", "mainpage", "settings"});
+    for (const char* page : {"home", "mainpage", "settings"}) {
+        screen.open(page);
+    }
+    ASSERT_TRUE(GameUtils::GetBackTarget());
+    struct Case {
+        json options;
+        bool alert, back;
+    } const cases[] = {{nullptr, false, true},
+                       {{{"color", "bad"}}, true, true},
+                       {{{"hide_backtrack", true}}, false, false},
+                       {{{"hide_backtrack", 1}, {"color", "good"}}, false, true}};
+    for (const Case& c : cases) {
+        auto bar = GameUtils::GetTopBar(c.options);
+        auto title = screen.harness().findText("User Settings");
+        ASSERT_NE(title, nullptr) << c.options;
+        EXPECT_EQ(title->color(), (c.alert ? cl_alertheader : cl_infotext).color()) << c.options;
+        EXPECT_EQ(screen.image("images/buttons/header_more_UP.png") != nullptr, c.back)
+            << c.options;
+        bar->removeSelf();
+    }
+}
+
 TEST(TopBar, RefreshButtonOnlyWhereThePageAllowsIt) {
     struct Case {
         const char* page;
@@ -200,6 +225,20 @@ TEST(Background, PictureSpansTheGameWidthOverTheContentColour) {
 
     debug_bg = true;
     EXPECT_EQ(GameUtils::GetBG()->numChildren(), 0u);
+}
+
+TEST(Background, DarkLaysAVeilOverThePicture) {
+    ScreenFixture screen;
+    globalRegistry.current_page_name = "home";
+    for (const json& dark : {json(false), json(1), json("true")}) {
+        EXPECT_EQ(GameUtils::GetBG(false, {{"dark", dark}})->numChildren(), 2u) << dark;
+    }
+    auto bg = GameUtils::GetBG(false, {{"dark", true}});
+    ASSERT_EQ(bg->numChildren(), 3u);
+    auto veil = std::dynamic_pointer_cast<display::Rect>(bg->child(2));
+    ASSERT_NE(veil, nullptr);
+    EXPECT_EQ(veil->fillColor().a, 150);
+    EXPECT_DOUBLE_EQ(veil->contentWidth(), 320);
 }
 
 TEST(StatStrip, ShowsTheFightSumsEnergyAndGold) {

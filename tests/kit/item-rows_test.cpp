@@ -293,3 +293,43 @@ TEST(ItemHistoryRow, AStoreItemShowsNoAttackOrDefenseLines) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SpecialItemRow, ThePriceIsInGoldUnlessOnlyTheCashCostIsAboveZero) {
+    struct Case {
+        nlohmann::json cost, cashCost;
+        const char* price;
+    };
+    const Case cases[] = {{200, 5, "200 Gold"},
+                          {0, 5, "5 Cash"},
+                          {"0", "12", "12 Cash"},
+                          {0, 0, "0 Gold"},
+                          {nullptr, nullptr, "0 Gold"},
+                          {1500, 0, "1500 Gold"},
+                          {0, -3, "0 Gold"}};
+    for (const Case& c : cases) {
+        const nlohmann::json offer = {{"cost", c.cost}, {"cost_premium", c.cashCost}};
+        EXPECT_EQ(GameUtils::SpecialItemPrice(offer), c.price) << offer;
+    }
+}
+
+TEST(SpecialItemRow, ShowsNameQuoteAndPriceAndTheDetailButtonOnlyWithATap) {
+    ScreenFixture screen;
+    const nlohmann::json offer = {
+        {"name", "Mud Tea"}, {"quote", "Tastes of peat."}, {"cost", 0}, {"cost_premium", 5}};
+    auto plain = GameUtils::GetSpecialItemRow(offer);
+    for (const char* text : {"Mud Tea", "Tastes of peat.", "5 Cash"}) {
+        EXPECT_NE(screen.harness().findText(text), nullptr) << text;
+    }
+    EXPECT_EQ(kit_test::findImage(*plain, "images/buttons/list_detail_UP.png"), nullptr);
+    int taps = 0;
+    auto tapped =
+        GameUtils::GetSpecialItemRow(offer, {.tap = [&](const display::TouchEvent&) { ++taps; }});
+    auto detail = kit_test::findImage(*tapped, "images/buttons/list_detail_UP.png");
+    ASSERT_NE(detail, nullptr);
+    screen.harness().tap(detail);
+    EXPECT_EQ(taps, 1);
+}
+
+}  // namespace

@@ -73,7 +73,7 @@ const Case cases[] = {
       "sites",
       "api/rakkle_sites",
       {{"success", 1}, {"data", {{"sites", json::array()}, {"unlocked", 1}}}},
-      user::getRakkleSites},
+      [] { user::getRakkleSites(); }},
      user::fightHostile,
      "api/hostile_fight",
      {{"success", 0}, {"error", "The hostile got away"}},

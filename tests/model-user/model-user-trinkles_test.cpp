@@ -363,7 +363,7 @@ const json kSites = json::array({{{"id", 1}, {"name", "Mudflats"}}});
 
 const ListCase lists[] = {
     {"SitesOpenTheTravelList",
-     user::getRakkleSites,
+     [] { user::getRakkleSites(); },
      "api/rakkle_sites",
      {},
      {{"sites", kSites}, {"unlocked", {{"1", 1}}}, {"trinkletypehash", json::object()}},

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "carried/lib-trinkle-utils/dialogs.hpp"
 #include "carried/lib-trinkle-utils/zoo.hpp"
 #include "config-trinkle.hpp"
 #include "engine/transition.hpp"
@@ -147,7 +146,12 @@ bool queued(const char* operation, const std::string& message, const NoticeParam
     if (!globalRegistry.modal_mode) {
         return false;
     }
-    ::GameUtils::_queueNotice({operation, message, params});
+    // The tick's replay shows the entry again with this kit's bars.
+    ::GameUtils::_queueNotice(
+        {operation, message, params, [](const PendingNotice& entry) -> std::optional<bool> {
+             return entry.operation == "ShowNotice" ? ShowNotice(entry.message, entry.params)
+                                                    : ShowError(entry.message, entry.params);
+         }});
     return true;
 }
 
@@ -234,22 +238,6 @@ bool ShowNotice(const std::string& message, NoticeParams params) {
         startFade(bar.group, *bar.body, params.onClose);
     }
     return true;
-}
-
-void ShowPendingNotices() {
-    auto& queue = globalRegistry.pendingNotices;
-    for (std::size_t i = 0; i < queue.size();) {
-        PendingNotice entry = queue[i];
-        entry.params.pending_id = i + 1;
-        bool shown = entry.operation == "Message"      ? PromptMessage(entry.msg, entry.params)
-                     : entry.operation == "ShowNotice" ? ShowNotice(entry.message, entry.params)
-                                                       : ShowError(entry.message, entry.params);
-        if (shown) {
-            queue.erase(queue.begin() + static_cast<std::ptrdiff_t>(i));
-        } else {
-            ++i;
-        }
-    }
 }
 
 std::optional<bool> ToggleActivityIndicator(const nlohmann::json& show) {

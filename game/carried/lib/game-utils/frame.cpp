@@ -196,8 +196,7 @@ GroupPtr InitModal(double width, double height, const ModalOptions& opts) {
     if (opts.close) {
         modal->insert(closeControl(top, opts.onclose));
     }
-    globalRegistry.modal_mode = true;
-    globalRegistry.modal = modal;
+    TakeModalSlot(modal);
     return modal;
 }
 

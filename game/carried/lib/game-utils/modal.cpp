@@ -47,6 +47,15 @@ void KillModal() {
         0, [asked](const engine::timer::TimerEvent&) { closeAsked(asked); });
 }
 
+void TakeModalSlot(const std::shared_ptr<display::Group>& group) {
+    auto old = globalRegistry.modal.lock();
+    if (old && old != group) {
+        killGroup(old);
+    }
+    globalRegistry.modal = group;
+    globalRegistry.modal_mode = true;
+}
+
 std::shared_ptr<display::Rect> GetOverlayBg(const OverlayOptions& opts) {
     auto overlay = ::GameUtils::GetOverlayBg(
         {.light = opts.light, .onclose = opts.onclose, .close = [] { KillModal(); }});

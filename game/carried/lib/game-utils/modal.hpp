@@ -13,6 +13,10 @@ namespace carried::framework::GameUtils {
 // saved form back. A modal opened meanwhile stays open and keeps the slot and the form.
 void KillModal();
 
+// The group takes the modal slot. A modal still in it is closed at once: left on the stage out of
+// the slot's reach, no close would ever take it away.
+void TakeModalSlot(const std::shared_ptr<engine::display::Group>& group);
+
 struct OverlayOptions {
     bool light = false;
     // Runs before the close on an overlay tap.

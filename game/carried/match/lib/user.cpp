@@ -10,6 +10,7 @@
 
 #include "carried/hooks.hpp"
 #include "carried/lib/game-utils/frame.hpp"
+#include "carried/match/lib/user-requests.hpp"
 #include "engine/base64.hpp"
 #include "engine/runtime.hpp"
 #include "engine/secure.hpp"
@@ -29,6 +30,11 @@
 namespace carried::match::user {
 
 using nlohmann::json;
+using requests::encoded;
+using requests::formText;
+using requests::noticeOf;
+using requests::rebuilt;
+using requests::send;
 
 namespace {
 
@@ -54,6 +60,23 @@ void forgetApiToken() {
     engine::secure::current().remove(kApiTokenKey);
 }
 
+void errorIntoForm(const json& reply) {
+    if (::user::hasErrorText(reply)) {
+        ::GameUtils::ShowFormError("error", reply["error"]);
+    }
+}
+
+// A failed input check: the text in the form, the dialog open, nothing sent.
+bool refuseInForm(const std::string& text) {
+    ::GameUtils::SetFormText("error", text);
+    ::GameUtils::ToggleActivityIndicator(false);
+    return false;
+}
+
+}  // namespace
+
+namespace requests {
+
 // Every action of this model: the second sender, with the session token and the record's id,
 // and no quiet refetch of the live player after a lost reply.
 void send(const std::string& action, json params, ::user::ActionSteps steps) {
@@ -70,8 +93,7 @@ void send(const std::string& action, json params, ::user::ActionSteps steps) {
     ::user::runAction(action, params, std::move(steps));
 }
 
-// A success that rebuilds the record from the reply's data before its own steps.
-std::function<void(const json&)> rebuilt(std::function<void(const json&)> then = {}) {
+std::function<void(const json&)> rebuilt(std::function<void(const json&)> then) {
     return [then = std::move(then)](const json& reply) {
         overwriteUser(field(reply, "data"));
         if (then) {
@@ -84,19 +106,6 @@ std::optional<std::string> formText(const std::string& key) {
     return ::GameUtils::FormText(key);
 }
 
-void errorIntoForm(const json& reply) {
-    if (::user::hasErrorText(reply)) {
-        ::GameUtils::ShowFormError("error", reply["error"]);
-    }
-}
-
-// A failed input check: the text in the form, the dialog open, nothing sent.
-bool refuseInForm(const std::string& text) {
-    ::GameUtils::SetFormText("error", text);
-    ::GameUtils::ToggleActivityIndicator(false);
-    return false;
-}
-
 void noticeOf(const json& value) {
     if (value.is_string() && !value.get_ref<const std::string&>().empty()) {
         ::GameUtils::ShowNotice(value);
@@ -107,7 +116,7 @@ std::string encoded(const std::optional<std::string>& text) {
     return engine::base64::encodeUrlSafe(text.value_or(""));
 }
 
-}  // namespace
+}  // namespace requests
 
 State& state() {
     static State modelState;

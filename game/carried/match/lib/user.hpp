@@ -6,6 +6,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/display.hpp"
+#include "engine/store.hpp"
+
 // The sibling match game's player model: the player record, the player fetch, the account and
 // the social-network link. Its actions go through the second request sender with the session
 // token, which, like the social network's access token, is kept in protected storage only.
@@ -19,6 +22,17 @@ struct State {
     bool debug_user = false;
     // The 1-in-30 draw that refreshes a stored picture.
     std::function<int()> draw;
+    // The game on show, as the match game's screens set it: its record (`id`, `user_id1`,
+    // `user_id2`, `user1_winnings`, `user2_winnings`) and its spinner's group, whose ref
+    // `wheel_shell` holds the spinner `wheel` (data `active`; its touch listener drags it).
+    nlohmann::json current_game;
+    engine::display::Handle<engine::display::Group> wheel_group;
+    // Requests of the match game's screens that the tick carries out once the spinner stops.
+    bool killGame = false;
+    bool suspendGame = false;
+    bool spinning = false;
+    // The paid edition; nothing sets it.
+    bool premium_mode = false;
 };
 State& state();
 // Back to a fresh start: no record, not new, the switches off.
@@ -66,6 +80,71 @@ bool setFacebookFriends(const nlohmann::json& idList);
 // Ids (as whole decimal digits) of the pictures already stored, to their file names; the others
 // are downloaded and replace their placeholders as they arrive.
 nlohmann::json getFacebookIcons(const nlohmann::json& list = nullptr);
+
+// Matches and games. A refusal shows its error unless said otherwise.
+// Against the player of the id; the number 0 plays the computer; byFacebookId takes a
+// social-network id. Success opens "setcategory", a refusal "newgame" before its error.
+bool createMatch(const nlohmann::json& targetUserId, bool byFacebookId = false);
+// Success opens "play"; no reply opens "matchsummary" and reports the loss.
+bool createGame(const nlohmann::json& matchId, const nlohmann::json& categoryId);
+bool deleteMatch(const nlohmann::json& matchId);
+// The player's winnings in the game on show so far, the cached ones included.
+double getCurrentWinnings();
+// Sends the turn of the game (`id`, `match_id`, `letters_revealed`, `current_cash_quant`,
+// `tokens`, `coins_spent`). An ended match opens "matchsummary" and then the coin award (the hook
+// `ShowCoinAwardModal` with `match_id`, the three `coin_thresholds` and `bonus_coins`);
+// otherwise "interstitial", or "matchsummary" in the paid edition. A refusal opens
+// "matchsummary" before its error.
+bool gameTurnResult(const nlohmann::json& game, const nlohmann::json& outcome);
+// Sends the messaging dialog's `message_content` (and its `avatar`); a refusal goes into the
+// dialog's `error`.
+bool sendMessage(const nlohmann::json& matchId, Options options = {});
+
+// Categories and leaders. Lists reopen their page with the reply's data as `result` and
+// `api_call` set, in the current page's params.
+bool shuffleCategories(const nlohmann::json& matchId);
+bool getCategories();
+// With `bounce_to_match` in the current params the game starts at once; else "categories".
+bool unlockCategory(const nlohmann::json& categoryId);
+// Without params: the leader list last shown (`last_leader_type`, `last_leader_range` of
+// appstate) at the current page's `offset`.
+bool getLeaders(const nlohmann::json& params = nullptr);
+bool getLeadertypes();
+
+// Opponents and contacts.
+struct FoundOptions {
+    std::function<void(const nlohmann::json& player)> onComplete;
+};
+bool getRandomOpponent(FoundOptions options = {});
+bool invitePhoneNumber(const nlohmann::json& name, const nlohmann::json& phone);
+// Success closes the search dialog and hands over the player found; a refusal shows the
+// dialog's field again with the error in its `response`.
+void findUserByEmail(const std::string& email, std::function<void(const nlohmann::json&)> onFound);
+void findUserByUsername(const std::string& username,
+                        std::function<void(const nlohmann::json&)> onFound);
+bool isBlocking(const nlohmann::json& id);
+bool blockUser(const nlohmann::json& id, bool unblock, Options options = {});
+bool addFavorite(const nlohmann::json& id, bool remove = false, Options options = {});
+
+// The match game's one-second tick: the automatic spin under debug_spins, then the ending (the
+// turn of the hook `game`, outcome 1) or suspending (the hook `SuspendGame`) of the game asked
+// for, each once, after the spinner has stopped.
+void updateTimers();
+// What `SuspendGame` of the hook table calls once it has put the game aside: opens "mainpage".
+void gameSuspended();
+
+// Settings. The two toggles send the opposite of the record's flag and reopen the page.
+bool updateNotifications(const std::string& method, const std::string& type, bool off);
+bool toggleRandomMatchup();
+bool toggleNotifications();
+// Sound off (`audio_disabled` of appstate) and on again, kept on the device.
+bool toggleAudio();
+bool toggleSound();
+
+// The store's transaction listener. A purchase is finished with the store once the server has
+// credited or refused it; any other transaction at once.
+void transactionCallback(const engine::store::Transaction& transaction);
+void addPremium(const engine::store::Transaction& transaction, const std::string& platform);
 
 }  // namespace carried::match::user
 

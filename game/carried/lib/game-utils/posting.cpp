@@ -1,0 +1,123 @@
+#include "carried/lib/game-utils/posting.hpp"
+
+#include <utility>
+
+#include "carried/hooks.hpp"
+#include "carried/lib/game-utils/form-dialog.hpp"
+#include "carried/lib/game-utils/modal.hpp"
+#include "carried/match/lib/user.hpp"
+#include "engine/system.hpp"
+#include "lib/loose-record.hpp"
+#include "main.hpp"
+
+namespace carried::framework::GameUtils {
+namespace {
+
+namespace display = engine::display;
+
+constexpr const char* kInviteText = "You should download this game!";
+
+}  // namespace
+
+void ShowFacebookPostingModal(const std::string& message,
+                              std::shared_ptr<nlohmann::json> postRecord) {
+    auto post = postRecord ? std::move(postRecord) : std::make_shared<nlohmann::json>();
+    FormDialog dialog(gameWidth() / 1.2, 195, {.title = "Post to Facebook"});
+    dialog.newForm();
+    auto box = dialog.box("message_content", message, gameWidth() / 2, dialog.title() + 25, 220, 80,
+                          "topcenter");
+    dialog.line("error", box->y() + 80 + 15, 13, cl_badthings);
+    std::weak_ptr<engine::native::TextInput> typed = box;
+    dialog.button("Invite", box->y() + 80 + 40, [post, typed](const display::TouchEvent&) {
+        auto input = typed.lock();
+        (*post)["message"] = input ? input->text() : "";
+        KillModal();
+        callHook("facebook.showDialog", {"apprequests", {{"message", kInviteText}}});
+    });
+    if (auto page = globalRegistry.current_page.lock()) {
+        page->insert(dialog.modal());
+    }
+    ModalFinish(*dialog.modal());
+}
+
+namespace {
+
+bool withoutPassword(const nlohmann::json& record) {
+    return record.is_object() && field(record, "password_set") != 1;
+}
+
+// The warning between the title and the fields; the title and its close control
+// move down and the panel grows to hold it.
+void warnNoPassword(FormDialog& dialog, const nlohmann::json& record, double height) {
+    auto& modal = *dialog.modal();
+    for (std::size_t i = 2; i < modal.numChildren(); ++i) {
+        modal.child(i)->setY(modal.child(i)->y() + 20);
+    }
+    auto panel = modal.ref("modal_bg");
+    panel->setY(panel->y() + 22);
+    dialog.resize(height + 35);
+    double y = dialog.title() + 25;
+    dialog.text("WARNING:", dialog.left() + 20, y, 14, cl_red, true);
+    dialog.text(textForm(field(record, "username")) + " has no password", dialog.left() + 20,
+                y + 16, 12, cl_red, true);
+}
+
+void loginFields(FormDialog& dialog, double y) {
+    double width = landscapeMode() ? 210 : 140;
+    double x = dialog.right() - 20 - width;
+    dialog.text("Email: ", dialog.left() + 20, y, 13, modalItemText());
+    dialog.text("(or username)", dialog.left() + 20, y + 14, 11, modalItemText());
+    dialog.field("email_login", "", false, x, y - 12, width);
+    dialog.text("Password: ", dialog.left() + 20, y + 40, 13, modalItemText());
+    dialog.field("password", "", true, x, y + 28, width);
+    dialog.line("error", y + 66, 11, cl_badthings);
+    dialog.button("Submit", y + 90, [](const display::TouchEvent&) { match::user::login(); });
+}
+
+}  // namespace
+
+void ShowLoginModal() {
+    const auto& record = match::user::state().info;
+    bool warn = withoutPassword(record);
+    double height = (landscapeMode() ? 145 : 250) + (warn ? 50 : 0);
+    FormDialog dialog(gameWidth() / 1.3, height, {.onclose = [] {}, .title = "Log In"});
+    dialog.newForm();
+    if (warn) {
+        warnNoPassword(dialog, record, height);
+    }
+    loginFields(dialog, dialog.title() + (warn ? 70 : 40));
+    ModalFinish(*dialog.modal());
+}
+
+namespace {
+
+void mirror(engine::native::TextInput& input) {
+    input.setPosition(gameWidth() - input.x(), gameHeight() - input.y());
+}
+
+}  // namespace
+
+void ModalFinish(display::Group& group) {
+    auto& form = globalRegistry.form;
+    if (!form || globalRegistry.modal.lock().get() != &group) {
+        return;
+    }
+    const std::string& orientation = engine::system::current().orientation();
+    auto& mirrored = form->values["reoriented"];
+    if (!mirrored.is_object()) {
+        mirrored = nlohmann::json::object();
+    }
+    for (const auto& [key, held] : form->inputs) {
+        auto input = held.lock();
+        if (!input) {
+            continue;
+        }
+        bool was = mirrored.value(key, false);
+        if ((orientation == "portraitUpsideDown" && !was) || (orientation == "portrait" && was)) {
+            mirror(*input);
+            mirrored[key] = !was;
+        }
+    }
+}
+
+}  // namespace carried::framework::GameUtils

@@ -1,0 +1,102 @@
+#include "carried/pages/leaderboard_guild.hpp"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "lib-game-utils/frame.hpp"
+#include "lib-game-utils/menubar.hpp"
+#include "lib-game-utils/player-rows.hpp"
+#include "lib-game-utils/rarity.hpp"
+#include "lib-game-utils/subnav.hpp"
+#include "lib/general-utils.hpp"
+#include "lib/loose-record.hpp"
+#include "model-user.hpp"
+#include "model-user/guild.hpp"
+#include "model-user/subnav.hpp"
+
+namespace carried::pages::leaderboard_guild {
+
+namespace {
+
+namespace display = engine::display;
+using nlohmann::json;
+
+constexpr double kFirstRowY = 35;
+constexpr double kRowSpacing = 28;
+
+struct Heading {
+    std::string word;
+    ColorTriple colour;
+};
+
+Heading heading(const json& rarity) {
+    std::optional<double> tier = tonumber(rarity);
+    if (!tier) {
+        return {"Overall", cl_infotextdark};
+    }
+    const int number = static_cast<int>(*tier);
+    return {::GameUtils::GetRarityName(number),
+            ::GameUtils::GetRarityColor(number).value_or(cl_infotextdark)};
+}
+
+void openLeader(const json& leader) {
+    GamePages::ChangePage("opponent_detail",
+                          std::make_shared<json>(json{{"opponent", leader},
+                                                      {"mode", "scouting"},
+                                                      {"backtrack_page", "leaderboard_strength"},
+                                                      {"backtrack_params", {{"api_call", true}}}}));
+}
+
+void addRows(display::Group& content, const json& leaders) {
+    content.insert(leftText("Current strength leaders", 25, 20, 15, false, cl_infotext, {},
+                            {.font = "Miso-Bold"}));
+    double y = kFirstRowY;
+    int rank = 0;
+    for (const json& leader : leaders) {
+        auto row = ::GameUtils::GetUserRow(
+            leader, {.rank = ++rank, .tap = [leader](const auto&) { openLeader(leader); }});
+        row->setPosition(0, y);
+        content.insert(row);
+        y += kRowSpacing;
+    }
+    auto panel = ::GameUtils::GetItemsBG(content.contentBounds().yMax - 30);
+    content.insert(0, panel);
+    panel->setPosition(4, 0);
+}
+
+void addList(display::Group& page, const std::shared_ptr<display::Group>& content) {
+    auto list = tableList({{{"content", content}}}, {.padding = 0, .top = 0, .bottom = 120});
+    list->setPosition(0, num(field(gen_config, "scroll_offset")));
+    page.insert(list);
+}
+
+}  // namespace
+
+GamePages::PageGroup leaderboard_strength(const PageParams& params) {
+    auto page = display::newGroup();
+    page->insert(::GameUtils::GetBG());
+    const json& rarity = field(*params, "rarity");
+    const json& leaders = field(user::info, "strength_leaders");
+    if (leaders.is_null() || !isSet(field(*params, "api_call"))) {
+        user::getStrengthLeaders(rarity);
+        return {.group = page};
+    }
+    auto content = display::newGroup();
+    if (count(leaders) == 0) {
+        const Heading board = heading(rarity);
+        page->insert(::GameUtils::GetNothing("No " + board.word + " leaders yet",
+                                             "Put some items in your trophy case to be the first! ",
+                                             {.size = 22, .colour = board.colour}));
+    } else {
+        addRows(*content, leaders);
+    }
+    page->insert(::GameUtils::GetHillKingSubnav());
+    page->insert(::UserUtils::GetLeaderboardSubnav());
+    addList(*page, content);
+    page->insert(::GameUtils::GetTopBar());
+    page->insert(::GameUtils::GetButtonBar());
+    return {.group = page, .scroll_group = content};
+}
+
+}  // namespace carried::pages::leaderboard_guild

@@ -1,0 +1,55 @@
+#include "earlier/achievements.hpp"
+
+#include "config-trinkle.hpp"
+#include "earlier/frame.hpp"
+#include "earlier/list-rows.hpp"
+#include "lib-game-utils/frame.hpp"
+#include "lib-game-utils/panels.hpp"
+#include "lib/general-utils.hpp"
+#include "lib/loose-record.hpp"
+#include "model-content.hpp"
+#include "model-user.hpp"
+#include "pages/player_rows.hpp"
+
+namespace earlier::GamePages {
+namespace {
+
+namespace display = engine::display;
+using nlohmann::json;
+
+void markComplete(display::Group& row) {
+    auto fill = display::newRect(nullptr, scale320(10), 0, gameWidth() - scale320(20),
+                                 GameUtils::kListRowHeight - 1);
+    fill->setFillColor({0, 0, 0, 120});
+    row.insert(0, fill);
+    auto icon = scaleHeightTo(display::newImage(&row, "images/icons/achievements_icon.png"), 20);
+    icon->setAnchor(1, 0.5);
+    icon->setPosition(gameWidth() - scale320(16), GameUtils::kListRowHeight / 2);
+}
+
+}  // namespace
+
+PageGroup ShowAchievementsPage(const PageParams&) {
+    auto page = display::newGroup();
+    auto content = display::newGroup();
+    const json& held = field(user::data(), "achievements");
+    GameUtils::AddList(*content, "Achievements",
+                       ::GamePages::ListEntries(field(GameContent::info, "achievements")),
+                       [&held](const json& achievement, std::size_t) {
+                           const json& quote = field(achievement, "quote");
+                           auto row = ::GameUtils::GetTextItemRow(
+                               field(achievement, "name"),
+                               {.height = GameUtils::kListRowHeight,
+                                .subtitle = quote.is_string() ? quote.get<std::string>() : "",
+                                .hide_button = true});
+                           if (::GameUtils::IsAchievementComplete(field(achievement, "id"), held)) {
+                               markComplete(*row);
+                           }
+                           return row;
+                       });
+    GameUtils::FrameListScreen(*page, content,
+                               {.top = num(field(gen_config, "scroll_offset")), .bottom = 130});
+    return {.group = page, .scroll_group = content};
+}
+
+}  // namespace earlier::GamePages

@@ -1,0 +1,54 @@
+#include "earlier/favorites.hpp"
+
+#include "earlier/frame.hpp"
+#include "earlier/list-rows.hpp"
+#include "engine/runtime.hpp"
+#include "lib-game-utils/frame.hpp"
+#include "lib/loose-record.hpp"
+#include "model-user.hpp"
+#include "model-user/social.hpp"
+#include "model-user/subnav.hpp"
+#include "pages/conventions.hpp"
+#include "pages/favorites.hpp"
+#include "pages/player_rows.hpp"
+
+namespace earlier::GamePages {
+namespace {
+
+namespace display = engine::display;
+using nlohmann::json;
+
+std::shared_ptr<display::Group> favoriteRow(const json& entry, std::int64_t now) {
+    // The button is asked for in beginner and full mode alike.
+    const bool unprotected = ::GamePages::FavoriteAttackable(entry, true, now);
+    return GameUtils::PlayerRow(entry, {.attack = true, .button = unprotected ? "attack" : ""});
+}
+
+}  // namespace
+
+PageGroup ShowFavoritesPage(const PageParams& params) {
+    auto page = display::newGroup();
+    if (::GamePages::ListNeedsFetch(*params, user::info, "favorites")) {
+        page->insert(::GameUtils::GetBG());
+        user::getFavorites();
+        return {.group = page};
+    }
+    const auto entries = ::GamePages::ListEntries(field(user::info, "favorites"));
+    auto content = display::newGroup();
+    GameUtils::ListScreen screen = GameUtils::UnderStrip(140);
+    if (entries.empty()) {
+        screen.veil = ::GameUtils::GetNothing(
+            "No Favorites Yet", "You can add favorites when you are checking out other users ",
+            {.subtitle_size = 10});
+    } else {
+        const std::int64_t now = engine::runtime().clock().osTime();
+        GameUtils::AddList(*content, "Favorites:", entries, [now](const json& entry, std::size_t) {
+            return favoriteRow(entry, now);
+        });
+    }
+    screen.strips = {::UserUtils::GetArenaSubnav()};
+    GameUtils::FrameListScreen(*page, content, screen);
+    return {.group = page, .scroll_group = content};
+}
+
+}  // namespace earlier::GamePages

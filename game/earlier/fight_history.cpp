@@ -1,0 +1,161 @@
+#include "earlier/fight_history.hpp"
+
+#include <memory>
+#include <vector>
+
+#include "config-trinkle.hpp"
+#include "earlier/frame.hpp"
+#include "earlier/list-rows.hpp"
+#include "engine/runtime.hpp"
+#include "engine/transition.hpp"
+#include "lib-game-utils/fight-details.hpp"
+#include "lib-game-utils/frame.hpp"
+#include "lib-game-utils/player-rows.hpp"
+#include "lib/general-utils.hpp"
+#include "lib/loose-record.hpp"
+#include "model-user.hpp"
+#include "model-user/fights.hpp"
+#include "model-user/subnav.hpp"
+#include "pages/conventions.hpp"
+#include "pages/fight_history.hpp"
+#include "pages/opponent_detail.hpp"
+#include "pages/player_rows.hpp"
+
+namespace earlier::GamePages {
+namespace {
+
+namespace display = engine::display;
+using nlohmann::json;
+
+constexpr double kRowHeight = 45;
+constexpr double kOpenMs = 300;
+
+// The rows of one build in building order and the box behind them, which opened rows push and
+// grow.
+struct FightRows {
+    std::vector<std::weak_ptr<display::Group>> rows;
+    std::weak_ptr<display::Rect> box;
+};
+
+// The box grows at its bottom (a rect stands on its centre: it moves down by half as it grows).
+void growBox(display::Rect& box, double by) {
+    const double height = box.height() * box.yScale();
+    engine::transition::to(
+        box.shared_from_this(),
+        {.y = box.y() + by / 2, .yScale = box.yScale() * (height + by) / height, .time = kOpenMs});
+}
+
+void openRow(FightRows& list, std::size_t index, display::Group& row, const json& fight) {
+    const double height = ::GameUtils::DrawFightDetails(fight, row, kRowHeight);
+    if (auto box = list.box.lock()) {
+        growBox(*box, height);
+    }
+    for (std::size_t i = index + 1; i < list.rows.size(); ++i) {
+        if (auto below = list.rows[i].lock()) {
+            engine::transition::to(below, {.y = below->y() + height, .time = kOpenMs});
+        }
+    }
+}
+
+struct RowTaps {
+    std::shared_ptr<FightRows> list;
+    std::size_t index;
+    json fight, opponent;  // opponent: null when the reply left them out
+};
+
+void tapRow(const RowTaps& taps, display::Group& row, bool& opened, double x) {
+    if (GameUtils::OnAttackEnd(x)) {
+        if (!taps.opponent.is_null()) {
+            user::fight(taps.opponent);
+        }
+    } else if (!opened) {
+        opened = true;
+        openRow(*taps.list, taps.index, row, taps.fight);
+    } else if (!taps.opponent.is_null()) {
+        ::GamePages::ChangePage(
+            "opponent_detail",
+            std::make_shared<json>(json{{"mode", "scouting"},
+                                        {"opponent", taps.opponent},
+                                        {"backtrack_page", "fight_history"},
+                                        {"backtrack_params", {{"api_call", true}}}}));
+    }
+}
+
+std::shared_ptr<display::Group> fightRow(const ::GamePages::FightHistoryRow& shown, bool won,
+                                         std::int64_t now) {
+    const json record = shown.opponent.is_null() ? json{{"user_data", {{"user_name", shown.title}}}}
+                                                 : shown.opponent;
+    const bool open = !shown.opponent.is_null() && !::GamePages::OpponentProtected(record, now);
+    auto row = ::GameUtils::GetUserRow(record, {.button = open ? "attack" : "",
+                                                .hide_button = !open,
+                                                .tag_line = shown.tagline,
+                                                .tag_line2 = shown.endResult,
+                                                .name_color = won ? cl_goodthings : cl_badthings});
+    row->insert(0, ::GameUtils::GetTapArea(*row, 0, 0, gameWidth(), kRowHeight));
+    row->insert(::GameUtils::GetBreak(scale320(10), 0, gameWidth() - scale320(20)));
+    return row;
+}
+
+void addRow(display::Group& content, const std::shared_ptr<FightRows>& list, const json& fight,
+            const ::GamePages::FightHistoryRow& shown, double y) {
+    const json playerId = field(user::data(), "id");
+    const std::int64_t now = engine::runtime().clock().osTime();
+    auto row = fightRow(shown, idEq(field(fight, "winner_id"), playerId), now);
+    RowTaps taps{list, list->rows.size(), fight, shown.opponent};
+    std::weak_ptr<display::Group> weak = row;
+    row->addEventListener("tap",
+                          [taps, weak, opened = false](const display::TouchEvent& event) mutable {
+                              if (auto self = weak.lock()) {
+                                  tapRow(taps, *self, opened, event.x);
+                              }
+                              return true;
+                          });
+    row->setPosition(0, y);
+    content.insert(row);
+    list->rows.push_back(row);
+}
+
+void addFights(display::Group& content, const json& history, double top) {
+    const auto fights = ::GamePages::ListEntries(field(history, "fights"));
+    auto box = display::newRect(&content, scale320(10), top, gameWidth() - scale320(20),
+                                kRowHeight * static_cast<double>(fights.size()));
+    box->setFillColor({0, 0, 0, 0});
+    box->setStrokeWidth(2);
+    box->setStrokeColor(cl_rowstroke.color());
+    auto list = std::make_shared<FightRows>();
+    list->box = box;
+    const json playerId = field(user::data(), "id");
+    const std::int64_t now = engine::runtime().clock().osTime();
+    for (std::size_t i = 0; i < fights.size(); ++i) {
+        const auto shown = ::GamePages::FightHistoryRowFor(fights[i], field(history, "opponents"),
+                                                           playerId, now, 2);
+        addRow(content, list, fights[i], shown, top + kRowHeight * static_cast<double>(i));
+    }
+}
+
+}  // namespace
+
+PageGroup ShowFightHistoryPage(const PageParams& params) {
+    auto page = display::newGroup();
+    if (::GamePages::ListNeedsFetch(*params, user::info, "fight_history")) {
+        page->insert(::GameUtils::GetBG());
+        user::getFightHistory();
+        return {.group = page};
+    }
+    const json& history = field(user::info, "fight_history");
+    auto content = display::newGroup();
+    const double top = GameUtils::AddListHeader(*content, "Fight History");
+    GameUtils::ListScreen screen = GameUtils::UnderStrip(130);
+    if (::GamePages::ListEntries(field(history, "fights")).empty()) {
+        screen.veil = ::GameUtils::GetNothing(
+            "No History", "Scrap it out in the Arena to take or trash others' trinkle");
+        screen.veilUnderList = true;
+    } else {
+        addFights(*content, history, top);
+    }
+    screen.strips = {::UserUtils::GetArenaSubnav()};
+    GameUtils::FrameListScreen(*page, content, screen);
+    return {.group = page, .scroll_group = content};
+}
+
+}  // namespace earlier::GamePages

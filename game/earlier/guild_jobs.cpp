@@ -1,0 +1,27 @@
+#include "earlier/guild_jobs.hpp"
+
+#include "earlier/frame.hpp"
+#include "pages/guild_monster_attack.hpp"
+#include "pages/guild_monster_summon.hpp"
+#include "pages/guild_monsters.hpp"
+
+namespace earlier::GamePages {
+namespace {
+
+constexpr ::GamePages::JobScreensLook kLook = {.outlineEverySecondRow = true, .boxedHandIn = true};
+
+}  // namespace
+
+PageGroup ShowGuildMonstersPage(const PageParams& params) {
+    return GameUtils::FramedOrFetching(::GamePages::GuildJobsContent(params, kLook));
+}
+
+PageGroup ShowGuildMonsterSummonPage(const PageParams& params) {
+    return GameUtils::FramedOrFetching(::GamePages::JobStartContent(params));
+}
+
+PageGroup ShowGuildMonsterAttackPage(const PageParams& params) {
+    return GameUtils::FramedOrFetching(::GamePages::JobWorkContent(params, kLook));
+}
+
+}  // namespace earlier::GamePages

@@ -1,0 +1,72 @@
+#include "earlier/guild_list.hpp"
+
+#include "earlier/frame.hpp"
+#include "earlier/list-rows.hpp"
+#include "earlier/user-utils.hpp"
+#include "lib-game-utils/frame.hpp"
+#include "lib-game-utils/player-rows.hpp"
+#include "lib/general-utils.hpp"
+#include "lib/loose-record.hpp"
+#include "model-user.hpp"
+#include "model-user/guild.hpp"
+#include "pages/guild_list.hpp"
+#include "pages/player_rows.hpp"
+
+namespace earlier::GamePages {
+namespace {
+
+namespace display = engine::display;
+using nlohmann::json;
+
+display::ObjectPtr guildRow(const json& guild) {
+    auto row = ::GameUtils::GetGuildRow(guild, {.height = GameUtils::kListRowHeight});
+    row->addEventListener("tap", [id = field(guild, "id")](const display::TouchEvent&) {
+        ::GamePages::ChangePage("guild_detail", std::make_shared<json>(json{{"guild_id", id}}));
+        return true;
+    });
+    return row;
+}
+
+void addGuilds(display::Group& content, const json& params, const std::vector<json>& guilds) {
+    auto paginator = ::GamePages::GuildListPaginator(params, field(params, "result"));
+    paginator->setPosition(scale320(305) - paginator->contentWidth(), 0);
+    content.insert(paginator);
+    const double top = GameUtils::AddListHeader(content, "Guilds", 8);
+    GameUtils::AddListFrame(content, top, guilds.size() + 1);
+    GameUtils::AddListRow(
+        content, ::GameUtils::GetGuildHeaderRow({.height = GameUtils::kListRowHeight}), top, 0);
+    for (std::size_t i = 0; i < guilds.size(); ++i) {
+        GameUtils::AddListRow(content, guildRow(guilds[i]), top, i + 1);
+    }
+}
+
+}  // namespace
+
+PageGroup ShowGuildListPage(const PageParams& params) {
+    auto page = display::newGroup();
+    const int shown = ::GamePages::GuildListPage(*params);
+    if (::GamePages::GuildListNeedsFetch(*params)) {
+        page->insert(::GameUtils::GetBG());
+        user::getGuilds(field(*params, "orderby"), ::GamePages::kGuildsPerPage,
+                        shown * ::GamePages::kGuildsPerPage, shown);
+        return {.group = page};
+    }
+    const std::vector<json> guilds =
+        ::GamePages::ListEntries(field(field(*params, "result"), "list"));
+    auto content = display::newGroup();
+    GameUtils::ListScreen screen = GameUtils::UnderStrip(130);
+    if (guilds.empty()) {
+        screen.veil = ::GameUtils::GetNothing("No Guilds Found", "");
+        GameUtils::FrameListScreen(*page, content, screen);
+        auto start = ::GamePages::GuildStartButton();
+        start->setPosition((gameWidth() - start->contentWidth()) / 2, gameHeight() / 2 + 20);
+        page->insert(start);
+        return {.group = page, .scroll_group = content};
+    }
+    addGuilds(*content, *params, guilds);
+    screen.strips = {UserUtils::GetGuildSubnav()};
+    GameUtils::FrameListScreen(*page, content, screen);
+    return {.group = page, .scroll_group = content};
+}
+
+}  // namespace earlier::GamePages

@@ -1,0 +1,57 @@
+#include "earlier/manage_messages.hpp"
+
+#include <string>
+#include <vector>
+
+#include "earlier/frame.hpp"
+#include "lib-game-utils/frame.hpp"
+#include "lib/loose-record.hpp"
+#include "lib/util.hpp"
+#include "model-user.hpp"
+#include "pages/manage_messages.hpp"
+
+namespace earlier::GamePages {
+namespace {
+
+namespace display = engine::display;
+using ::GamePages::MessageTap;
+using nlohmann::json;
+
+constexpr double kRowHeight = 60;
+constexpr double kSubjectChars = 40;
+
+GameUtils::ListRow messageRow(const json& message, MessageTap tap, bool arrow) {
+    GameUtils::ListRow row{
+        .label = util::playerText(textForm(field(message, "subject")), kSubjectChars),
+        .subtitle = ::GamePages::MessageAge(message),
+        .unread = num(field(message, "delivery_status")) == 0,
+        .arrow = arrow};
+    if (tap != MessageTap::None) {
+        row.tap = [message, tap] { ::GamePages::OpenMessage(message, tap); };
+    }
+    return row;
+}
+
+}  // namespace
+
+PageGroup ShowMessageManagementPage(const PageParams& params) {
+    if (::GamePages::FetchMessagesFirst(*params)) {
+        auto page = display::newGroup();
+        page->insert(::GameUtils::GetBG());
+        return {.group = page};
+    }
+    const json& messages = field(user::info, "fetched_messages");
+    if (!messages.is_array() || messages.empty()) {
+        return GameUtils::FrameEmptyPage("No Messages", "Check back later!");
+    }
+    const std::string types = ::GamePages::MessageTypes(*params);
+    ::GamePages::MarkReadOnOpen(types);
+    const MessageTap tap = ::GamePages::MessageRowTap(types);
+    std::vector<GameUtils::ListRow> rows;
+    for (const json& message : messages) {
+        rows.push_back(messageRow(message, tap, types == "direct"));
+    }
+    return GameUtils::FrameRowsPage(textForm(field(*params, "title")), kRowHeight, rows);
+}
+
+}  // namespace earlier::GamePages

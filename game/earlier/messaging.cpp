@@ -1,0 +1,36 @@
+#include "earlier/messaging.hpp"
+
+#include <vector>
+
+#include "model-user.hpp"
+#include "pages/conventions.hpp"
+#include "pages/messaging.hpp"
+
+namespace earlier::GamePages {
+namespace {
+
+using nlohmann::json;
+
+constexpr double kRowHeight = 35;
+
+}  // namespace
+
+GameUtils::ListRow MenuRow(const std::string& label, int unread, const std::string& page,
+                           const json& params) {
+    return {.label = ::GamePages::CountedLabel(label, unread), .tap = [page, params] {
+                ::GamePages::ChangePage(page, std::make_shared<json>(params));
+            }};
+}
+
+PageGroup ShowMessagingPage(const PageParams&) {
+    std::vector<GameUtils::ListRow> rows;
+    for (const auto& category :
+         ::GamePages::MessageCategories(user::isFullMode(), ::GamePages::IsGuildLeader(user::info),
+                                        ::GamePages::MessageMenu::Earlier)) {
+        rows.push_back(MenuRow(category.label, user::unreadMessageCount(json(category.types)),
+                               category.page, category.params));
+    }
+    return GameUtils::FrameRowsPage("Messages", kRowHeight, rows);
+}
+
+}  // namespace earlier::GamePages

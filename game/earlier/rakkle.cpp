@@ -1,0 +1,234 @@
+#include "earlier/rakkle.hpp"
+
+#include <algorithm>
+#include <optional>
+
+#include "config-trinkle.hpp"
+#include "earlier/frame.hpp"
+#include "earlier/list-rows.hpp"
+#include "earlier/user-utils.hpp"
+#include "lib-game-utils/buttons.hpp"
+#include "lib-game-utils/frame.hpp"
+#include "lib-game-utils/item-rows.hpp"
+#include "lib-game-utils/panels.hpp"
+#include "lib-game-utils/site-rows.hpp"
+#include "lib/general-utils.hpp"
+#include "lib/loose-record.hpp"
+#include "lib/page-variables.hpp"
+#include "lib/util.hpp"
+#include "model-user.hpp"
+#include "pages/conventions.hpp"
+#include "pages/home.hpp"
+#include "pages/player_rows.hpp"
+#include "pages/rakkle.hpp"
+
+namespace earlier::GamePages {
+namespace {
+
+namespace display = engine::display;
+using nlohmann::json;
+
+constexpr double kFoundRows = 6;
+constexpr double kSiteHeight = 90;
+constexpr double kOverlayFoot = 45;  // the overlay stops above the tab bar
+
+struct Overlay {
+    const char* title;
+    const char* text;
+    const char* note;  // null: none
+};
+
+constexpr Overlay kReady = {
+    "Ready to Rakkle?",
+    "Go ahead and hit the Rakkle button.  Or maybe hit Travel to go visit a different rakkle area.",
+    "Note: hitting the Rakkle tab down below again will perform a rakkle"};
+constexpr Overlay kNoEnergy = {
+    "Not Enough Energy",
+    "Come back later when you catch your breath. You can also grab an energy drink from the store "
+    "to get back in the hunt.",
+    nullptr};
+
+void addWrapped(display::Group& group, const char* text, double y) {
+    auto lines = util::wrappedText(text, 45, 12, {}, cl_infotext, gameWidth() / 2, "", std::nullopt,
+                                   "center");
+    lines->setPosition(0, y);
+    group.insert(lines);
+}
+
+std::shared_ptr<display::Group> overlay(const Overlay& view) {
+    auto group = display::newGroup();
+    auto veil = display::newRect(group.get(), 0, 0, gameWidth(), gameHeight() - kOverlayFoot);
+    veil->setFillColor({0, 0, 0, 180});
+    group->insert(centerText(view.title, 160, gameHeight() / 2 - 30, 24, true, cl_infotext));
+    addWrapped(*group, view.text, gameHeight() / 2);
+    if (view.note != nullptr) {
+        addWrapped(*group, view.note, gameHeight() - 120);
+    }
+    return group;
+}
+
+void addTrinkleRows(display::Group& content, double top, const std::vector<json>& items) {
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        auto row = items[i].is_null()
+                       ? ::GameUtils::GetEmptyRow({.height = GameUtils::kListRowHeight})
+                       : ::GameUtils::GetItemRow(items[i], {.mode = "swappable"});
+        GameUtils::AddListRow(content, row, top, i);
+    }
+}
+
+void addSwapButton(display::Group& content, double y) {
+    auto swap = ::GameUtils::GetButton("^-- Swap --v", 120, 30);
+    swap->addEventListener("tap", [](const display::TouchEvent&) {
+        user::swapRakkled();
+        return true;
+    });
+    swap->setAnchor(0.5, 0);
+    swap->setPosition(gameWidth() / 2, y);
+    content.insert(swap);
+}
+
+void addFound(display::Group& content) {
+    const std::vector<json> finds = ::GamePages::ListEntries(field(user::info, "rakkled"));
+    double top = GameUtils::AddListHeader(content, "Found Trinkle:");
+    GameUtils::AddListFrame(content, top, kFoundRows);
+    addTrinkleRows(content, top, finds);
+    const double swapTop = top + GameUtils::kListRowHeight * static_cast<double>(finds.size()) + 10;
+    addSwapButton(content, swapTop);
+    top = GameUtils::AddListHeader(content, "Equipped:", swapTop + 30 + 15);
+    const json& slots = field(user::data(), "numslots");
+    const std::vector<json> equipped = EquippedRows(field(user::info, "items_equipped"), slots);
+    GameUtils::AddListFrame(content, top, wholeWithin(num(slots), 0, ::GamePages::kMostSlots));
+    addTrinkleRows(content, top, equipped);
+}
+
+struct SiteLists {
+    const json& unlocked;
+    const json& typeHash;
+    const json& current;
+};
+
+void addSiteControl(display::Group& content, const json& site, double top, const SiteLists& lists) {
+    switch (::GameUtils::GetSiteState(site, lists.current, &lists.unlocked)) {
+        case ::GameUtils::SiteState::Here:
+            content.insert(centerText("You are currently here", 160, top + kSiteHeight - 20, 12,
+                                      false, cl_green));
+            return;
+        case ::GameUtils::SiteState::Open: {
+            auto travel = ::GameUtils::GetButton("Travel", 80, 25, {.color = "cool"});
+            travel->addEventListener("tap", [id = field(site, "id")](const display::TouchEvent&) {
+                user::rakkleFly(id);
+                return true;
+            });
+            travel->setAnchor(0.5, 0.5);
+            travel->setPosition(gameWidth() / 2, top + 48);
+            content.insert(travel);
+            return;
+        }
+        case ::GameUtils::SiteState::Locked: {
+            auto lines = util::wrappedText(SiteRequirement(site, lists.typeHash), 50, 12, {},
+                                           cl_infotext, scale320(20));
+            lines->setPosition(0, top + 30);
+            content.insert(lines);
+            return;
+        }
+    }
+}
+
+void addSite(display::Group& content, const json& site, double top, const SiteLists& lists) {
+    content.insert(leftText(field(site, "name"), 20, top + 10, 16, true, {}, 200));
+    content.insert(leftText(field(site, "description"), 20, top + 24, 12, true, cl_infotext, 280));
+    content.insert(rightText("For level " + textForm(field(site, "level")) + "+", 300, top + 10, 12,
+                             true, cl_infotext));
+    addSiteControl(content, site, top, lists);
+}
+
+void addSites(display::Group& content, const json& params) {
+    const std::vector<json> sites = ::GamePages::ListEntries(field(params, "sites"));
+    content.insert(
+        centerText("Jump to another area to rakkle new trinkle:", 160, 12, 13, true, {}, 290));
+    const double top = 12 + 25;
+    auto frame = display::newRect(&content, scale320(10), top, gameWidth() - scale320(20),
+                                  kSiteHeight * static_cast<double>(sites.size()));
+    frame->setFillColor({0, 0, 0, 0});
+    frame->setStrokeWidth(2);
+    frame->setStrokeColor(cl_rowstroke.color());
+    const SiteLists lists{field(params, "unlocked"), field(params, "trinkletypehash"),
+                          field(user::data(), "siteid")};
+    for (std::size_t i = 0; i < sites.size(); ++i) {
+        const double blockTop = top + kSiteHeight * static_cast<double>(i);
+        addSite(content, sites[i], blockTop, lists);
+        if (i + 1 < sites.size()) {
+            content.insert(::GameUtils::GetBreak(scale320(10), blockTop + kSiteHeight,
+                                                 gameWidth() - scale320(20)));
+        }
+    }
+}
+
+}  // namespace
+
+std::string SiteRequirement(const json& site, const json& typeHash) {
+    std::string names;
+    for (const json& typeId : ::GamePages::ListEntries(field(site, "trinkles"))) {
+        const json& type = field(typeHash, idText(typeId));
+        if (idText(typeId).empty() || type.is_null()) {
+            continue;
+        }
+        names += (names.empty() ? "" : ", ") + textForm(field(type, "name"));
+    }
+    return names.empty() ? "Requires: --- nothing ---"
+                         : "Requires: " + names + " in your Trophy Case";
+}
+
+PageGroup ShowRakkleTravelPage(const PageParams& params) {
+    auto page = display::newGroup();
+    if (field(*params, "sites").is_null()) {
+        page->insert(::GameUtils::GetBG());
+        user::getRakkleSites("rakkle_travel");
+        return {.group = page};
+    }
+    auto content = display::newGroup();
+    addSites(*content, *params);
+    GameUtils::ListScreen screen = GameUtils::UnderStrip(130);
+    screen.strips = {UserUtils::GetRakkleSubnav()};
+    GameUtils::FrameListScreen(*page, content, screen);
+    return {.group = page, .scroll_group = content};
+}
+
+std::vector<json> EquippedRows(const json& equipped, const json& numslots) {
+    json worn = json::object();
+    if (equipped.is_structured()) {
+        for (const auto& [key, item] : equipped.items()) {
+            if (field(item, "location") == "equipped") {
+                worn[key] = item;
+            }
+        }
+    }
+    return ::GamePages::HomeRows(worn, numslots);
+}
+
+PageGroup ShowRakklePage(const PageParams& params) {
+    ::GamePages::NewSelections({::GamePages::kSelectedRakkled, ::GamePages::kSelectedEquipped});
+    auto page = display::newGroup();
+    const auto step = ::GamePages::RakkleStepFor(*params, user::info, true);
+    if (step == ::GamePages::RakkleStep::Search) {
+        page->insert(::GameUtils::GetBG());
+        ::GamePages::PlayArrivalSound("sounds/rakkle.mp3", *params);
+        user::rakkleTrinkle();
+        return {.group = page, ._tutorial_not_allowed = true};
+    }
+    if (step != ::GamePages::RakkleStep::Found) {
+        page->insert(::GameUtils::GetBG());
+        page->insert(overlay(step == ::GamePages::RakkleStep::Ready ? kReady : kNoEnergy));
+        page->insert(::GameUtils::GetTopBar());
+        page->insert(UserUtils::GetRakkleSubnav());
+        return {.group = page};
+    }
+    auto content = display::newGroup();
+    addFound(*content);
+    GameUtils::ListScreen screen = GameUtils::UnderStrip(130);
+    screen.strips = {UserUtils::GetRakkleSubnav()};
+    GameUtils::FrameListScreen(*page, content, screen);
+    return {.group = page, .scroll_group = content};
+}
+
+}  // namespace earlier::GamePages

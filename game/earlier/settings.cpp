@@ -1,0 +1,48 @@
+#include "earlier/settings.hpp"
+
+#include "earlier/frame.hpp"
+#include "lib-game-utils/frame.hpp"
+#include "lib/general-utils.hpp"
+#include "lib/loose-record.hpp"
+#include "model-content.hpp"
+#include "pages/settings.hpp"
+
+namespace earlier::GamePages {
+namespace {
+
+namespace display = engine::display;
+using nlohmann::json;
+
+constexpr double kAccountBoxHeight = 390;
+constexpr double kBoxGap = 10;
+constexpr double kButtonRight = 18;
+constexpr double kNoteLeft = 25;
+constexpr double kListBottom = 130;
+
+void addBox(display::Group& content, double top, double height) {
+    auto box = ::GameUtils::GetBubbleBG(height);
+    box->setPosition(10, top);
+    content.insert(box);
+}
+
+}  // namespace
+
+double MessageOptionsBoxHeight(const json& messageTypes) {
+    const double types = messageTypes.is_array() ? static_cast<double>(messageTypes.size()) : 0;
+    return 80 + 30 * types;
+}
+
+PageGroup ShowSettingsPage(const PageParams&) {
+    ::GamePages::KeepNotificationOptions();
+    auto content = display::newGroup();
+    addBox(*content, 0, kAccountBoxHeight);
+    ::GamePages::AddAccountSections(
+        *content, {.buttonRight = gameWidth() - kButtonRight, .noteLeft = kNoteLeft, .unit = 1});
+    const double top = kAccountBoxHeight + kBoxGap;
+    addBox(*content, top, MessageOptionsBoxHeight(field(GameContent::info, "message_types")));
+    ::GamePages::AddMessageOptions(
+        *content, top, {.headingY = 15, .headingSize = 14, .iconsY = 50, .firstRowY = 90});
+    return GameUtils::FrameMenuPage(content, kListBottom);
+}
+
+}  // namespace earlier::GamePages

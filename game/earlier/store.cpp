@@ -1,0 +1,102 @@
+#include "earlier/store.hpp"
+
+#include "ads/offerwall.hpp"
+#include "earlier/lists.hpp"
+#include "engine/system.hpp"
+#include "lib-game-utils/buttons.hpp"
+#include "lib-game-utils/frame.hpp"
+#include "lib-game-utils/item-rows.hpp"
+#include "lib-game-utils/purchase-prompt.hpp"
+#include "lib/general-utils.hpp"
+#include "lib/loose-record.hpp"
+#include "model-user.hpp"
+#include "pages/store.hpp"
+
+namespace earlier::GamePages {
+namespace {
+
+namespace display = engine::display;
+using nlohmann::json;
+
+constexpr double kPanelHeight = 80;
+constexpr double kButtonWidth = 90;
+constexpr double kButtonHeight = 30;
+
+void addBalance(display::Group& content, double y, const std::string& label, const json& amount) {
+    content.insert(leftText(label, 20, y, 14, true, cl_infotext));
+    content.insert(rightText(
+        number_format(amount), 200, y, 14, true,
+        ::GamePages::StoreBalanceColour(amount, {.zero = cl_badthings, .other = cl_goodthings})));
+}
+
+void addMoreCashButton(display::Group& content, const std::string& label, const std::string& colour,
+                       double y, display::Listener tap) {
+    auto button = ::GameUtils::GetButton(label, kButtonWidth, kButtonHeight, {.color = colour});
+    button->setAnchor(1, 0);
+    button->setPosition(gameWidth() - scale320(18), y);
+    button->addEventListener("tap", std::move(tap));
+    content.insert(button);
+}
+
+void addMoreCash(display::Group& content, double top) {
+    addMoreCashButton(content, "Buy More", "good", top + 6, [](const display::TouchEvent& event) {
+        if (event.numTaps == 1) {
+            ::GameUtils::ShowPurchasesPrompt();
+        }
+        return true;
+    });
+    addMoreCashButton(content, "Earn More", "cool", top + kPanelHeight - 6 - kButtonHeight,
+                      [](const display::TouchEvent&) {
+                          offerwall::show();
+                          return true;
+                      });
+}
+
+double addBalances(display::Group& content, double top) {
+    auto panel = ::GameUtils::GetBubbleBG(kPanelHeight);
+    panel->setY(top);
+    content.insert(panel);
+    const json& data = user::data();
+    addBalance(content, top + 28, "Gold remaining:", numberValue(num(field(data, "money"))));
+    addBalance(content, top + 52,
+               "Cash Remaining:", numberValue(num(field(data, "money_premium"))));
+    if (::GamePages::StoreOffersMoreCash(engine::system::current().profile().model)) {
+        addMoreCash(content, top);
+    }
+    return top + kPanelHeight;
+}
+
+void addOffers(display::Group& content, double y, const json& offers) {
+    content.insert(leftText("Items for sale", 20, y + 12, 15, true, cl_infotext));
+    y += 26;
+    const json list = offers.is_array() ? offers : json::array();
+    GameUtils::AddRowBox(content, y, list.size());
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const json id = field(list[i], "id");
+        auto buy = [id] { user::buySpecial(id); };
+        auto row = GameUtils::BoxRow(content, y, i % 2 == 1, GameUtils::DetailZoneTap(buy));
+        // The detail button marks the zone at the right end that buys.
+        auto shown = ::GameUtils::GetSpecialItemRow(
+            list[i], {.tap = [buy](const display::TouchEvent&) { buy(); }});
+        shown->setPosition(0, 3);
+        row->insert(shown);
+        y += GameUtils::kBoxRowHeight;
+    }
+}
+
+}  // namespace
+
+PageGroup ShowStorePage(const PageParams& params) {
+    if (::GamePages::StoreNeedsFetch(*params, user::info)) {
+        auto page = display::newGroup();
+        page->insert(::GameUtils::GetBG());
+        user::getBuyables();
+        return {.group = page};
+    }
+    auto content = display::newGroup();
+    const double y = addBalances(*content, 10);
+    addOffers(*content, y + 6, field(user::info, "buyables"));
+    return GameUtils::FrameListPage(content);
+}
+
+}  // namespace earlier::GamePages

@@ -1,0 +1,25 @@
+#include "earlier/trade_detail.hpp"
+
+#include "earlier/lists.hpp"
+#include "lib/loose-record.hpp"
+#include "pages/conventions.hpp"
+#include "pages/trade_detail.hpp"
+
+namespace earlier::GamePages {
+namespace {
+
+constexpr double kListBottom = 150;
+
+}  // namespace
+
+PageGroup ShowTradeDetailPage(const PageParams& params) {
+    const nlohmann::json& trade = field(*params, "trade");
+    if (!trade.is_object()) {
+        ::GamePages::ShowElsewhere("trade_messaging", "Trade not found");
+        return {.group = engine::display::newGroup()};
+    }
+    return GameUtils::FrameListPage(::GamePages::TradeDetailContent(trade),
+                                    {.bottom = kListBottom});
+}
+
+}  // namespace earlier::GamePages

@@ -1,0 +1,107 @@
+#include "earlier/trophies.hpp"
+
+#include "earlier/lists.hpp"
+#include "lib-game-utils/buttons.hpp"
+#include "lib-game-utils/frame.hpp"
+#include "lib-game-utils/item-rows.hpp"
+#include "lib-game-utils/panels.hpp"
+#include "lib-game-utils/rarity.hpp"
+#include "lib-game-utils/subnav.hpp"
+#include "lib/general-utils.hpp"
+#include "lib/loose-record.hpp"
+#include "model-user.hpp"
+#include "model-user/guild.hpp"
+#include "pages/trophies.hpp"
+
+namespace earlier::GamePages {
+namespace {
+
+namespace display = engine::display;
+using nlohmann::json;
+
+constexpr double kHeadingY = 20;
+constexpr double kBoxTop = 40;
+// Room for the rarity strip over the menu bar, so the list's end scrolls clear of it.
+constexpr double kListBottom = 150;
+
+void open(const std::string& page, json params = json::object()) {
+    ChangePage(page, std::make_shared<json>(std::move(params)));
+}
+
+void openDetail(const json& trophy) {
+    open("trinkle_detail", {{"item", trophy}, {"backtrack_page", "trophies"}});
+}
+
+void addTrophyRow(display::Group& content, double y, bool outlined, const json& trophy) {
+    auto row = GameUtils::BoxRow(content, y, outlined,
+                                 GameUtils::DetailZoneTap([trophy] { openDetail(trophy); }));
+    const bool missing = isSet(field(trophy, "is_missing_trinkletype"));
+    ::GameUtils::ItemRowOptions options{.hide_stats = missing, .hide_button = missing};
+    if (!missing) {
+        options.tap = [trophy](const display::TouchEvent&) { openDetail(trophy); };
+    }
+    auto shown = ::GameUtils::GetItemRow(trophy, options);
+    shown->setPosition(0, 3);
+    row->insert(shown);
+}
+
+// The heading, the trophy-case panel whose lines open their rarity, and the button.
+std::shared_ptr<display::Group> summaryContent() {
+    auto content = display::newGroup();
+    GameUtils::AddBandHeading(*content, kHeadingY, "Trophies -", "Overall", cl_infotextdark);
+    auto panel = ::GameUtils::GetTrophySummary(field(user::info, "summary"),
+                                               {.tap_destination = "trophies"});
+    panel->setPosition(0, kBoxTop);
+    content->insert(panel);
+    auto button = ::GameUtils::GetButton("View Featured Trophy Trinkle", 260, 30);
+    button->setAnchor(0.5, 0);
+    button->setPosition(gameWidth() / 2, panel->contentBounds().yMax + 12);
+    button->addEventListener("tap", [](const display::TouchEvent&) {
+        open("trophies_featured");
+        return true;
+    });
+    content->insert(button);
+    return content;
+}
+
+}  // namespace
+
+std::shared_ptr<display::Group> TrophyBox(const std::string& board, const ColorTriple& colour,
+                                          const std::vector<json>& rows) {
+    auto content = display::newGroup();
+    GameUtils::AddBandHeading(*content, kHeadingY, "Trophies -", board, colour);
+    GameUtils::AddRowBox(*content, kBoxTop, rows.size());
+    double y = kBoxTop;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        addTrophyRow(*content, y, i % 2 == 1, rows[i]);
+        y += GameUtils::kBoxRowHeight;
+    }
+    return content;
+}
+
+PageGroup ShowTrophiesPage(const PageParams& params) {
+    const json rarity = field(*params, "rarity");
+    if (::GamePages::TrophiesNeedFetch(*params, user::info, true)) {
+        auto page = display::newGroup();
+        page->insert(::GameUtils::GetBG());
+        user::getTrophies(rarity);
+        return {.group = page};
+    }
+    GameUtils::ListPageOptions frame{.bottom = kListBottom,
+                                     .subnav = ::GameUtils::GetRaritySubnav("trophies")};
+    if (rarity.is_null()) {
+        // In a list view: on a short screen the button would lie under the strip.
+        return GameUtils::FrameListPage(summaryContent(), frame);
+    }
+    const int tier = wholeWithin(num(rarity), 0, 1000);
+    const std::string board = ::GameUtils::GetRarityName(tier);
+    const ColorTriple colour = ::GameUtils::GetRarityColor(tier).value_or(cl_infotextdark);
+    const auto rows = ::GamePages::TrophyRows(field(user::info, "trophies"), "position", true);
+    if (rows.empty()) {
+        frame.veil = ::GamePages::RarityEmptyVeil(board, colour);
+        return GameUtils::FrameListPage(display::newGroup(), frame);
+    }
+    return GameUtils::FrameListPage(TrophyBox(board, colour, rows), frame);
+}
+
+}  // namespace earlier::GamePages

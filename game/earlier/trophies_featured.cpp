@@ -1,0 +1,36 @@
+#include "earlier/trophies_featured.hpp"
+
+#include "earlier/lists.hpp"
+#include "earlier/trophies.hpp"
+#include "lib-game-utils/frame.hpp"
+#include "lib/loose-record.hpp"
+#include "model-user.hpp"
+#include "model-user/guild.hpp"
+#include "pages/trophies.hpp"
+#include "pages/trophies_featured.hpp"
+
+namespace earlier::GamePages {
+
+PageGroup ShowFeaturedTrophiesPage(const PageParams& params) {
+    namespace display = engine::display;
+    const nlohmann::json& playerId = field(user::data(), "id");
+    if (field(*params, "id").is_null()) {
+        (*params)["id"] = playerId;
+    }
+    const nlohmann::json owner = (*params)["id"];
+    if (::GamePages::FeaturedNeedsFetch(*params)) {
+        auto page = display::newGroup();
+        page->insert(::GameUtils::GetBG());
+        user::getFeaturedTrophies(owner);
+        return {.group = page};
+    }
+    const auto rows = ::GamePages::TrophyRows(field(*params, "trophies"), "_position", true);
+    if (rows.empty()) {
+        return GameUtils::FrameListPage(display::newGroup(),
+                                        {.veil = ::GamePages::FeaturedEmptyVeil(
+                                             ::GamePages::FeaturedEmptyText(owner, playerId))});
+    }
+    return GameUtils::FrameListPage(TrophyBox("Featured", cl_white, rows));
+}
+
+}  // namespace earlier::GamePages

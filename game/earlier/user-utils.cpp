@@ -1,0 +1,57 @@
+#include "earlier/user-utils.hpp"
+
+#include <string>
+
+#include "lib-game-utils/dialogs.hpp"
+#include "lib/loose-record.hpp"
+#include "lib/pages.hpp"
+#include "main.hpp"
+#include "model-user.hpp"
+
+namespace earlier::UserUtils {
+namespace {
+
+using ::GameUtils::SubnavEntry;
+using nlohmann::json;
+
+SubnavEntry opening(std::string label, std::string page, json params) {
+    const bool active = globalRegistry.current_page_name == page;
+    auto open = [page = std::move(page), params = std::move(params)] {
+        ::GamePages::ChangePage(page, std::make_shared<json>(params));
+    };
+    return {.label = std::move(label), .has_button = false, .onPress = open, .active = active};
+}
+
+}  // namespace
+
+std::vector<SubnavEntry> RakkleSubnavEntries() {
+    SubnavEntry rakkle = opening("Rakkle", "rakkle", {{"no_rakkle", false}});
+    // A rakkle is the point of the strip's first entry, also on the rakkle page itself.
+    rakkle.active = false;
+    return {rakkle, opening("Travel", "rakkle_travel", json::object())};
+}
+
+std::shared_ptr<engine::display::Group> GetRakkleSubnav() {
+    return ::GameUtils::SetSubnav(RakkleSubnavEntries());
+}
+
+std::vector<SubnavEntry> GuildSubnavEntries(const json& player) {
+    const json& guildId = field(field(player, "data"), "guildid");
+    std::vector<SubnavEntry> entries;
+    if (!guildId.is_null()) {
+        entries.push_back(opening("My Guild", "guild_detail", {{"guild_id", guildId}}));
+    }
+    entries.push_back(opening("All Guilds", "guild_list", json::object()));
+    if (guildId.is_null()) {
+        entries.push_back({.label = "Create", .has_button = false, .onPress = [] {
+                               ::GameUtils::ShowNewGuildModal();
+                           }});
+    }
+    return entries;
+}
+
+std::shared_ptr<engine::display::Group> GetGuildSubnav() {
+    return ::GameUtils::SetSubnav(GuildSubnavEntries(user::info));
+}
+
+}  // namespace earlier::UserUtils
