@@ -147,8 +147,6 @@ struct PendingNotice {
     std::string operation;  // "ShowError" or "ShowNotice"; another kit's also "Message"
     std::string message;
     NoticeParams params;
-    // "Message": the message record the prompt shows.
-    nlohmann::json msg;
     // Shows the entry on replay for a kit whose builders are not these; the same results.
     std::function<std::optional<bool>(const PendingNotice& entry)> show;
 };

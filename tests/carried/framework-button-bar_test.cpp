@@ -2,6 +2,8 @@
 // iPad, and the match-summary sidebar's play routing, block control and chat.
 #include "carried/lib/game-utils/button-bar.hpp"
 
+#include "carried/lib/game-utils/indicator.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -111,7 +113,7 @@ TEST_F(FrameworkButtonBar, PlayGoesIntoTheGameOrToTheCategoryPickOrNowhere) {
         } else {
             EXPECT_EQ(visits.size(), before);
         }
-        GameUtils::ToggleActivityIndicator(false);
+        kit::ToggleActivityIndicator(false);
         bar->removeSelf();
     }
 }

@@ -10,7 +10,6 @@
 #include "carried/lib-trinkle-utils/modal.hpp"
 #include "engine/native_layer.hpp"
 #include "engine/text_input.hpp"
-#include "lib-game-utils.hpp"
 #include "lib-game-utils/dialogs.hpp"
 #include "main.hpp"
 #include "tests/carried/zoo-game.hpp"
@@ -39,16 +38,16 @@ class TrinkleDialogs : public ::testing::Test, public testsupport::ScreenFixture
 };
 
 TEST_F(TrinkleDialogs, AnAllianceRequestWaitsForTheSplashSceneAndAnOpenModal) {
-    zoo_kit::globals().current_scene = "scene-splash-screen";
+    globalRegistry.current_scene = "scene-splash-screen";
     EXPECT_FALSE(kit::PromptMessage(kRequest));
     ASSERT_EQ(globalRegistry.pendingNotices.size(), 1u);
     EXPECT_EQ(globalRegistry.pendingNotices[0].operation, "Message");
-    EXPECT_EQ(globalRegistry.pendingNotices[0].msg, kRequest);
-    ::GameUtils::ShowPendingNotices();
+    EXPECT_TRUE(globalRegistry.pendingNotices[0].show);
+    kit::ShowPendingNotices();
     EXPECT_EQ(globalRegistry.pendingNotices.size(), 1u);
 
-    zoo_kit::globals().current_scene = "scene-zoo";
-    ::GameUtils::ShowPendingNotices();
+    globalRegistry.current_scene = "scene-zoo";
+    kit::ShowPendingNotices();
     EXPECT_TRUE(globalRegistry.pendingNotices.empty());
     EXPECT_TRUE(harness().findText("Alliance Request"));
     EXPECT_TRUE(showing(kRequestText));

@@ -120,7 +120,7 @@ TEST_F(TrinkleRows, TheSplashCoverIsReplacedAndTakenAway) {
 
 TEST_F(TrinkleRows, TheReloadButtonRunsItsListener) {
     int taps = 0;
-    auto button = kit::GetReloadButton([&](const display::TouchEvent&) { return ++taps, true; });
+    auto button = kit::GetReloadButton([&](const display::TouchEvent&) { ++taps; });
     harness().tap(button->child(0));
     EXPECT_EQ(taps, 1);
 }

@@ -92,8 +92,11 @@ std::string CutToBytes(const std::string& text, std::size_t maxBytes) {
 }
 
 bool PromptMessage(const nlohmann::json& message, NoticeParams params) {
-    if (globalRegistry.modal_mode || globals().current_scene == "scene-splash-screen") {
-        QueueNotice({"Message", "", params, message});
+    if (globalRegistry.modal_mode || globalRegistry.current_scene == "scene-splash-screen") {
+        ::GameUtils::_queueNotice(
+            {"Message", "", params, [message](const PendingNotice& entry) -> std::optional<bool> {
+                 return PromptMessage(message, entry.params);
+             }});
         return false;
     }
     bool text = field(message, "type") == "text";

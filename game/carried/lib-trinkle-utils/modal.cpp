@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "carried/lib-trinkle-utils/dialogs.hpp"
 #include "carried/lib-trinkle-utils/zoo.hpp"
 #include "config-trinkle.hpp"
 #include "engine/transition.hpp"
@@ -147,7 +146,12 @@ bool queued(const char* operation, const std::string& message, const NoticeParam
     if (!globalRegistry.modal_mode) {
         return false;
     }
-    QueueNotice({operation, message, params});
+    // The tick's replay shows the entry again with this kit's bars.
+    ::GameUtils::_queueNotice(
+        {operation, message, params, [](const PendingNotice& entry) -> std::optional<bool> {
+             return entry.operation == "ShowNotice" ? ShowNotice(entry.message, entry.params)
+                                                    : ShowError(entry.message, entry.params);
+         }});
     return true;
 }
 
@@ -234,17 +238,6 @@ bool ShowNotice(const std::string& message, NoticeParams params) {
         startFade(bar.group, *bar.body, params.onClose);
     }
     return true;
-}
-
-void QueueNotice(PendingNotice entry) {
-    entry.show = [](const PendingNotice& replayed) -> std::optional<bool> {
-        if (replayed.operation == "Message") {
-            return PromptMessage(replayed.msg, replayed.params);
-        }
-        return replayed.operation == "ShowNotice" ? ShowNotice(replayed.message, replayed.params)
-                                                  : ShowError(replayed.message, replayed.params);
-    };
-    ::GameUtils::_queueNotice(std::move(entry));
 }
 
 std::optional<bool> ToggleActivityIndicator(const nlohmann::json& show) {

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/display.hpp"
+#include "lib-game-utils.hpp"
 #include "main.hpp"
 
 // The zoo game's kit (its table GameUtils), one namespace for all its operations: the one-at-a-
@@ -41,9 +42,9 @@ std::shared_ptr<engine::display::Group> InitModal(double width, double height,
 // height (least height, 80 when absent), title; notices also fading and onClose.
 bool ShowError(const std::string& message, NoticeParams params = {});
 bool ShowNotice(const std::string& message, NoticeParams params = {});
-// Queues the entry (an error, a notice or an alliance prompt) on the live queue with this kit's
-// builders, so the one-second tick's replay shows it as this kit would.
-void QueueNotice(PendingNotice entry);
+// The replay of the one-second tick is the live one: each entry of this kit shows again through
+// its own builder, the oldest once the slot is free, one per modal.
+using ::GameUtils::ShowPendingNotices;
 
 // True: the dimmed indicator with its pulsing icon; false or null: none. Both answer true; any
 // other value does nothing and answers nothing. A show while one is up replaces it.

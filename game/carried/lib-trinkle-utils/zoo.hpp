@@ -27,8 +27,6 @@ void modifyItem(const nlohmann::json& id, int quantity, const nlohmann::json& ty
 
 // The zoo game's globals that no module of this system sets.
 struct ZooGlobals {
-    // The scene on show; the alliance prompt waits while it is "scene-splash-screen".
-    std::string current_scene;
     // The global params record (the friend search starts with its `search`).
     nlohmann::json params;
     // Cleared when the splash cover is taken away.

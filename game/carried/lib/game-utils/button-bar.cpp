@@ -2,12 +2,12 @@
 
 #include <array>
 
+#include "carried/lib/game-utils/dialogs.hpp"
+#include "carried/lib/game-utils/indicator.hpp"
 #include "carried/lib/game-utils/modal.hpp"
 #include "carried/lib/game-utils/pages.hpp"
 #include "config-trinkle.hpp"
 #include "engine/system.hpp"
-#include "lib-game-utils.hpp"
-#include "lib-game-utils/dialogs.hpp"
 #include "lib/appstate.hpp"
 #include "lib/general-utils.hpp"
 #include "lib/loose-record.hpp"
@@ -101,9 +101,9 @@ namespace {
 void chat(const nlohmann::json& matchId) {
     playSound("sounds/tap.mp3", 0.5);
     if (isSet(field(appstate, "avatars_disabled"))) {
-        ::GameUtils::ShowMessagingModal(matchId, {.onComplete = [matchId] {
-                                            open("matchsummary", {{"match_id", matchId}});
-                                        }});
+        ShowMessagingModal(matchId, {.title = "Send Message", .onComplete = [matchId] {
+                                         open("matchsummary", {{"match_id", matchId}});
+                                     }});
         return;
     }
     open("setavatar", {{"match_id", matchId}, {"florish", true}});
@@ -121,26 +121,28 @@ void addBlockAction(Pressable& button, const nlohmann::json& opponent) {
     if (blocked) {
         button.disable();
     }
-    button.addEventListener("tap", [id, blocked,
-                                    title = blockTitle(opponent)](const display::TouchEvent&) {
-        playSound("sounds/tap.mp3", 0.5);
-        if (blocked) {
-            ::user::blockUser(id, true);
+    button.addEventListener(
+        "tap", [id, blocked, title = blockTitle(opponent)](const display::TouchEvent&) {
+            playSound("sounds/tap.mp3", 0.5);
+            if (blocked) {
+                ::user::blockUser(id, true);
+                return true;
+            }
+            ShowConfirmationModal(title, "", "Block",
+                                  [id](const display::TouchEvent&) {
+                                      KillModal();
+                                      ::user::blockUser(id, false);
+                                  },
+                                  {.height = 130});
             return true;
-        }
-        ::GameUtils::ShowConfirmationModal(title, "", "Block", [id](const display::TouchEvent&) {
-            KillModal();
-            ::user::blockUser(id, false);
         });
-        return true;
-    });
 }
 
 TapAction playAction(const nlohmann::json& entry, const nlohmann::json& matchId) {
     switch (GetPlayTarget(entry, field(::user::info, "id"))) {
         case PlayTarget::play:
             return [matchId](const display::TouchEvent&) {
-                ::GameUtils::ToggleActivityIndicator(true);
+                ToggleActivityIndicator(true);
                 open("play", {{"match_id", matchId}});
             };
         case PlayTarget::setcategory:

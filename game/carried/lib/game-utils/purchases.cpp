@@ -6,11 +6,11 @@
 #include "ads/offerwall.hpp"
 #include "carried/lib/game-utils/buttons.hpp"
 #include "carried/lib/game-utils/frame.hpp"
+#include "carried/lib/game-utils/indicator.hpp"
 #include "carried/lib/game-utils/modal.hpp"
 #include "carried/lib/game-utils/palette.hpp"
 #include "config-trinkle.hpp"
 #include "lib-debug.hpp"
-#include "lib-game-utils.hpp"
 #include "lib/general-utils.hpp"
 #include "lib/loose-record.hpp"
 #include "main.hpp"
@@ -42,7 +42,7 @@ void buy(const std::string& id) {
         platformStore->purchase(id);
     }
     KillModal();
-    ::GameUtils::ToggleActivityIndicator(true);
+    ToggleActivityIndicator(true);
 }
 
 std::shared_ptr<display::Group> productRow(const store::Product& product, double y) {

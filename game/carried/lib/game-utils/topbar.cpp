@@ -6,10 +6,10 @@
 #include "carried/lib/game-utils/buttons.hpp"
 #include "carried/lib/game-utils/pages.hpp"
 #include "carried/lib/game-utils/palette.hpp"
+#include "carried/lib/game-utils/rows.hpp"
 #include "carried/match/lib/user.hpp"
 #include "config-trinkle.hpp"
 #include "lib-debug.hpp"
-#include "lib-game-utils.hpp"
 #include "lib/loose-record.hpp"
 #include "lib/pages.hpp"
 
@@ -215,7 +215,7 @@ TapAction backAction(const TopBarBack& back, TapAction replacement) {
     return [back](const display::TouchEvent&) {
         playSound("sounds/tap.mp3", 0.5);
         if (back.page_name == globalRegistry.current_page_name) {
-            ::GameUtils::LockTableScroll();
+            LockTableScroll();
         }
         GamePages::ChangePage(back.page_name, back.params);
     };
