@@ -2,10 +2,11 @@
 // facing, and the dark rakkle page with its pad, console, overlay and ambient loop.
 #include "earlier/dark-map.hpp"
 
-#include <regex>
-#include <set>
-
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
 
 #include "config-trinkle.hpp"
 #include "earlier/darkrakkle.hpp"
@@ -20,6 +21,15 @@
 #include "tests/support/screen_fixture.hpp"
 
 namespace {
+
+// "item1" to "item200".
+bool isItemName(const std::string& name) {
+    const std::string digits = name.starts_with("item") ? name.substr(4) : "";
+    const bool allDigits =
+        std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return allDigits && !digits.empty() && digits.size() <= 3 && digits[0] != '0' &&
+           std::stoi(digits) <= 200;
+}
 
 using earlier::GameUtils::MapRandom;
 using nlohmann::json;
@@ -61,8 +71,8 @@ TEST_F(DarkMap, SeededMapsHoldTheirTilesWallsItemsAndTwoFloors) {
             if (tile.contains("item")) {
                 ++items;
                 ASSERT_FALSE(wall) << key;
-                ASSERT_TRUE(std::regex_match(tile["item"]["name"].get<std::string>(),
-                                             std::regex("item([1-9][0-9]?|1[0-9][0-9]|200)")));
+                ASSERT_TRUE(isItemName(tile["item"]["name"].get<std::string>()))
+                    << tile["item"]["name"];
                 ASSERT_GE(tile["item"]["rarity"], 1);
                 ASSERT_LE(tile["item"]["rarity"], 8);
             }
