@@ -123,29 +123,8 @@ GroupPtr GetCategoryRow(const std::string& label, const nlohmann::json& key,
     return row;
 }
 
-std::string TranslateDifficulty(double number) {
-    if (number == 1) {
-        return "Very Difficult";
-    }
-    if (number == 2) {
-        return "Difficult";
-    }
-    if (number == 3) {
-        return "Somewhat Difficult";
-    }
-    if (number < 6) {
-        return "Average";
-    }
-    return number < 10 ? "Relatively Easy" : "Very Easy";
-}
-
 GroupPtr GetReloadButton(display::Listener listener) {
-    auto button = display::newGroup();
-    auto square = display::newRect(button.get(), 0, 0, 30, 30);
-    square->setFillColor({0, 0, 0, 200});
-    auto icon = display::newImage(button.get(), "images/reload_icon.png");
-    scaleWidthTo(*icon, 15);
-    icon->setPosition(15, 15);
+    auto button = ::carried::framework::GameUtils::GetReloadSquare();
     button->addEventListener("tap", std::move(listener));
     return button;
 }

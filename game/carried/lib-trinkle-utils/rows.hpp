@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "carried/lib/game-utils/rows.hpp"
 #include "engine/display.hpp"
 #include "lib-game-utils.hpp"
 
@@ -32,13 +33,14 @@ std::shared_ptr<engine::display::Group> GetCategoryRow(const std::string& label,
                                                        bool collapsible, bool collapsed,
                                                        const CategoryRowOptions& options = {});
 
-std::string TranslateDifficulty(double number);
+// The framework kit's difficulty words: identical.
+using ::carried::framework::GameUtils::TranslateDifficulty;
 
 // The live scroll mark: identical.
 using ::GameUtils::CheckDoScroll;
 using ::GameUtils::LockTableScroll;
 
-// A 30 by 30 dark square with the reload icon; the listener is its tap listener.
+// The framework kit's reload square; the listener is its tap listener (its answer kept).
 std::shared_ptr<engine::display::Group> GetReloadButton(engine::display::Listener listener);
 // The zoo picture with the image flag, else a green rectangle over the usable screen.
 engine::display::ObjectPtr GetMainBG(bool image);

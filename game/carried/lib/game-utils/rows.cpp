@@ -86,13 +86,18 @@ std::string TranslateDifficulty(double level) {
     return level < 10 ? "Relatively Easy" : "Very Easy";
 }
 
-std::shared_ptr<display::Group> GetReloadButton(TapAction onTap) {
+std::shared_ptr<display::Group> GetReloadSquare() {
     auto button = display::newGroup();
     auto square = display::newRect(button.get(), 0, 0, 30, 30);
     square->setFillColor({0, 0, 0, 200});
     auto icon = display::newImage(button.get(), "images/reload_icon.png");
     scaleWidthTo(*icon, 15);
     icon->setPosition(15, 15);
+    return button;
+}
+
+std::shared_ptr<display::Group> GetReloadButton(TapAction onTap) {
+    auto button = GetReloadSquare();
     button->addEventListener("tap", [onTap = std::move(onTap)](const display::TouchEvent& event) {
         if (onTap) {
             onTap(event);

@@ -25,7 +25,9 @@ std::string TranslateDifficulty(double level);
 using ::GameUtils::CheckDoScroll;
 using ::GameUtils::LockTableScroll;
 
-// A 30 x 30 dark square with the reload picture; onTap is its tap listener.
+// A 30 x 30 dark square with the reload picture, taking no tap yet.
+std::shared_ptr<engine::display::Group> GetReloadSquare();
+// The reload square; onTap is its tap listener.
 std::shared_ptr<engine::display::Group> GetReloadButton(TapAction onTap);
 
 // A line from (x, y) to (x + width, y), in cl_breaks when the palette has it, else cl_infotext.
