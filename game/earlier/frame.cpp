@@ -59,14 +59,17 @@ ListScreen UnderStrip(double bottom) {
     return {.top = 60 + SubnavOffset(), .bottom = bottom + SubnavOffset()};
 }
 
-GamePages::PageGroup FrameMenuPage(const std::shared_ptr<display::Group>& content, double bottom,
-                                   const display::ObjectPtr& veil) {
+GamePages::PageGroup FrameMenuPage(const std::shared_ptr<display::Group>& content,
+                                   const MenuPageOptions& options) {
     auto page = display::newGroup();
-    FrameListScreen(*page, content,
-                    {.top = num(field(gen_config, "scroll_offset")),
-                     .bottom = bottom,
-                     .veil = veil,
-                     .veilUnderList = true});
+    ListScreen screen{.top = num(field(gen_config, "scroll_offset")),
+                      .bottom = options.bottom,
+                      .veil = options.veil,
+                      .veilUnderList = true};
+    if (options.subnav) {
+        screen.strips.push_back(options.subnav);
+    }
+    FrameListScreen(*page, content, screen);
     return {.group = page, .scroll_group = content};
 }
 
@@ -103,7 +106,7 @@ std::shared_ptr<display::Group> listRow(const ListRow& shown, double height, boo
 
 }  // namespace
 
-void AddRowBox(display::Group& content, double height, const std::vector<ListRow>& rows) {
+void AddTextRowBox(display::Group& content, double height, const std::vector<ListRow>& rows) {
     auto box = ::GameUtils::GetBubbleBG(height * static_cast<double>(rows.size()));
     box->setY(kListTop);
     content.insert(box);
@@ -120,22 +123,20 @@ GamePages::PageGroup FrameRowsPage(const std::string& heading, double height,
                                    const std::vector<ListRow>& rows) {
     auto content = display::newGroup();
     AddListHeading(*content, heading);
-    AddRowBox(*content, height, rows);
-    return FrameMenuPage(content, kRowsPageBottom);
+    AddTextRowBox(*content, height, rows);
+    return FrameMenuPage(content, {.bottom = kRowsPageBottom});
 }
 
 GamePages::PageGroup FrameEmptyPage(const std::string& title, const std::string& subtitle) {
-    return FrameMenuPage(display::newGroup(), kRowsPageBottom,
-                         ::GameUtils::GetNothing(title, subtitle));
+    return FrameMenuPage(display::newGroup(), {.bottom = kRowsPageBottom,
+                                               .veil = ::GameUtils::GetNothing(title, subtitle)});
 }
 
 GamePages::PageGroup FramedOrFetching(const std::shared_ptr<display::Group>& content) {
     if (content) {
-        return FrameMenuPage(content, kListBottom);
+        return FrameMenuPage(content, {.bottom = kListBottom});
     }
-    auto page = display::newGroup();
-    page->insert(::GameUtils::GetBG());
-    return {.group = page};
+    return BackgroundPage();
 }
 
 }  // namespace earlier::GameUtils

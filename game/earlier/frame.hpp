@@ -9,6 +9,7 @@
 
 #include "earlier/pages.hpp"
 #include "engine/display.hpp"
+#include "pages/conventions.hpp"
 
 // Where the earlier screens' parts stand on the screen, and the frame their menus share.
 namespace earlier::GameUtils {
@@ -43,10 +44,16 @@ std::shared_ptr<engine::display::Group> FrameListScreen(
 // and keeps subnav_offset more bottom padding.
 ListScreen UnderStrip(double bottom);
 
-// The page of a menu: the background, the empty-state veil when given, the content as the one row
-// of a list view with the bottom padding, and the top bar; the content is the page's scroll group.
+struct MenuPageOptions {
+    double bottom = 120;                // room left after the end of the content
+    engine::display::ObjectPtr veil;    // the empty state, behind the list
+    engine::display::ObjectPtr subnav;  // in front of the top bar
+};
+// The page of a menu or a list, framed by FrameListScreen under `scroll_offset`: the background,
+// the veil, the content as the one row of a list view, the top bar and the strip; the content is
+// the page's scroll group.
 GamePages::PageGroup FrameMenuPage(const std::shared_ptr<engine::display::Group>& content,
-                                   double bottom, const engine::display::ObjectPtr& veil = nullptr);
+                                   const MenuPageOptions& options = {});
 
 // Where a list page's heading stands and where its box of rows begins.
 inline constexpr double kListHeadingY = 20;
@@ -69,7 +76,8 @@ struct ListRow {
 };
 // A bordered box of text rows (GameUtils::GetTextItemRow) from kListTop, each `height` high and
 // every second one outlined; a row's tap acts at once.
-void AddRowBox(engine::display::Group& content, double height, const std::vector<ListRow>& rows);
+void AddTextRowBox(engine::display::Group& content, double height,
+                   const std::vector<ListRow>& rows);
 
 // The bottom padding of the menus, the lists and the pages of rows.
 inline constexpr double kRowsPageBottom = 130;
@@ -81,8 +89,11 @@ GamePages::PageGroup FrameRowsPage(const std::string& heading, double height,
 // A list page with nothing to list: the empty-state veil with the title and the subtitle.
 GamePages::PageGroup FrameEmptyPage(const std::string& title, const std::string& subtitle);
 
-// The page of a screen that fetches first: only the background while there is no content yet,
-// then the content framed as a menu page with the list screens' bottom padding of 150.
+// The page of a screen that fetches first, while its data is fetched: only the background.
+using ::GamePages::BackgroundPage;
+
+// The page of a screen that fetches first: BackgroundPage while there is no content yet, then
+// the content framed as a menu page with the list screens' bottom padding of 150.
 GamePages::PageGroup FramedOrFetching(const std::shared_ptr<engine::display::Group>& content);
 
 }  // namespace earlier::GameUtils

@@ -3,7 +3,7 @@
 #include <limits>
 
 #include "config-trinkle.hpp"
-#include "earlier/lists.hpp"
+#include "earlier/frame.hpp"
 #include "lib-game-utils.hpp"
 #include "lib-game-utils/buttons.hpp"
 #include "lib-game-utils/dialogs.hpp"
@@ -302,7 +302,7 @@ PageGroup ShowGuildDetailPage(const PageParams& params) {
         GameGuild::GetGuild(id);
         return GameUtils::BackgroundPage();
     }
-    return GameUtils::FrameListPage(hallContent(record, field(*params, "mode")),
+    return GameUtils::FrameMenuPage(hallContent(record, field(*params, "mode")),
                                     {.bottom = kListBottom});
 }
 

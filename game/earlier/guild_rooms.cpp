@@ -1,6 +1,6 @@
 #include "earlier/guild_rooms.hpp"
 
-#include "earlier/lists.hpp"
+#include "earlier/frame.hpp"
 #include "lib-game-utils/frame.hpp"
 #include "lib/loose-record.hpp"
 #include "lib/page-variables.hpp"
@@ -29,7 +29,7 @@ PageGroup ShowGuildBankPage(const PageParams& params) {
         ::GamePages::FetchBankGuild();
         return GameUtils::BackgroundPage();
     }
-    return GameUtils::FrameListPage(::GamePages::GuildBankContent(record), {.bottom = kListBottom});
+    return GameUtils::FrameMenuPage(::GamePages::GuildBankContent(record), {.bottom = kListBottom});
 }
 
 PageGroup ShowGuildWarehousePage(const PageParams& params) {
@@ -40,7 +40,7 @@ PageGroup ShowGuildWarehousePage(const PageParams& params) {
         return GameUtils::BackgroundPage();
     }
     const auto view = ::GamePages::GuildWarehouseView(guildId, user::info);
-    return GameUtils::FrameListPage(::GamePages::GuildWarehouseContent(params, view),
+    return GameUtils::FrameMenuPage(::GamePages::GuildWarehouseContent(params, view),
                                     {.bottom = kListBottom});
 }
 
@@ -58,7 +58,7 @@ PageGroup ShowGuildRegistryPage(const PageParams& params) {
     }
     const double offset = num(field(gen_config, "subnav_offset"));
     auto content = ::GamePages::RegistryContent(*params, field(*params, "registry"));
-    PageGroup page = GameUtils::FrameListPage(
+    PageGroup page = GameUtils::FrameMenuPage(
         content, {.bottom = kListBottom + offset, .subnav = ::UserUtils::GetGuildRegistrySubnav()});
     content->ref("scroll_table")->setY(kUnderStrip + offset);
     return page;

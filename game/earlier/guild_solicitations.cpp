@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "config-trinkle.hpp"
-#include "earlier/lists.hpp"
+#include "earlier/frame.hpp"
 #include "earlier/user-utils.hpp"
 #include "lib-game-utils/frame.hpp"
 #include "lib-game-utils/panels.hpp"
@@ -201,7 +201,7 @@ PageGroup framed(const json& lists, const json& mode, const ::GamePages::Admissi
     if (AdmissionsModeShown(mode)) {
         veil = ::GamePages::DrawAdmissionsMode(*content, lists, mode, side);
     }
-    return GameUtils::FrameListPage(content, {.veil = veil, .subnav = UserUtils::GetGuildSubnav()});
+    return GameUtils::FrameMenuPage(content, {.veil = veil, .subnav = UserUtils::GetGuildSubnav()});
 }
 
 }  // namespace

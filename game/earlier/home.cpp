@@ -103,7 +103,7 @@ void addBagRow(display::Group& content, double y) {
 void addEquippedBox(display::Group& content, double& y) {
     const std::vector<json> rows =
         ::GamePages::HomeRows(field(user::info, "items_equipped"), field(user::data(), "numslots"));
-    const double height = GameUtils::AddRowBox(content, y, rows.size() + 1);
+    const double height = GameUtils::AddRowBackdrop(content, y, rows.size() + 1);
     addBagRow(content, y);
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const json& item = rows[i];

@@ -1,6 +1,5 @@
 #include "earlier/lists.hpp"
 
-#include "earlier/frame.hpp"
 #include "lib-game-utils/frame.hpp"
 #include "lib/general-utils.hpp"
 #include "main.hpp"
@@ -15,7 +14,7 @@ constexpr double kBandPadding = 4;
 
 }  // namespace
 
-double AddRowBox(display::Group& content, double y, std::size_t rows) {
+double AddRowBackdrop(display::Group& content, double y, std::size_t rows) {
     const double height = kBoxRowHeight * static_cast<double>(rows);
     auto box = display::newRect(&content, scale320(15), y, gameWidth() - scale320(30), height);
     box->setFillColor({0, 0, 0, 120});
@@ -66,24 +65,6 @@ void AddBandHeading(display::Group& content, double y, const std::string& headin
                                  label->contentHeight() + 2 * kBandPadding);
     band->setFillColor({0, 0, 0, 200});
     content.insert(label);
-}
-
-GamePages::PageGroup BackgroundPage() {
-    auto page = display::newGroup();
-    page->insert(::GameUtils::GetBG());
-    return {.group = page};
-}
-
-GamePages::PageGroup FrameListPage(const std::shared_ptr<display::Group>& content,
-                                   const ListPageOptions& options) {
-    GamePages::PageGroup framed = FrameMenuPage(content, options.bottom);
-    if (options.veil) {
-        framed.group->insert(1, options.veil);
-    }
-    if (options.subnav) {
-        framed.group->insert(options.subnav);
-    }
-    return framed;
 }
 
 }  // namespace earlier::GameUtils

@@ -118,7 +118,7 @@ PageGroup ShowMainPage(const PageParams&) {
     content->insert(box);
     addEntries(*content, ::GamePages::MoreRows(user::info, user::isFullMode(),
                                                ::GamePages::MoreMenu::Earlier));
-    PageGroup framed = GameUtils::FrameMenuPage(content, kListBottom);
+    PageGroup framed = GameUtils::FrameMenuPage(content, {.bottom = kListBottom});
     if (RateBannerShown()) {
         addRateBanner(*framed.group);
     }

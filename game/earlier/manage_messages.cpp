@@ -34,7 +34,7 @@ GameUtils::ListRow messageRow(const json& message, MessageTap tap, bool arrow) {
 
 PageGroup ShowMessageManagementPage(const PageParams& params) {
     if (::GamePages::FetchMessagesFirst(*params)) {
-        return GameUtils::FramedOrFetching(nullptr);
+        return GameUtils::BackgroundPage();
     }
     const json& messages = field(user::info, "fetched_messages");
     if (!messages.is_array() || messages.empty()) {

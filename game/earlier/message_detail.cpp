@@ -1,6 +1,6 @@
 #include "earlier/message_detail.hpp"
 
-#include "earlier/lists.hpp"
+#include "earlier/frame.hpp"
 #include "lib/loose-record.hpp"
 #include "model-user.hpp"
 #include "pages/conventions.hpp"
@@ -21,7 +21,7 @@ PageGroup ShowMessageDetailPage(const PageParams& params) {
         return {.group = engine::display::newGroup()};
     }
     const bool offersReply = ::GamePages::OffersReply(*params, field(user::data(), "id"), true);
-    return GameUtils::FrameListPage(::GamePages::MessageDetailContent(message, offersReply),
+    return GameUtils::FrameMenuPage(::GamePages::MessageDetailContent(message, offersReply),
                                     {.bottom = kListBottom});
 }
 

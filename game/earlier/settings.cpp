@@ -41,7 +41,7 @@ PageGroup ShowSettingsPage(const PageParams&) {
     addBox(*content, top, MessageOptionsBoxHeight(field(GameContent::info, "message_types")));
     ::GamePages::AddMessageOptions(
         *content, top, {.headingY = 15, .headingSize = 14, .iconsY = 50, .firstRowY = 90});
-    return GameUtils::FrameMenuPage(content, GameUtils::kRowsPageBottom);
+    return GameUtils::FrameMenuPage(content, {.bottom = GameUtils::kRowsPageBottom});
 }
 
 }  // namespace earlier::GamePages

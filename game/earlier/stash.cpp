@@ -85,7 +85,7 @@ PageGroup ShowStashPage(const PageParams& params) {
     if (!field(data, "guildid").is_null()) {
         addButton(*content, y, "Move To Guild Warehouse", 220, moveToWarehouse);
     }
-    return GameUtils::FrameMenuPage(content, GameUtils::kRowsPageBottom);
+    return GameUtils::FrameMenuPage(content, {.bottom = GameUtils::kRowsPageBottom});
 }
 
 }  // namespace earlier::GamePages

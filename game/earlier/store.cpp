@@ -1,6 +1,7 @@
 #include "earlier/store.hpp"
 
 #include "ads/offerwall.hpp"
+#include "earlier/frame.hpp"
 #include "earlier/lists.hpp"
 #include "engine/system.hpp"
 #include "lib-game-utils/buttons.hpp"
@@ -70,7 +71,7 @@ void addOffers(display::Group& content, double y, const json& offers) {
     content.insert(leftText("Items for sale", 20, y + 12, 15, true, cl_infotext));
     y += 26;
     const json list = offers.is_array() ? offers : json::array();
-    GameUtils::AddRowBox(content, y, list.size());
+    GameUtils::AddRowBackdrop(content, y, list.size());
     for (std::size_t i = 0; i < list.size(); ++i) {
         const json id = field(list[i], "id");
         auto buy = [id] { user::buySpecial(id); };
@@ -94,7 +95,7 @@ PageGroup ShowStorePage(const PageParams& params) {
     auto content = display::newGroup();
     const double y = addBalances(*content, 10);
     addOffers(*content, y + 6, field(user::info, "buyables"));
-    return GameUtils::FrameListPage(content);
+    return GameUtils::FrameMenuPage(content);
 }
 
 }  // namespace earlier::GamePages

@@ -95,7 +95,7 @@ PageGroup ShowTalkPage(const PageParams&) {
     if (Chat::is_supported_on_platform()) {
         addSettings(*content);
     }
-    PageGroup framed = GameUtils::FrameMenuPage(content, kListBottom);
+    PageGroup framed = GameUtils::FrameMenuPage(content, {.bottom = kListBottom});
     return framed;
 }
 

@@ -1,6 +1,6 @@
 #include "earlier/trade_detail.hpp"
 
-#include "earlier/lists.hpp"
+#include "earlier/frame.hpp"
 #include "lib/loose-record.hpp"
 #include "pages/conventions.hpp"
 #include "pages/trade_detail.hpp"
@@ -18,7 +18,7 @@ PageGroup ShowTradeDetailPage(const PageParams& params) {
         ::GamePages::ShowElsewhere("trade_messaging", "Trade not found");
         return {.group = engine::display::newGroup()};
     }
-    return GameUtils::FrameListPage(::GamePages::TradeDetailContent(trade),
+    return GameUtils::FrameMenuPage(::GamePages::TradeDetailContent(trade),
                                     {.bottom = kListBottom});
 }
 

@@ -1,5 +1,6 @@
 #include "earlier/trinkle_history.hpp"
 
+#include "earlier/frame.hpp"
 #include "earlier/lists.hpp"
 #include "lib-game-utils/frame.hpp"
 #include "lib-game-utils/item-rows.hpp"
@@ -16,15 +17,12 @@ namespace {
 namespace display = engine::display;
 using nlohmann::json;
 
-constexpr double kHeadingY = 20;
-constexpr double kBoxTop = 40;
-
 std::shared_ptr<display::Group> drawHistory(const std::vector<json>& rows, const json& first) {
     auto content = display::newGroup();
-    GameUtils::AddBandHeading(*content, kHeadingY, "Trinkle History - ",
+    GameUtils::AddBandHeading(*content, GameUtils::kListHeadingY, "Trinkle History - ",
                               textForm(field(first, "name")), HistoryNameColour(first));
-    GameUtils::AddRowBox(*content, kBoxTop, rows.size());
-    double y = kBoxTop;
+    GameUtils::AddRowBackdrop(*content, GameUtils::kListTop, rows.size());
+    double y = GameUtils::kListTop;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         auto row = GameUtils::BoxRow(*content, y, i % 2 == 1, {});
         auto entry = ::GameUtils::GetItemHistoryRow(rows[i]);
@@ -57,7 +55,7 @@ PageGroup ShowTrinkleHistoryPage(const PageParams& params) {
         page->insert(::GameUtils::GetNothing("No History", ""));
         return {.group = page};
     }
-    return GameUtils::FrameListPage(drawHistory(rows, *history.begin()));
+    return GameUtils::FrameMenuPage(drawHistory(rows, *history.begin()));
 }
 
 }  // namespace earlier::GamePages

@@ -1,6 +1,7 @@
 #include "earlier/trinkleforsale.hpp"
 
 #include "config-trinkle.hpp"
+#include "earlier/frame.hpp"
 #include "earlier/lists.hpp"
 #include "lib-game-utils/buttons.hpp"
 #include "lib-game-utils/dialogs.hpp"
@@ -87,9 +88,9 @@ PageGroup ShowTrinkleForSalePage(const PageParams& params) {
         auto veil = ::GameUtils::GetNothing("No trinkle found",
                                             "No matching trinkle found for sale in any warehouses");
         addSearchAgain(*veil, num(field(gen_config, "scroll_offset")) + 10);
-        return GameUtils::FrameListPage(display::newGroup(), {.veil = veil});
+        return GameUtils::FrameMenuPage(display::newGroup(), {.veil = veil});
     }
-    return GameUtils::FrameListPage(drawMatches(results));
+    return GameUtils::FrameMenuPage(drawMatches(results));
 }
 
 }  // namespace earlier::GamePages

@@ -1,5 +1,6 @@
 #include "earlier/trophies.hpp"
 
+#include "earlier/frame.hpp"
 #include "earlier/lists.hpp"
 #include "lib-game-utils/buttons.hpp"
 #include "lib-game-utils/frame.hpp"
@@ -19,8 +20,6 @@ namespace {
 namespace display = engine::display;
 using nlohmann::json;
 
-constexpr double kHeadingY = 20;
-constexpr double kBoxTop = 40;
 // Room for the rarity strip over the menu bar, so the list's end scrolls clear of it.
 constexpr double kListBottom = 150;
 
@@ -48,10 +47,11 @@ void addTrophyRow(display::Group& content, double y, bool outlined, const json& 
 // The heading, the trophy-case panel whose lines open their rarity, and the button.
 std::shared_ptr<display::Group> summaryContent() {
     auto content = display::newGroup();
-    GameUtils::AddBandHeading(*content, kHeadingY, "Trophies -", "Overall", cl_infotextdark);
+    GameUtils::AddBandHeading(*content, GameUtils::kListHeadingY, "Trophies -", "Overall",
+                              cl_infotextdark);
     auto panel = ::GameUtils::GetTrophySummary(field(user::info, "summary"),
                                                {.tap_destination = "trophies"});
-    panel->setPosition(0, kBoxTop);
+    panel->setPosition(0, GameUtils::kListTop);
     content->insert(panel);
     auto button = ::GameUtils::GetButton("View Featured Trophy Trinkle", 260, 30);
     button->setAnchor(0.5, 0);
@@ -69,9 +69,9 @@ std::shared_ptr<display::Group> summaryContent() {
 std::shared_ptr<display::Group> TrophyBox(const std::string& board, const ColorTriple& colour,
                                           const std::vector<json>& rows) {
     auto content = display::newGroup();
-    GameUtils::AddBandHeading(*content, kHeadingY, "Trophies -", board, colour);
-    GameUtils::AddRowBox(*content, kBoxTop, rows.size());
-    double y = kBoxTop;
+    GameUtils::AddBandHeading(*content, GameUtils::kListHeadingY, "Trophies -", board, colour);
+    GameUtils::AddRowBackdrop(*content, GameUtils::kListTop, rows.size());
+    double y = GameUtils::kListTop;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         addTrophyRow(*content, y, i % 2 == 1, rows[i]);
         y += GameUtils::kBoxRowHeight;
@@ -85,11 +85,11 @@ PageGroup ShowTrophiesPage(const PageParams& params) {
         user::getTrophies(rarity);
         return GameUtils::BackgroundPage();
     }
-    GameUtils::ListPageOptions frame{.bottom = kListBottom,
+    GameUtils::MenuPageOptions frame{.bottom = kListBottom,
                                      .subnav = ::GameUtils::GetRaritySubnav("trophies")};
     if (rarity.is_null()) {
         // In a list view: on a short screen the button would lie under the strip.
-        return GameUtils::FrameListPage(summaryContent(), frame);
+        return GameUtils::FrameMenuPage(summaryContent(), frame);
     }
     const int tier = wholeWithin(num(rarity), 0, 1000);
     const std::string board = ::GameUtils::GetRarityName(tier);
@@ -97,9 +97,9 @@ PageGroup ShowTrophiesPage(const PageParams& params) {
     const auto rows = ::GamePages::TrophyRows(field(user::info, "trophies"), "position", true);
     if (rows.empty()) {
         frame.veil = ::GamePages::RarityEmptyVeil(board, colour);
-        return GameUtils::FrameListPage(display::newGroup(), frame);
+        return GameUtils::FrameMenuPage(display::newGroup(), frame);
     }
-    return GameUtils::FrameListPage(TrophyBox(board, colour, rows), frame);
+    return GameUtils::FrameMenuPage(TrophyBox(board, colour, rows), frame);
 }
 
 }  // namespace earlier::GamePages

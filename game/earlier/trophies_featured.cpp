@@ -1,6 +1,6 @@
 #include "earlier/trophies_featured.hpp"
 
-#include "earlier/lists.hpp"
+#include "earlier/frame.hpp"
 #include "earlier/trophies.hpp"
 #include "lib-game-utils/frame.hpp"
 #include "lib/loose-record.hpp"
@@ -24,11 +24,11 @@ PageGroup ShowFeaturedTrophiesPage(const PageParams& params) {
     }
     const auto rows = ::GamePages::TrophyRows(field(*params, "trophies"), "_position", true);
     if (rows.empty()) {
-        return GameUtils::FrameListPage(display::newGroup(),
+        return GameUtils::FrameMenuPage(display::newGroup(),
                                         {.veil = ::GamePages::FeaturedEmptyVeil(
                                              ::GamePages::FeaturedEmptyText(owner, playerId))});
     }
-    return GameUtils::FrameListPage(TrophyBox("Featured", cl_white, rows));
+    return GameUtils::FrameMenuPage(TrophyBox("Featured", cl_white, rows));
 }
 
 }  // namespace earlier::GamePages

@@ -80,17 +80,17 @@ PageGroup ShowWorkbenchPage(const PageParams& params) {
     const ::GamePages::WorkbenchOpening opening = ::GamePages::OpenWorkbench(params);
     auto content = display::newGroup();
     if (opening.sets.empty()) {
-        return GameUtils::FrameMenuPage(content, GameUtils::kRowsPageBottom,
-                                        ::GamePages::WorkbenchNothing());
+        return GameUtils::FrameMenuPage(content, {.bottom = GameUtils::kRowsPageBottom,
+                                                  .veil = ::GamePages::WorkbenchNothing()});
     }
     if (opening.fetching) {
-        return GameUtils::FramedOrFetching(nullptr);
+        return GameUtils::BackgroundPage();
     }
     double y = 10;
     for (const json& set : opening.sets) {
         addSet(*content, y, set, opening.owned, opening.types);
     }
-    return GameUtils::FrameMenuPage(content, GameUtils::kRowsPageBottom);
+    return GameUtils::FrameMenuPage(content, {.bottom = GameUtils::kRowsPageBottom});
 }
 
 }  // namespace earlier::GamePages

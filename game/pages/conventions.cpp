@@ -125,12 +125,17 @@ std::shared_ptr<display::Group> FrameListPage(display::Group& page,
     return list;
 }
 
-PageGroup FramedOrFetching(const std::shared_ptr<display::Group>& content) {
+PageGroup BackgroundPage() {
     auto page = display::newGroup();
+    page->insert(GameUtils::GetBG());
+    return {.group = page};
+}
+
+PageGroup FramedOrFetching(const std::shared_ptr<display::Group>& content) {
     if (!content) {
-        page->insert(GameUtils::GetBG());
-        return {.group = page};
+        return BackgroundPage();
     }
+    auto page = display::newGroup();
     FrameListPage(*page, content);
     return {.group = page, .scroll_group = content};
 }

@@ -68,8 +68,11 @@ struct ListFrameOptions {
 std::shared_ptr<engine::display::Group> FrameListPage(
     engine::display::Group& page, const std::shared_ptr<engine::display::Group>& content,
     const ListFrameOptions& options = {});
-// The page of a screen that fetches first: only the background while there is no content yet,
-// then the content framed by FrameListPage as the page's scroll group.
+// A page holding only its background, while its data is fetched.
+PageGroup BackgroundPage();
+
+// The page of a screen that fetches first: BackgroundPage while there is no content yet, then
+// the content framed by FrameListPage as the page's scroll group.
 PageGroup FramedOrFetching(const std::shared_ptr<engine::display::Group>& content);
 
 // A bold heading in the text colour and, right after it on the same line, a name in its own
