@@ -183,8 +183,8 @@ MapRandom& MapDraws() {
     return draws;
 }
 
-void SeedMapDraws(std::uint32_t seed) {
-    MapDraws() = MapRandom(seed);
+void SeedMapDraws(std::uint32_t start) {
+    MapDraws() = MapRandom(start);
 }
 
 json GenerateMap(MapRandom& random) {

@@ -19,10 +19,10 @@ namespace earlier::GameUtils {
 // A tile's side on the map overlay, whose tile (x, y) has its top left corner at (x, y) tiles.
 inline constexpr double kMapTile = 22;
 
-// The map's random draws; one seed makes the same map again.
+// The map's random draws; one starting number makes the same map again.
 class MapRandom {
   public:
-    explicit MapRandom(std::uint32_t seed) : engine_(seed) {}
+    explicit MapRandom(std::uint32_t start) : engine_(start) {}
     // A whole number from low to high, both included.
     int between(int low, int high);
 
@@ -30,10 +30,10 @@ class MapRandom {
     std::mt19937 engine_;
 };
 
-// The draws the dark map's page makes, from one generator seeded at random until a caller seeds
-// it.
+// The draws the dark map's page makes, from one generator started at random until a caller
+// fixes its starting number.
 MapRandom& MapDraws();
-void SeedMapDraws(std::uint32_t seed);
+void SeedMapDraws(std::uint32_t start);
 
 // A new map, its ambient sound started looping.
 nlohmann::json GenerateMap(MapRandom& random = MapDraws());

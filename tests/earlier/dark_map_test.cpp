@@ -51,9 +51,9 @@ class DarkMap : public ::testing::Test, public testsupport::ScreenFixture {
 TEST_F(DarkMap, SeededMapsHoldTheirTilesWallsItemsAndTwoFloors) {
     const json materials = game_config["floor_materials"];
     std::set<std::string> primaries, secondaries;
-    for (std::uint32_t seed = 1; seed <= 60; ++seed) {
-        SCOPED_TRACE(seed);
-        MapRandom random(seed);
+    for (std::uint32_t start = 1; start <= 60; ++start) {
+        SCOPED_TRACE(start);
+        MapRandom random(start);
         const json map = earlier::GameUtils::GenerateMap(random);
         earlier::GameUtils::StopAmbient(map);
         primaries.insert(map["primary_ground"]);
@@ -89,7 +89,7 @@ TEST_F(DarkMap, SeededMapsHoldTheirTilesWallsItemsAndTwoFloors) {
     MapRandom once(9), again(9);
     EXPECT_EQ(earlier::GameUtils::GenerateMap(once)["tiles"],
               earlier::GameUtils::GenerateMap(again)["tiles"])
-        << "one seed, one map";
+        << "one starting number, one map";
 }
 
 // All carpet, the player at 5x8; the case's items and walls on top.
