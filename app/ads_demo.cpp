@@ -2,10 +2,10 @@
 
 #include "ads/admediator.hpp"
 #include "engine/timer.hpp"
-#include "lib-game-utils/frame.hpp"
-#include "lib/general-utils.hpp"
-#include "lib/pages.hpp"
-#include "main.hpp"
+#include "kit/frame.hpp"
+#include "runtime/general-utils.hpp"
+#include "runtime/pages.hpp"
+#include "runtime/registry.hpp"
 
 namespace app {
 namespace {

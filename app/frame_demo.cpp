@@ -1,11 +1,11 @@
 #include "app/frame_demo.hpp"
 
-#include "lib-game-utils/frame.hpp"
-#include "lib-game-utils/menubar.hpp"
-#include "lib/general-utils.hpp"
-#include "lib/pages.hpp"
-#include "model-user/record.hpp"
-#include "model-user/subnav.hpp"
+#include "kit/frame.hpp"
+#include "kit/menubar.hpp"
+#include "models/model-user/subnav.hpp"
+#include "runtime/general-utils.hpp"
+#include "runtime/pages.hpp"
+#include "runtime/record.hpp"
 
 namespace app {
 namespace {

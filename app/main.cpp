@@ -13,7 +13,6 @@
 #include "app/modal_demo.hpp"
 #include "app/native_demo.hpp"
 #include "app/script.hpp"
-#include "config.hpp"
 #include "engine/ads.hpp"
 #include "engine/clock.hpp"
 #include "engine/files.hpp"
@@ -25,8 +24,9 @@
 #include "engine/store.hpp"
 #include "engine/system.hpp"
 #include "engine/url.hpp"
-#include "pages/screens.hpp"
 #include "protocol/settings.hpp"
+#include "runtime/config.hpp"
+#include "screens/screens.hpp"
 #include "startup.hpp"
 
 namespace {

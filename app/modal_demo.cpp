@@ -1,11 +1,12 @@
 #include "app/modal_demo.hpp"
 
-#include "config-trinkle.hpp"
 #include "engine/display.hpp"
-#include "lib-game-utils.hpp"
-#include "lib/general-utils.hpp"
-#include "lib/pages.hpp"
+#include "kit/lib-game-utils.hpp"
 #include "main.hpp"
+#include "runtime/config-trinkle.hpp"
+#include "runtime/general-utils.hpp"
+#include "runtime/pages.hpp"
+#include "runtime/registry.hpp"
 
 #include <string>
 

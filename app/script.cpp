@@ -14,8 +14,8 @@
 #include "engine/input.hpp"
 #include "engine/native_layer.hpp"
 #include "engine/runtime.hpp"
-#include "lib/pages.hpp"
-#include "main.hpp"
+#include "runtime/pages.hpp"
+#include "runtime/registry.hpp"
 
 namespace app {
 

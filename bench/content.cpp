@@ -1,8 +1,8 @@
 // Copying a content record of 10,000 trinkle types into the content database, against the same
 // rows written by raw SQLite with one prepared statement in one transaction.
-#include "lib-content.hpp"
-#include "lib/db-utils.hpp"
-#include "model-content.hpp"
+#include "models/lib-content.hpp"
+#include "models/model-content.hpp"
+#include "runtime/db-utils.hpp"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>

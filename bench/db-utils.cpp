@@ -1,6 +1,6 @@
 // Writing a content table of many rows: one connection and commit per row (the baseline) against
 // one connection, one transaction, and one prepared statement for all rows.
-#include "lib/db-utils.hpp"
+#include "runtime/db-utils.hpp"
 
 #include <benchmark/benchmark.h>
 

@@ -1,14 +1,15 @@
 // The kit's labelled button against the same five engine objects made by hand (the baseline),
 // and a second of 100 pulsing rarity names, registered for the page, against 100 engine
 // transition loops that register nothing (the baseline).
-#include "lib-game-utils/buttons.hpp"
-#include "lib-game-utils/rarity.hpp"
+#include "kit/buttons.hpp"
+#include "kit/rarity.hpp"
 
-#include "config-trinkle.hpp"
 #include "engine/resources.hpp"
 #include "engine/testing/harness.hpp"
 #include "engine/transition.hpp"
 #include "main.hpp"
+#include "runtime/config-trinkle.hpp"
+#include "runtime/registry.hpp"
 
 #include <benchmark/benchmark.h>
 

@@ -10,9 +10,10 @@
 #include "engine/events.hpp"
 #include "engine/testing/harness.hpp"
 #include "engine/transition.hpp"
-#include "lib/general-utils.hpp"
-#include "lib/tableView.hpp"
+#include "kit/tableView.hpp"
 #include "main.hpp"
+#include "runtime/general-utils.hpp"
+#include "runtime/registry.hpp"
 
 namespace {
 

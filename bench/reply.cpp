@@ -1,9 +1,9 @@
 // The reply parser on a signed reply of about 100 KB, against the least any check must do with
 // the same bytes: one plain JSON parse and one SHA-1.
 #include "protocol/reply.hpp"
-#include "config-trinkle.hpp"
 #include "protocol/sha1.hpp"
-#include "trinkle-gen-utils.hpp"
+#include "runtime/config-trinkle.hpp"
+#include "runtime/server/trinkle-gen-utils.hpp"
 
 #include <benchmark/benchmark.h>
 

@@ -9,8 +9,9 @@
 
 #include "engine/display.hpp"
 #include "engine/testing/harness.hpp"
-#include "lib/pages.hpp"
 #include "main.hpp"
+#include "runtime/pages.hpp"
+#include "runtime/registry.hpp"
 
 namespace {
 

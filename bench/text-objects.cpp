@@ -1,10 +1,10 @@
 // Making one fitted, left-anchored design text (leftText: scaling, byte-length fitting, font
 // mapping, anchoring) against the engine's own text object anchored the same way (the baseline).
 // Both measure the glyphs once, for the anchor; the fitting itself measures nothing.
-#include "lib/general-utils.hpp"
+#include "runtime/general-utils.hpp"
 
-#include "config-trinkle.hpp"
 #include "engine/testing/harness.hpp"
+#include "runtime/config-trinkle.hpp"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 // Any reply text gives a reply record: the parser never throws and never crashes.
 #include "reply_input.hpp"
-#include "trinkle-gen-utils.hpp"
+#include "runtime/server/trinkle-gen-utils.hpp"
 
 #include <cstdlib>
 

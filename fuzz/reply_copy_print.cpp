@@ -1,8 +1,8 @@
 // What the callers do with a parsed reply survives any reply text: they keep a copy of the
 // record, compare it and print it, flat, nested and as JSON text.
-#include "lib-debug.hpp"
 #include "reply_input.hpp"
-#include "trinkle-gen-utils.hpp"
+#include "runtime/lib-debug.hpp"
+#include "runtime/server/trinkle-gen-utils.hpp"
 
 #include <cstdlib>
 

@@ -3,9 +3,9 @@
 // What the reply targets share: the salt the check needs, and the reply text an input stands
 // for. An input whose first byte is odd is taken as the payload text of a correctly signed body,
 // so that the cut and the decode of what passed the signature are searched too.
-#include "config-trinkle.hpp"
 #include "engine/network.hpp"
 #include "protocol/reply.hpp"
+#include "runtime/config-trinkle.hpp"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,19 +1,19 @@
 #include "chat.hpp"
 
-#include "config-trinkle.hpp"
 #include "engine/display.hpp"
 #include "engine/runtime.hpp"
 #include "engine/system.hpp"
 #include "engine/timer.hpp"
 #include "engine/url.hpp"
 #include "engine/web_view.hpp"
-#include "lib/general-utils.hpp"
-#include "lib/loose-record.hpp"
-#include "lib/pages.hpp"
-#include "main.hpp"
-#include "model-user/record.hpp"
 #include "protocol/number_text.hpp"
 #include "protocol/request.hpp"
+#include "runtime/config-trinkle.hpp"
+#include "runtime/general-utils.hpp"
+#include "runtime/loose-record.hpp"
+#include "runtime/pages.hpp"
+#include "runtime/record.hpp"
+#include "runtime/registry.hpp"
 
 #include <memory>
 

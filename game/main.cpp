@@ -1,39 +1,23 @@
 #include "main.hpp"
 
 #include "ads/ads.hpp"
-#include "ads/offerwall.hpp"
 #include "chat.hpp"
 #include "engine/runtime.hpp"
-#include "lib-debug.hpp"
-#include "lib-game-utils/item-rows.hpp"
-#include "lib-game-utils/purchase-prompt.hpp"
-#include "lib/appstate.hpp"
-#include "lib/exception-handler.hpp"
-#include "lib/facebook-utils.hpp"
-#include "lib/pages.hpp"
-#include "lib/tableView.hpp"
-#include "lib/tap-tester.hpp"
-#include "model-content.hpp"
-#include "model-user.hpp"
-#include "model-user/account.hpp"
+#include "kit/item-rows.hpp"
+#include "kit/purchase-prompt.hpp"
+#include "kit/tableView.hpp"
+#include "models/facebook-utils.hpp"
+#include "models/model-content.hpp"
+#include "models/model-user/account.hpp"
+#include "models/model-user/model-user.hpp"
+#include "runtime/appstate.hpp"
+#include "runtime/exception-handler.hpp"
+#include "runtime/lib-debug.hpp"
+#include "runtime/offerwall.hpp"
+#include "runtime/pages.hpp"
+#include "runtime/registry.hpp"
+#include "runtime/tap-tester.hpp"
 #include "startup.hpp"
-
-GlobalRegistry globalRegistry;
-
-std::string device_id;
-std::optional<std::string> notification_token;
-std::optional<std::string> j_mac_address;
-std::optional<std::string> j_udid;
-std::optional<std::string> j_vendor_id;
-std::optional<std::string> j_advertiser_id;
-
-void createRegistry() {
-    globalRegistry = GlobalRegistry{};
-    // Before the first page an empty page is on show, so the first change has one to destroy.
-    if (engine::hasRuntime()) {
-        globalRegistry.current_page = engine::display::newGroup();
-    }
-}
 
 void resetGameGlobals() {
     GamePages::resetPages();

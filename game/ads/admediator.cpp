@@ -15,13 +15,13 @@
 #include "engine/timer.hpp"
 #include "engine/url.hpp"
 #include "engine/web_view.hpp"
-#include "lib-debug.hpp"
-#include "lib/exception-handler.hpp"
-#include "lib/loose-record.hpp"
-#include "lib/servercommunication-utils.hpp"
-#include "main.hpp"
 #include "protocol/number_text.hpp"
-#include "trinkle-gen-utils.hpp"
+#include "runtime/exception-handler.hpp"
+#include "runtime/lib-debug.hpp"
+#include "runtime/loose-record.hpp"
+#include "runtime/registry.hpp"
+#include "runtime/server/servercommunication-utils.hpp"
+#include "runtime/server/trinkle-gen-utils.hpp"
 
 namespace AdMediator {
 

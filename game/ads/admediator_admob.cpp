@@ -4,14 +4,14 @@
 #include <map>
 
 #include "ads/admediator.hpp"
-#include "config-trinkle.hpp"
 #include "engine/events.hpp"
 #include "engine/runtime.hpp"
 #include "engine/system.hpp"
 #include "engine/timer.hpp"
 #include "engine/url.hpp"
-#include "lib/loose-record.hpp"
-#include "main.hpp"
+#include "runtime/config-trinkle.hpp"
+#include "runtime/loose-record.hpp"
+#include "runtime/registry.hpp"
 
 namespace AdMediator {
 

@@ -3,9 +3,9 @@
 #include "ads/admediator.hpp"
 #include "engine/events.hpp"
 #include "engine/system.hpp"
-#include "lib-debug.hpp"
-#include "lib/loose-record.hpp"
-#include "main.hpp"
+#include "runtime/lib-debug.hpp"
+#include "runtime/loose-record.hpp"
+#include "runtime/registry.hpp"
 
 namespace AdMediator {
 

@@ -5,9 +5,9 @@
 #include "ads/admediator.hpp"
 #include "ads/ads.hpp"
 #include "engine/events.hpp"
-#include "lib-debug.hpp"
-#include "lib/loose-record.hpp"
-#include "main.hpp"
+#include "runtime/lib-debug.hpp"
+#include "runtime/loose-record.hpp"
+#include "runtime/registry.hpp"
 
 namespace AdMediator {
 

@@ -1,12 +1,12 @@
 #include "ads/ads.hpp"
 
 #include "ads/admediator.hpp"
-#include "config-trinkle.hpp"
 #include "engine/ads.hpp"
 #include "engine/system.hpp"
-#include "lib-debug.hpp"
-#include "lib/general-utils.hpp"
-#include "lib/loose-record.hpp"
+#include "runtime/config-trinkle.hpp"
+#include "runtime/general-utils.hpp"
+#include "runtime/lib-debug.hpp"
+#include "runtime/loose-record.hpp"
 
 engine::ads::Analytics* myflurry = nullptr;
 

@@ -1,7 +1,7 @@
 #include "carried/exception-handler.hpp"
 
-#include "lib-debug.hpp"
-#include "lib-servercommunication.hpp"
+#include "runtime/lib-debug.hpp"
+#include "runtime/server/lib-servercommunication.hpp"
 
 #include <cstdint>
 #include <optional>

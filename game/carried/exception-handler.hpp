@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "lib/exception-handler.hpp"
+#include "runtime/exception-handler.hpp"
 
 // The older protected call. Its handler prints the error and the call stack without titles and
 // reports every error, an empty one too, to the game server ("api/report_error", through the

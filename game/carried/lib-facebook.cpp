@@ -5,12 +5,12 @@
 #include <string>
 #include <utility>
 
-#include "config-trinkle.hpp"
-#include "lib-debug.hpp"
-#include "lib-game-utils.hpp"
-#include "lib/loose-record.hpp"
-#include "model-user.hpp"
-#include "model-user/profile.hpp"
+#include "kit/lib-game-utils.hpp"
+#include "models/model-user/model-user.hpp"
+#include "models/model-user/profile.hpp"
+#include "runtime/config-trinkle.hpp"
+#include "runtime/lib-debug.hpp"
+#include "runtime/loose-record.hpp"
 
 namespace carried::lib_facebook {
 

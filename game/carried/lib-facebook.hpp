@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/facebook.hpp"
-#include "lib/facebook-utils.hpp"
+#include "models/facebook-utils.hpp"
 
 // The older Facebook layer: every log-in asks "email" and "publish_stream", the profile goes to
 // the game server before the caller's request, and a refused token logs in again. One chain at a

@@ -4,12 +4,12 @@
 #include <cmath>
 #include <optional>
 
-#include "config-trinkle.hpp"
 #include "engine/events.hpp"
 #include "engine/input.hpp"
 #include "engine/runtime.hpp"
-#include "lib/loose-record.hpp"
-#include "main.hpp"
+#include "runtime/config-trinkle.hpp"
+#include "runtime/loose-record.hpp"
+#include "runtime/registry.hpp"
 
 namespace carried::tableView {
 

@@ -4,11 +4,11 @@
 #include <random>
 #include <string>
 
-#include "config-trinkle.hpp"
 #include "engine/runtime.hpp"
 #include "engine/timer.hpp"
-#include "lib-debug.hpp"
-#include "main.hpp"
+#include "runtime/config-trinkle.hpp"
+#include "runtime/lib-debug.hpp"
+#include "runtime/registry.hpp"
 
 namespace carried::tap_tester {
 

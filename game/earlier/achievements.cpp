@@ -1,15 +1,15 @@
 #include "earlier/achievements.hpp"
 
-#include "config-trinkle.hpp"
 #include "earlier/frame.hpp"
 #include "earlier/list-rows.hpp"
-#include "lib-game-utils/frame.hpp"
-#include "lib-game-utils/panels.hpp"
-#include "lib/general-utils.hpp"
-#include "lib/loose-record.hpp"
-#include "model-content.hpp"
-#include "model-user.hpp"
-#include "pages/player_rows.hpp"
+#include "kit/frame.hpp"
+#include "kit/panels.hpp"
+#include "kit/ranked-rows.hpp"
+#include "models/model-content.hpp"
+#include "models/model-user/model-user.hpp"
+#include "runtime/config-trinkle.hpp"
+#include "runtime/general-utils.hpp"
+#include "runtime/loose-record.hpp"
 
 namespace earlier::GamePages {
 namespace {

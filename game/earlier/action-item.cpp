@@ -1,6 +1,6 @@
 #include "earlier/action-item.hpp"
 
-#include "lib-game-utils/player-rows.hpp"
+#include "kit/player-rows.hpp"
 
 namespace earlier::GameUtils {
 namespace {

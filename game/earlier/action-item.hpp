@@ -4,9 +4,9 @@
 #include <optional>
 #include <string>
 
-#include "config-trinkle.hpp"
 #include "engine/display.hpp"
-#include "lib/general-utils.hpp"
+#include "runtime/config-trinkle.hpp"
+#include "runtime/general-utils.hpp"
 
 // The earlier screens' icon-and-label rows.
 namespace earlier::GameUtils {

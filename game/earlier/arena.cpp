@@ -2,14 +2,14 @@
 
 #include "earlier/frame.hpp"
 #include "earlier/list-rows.hpp"
-#include "lib-game-utils.hpp"
-#include "lib-game-utils/frame.hpp"
-#include "lib/loose-record.hpp"
-#include "model-user.hpp"
-#include "model-user/fights.hpp"
-#include "model-user/subnav.hpp"
-#include "pages/conventions.hpp"
-#include "pages/player_rows.hpp"
+#include "kit/conventions.hpp"
+#include "kit/frame.hpp"
+#include "kit/lib-game-utils.hpp"
+#include "kit/ranked-rows.hpp"
+#include "models/model-user/fights.hpp"
+#include "models/model-user/model-user.hpp"
+#include "models/model-user/subnav.hpp"
+#include "runtime/loose-record.hpp"
 
 namespace earlier::GamePages {
 namespace {

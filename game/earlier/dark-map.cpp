@@ -5,10 +5,10 @@
 #include <stdexcept>
 #include <utility>
 
-#include "config-trinkle.hpp"
 #include "earlier/user-darkrakkle.hpp"
-#include "lib/general-utils.hpp"
-#include "lib/loose-record.hpp"
+#include "runtime/config-trinkle.hpp"
+#include "runtime/general-utils.hpp"
+#include "runtime/loose-record.hpp"
 
 namespace earlier::GameUtils {
 namespace {

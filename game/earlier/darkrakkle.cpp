@@ -1,16 +1,16 @@
 #include "earlier/darkrakkle.hpp"
 
-#include "config-trinkle.hpp"
 #include "earlier/dark-map.hpp"
 #include "earlier/user-darkrakkle.hpp"
-#include "lib-debug.hpp"
-#include "lib-game-utils.hpp"
-#include "lib-game-utils/frame.hpp"
-#include "lib-game-utils/rarity.hpp"
-#include "lib/general-utils.hpp"
-#include "lib/loose-record.hpp"
-#include "lib/page-variables.hpp"
-#include "model-user.hpp"
+#include "kit/frame.hpp"
+#include "kit/lib-game-utils.hpp"
+#include "kit/rarity.hpp"
+#include "models/model-user/model-user.hpp"
+#include "runtime/config-trinkle.hpp"
+#include "runtime/general-utils.hpp"
+#include "runtime/lib-debug.hpp"
+#include "runtime/loose-record.hpp"
+#include "runtime/page-variables.hpp"
 
 namespace earlier::GamePages {
 namespace {

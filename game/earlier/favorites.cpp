@@ -3,14 +3,14 @@
 #include "earlier/frame.hpp"
 #include "earlier/list-rows.hpp"
 #include "engine/runtime.hpp"
-#include "lib-game-utils/frame.hpp"
-#include "lib/loose-record.hpp"
-#include "model-user.hpp"
-#include "model-user/social.hpp"
-#include "model-user/subnav.hpp"
-#include "pages/conventions.hpp"
-#include "pages/favorites.hpp"
-#include "pages/player_rows.hpp"
+#include "kit/conventions.hpp"
+#include "kit/frame.hpp"
+#include "kit/ranked-rows.hpp"
+#include "models/model-user/model-user.hpp"
+#include "models/model-user/social.hpp"
+#include "models/model-user/subnav.hpp"
+#include "runtime/loose-record.hpp"
+#include "screens/favorites.hpp"
 
 namespace earlier::GamePages {
 namespace {

@@ -3,23 +3,23 @@
 #include <memory>
 #include <vector>
 
-#include "config-trinkle.hpp"
 #include "earlier/frame.hpp"
 #include "earlier/list-rows.hpp"
 #include "engine/runtime.hpp"
 #include "engine/transition.hpp"
-#include "lib-game-utils/fight-details.hpp"
-#include "lib-game-utils/frame.hpp"
-#include "lib-game-utils/player-rows.hpp"
-#include "lib/general-utils.hpp"
-#include "lib/loose-record.hpp"
-#include "model-user.hpp"
-#include "model-user/fights.hpp"
-#include "model-user/subnav.hpp"
-#include "pages/conventions.hpp"
-#include "pages/fight_history.hpp"
-#include "pages/opponent_detail.hpp"
-#include "pages/player_rows.hpp"
+#include "kit/conventions.hpp"
+#include "kit/fight-details.hpp"
+#include "kit/frame.hpp"
+#include "kit/player-rows.hpp"
+#include "kit/ranked-rows.hpp"
+#include "models/model-user/fights.hpp"
+#include "models/model-user/model-user.hpp"
+#include "models/model-user/subnav.hpp"
+#include "runtime/config-trinkle.hpp"
+#include "runtime/general-utils.hpp"
+#include "runtime/loose-record.hpp"
+#include "screens/fight_history.hpp"
+#include "screens/opponent_detail.hpp"
 
 namespace earlier::GamePages {
 namespace {

@@ -1,11 +1,11 @@
 #include "earlier/frame.hpp"
 
-#include "config-trinkle.hpp"
-#include "lib-game-utils/frame.hpp"
-#include "lib-game-utils/panels.hpp"
-#include "lib-game-utils/player-rows.hpp"
-#include "lib/general-utils.hpp"
-#include "lib/loose-record.hpp"
+#include "kit/frame.hpp"
+#include "kit/panels.hpp"
+#include "kit/player-rows.hpp"
+#include "runtime/config-trinkle.hpp"
+#include "runtime/general-utils.hpp"
+#include "runtime/loose-record.hpp"
 
 namespace earlier::GameUtils {
 namespace {

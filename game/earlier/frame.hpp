@@ -9,7 +9,7 @@
 
 #include "earlier/pages.hpp"
 #include "engine/display.hpp"
-#include "pages/conventions.hpp"
+#include "kit/conventions.hpp"
 
 // Where the earlier screens' parts stand on the screen, and the frame their menus share.
 namespace earlier::GameUtils {

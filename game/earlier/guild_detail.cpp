@@ -2,21 +2,21 @@
 
 #include <limits>
 
-#include "config-trinkle.hpp"
 #include "earlier/frame.hpp"
-#include "lib-game-utils.hpp"
-#include "lib-game-utils/buttons.hpp"
-#include "lib-game-utils/dialogs.hpp"
-#include "lib-game-utils/frame.hpp"
-#include "lib-game-utils/panels.hpp"
-#include "lib/general-utils.hpp"
-#include "lib/loose-record.hpp"
-#include "model-guild.hpp"
-#include "model-user.hpp"
-#include "model-user/guild.hpp"
-#include "pages/conventions.hpp"
-#include "pages/guild_detail.hpp"
-#include "pages/player_rows.hpp"
+#include "kit/buttons.hpp"
+#include "kit/conventions.hpp"
+#include "kit/dialogs.hpp"
+#include "kit/frame.hpp"
+#include "kit/lib-game-utils.hpp"
+#include "kit/panels.hpp"
+#include "kit/ranked-rows.hpp"
+#include "models/model-guild/model-guild.hpp"
+#include "models/model-user/guild.hpp"
+#include "models/model-user/model-user.hpp"
+#include "runtime/config-trinkle.hpp"
+#include "runtime/general-utils.hpp"
+#include "runtime/loose-record.hpp"
+#include "screens/guild_detail.hpp"
 
 namespace earlier::GamePages {
 namespace {

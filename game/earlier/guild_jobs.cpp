@@ -1,9 +1,9 @@
 #include "earlier/guild_jobs.hpp"
 
 #include "earlier/frame.hpp"
-#include "pages/guild_monster_attack.hpp"
-#include "pages/guild_monster_summon.hpp"
-#include "pages/guild_monsters.hpp"
+#include "screens/guild_monster_attack.hpp"
+#include "screens/guild_monster_summon.hpp"
+#include "screens/guild_monsters.hpp"
 
 namespace earlier::GamePages {
 namespace {

@@ -3,14 +3,14 @@
 #include "earlier/frame.hpp"
 #include "earlier/list-rows.hpp"
 #include "earlier/user-utils.hpp"
-#include "lib-game-utils/frame.hpp"
-#include "lib-game-utils/player-rows.hpp"
-#include "lib/general-utils.hpp"
-#include "lib/loose-record.hpp"
-#include "model-user.hpp"
-#include "model-user/guild.hpp"
-#include "pages/guild_list.hpp"
-#include "pages/player_rows.hpp"
+#include "kit/frame.hpp"
+#include "kit/player-rows.hpp"
+#include "kit/ranked-rows.hpp"
+#include "models/model-user/guild.hpp"
+#include "models/model-user/model-user.hpp"
+#include "runtime/general-utils.hpp"
+#include "runtime/loose-record.hpp"
+#include "screens/guild_list.hpp"
 
 namespace earlier::GamePages {
 namespace {

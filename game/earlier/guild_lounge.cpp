@@ -1,8 +1,8 @@
 #include "earlier/guild_lounge.hpp"
 
 #include "earlier/frame.hpp"
-#include "pages/guild_forum.hpp"
-#include "pages/guild_thread.hpp"
+#include "screens/guild_forum.hpp"
+#include "screens/guild_thread.hpp"
 
 namespace earlier::GamePages {
 namespace {

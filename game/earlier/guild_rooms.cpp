@@ -1,17 +1,17 @@
 #include "earlier/guild_rooms.hpp"
 
 #include "earlier/frame.hpp"
-#include "lib-game-utils/frame.hpp"
-#include "lib/loose-record.hpp"
-#include "lib/page-variables.hpp"
-#include "main.hpp"
-#include "model-guild.hpp"
-#include "model-user.hpp"
-#include "model-user/subnav.hpp"
-#include "pages/conventions.hpp"
-#include "pages/guild_bank.hpp"
-#include "pages/guild_registry.hpp"
-#include "pages/guild_warehouse.hpp"
+#include "kit/conventions.hpp"
+#include "kit/frame.hpp"
+#include "models/model-guild/model-guild.hpp"
+#include "models/model-user/model-user.hpp"
+#include "models/model-user/subnav.hpp"
+#include "runtime/loose-record.hpp"
+#include "runtime/page-variables.hpp"
+#include "runtime/registry.hpp"
+#include "screens/guild_bank.hpp"
+#include "screens/guild_registry.hpp"
+#include "screens/guild_warehouse.hpp"
 
 namespace earlier::GamePages {
 namespace {

@@ -4,19 +4,19 @@
 #include <string>
 #include <vector>
 
-#include "config-trinkle.hpp"
 #include "earlier/frame.hpp"
 #include "earlier/user-utils.hpp"
-#include "lib-game-utils/frame.hpp"
-#include "lib-game-utils/panels.hpp"
-#include "lib/general-utils.hpp"
-#include "lib/loose-record.hpp"
-#include "model-guild.hpp"
-#include "model-user.hpp"
-#include "model-user/social.hpp"
-#include "pages/conventions.hpp"
-#include "pages/guild_solicitations.hpp"
-#include "pages/guild_user_solicitations.hpp"
+#include "kit/conventions.hpp"
+#include "kit/frame.hpp"
+#include "kit/panels.hpp"
+#include "models/model-guild/model-guild.hpp"
+#include "models/model-user/model-user.hpp"
+#include "models/model-user/social.hpp"
+#include "runtime/config-trinkle.hpp"
+#include "runtime/general-utils.hpp"
+#include "runtime/loose-record.hpp"
+#include "screens/guild_solicitations.hpp"
+#include "screens/guild_user_solicitations.hpp"
 
 namespace earlier::GamePages {
 namespace {

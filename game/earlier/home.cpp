@@ -1,16 +1,16 @@
 #include "earlier/home.hpp"
 
-#include "config-trinkle.hpp"
 #include "earlier/lists.hpp"
-#include "lib-game-utils.hpp"
-#include "lib-game-utils/buttons.hpp"
-#include "lib-game-utils/frame.hpp"
-#include "lib-game-utils/item-rows.hpp"
-#include "lib-game-utils/rarity.hpp"
-#include "lib/general-utils.hpp"
-#include "lib/loose-record.hpp"
-#include "model-user.hpp"
-#include "pages/home.hpp"
+#include "kit/buttons.hpp"
+#include "kit/frame.hpp"
+#include "kit/item-rows.hpp"
+#include "kit/lib-game-utils.hpp"
+#include "kit/rarity.hpp"
+#include "models/model-user/model-user.hpp"
+#include "runtime/config-trinkle.hpp"
+#include "runtime/general-utils.hpp"
+#include "runtime/loose-record.hpp"
+#include "screens/home.hpp"
 
 namespace earlier::GamePages {
 namespace {

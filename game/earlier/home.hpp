@@ -1,7 +1,7 @@
 #pragma once
 
 #include "earlier/pages.hpp"
-#include "model-user/energy.hpp"
+#include "models/model-user/energy.hpp"
 
 // The earlier home page: the player's stat sheet, the messages, workbench and trophies buttons,
 // the row to the duffel bag and the equipped trinkles with their empty slots. It reads the player

@@ -1,10 +1,10 @@
 #include "earlier/list-rows.hpp"
 
-#include "config-trinkle.hpp"
-#include "lib-game-utils/player-rows.hpp"
-#include "lib/general-utils.hpp"
-#include "model-user/fights.hpp"
-#include "pages/player_rows.hpp"
+#include "kit/player-rows.hpp"
+#include "kit/ranked-rows.hpp"
+#include "models/model-user/fights.hpp"
+#include "runtime/config-trinkle.hpp"
+#include "runtime/general-utils.hpp"
 
 namespace earlier::GameUtils {
 namespace {

@@ -1,8 +1,8 @@
 #include "earlier/lists.hpp"
 
-#include "lib-game-utils/frame.hpp"
-#include "lib/general-utils.hpp"
-#include "main.hpp"
+#include "kit/frame.hpp"
+#include "runtime/general-utils.hpp"
+#include "runtime/registry.hpp"
 
 namespace earlier::GameUtils {
 namespace {

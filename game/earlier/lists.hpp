@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "config-trinkle.hpp"
 #include "engine/display.hpp"
+#include "runtime/config-trinkle.hpp"
 
 // What the earlier list screens share: the box of 35-unit rows with every second row outlined,
 // the heading with its name on a dark band and the detail zone at a row's right end.

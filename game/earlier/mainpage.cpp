@@ -6,12 +6,12 @@
 #include "earlier/action-item.hpp"
 #include "earlier/frame.hpp"
 #include "engine/url.hpp"
-#include "lib-game-utils/frame.hpp"
-#include "lib-game-utils/menu-rows.hpp"
-#include "lib/loose-record.hpp"
-#include "model-content.hpp"
-#include "model-user.hpp"
-#include "pages/mainpage.hpp"
+#include "kit/frame.hpp"
+#include "kit/menu-rows.hpp"
+#include "models/model-content.hpp"
+#include "models/model-user/model-user.hpp"
+#include "runtime/loose-record.hpp"
+#include "screens/mainpage.hpp"
 
 namespace earlier::GamePages {
 namespace {

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "earlier/frame.hpp"
-#include "lib/loose-record.hpp"
-#include "lib/util.hpp"
-#include "model-user.hpp"
-#include "pages/manage_messages.hpp"
+#include "models/model-user/model-user.hpp"
+#include "runtime/loose-record.hpp"
+#include "runtime/util.hpp"
+#include "screens/manage_messages.hpp"
 
 namespace earlier::GamePages {
 namespace {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "earlier/frame.hpp"
-#include "pages/manage_trades.hpp"
+#include "screens/manage_trades.hpp"
 
 namespace earlier::GamePages {
 namespace {

@@ -1,10 +1,10 @@
 #include "earlier/message_detail.hpp"
 
 #include "earlier/frame.hpp"
-#include "lib/loose-record.hpp"
-#include "model-user.hpp"
-#include "pages/conventions.hpp"
-#include "pages/message_detail.hpp"
+#include "kit/conventions.hpp"
+#include "models/model-user/model-user.hpp"
+#include "runtime/loose-record.hpp"
+#include "screens/message_detail.hpp"
 
 namespace earlier::GamePages {
 namespace {

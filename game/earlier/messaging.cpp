@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "model-user.hpp"
-#include "pages/conventions.hpp"
-#include "pages/messaging.hpp"
+#include "kit/conventions.hpp"
+#include "models/model-user/model-user.hpp"
+#include "screens/messaging.hpp"
 
 namespace earlier::GamePages {
 namespace {

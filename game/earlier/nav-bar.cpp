@@ -5,11 +5,11 @@
 #include <iterator>
 #include <string_view>
 
-#include "config-trinkle.hpp"
-#include "lib-game-utils/buttons.hpp"
-#include "lib/general-utils.hpp"
-#include "lib/pages.hpp"
-#include "main.hpp"
+#include "kit/buttons.hpp"
+#include "runtime/config-trinkle.hpp"
+#include "runtime/general-utils.hpp"
+#include "runtime/pages.hpp"
+#include "runtime/registry.hpp"
 
 namespace earlier::GameUtils {
 namespace {

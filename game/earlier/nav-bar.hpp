@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/display.hpp"
-#include "lib-game-utils/menubar.hpp"
+#include "kit/menubar.hpp"
 
 // The earlier screens' tab bar, which their router rebuilds with every page.
 namespace earlier::GameUtils {

@@ -1,14 +1,14 @@
 #include "earlier/new_user.hpp"
 
-#include "config-trinkle.hpp"
-#include "lib-game-utils.hpp"
-#include "lib-game-utils/buttons.hpp"
-#include "lib-game-utils/dialogs.hpp"
-#include "lib-game-utils/frame.hpp"
-#include "lib/general-utils.hpp"
-#include "lib/util.hpp"
-#include "model-user/account.hpp"
-#include "pages/new_user.hpp"
+#include "kit/buttons.hpp"
+#include "kit/dialogs.hpp"
+#include "kit/frame.hpp"
+#include "kit/lib-game-utils.hpp"
+#include "models/model-user/account.hpp"
+#include "runtime/config-trinkle.hpp"
+#include "runtime/general-utils.hpp"
+#include "runtime/util.hpp"
+#include "screens/new_user.hpp"
 
 namespace earlier::GamePages {
 namespace {

@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "earlier/pages.hpp"
-#include "pages/opponent_detail.hpp"
+#include "screens/opponent_detail.hpp"
 
 // The earlier opponent page ("opponent_detail"): another player, or the hostile met while
 // rakkling, with the sums and equipped trinkles and what the player can do with them in the modes

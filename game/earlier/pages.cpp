@@ -3,13 +3,13 @@
 #include <stdexcept>
 #include <utility>
 
-#include "config-trinkle.hpp"
 #include "earlier/nav-bar.hpp"
 #include "engine/guard.hpp"
 #include "engine/web_view.hpp"
-#include "lib-game-utils.hpp"
-#include "lib/general-utils.hpp"
-#include "lib/loose-record.hpp"
+#include "kit/lib-game-utils.hpp"
+#include "runtime/config-trinkle.hpp"
+#include "runtime/general-utils.hpp"
+#include "runtime/loose-record.hpp"
 
 namespace earlier::GamePages {
 namespace {

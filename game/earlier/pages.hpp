@@ -7,9 +7,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "lib/page-steps.hpp"
-#include "lib/pages.hpp"
-#include "main.hpp"
+#include "runtime/page-steps.hpp"
+#include "runtime/pages.hpp"
+#include "runtime/registry.hpp"
 
 // The earlier screens' page router: the screens of one fixed table, no back stack, a tab bar
 // rebuilt with every page, and the splash's loading steps run without a new page.

@@ -1,11 +1,11 @@
 #include "earlier/settings.hpp"
 
 #include "earlier/frame.hpp"
-#include "lib-game-utils/frame.hpp"
-#include "lib/general-utils.hpp"
-#include "lib/loose-record.hpp"
-#include "model-content.hpp"
-#include "pages/settings.hpp"
+#include "kit/frame.hpp"
+#include "models/model-content.hpp"
+#include "runtime/general-utils.hpp"
+#include "runtime/loose-record.hpp"
+#include "screens/settings.hpp"
 
 namespace earlier::GamePages {
 namespace {

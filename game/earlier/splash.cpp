@@ -2,11 +2,11 @@
 
 #include <utility>
 
-#include "lib-game-utils.hpp"
-#include "lib-game-utils/dialogs.hpp"
-#include "lib/loose-record.hpp"
-#include "model-user.hpp"
-#include "pages/splash.hpp"
+#include "kit/dialogs.hpp"
+#include "kit/lib-game-utils.hpp"
+#include "models/model-user/model-user.hpp"
+#include "runtime/loose-record.hpp"
+#include "screens/splash.hpp"
 
 namespace earlier::GamePages {
 namespace {

@@ -4,16 +4,16 @@
 
 #include "earlier/frame.hpp"
 #include "earlier/lists.hpp"
-#include "lib-game-utils/buttons.hpp"
-#include "lib-game-utils/frame.hpp"
-#include "lib-game-utils/panels.hpp"
-#include "lib/general-utils.hpp"
-#include "lib/loose-record.hpp"
-#include "lib/page-variables.hpp"
-#include "model-guild.hpp"
-#include "model-user.hpp"
-#include "pages/conventions.hpp"
-#include "pages/home.hpp"
+#include "kit/buttons.hpp"
+#include "kit/conventions.hpp"
+#include "kit/frame.hpp"
+#include "kit/panels.hpp"
+#include "models/model-guild/model-guild.hpp"
+#include "models/model-user/model-user.hpp"
+#include "runtime/general-utils.hpp"
+#include "runtime/loose-record.hpp"
+#include "runtime/page-variables.hpp"
+#include "screens/home.hpp"
 
 namespace earlier::GamePages {
 namespace {

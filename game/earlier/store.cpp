@@ -1,17 +1,17 @@
 #include "earlier/store.hpp"
 
-#include "ads/offerwall.hpp"
 #include "earlier/frame.hpp"
 #include "earlier/lists.hpp"
 #include "engine/system.hpp"
-#include "lib-game-utils/buttons.hpp"
-#include "lib-game-utils/frame.hpp"
-#include "lib-game-utils/item-rows.hpp"
-#include "lib-game-utils/purchase-prompt.hpp"
-#include "lib/general-utils.hpp"
-#include "lib/loose-record.hpp"
-#include "model-user.hpp"
-#include "pages/store.hpp"
+#include "kit/buttons.hpp"
+#include "kit/frame.hpp"
+#include "kit/item-rows.hpp"
+#include "kit/purchase-prompt.hpp"
+#include "models/model-user/model-user.hpp"
+#include "runtime/general-utils.hpp"
+#include "runtime/loose-record.hpp"
+#include "runtime/offerwall.hpp"
+#include "screens/store.hpp"
 
 namespace earlier::GamePages {
 namespace {

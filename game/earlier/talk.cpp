@@ -1,15 +1,15 @@
 #include "earlier/talk.hpp"
 
 #include "chat.hpp"
-#include "config-trinkle.hpp"
 #include "earlier/action-item.hpp"
 #include "earlier/frame.hpp"
-#include "lib-game-utils/buttons.hpp"
-#include "lib-game-utils/frame.hpp"
-#include "lib/general-utils.hpp"
-#include "lib/loose-record.hpp"
-#include "model-user.hpp"
-#include "pages/talk.hpp"
+#include "kit/buttons.hpp"
+#include "kit/frame.hpp"
+#include "models/model-user/model-user.hpp"
+#include "runtime/config-trinkle.hpp"
+#include "runtime/general-utils.hpp"
+#include "runtime/loose-record.hpp"
+#include "screens/talk.hpp"
 
 namespace earlier::GamePages {
 namespace {

@@ -1,9 +1,9 @@
 #include "earlier/trade_detail.hpp"
 
 #include "earlier/frame.hpp"
-#include "lib/loose-record.hpp"
-#include "pages/conventions.hpp"
-#include "pages/trade_detail.hpp"
+#include "kit/conventions.hpp"
+#include "runtime/loose-record.hpp"
+#include "screens/trade_detail.hpp"
 
 namespace earlier::GamePages {
 namespace {

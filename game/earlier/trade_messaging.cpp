@@ -4,7 +4,7 @@
 
 #include "earlier/frame.hpp"
 #include "earlier/messaging.hpp"
-#include "pages/trade_messaging.hpp"
+#include "screens/trade_messaging.hpp"
 
 namespace earlier::GamePages {
 namespace {

@@ -3,17 +3,17 @@
 #include <algorithm>
 #include <memory>
 
-#include "config-trinkle.hpp"
 #include "earlier/frame.hpp"
-#include "lib-game-utils/buttons.hpp"
-#include "lib-game-utils/frame.hpp"
-#include "lib-game-utils/item-rows.hpp"
-#include "lib/general-utils.hpp"
-#include "lib/loose-record.hpp"
-#include "model-content.hpp"
-#include "model-trinkle.hpp"
-#include "model-user.hpp"
-#include "pages/trinkle_detail.hpp"
+#include "kit/buttons.hpp"
+#include "kit/frame.hpp"
+#include "kit/item-rows.hpp"
+#include "models/model-content.hpp"
+#include "models/model-trinkle.hpp"
+#include "models/model-user/model-user.hpp"
+#include "runtime/config-trinkle.hpp"
+#include "runtime/general-utils.hpp"
+#include "runtime/loose-record.hpp"
+#include "screens/trinkle_detail.hpp"
 
 namespace earlier::GamePages {
 namespace {

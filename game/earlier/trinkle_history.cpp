@@ -2,14 +2,14 @@
 
 #include "earlier/frame.hpp"
 #include "earlier/lists.hpp"
-#include "lib-game-utils/frame.hpp"
-#include "lib-game-utils/item-rows.hpp"
-#include "lib-game-utils/rarity.hpp"
-#include "lib/general-utils.hpp"
-#include "lib/loose-record.hpp"
-#include "model-trinkle.hpp"
-#include "model-user.hpp"
-#include "pages/trinkle_history.hpp"
+#include "kit/frame.hpp"
+#include "kit/item-rows.hpp"
+#include "kit/rarity.hpp"
+#include "models/model-trinkle.hpp"
+#include "models/model-user/model-user.hpp"
+#include "runtime/general-utils.hpp"
+#include "runtime/loose-record.hpp"
+#include "screens/trinkle_history.hpp"
 
 namespace earlier::GamePages {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "config-trinkle.hpp"
 #include "earlier/pages.hpp"
+#include "runtime/config-trinkle.hpp"
 
 // The earlier trinkle history: fetched on every fresh visit, the first entry's name on the
 // heading's band, one boxed row per entry from the last to the first, or "No History".

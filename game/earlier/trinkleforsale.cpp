@@ -1,15 +1,15 @@
 #include "earlier/trinkleforsale.hpp"
 
-#include "config-trinkle.hpp"
 #include "earlier/frame.hpp"
 #include "earlier/lists.hpp"
-#include "lib-game-utils/buttons.hpp"
-#include "lib-game-utils/dialogs.hpp"
-#include "lib-game-utils/frame.hpp"
-#include "lib-game-utils/item-rows.hpp"
-#include "lib/general-utils.hpp"
-#include "lib/loose-record.hpp"
-#include "pages/trinkleforsale.hpp"
+#include "kit/buttons.hpp"
+#include "kit/dialogs.hpp"
+#include "kit/frame.hpp"
+#include "kit/item-rows.hpp"
+#include "runtime/config-trinkle.hpp"
+#include "runtime/general-utils.hpp"
+#include "runtime/loose-record.hpp"
+#include "screens/trinkleforsale.hpp"
 
 namespace earlier::GamePages {
 namespace {

@@ -2,17 +2,17 @@
 
 #include "earlier/frame.hpp"
 #include "earlier/lists.hpp"
-#include "lib-game-utils/buttons.hpp"
-#include "lib-game-utils/frame.hpp"
-#include "lib-game-utils/item-rows.hpp"
-#include "lib-game-utils/panels.hpp"
-#include "lib-game-utils/rarity.hpp"
-#include "lib-game-utils/subnav.hpp"
-#include "lib/general-utils.hpp"
-#include "lib/loose-record.hpp"
-#include "model-user.hpp"
-#include "model-user/guild.hpp"
-#include "pages/trophies.hpp"
+#include "kit/buttons.hpp"
+#include "kit/frame.hpp"
+#include "kit/item-rows.hpp"
+#include "kit/panels.hpp"
+#include "kit/rarity.hpp"
+#include "kit/subnav.hpp"
+#include "models/model-user/guild.hpp"
+#include "models/model-user/model-user.hpp"
+#include "runtime/general-utils.hpp"
+#include "runtime/loose-record.hpp"
+#include "screens/trophies.hpp"
 
 namespace earlier::GamePages {
 namespace {

@@ -6,9 +6,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "config-trinkle.hpp"
 #include "earlier/pages.hpp"
 #include "engine/display.hpp"
+#include "runtime/config-trinkle.hpp"
 
 // The earlier trophy case: fetched on every fresh visit, the summary panel without a rarity, the
 // trophies of one rarity in their case places (several in one place all shown), the rarity strip.

@@ -2,12 +2,12 @@
 
 #include "earlier/frame.hpp"
 #include "earlier/trophies.hpp"
-#include "lib-game-utils/frame.hpp"
-#include "lib/loose-record.hpp"
-#include "model-user.hpp"
-#include "model-user/guild.hpp"
-#include "pages/trophies.hpp"
-#include "pages/trophies_featured.hpp"
+#include "kit/frame.hpp"
+#include "models/model-user/guild.hpp"
+#include "models/model-user/model-user.hpp"
+#include "runtime/loose-record.hpp"
+#include "screens/trophies.hpp"
+#include "screens/trophies_featured.hpp"
 
 namespace earlier::GamePages {
 

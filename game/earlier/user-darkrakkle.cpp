@@ -2,12 +2,12 @@
 
 #include <array>
 
-#include "config-trinkle.hpp"
 #include "earlier/dark-map.hpp"
-#include "lib/general-utils.hpp"
-#include "lib/loose-record.hpp"
-#include "main.hpp"
-#include "model-user.hpp"
+#include "models/model-user/model-user.hpp"
+#include "runtime/config-trinkle.hpp"
+#include "runtime/general-utils.hpp"
+#include "runtime/loose-record.hpp"
+#include "runtime/registry.hpp"
 
 namespace earlier::user {
 namespace {

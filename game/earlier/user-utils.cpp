@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "lib-game-utils/dialogs.hpp"
-#include "lib/loose-record.hpp"
-#include "lib/pages.hpp"
-#include "main.hpp"
-#include "model-user.hpp"
-#include "pages/conventions.hpp"
+#include "kit/conventions.hpp"
+#include "kit/dialogs.hpp"
+#include "models/model-user/model-user.hpp"
+#include "runtime/loose-record.hpp"
+#include "runtime/pages.hpp"
+#include "runtime/registry.hpp"
 
 namespace earlier::UserUtils {
 namespace {

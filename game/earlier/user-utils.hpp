@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/display.hpp"
-#include "lib-game-utils/subnav.hpp"
+#include "kit/subnav.hpp"
 
 // The earlier screens' text strips (::GameUtils::SetSubnav, unframed): the rakkle strip under the
 // rakkle and travel pages, and the guild strip under the guild pages.

@@ -1,11 +1,11 @@
 #include "earlier/user_list.hpp"
 
-#include "config-trinkle.hpp"
 #include "earlier/frame.hpp"
 #include "earlier/list-rows.hpp"
-#include "lib-game-utils/frame.hpp"
-#include "lib/loose-record.hpp"
-#include "pages/player_rows.hpp"
+#include "kit/frame.hpp"
+#include "kit/ranked-rows.hpp"
+#include "runtime/config-trinkle.hpp"
+#include "runtime/loose-record.hpp"
 
 namespace earlier::GamePages {
 namespace {

@@ -3,14 +3,14 @@
 #include <memory>
 #include <string>
 
-#include "config-trinkle.hpp"
 #include "earlier/frame.hpp"
 #include "engine/timer.hpp"
 #include "engine/web_view.hpp"
-#include "lib-game-utils/frame.hpp"
-#include "lib/general-utils.hpp"
-#include "main.hpp"
-#include "pages/webview.hpp"
+#include "kit/frame.hpp"
+#include "runtime/config-trinkle.hpp"
+#include "runtime/general-utils.hpp"
+#include "runtime/registry.hpp"
+#include "screens/webview.hpp"
 
 namespace earlier::GamePages {
 namespace {

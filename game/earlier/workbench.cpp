@@ -6,13 +6,13 @@
 
 #include "earlier/frame.hpp"
 #include "earlier/lists.hpp"
-#include "lib-game-utils/buttons.hpp"
-#include "lib-game-utils/frame.hpp"
-#include "lib/general-utils.hpp"
-#include "lib/loose-record.hpp"
-#include "model-user.hpp"
-#include "pages/conventions.hpp"
-#include "pages/workbench.hpp"
+#include "kit/buttons.hpp"
+#include "kit/conventions.hpp"
+#include "kit/frame.hpp"
+#include "models/model-user/model-user.hpp"
+#include "runtime/general-utils.hpp"
+#include "runtime/loose-record.hpp"
+#include "screens/workbench.hpp"
 
 namespace earlier::GamePages {
 namespace {

@@ -15,8 +15,8 @@
 #include "engine/files.hpp"
 #include "engine/url.hpp"
 #include "engine/web_view.hpp"
-#include "lib/exception-handler.hpp"
-#include "main.hpp"
+#include "runtime/exception-handler.hpp"
+#include "runtime/registry.hpp"
 #include "tests/support/paths.hpp"
 #include "tests/support/screen_fixture.hpp"
 

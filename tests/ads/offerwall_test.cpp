@@ -1,10 +1,10 @@
 // The offer-wall launcher: one start per player id, its credentials by platform, and the wall.
-#include "ads/offerwall.hpp"
+#include "runtime/offerwall.hpp"
 
 #include <gtest/gtest.h>
 
-#include "config-trinkle.hpp"
 #include "engine/ads.hpp"
+#include "runtime/config-trinkle.hpp"
 #include "tests/support/screen_fixture.hpp"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/display.hpp"
-#include "lib-debug.hpp"
+#include "runtime/lib-debug.hpp"
 #include "tests/support/game_client.hpp"
 
 namespace {

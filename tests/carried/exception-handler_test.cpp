@@ -8,8 +8,8 @@
 #include <tuple>
 #include <vector>
 
-#include "lib-debug.hpp"
-#include "lib/appstate.hpp"
+#include "runtime/appstate.hpp"
+#include "runtime/lib-debug.hpp"
 #include "tests/support/game_client.hpp"
 
 namespace {

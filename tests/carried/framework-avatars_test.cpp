@@ -7,10 +7,10 @@
 #include <string>
 
 #include "carried/match/lib/user.hpp"
-#include "config-trinkle.hpp"
 #include "engine/files.hpp"
-#include "lib/appstate.hpp"
-#include "main.hpp"
+#include "runtime/appstate.hpp"
+#include "runtime/config-trinkle.hpp"
+#include "runtime/registry.hpp"
 #include "tests/support/screen_fixture.hpp"
 
 namespace {

@@ -8,13 +8,13 @@
 
 #include <string>
 
-#include "config-trinkle.hpp"
-#include "lib-game-utils.hpp"
-#include "lib/appstate.hpp"
-#include "lib/general-utils.hpp"
-#include "main.hpp"
-#include "model-user/record.hpp"
-#include "model-user/social.hpp"
+#include "kit/lib-game-utils.hpp"
+#include "models/model-user/social.hpp"
+#include "runtime/appstate.hpp"
+#include "runtime/config-trinkle.hpp"
+#include "runtime/general-utils.hpp"
+#include "runtime/record.hpp"
+#include "runtime/registry.hpp"
 #include "tests/support/screen_fixture.hpp"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "config-trinkle.hpp"
+#include "runtime/config-trinkle.hpp"
 #include "tests/support/screen_fixture.hpp"
 
 namespace {

@@ -14,12 +14,12 @@
 #include "carried/lib/game-utils/notices.hpp"
 #include "carried/lib/game-utils/posting.hpp"
 #include "carried/match/lib/user.hpp"
-#include "config-trinkle.hpp"
 #include "engine/system.hpp"
 #include "engine/text_input.hpp"
-#include "lib-game-utils/dialogs.hpp"
-#include "main.hpp"
-#include "model-user.hpp"
+#include "kit/dialogs.hpp"
+#include "models/model-user/model-user.hpp"
+#include "runtime/config-trinkle.hpp"
+#include "runtime/registry.hpp"
 #include "tests/support/screen_fixture.hpp"
 
 namespace {

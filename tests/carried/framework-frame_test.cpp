@@ -4,12 +4,12 @@
 
 #include <filesystem>
 
-#include "config-trinkle.hpp"
 #include "engine/files.hpp"
 #include "engine/guard.hpp"
-#include "lib-debug.hpp"
-#include "lib/general-utils.hpp"
-#include "main.hpp"
+#include "runtime/config-trinkle.hpp"
+#include "runtime/general-utils.hpp"
+#include "runtime/lib-debug.hpp"
+#include "runtime/registry.hpp"
 #include "tests/support/screen_fixture.hpp"
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include "engine/files.hpp"
 #include "engine/resources.hpp"
-#include "main.hpp"
+#include "runtime/registry.hpp"
 #include "tests/support/screen_fixture.hpp"
 
 namespace {

@@ -4,9 +4,9 @@
 
 #include "carried/lib/game-utils/aprons.hpp"
 #include "carried/lib/game-utils/frame.hpp"
-#include "config-trinkle.hpp"
-#include "lib/general-utils.hpp"
-#include "main.hpp"
+#include "runtime/config-trinkle.hpp"
+#include "runtime/general-utils.hpp"
+#include "runtime/registry.hpp"
 #include "tests/support/screen_fixture.hpp"
 
 namespace {

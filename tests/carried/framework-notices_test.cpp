@@ -11,8 +11,8 @@
 #include "carried/lib/game-utils/frame.hpp"
 #include "carried/lib/game-utils/modal.hpp"
 #include "carried/match/lib/user.hpp"
-#include "lib-game-utils.hpp"
-#include "main.hpp"
+#include "kit/lib-game-utils.hpp"
+#include "runtime/registry.hpp"
 #include "tests/support/screen_fixture.hpp"
 
 namespace {

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "config-trinkle.hpp"
 #include "engine/ads.hpp"
+#include "runtime/config-trinkle.hpp"
 #include "tests/support/screen_fixture.hpp"
 
 namespace {

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "carried/lib/game-utils/modal.hpp"
-#include "config-trinkle.hpp"
 #include "engine/ads.hpp"
-#include "lib-debug.hpp"
-#include "lib-game-utils.hpp"
-#include "main.hpp"
+#include "kit/lib-game-utils.hpp"
+#include "runtime/config-trinkle.hpp"
+#include "runtime/lib-debug.hpp"
+#include "runtime/registry.hpp"
 #include "tests/support/screen_fixture.hpp"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "carried/hooks.hpp"
-#include "config-trinkle.hpp"
-#include "main.hpp"
+#include "runtime/config-trinkle.hpp"
+#include "runtime/registry.hpp"
 #include "tests/support/screen_fixture.hpp"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "carried/lib/game-utils/buttons.hpp"
-#include "config-trinkle.hpp"
+#include "runtime/config-trinkle.hpp"
 #include "tests/support/screen_fixture.hpp"
 
 namespace {

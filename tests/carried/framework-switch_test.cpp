@@ -1,7 +1,7 @@
 #include "carried/lib/game-utils/switch.hpp"
 
 #include "engine/transition.hpp"
-#include "main.hpp"
+#include "runtime/registry.hpp"
 #include "tests/support/screen_fixture.hpp"
 
 #include <gtest/gtest.h>

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "carried/match/lib/user.hpp"
-#include "main.hpp"
+#include "runtime/registry.hpp"
 #include "tests/support/screen_fixture.hpp"
 
 namespace {

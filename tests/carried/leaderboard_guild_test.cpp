@@ -7,10 +7,10 @@
 
 #include <memory>
 
-#include "lib-game-utils/rarity.hpp"
-#include "lib/pages.hpp"
-#include "main.hpp"
-#include "model-user.hpp"
+#include "kit/rarity.hpp"
+#include "models/model-user/model-user.hpp"
+#include "runtime/pages.hpp"
+#include "runtime/registry.hpp"
 #include "tests/support/screen_fixture.hpp"
 
 namespace {

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "config-trinkle.hpp"
 #include "engine/facebook.hpp"
-#include "lib-game-utils.hpp"
-#include "model-user.hpp"
+#include "kit/lib-game-utils.hpp"
+#include "models/model-user/model-user.hpp"
+#include "runtime/config-trinkle.hpp"
 #include "tests/support/screen_fixture.hpp"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include <stdexcept>
 
-#include "config-trinkle.hpp"
-#include "lib/general-utils.hpp"
+#include "runtime/config-trinkle.hpp"
+#include "runtime/general-utils.hpp"
 #include "tests/support/game_client.hpp"
 
 namespace {

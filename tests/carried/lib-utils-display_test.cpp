@@ -7,11 +7,11 @@
 
 #include "engine/files.hpp"
 #include "engine/resources.hpp"
-#include "lib/appstate.hpp"
-#include "lib/general-utils.hpp"
-#include "main.hpp"
-#include "model-content.hpp"
-#include "model-user/record.hpp"
+#include "models/model-content.hpp"
+#include "runtime/appstate.hpp"
+#include "runtime/general-utils.hpp"
+#include "runtime/record.hpp"
+#include "runtime/registry.hpp"
 #include "startup.hpp"
 #include "tests/support/screen_fixture.hpp"
 

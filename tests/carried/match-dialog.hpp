@@ -6,8 +6,8 @@
 
 #include "engine/display.hpp"
 #include "engine/text_input.hpp"
-#include "lib-game-utils.hpp"
-#include "lib-game-utils/dialogs.hpp"
+#include "kit/dialogs.hpp"
+#include "kit/lib-game-utils.hpp"
 
 // The dialogs whose forms the match game's player model reads.
 namespace matchtest {

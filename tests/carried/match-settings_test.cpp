@@ -6,8 +6,8 @@
 #include "carried/match/lib/user.hpp"
 #include "engine/secure.hpp"
 #include "engine/store.hpp"
-#include "lib/appstate.hpp"
-#include "main.hpp"
+#include "runtime/appstate.hpp"
+#include "runtime/registry.hpp"
 #include "tests/support/screen_fixture.hpp"
 
 namespace {

@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "config-trinkle.hpp"
 #include "engine/files.hpp"
 #include "engine/secure.hpp"
 #include "engine/system.hpp"
 #include "engine/text_input.hpp"
-#include "lib-game-utils.hpp"
-#include "lib-game-utils/dialogs.hpp"
-#include "main.hpp"
+#include "kit/dialogs.hpp"
+#include "kit/lib-game-utils.hpp"
+#include "runtime/config-trinkle.hpp"
+#include "runtime/registry.hpp"
 #include "tests/carried/match-dialog.hpp"
 #include "tests/support/screen_fixture.hpp"
 

@@ -6,8 +6,8 @@
 #include <cctype>
 #include <string>
 
-#include "config-trinkle.hpp"
 #include "protocol/reply.hpp"
+#include "runtime/config-trinkle.hpp"
 #include "tests/support/game_client.hpp"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "engine/events.hpp"
-#include "lib/loose-record.hpp"
-#include "main.hpp"
+#include "runtime/loose-record.hpp"
+#include "runtime/registry.hpp"
 #include "tests/support/screen_fixture.hpp"
 
 namespace {

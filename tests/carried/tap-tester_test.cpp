@@ -8,9 +8,9 @@
 #include <memory>
 #include <vector>
 
-#include "lib-game-utils.hpp"
-#include "lib-game-utils/dialogs.hpp"
-#include "main.hpp"
+#include "kit/dialogs.hpp"
+#include "kit/lib-game-utils.hpp"
+#include "runtime/registry.hpp"
 #include "tests/support/screen_fixture.hpp"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "config-trinkle.hpp"
-#include "main.hpp"
+#include "runtime/config-trinkle.hpp"
+#include "runtime/registry.hpp"
 #include "tests/carried/zoo-game.hpp"
 #include "tests/support/screen_fixture.hpp"
 

@@ -10,8 +10,8 @@
 #include "carried/lib-trinkle-utils/modal.hpp"
 #include "engine/native_layer.hpp"
 #include "engine/text_input.hpp"
-#include "lib-game-utils/dialogs.hpp"
-#include "main.hpp"
+#include "kit/dialogs.hpp"
+#include "runtime/registry.hpp"
 #include "tests/carried/zoo-game.hpp"
 #include "tests/support/screen_fixture.hpp"
 

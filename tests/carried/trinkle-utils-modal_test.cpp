@@ -8,8 +8,8 @@
 #include <string>
 
 #include "engine/guard.hpp"
-#include "lib-game-utils.hpp"
-#include "main.hpp"
+#include "kit/lib-game-utils.hpp"
+#include "runtime/registry.hpp"
 #include "tests/carried/zoo-game.hpp"
 #include "tests/support/screen_fixture.hpp"
 

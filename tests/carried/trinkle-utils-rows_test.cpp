@@ -9,7 +9,7 @@
 #include "carried/lib-trinkle-utils/modal.hpp"
 #include "carried/lib-trinkle-utils/zoo.hpp"
 #include "engine/runtime.hpp"
-#include "main.hpp"
+#include "runtime/registry.hpp"
 #include "tests/carried/zoo-game.hpp"
 #include "tests/support/screen_fixture.hpp"
 

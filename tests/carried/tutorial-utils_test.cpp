@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "carried/lib/game-utils/indicator.hpp"
-#include "lib/db-utils.hpp"
-#include "main.hpp"
-#include "model-user.hpp"
+#include "models/model-user/model-user.hpp"
+#include "runtime/db-utils.hpp"
+#include "runtime/registry.hpp"
 #include "tests/support/screen_fixture.hpp"
 
 namespace {

@@ -8,16 +8,16 @@
 #include <set>
 #include <string>
 
-#include "config-trinkle.hpp"
 #include "earlier/darkrakkle.hpp"
 #include "earlier/screens.hpp"
 #include "earlier/user-darkrakkle.hpp"
 #include "engine/audio.hpp"
 #include "engine/runtime.hpp"
-#include "lib-debug.hpp"
-#include "lib/loose-record.hpp"
-#include "main.hpp"
-#include "model-user.hpp"
+#include "models/model-user/model-user.hpp"
+#include "runtime/config-trinkle.hpp"
+#include "runtime/lib-debug.hpp"
+#include "runtime/loose-record.hpp"
+#include "runtime/registry.hpp"
 #include "tests/support/screen_fixture.hpp"
 
 namespace {

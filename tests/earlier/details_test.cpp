@@ -7,13 +7,13 @@
 #include <gtest/gtest.h>
 
 #include "earlier/message_detail.hpp"
-#include "lib-game-utils.hpp"
-#include "lib-game-utils/dialogs.hpp"
-#include "lib/loose-record.hpp"
-#include "main.hpp"
-#include "model-user.hpp"
-#include "model-user/social.hpp"
-#include "pages/message_detail.hpp"
+#include "kit/dialogs.hpp"
+#include "kit/lib-game-utils.hpp"
+#include "models/model-user/model-user.hpp"
+#include "models/model-user/social.hpp"
+#include "runtime/loose-record.hpp"
+#include "runtime/registry.hpp"
+#include "screens/message_detail.hpp"
 #include "tests/earlier/earlier_screens.hpp"
 #include "tests/screens/two_players.hpp"
 

@@ -10,7 +10,7 @@
 
 #include "earlier/pages.hpp"
 #include "earlier/screens.hpp"
-#include "main.hpp"
+#include "runtime/registry.hpp"
 #include "tests/screens/app_screens.hpp"
 
 namespace earlier_test {

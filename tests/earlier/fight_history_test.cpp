@@ -6,11 +6,11 @@
 #include <gtest/gtest.h>
 
 #include "engine/runtime.hpp"
-#include "lib-game-utils/fight-details.hpp"
-#include "lib/loose-record.hpp"
-#include "main.hpp"
-#include "model-user.hpp"
-#include "pages/fight_history.hpp"
+#include "kit/fight-details.hpp"
+#include "models/model-user/model-user.hpp"
+#include "runtime/loose-record.hpp"
+#include "runtime/registry.hpp"
+#include "screens/fight_history.hpp"
 #include "tests/earlier/earlier_screens.hpp"
 
 namespace {

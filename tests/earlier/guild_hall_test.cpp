@@ -6,11 +6,11 @@
 
 #include <gtest/gtest.h>
 
-#include "lib-game-utils.hpp"
-#include "lib/loose-record.hpp"
-#include "main.hpp"
-#include "model-user.hpp"
-#include "pages/guild_detail.hpp"
+#include "kit/lib-game-utils.hpp"
+#include "models/model-user/model-user.hpp"
+#include "runtime/loose-record.hpp"
+#include "runtime/registry.hpp"
+#include "screens/guild_detail.hpp"
 #include "tests/earlier/earlier_screens.hpp"
 #include "tests/screens/guild_rooms.hpp"
 

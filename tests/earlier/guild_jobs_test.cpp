@@ -6,9 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "earlier/screens.hpp"
-#include "lib/loose-record.hpp"
-#include "main.hpp"
-#include "model-user.hpp"
+#include "models/model-user/model-user.hpp"
+#include "runtime/loose-record.hpp"
+#include "runtime/registry.hpp"
 #include "tests/screens/app_screens.hpp"
 
 namespace {

@@ -6,10 +6,10 @@
 #include <gtest/gtest.h>
 
 #include "earlier/screens.hpp"
-#include "lib-game-utils/dialogs.hpp"
-#include "lib/loose-record.hpp"
-#include "main.hpp"
-#include "pages/guild_forum.hpp"
+#include "kit/dialogs.hpp"
+#include "runtime/loose-record.hpp"
+#include "runtime/registry.hpp"
+#include "screens/guild_forum.hpp"
 #include "tests/screens/app_screens.hpp"
 
 namespace {

@@ -6,12 +6,12 @@
 
 #include <gtest/gtest.h>
 
-#include "lib-game-utils.hpp"
-#include "lib-game-utils/dialogs.hpp"
-#include "lib/loose-record.hpp"
-#include "lib/page-variables.hpp"
-#include "main.hpp"
-#include "model-user.hpp"
+#include "kit/dialogs.hpp"
+#include "kit/lib-game-utils.hpp"
+#include "models/model-user/model-user.hpp"
+#include "runtime/loose-record.hpp"
+#include "runtime/page-variables.hpp"
+#include "runtime/registry.hpp"
 #include "tests/earlier/earlier_screens.hpp"
 #include "tests/screens/guild_rooms.hpp"
 

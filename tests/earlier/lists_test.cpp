@@ -8,12 +8,12 @@
 #include "earlier/leaderboard.hpp"
 #include "earlier/user-utils.hpp"
 #include "engine/runtime.hpp"
-#include "lib-game-utils/rarity.hpp"
-#include "lib/loose-record.hpp"
-#include "main.hpp"
-#include "model-content.hpp"
-#include "model-user.hpp"
-#include "model-user/profile.hpp"
+#include "kit/rarity.hpp"
+#include "models/model-content.hpp"
+#include "models/model-user/model-user.hpp"
+#include "models/model-user/profile.hpp"
+#include "runtime/loose-record.hpp"
+#include "runtime/registry.hpp"
 #include "tests/earlier/earlier_screens.hpp"
 
 namespace {

@@ -7,15 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "config-trinkle.hpp"
 #include "earlier/pages.hpp"
 #include "engine/system.hpp"
 #include "engine/url.hpp"
-#include "lib/loose-record.hpp"
-#include "main.hpp"
-#include "model-content.hpp"
-#include "model-user.hpp"
-#include "pages/mainpage.hpp"
+#include "models/model-content.hpp"
+#include "models/model-user/model-user.hpp"
+#include "runtime/config-trinkle.hpp"
+#include "runtime/loose-record.hpp"
+#include "runtime/registry.hpp"
+#include "screens/mainpage.hpp"
 #include "tests/support/screen_fixture.hpp"
 
 namespace {

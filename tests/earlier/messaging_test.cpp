@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "lib/loose-record.hpp"
-#include "main.hpp"
-#include "model-user.hpp"
-#include "pages/manage_trades.hpp"
-#include "pages/messaging.hpp"
+#include "models/model-user/model-user.hpp"
+#include "runtime/loose-record.hpp"
+#include "runtime/registry.hpp"
+#include "screens/manage_trades.hpp"
+#include "screens/messaging.hpp"
 #include "tests/earlier/earlier_screens.hpp"
 #include "tests/screens/two_players.hpp"
 

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "config-trinkle.hpp"
 #include "earlier/pages.hpp"
-#include "lib/loose-record.hpp"
-#include "model-content.hpp"
-#include "model-user.hpp"
+#include "models/model-content.hpp"
+#include "models/model-user/model-user.hpp"
+#include "runtime/config-trinkle.hpp"
+#include "runtime/loose-record.hpp"
 #include "tests/support/screen_fixture.hpp"
 
 namespace {

@@ -7,8 +7,8 @@
 #include "earlier/nav-bar.hpp"
 #include "earlier/screens.hpp"
 #include "engine/sdl/loop.hpp"
-#include "main.hpp"
-#include "model-user.hpp"
+#include "models/model-user/model-user.hpp"
+#include "runtime/registry.hpp"
 #include "tests/support/paths.hpp"
 #include "tests/support/screen_fixture.hpp"
 

@@ -10,7 +10,8 @@
 #include "engine/guard.hpp"
 #include "engine/timer.hpp"
 #include "engine/transition.hpp"
-#include "lib-game-utils.hpp"
+#include "kit/lib-game-utils.hpp"
+#include "main.hpp"
 #include "tests/support/screen_fixture.hpp"
 
 namespace {

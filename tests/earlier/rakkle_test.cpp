@@ -7,11 +7,11 @@
 
 #include <algorithm>
 
-#include "lib-game-utils/site-rows.hpp"
-#include "lib/loose-record.hpp"
-#include "main.hpp"
-#include "model-user.hpp"
-#include "pages/rakkle.hpp"
+#include "kit/site-rows.hpp"
+#include "models/model-user/model-user.hpp"
+#include "runtime/loose-record.hpp"
+#include "runtime/registry.hpp"
+#include "screens/rakkle.hpp"
 #include "tests/earlier/earlier_screens.hpp"
 
 namespace {

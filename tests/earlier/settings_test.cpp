@@ -10,11 +10,11 @@
 
 #include <gtest/gtest.h>
 
-#include "lib/general-utils.hpp"
-#include "lib/loose-record.hpp"
-#include "main.hpp"
-#include "model-content.hpp"
-#include "model-user.hpp"
+#include "models/model-content.hpp"
+#include "models/model-user/model-user.hpp"
+#include "runtime/general-utils.hpp"
+#include "runtime/loose-record.hpp"
+#include "runtime/registry.hpp"
 #include "tests/earlier/earlier_screens.hpp"
 #include "tests/screens/app_screens.hpp"
 

@@ -7,11 +7,11 @@
 
 #include "earlier/screens.hpp"
 #include "engine/sdl/loop.hpp"
-#include "lib-game-utils.hpp"
-#include "lib/loose-record.hpp"
-#include "main.hpp"
-#include "model-content.hpp"
-#include "model-user.hpp"
+#include "kit/lib-game-utils.hpp"
+#include "models/model-content.hpp"
+#include "models/model-user/model-user.hpp"
+#include "runtime/loose-record.hpp"
+#include "runtime/registry.hpp"
 #include "tests/support/paths.hpp"
 #include "tests/support/screen_fixture.hpp"
 

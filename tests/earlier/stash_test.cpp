@@ -7,10 +7,10 @@
 
 #include <string>
 
-#include "lib/general-utils.hpp"
-#include "lib/loose-record.hpp"
-#include "main.hpp"
-#include "model-user.hpp"
+#include "models/model-user/model-user.hpp"
+#include "runtime/general-utils.hpp"
+#include "runtime/loose-record.hpp"
+#include "runtime/registry.hpp"
 #include "tests/earlier/earlier_screens.hpp"
 #include "tests/screens/app_screens.hpp"
 

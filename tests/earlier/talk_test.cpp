@@ -4,12 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include "config-trinkle.hpp"
 #include "earlier/screens.hpp"
 #include "engine/system.hpp"
-#include "lib/loose-record.hpp"
-#include "main.hpp"
-#include "model-user.hpp"
+#include "models/model-user/model-user.hpp"
+#include "runtime/config-trinkle.hpp"
+#include "runtime/loose-record.hpp"
+#include "runtime/registry.hpp"
 #include "tests/screens/app_screens.hpp"
 #include "tests/support/devserver_run.hpp"
 

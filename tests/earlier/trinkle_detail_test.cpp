@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "lib/general-utils.hpp"
-#include "lib/loose-record.hpp"
-#include "main.hpp"
-#include "model-user.hpp"
-#include "pages/trinkle_detail.hpp"
+#include "models/model-user/model-user.hpp"
+#include "runtime/general-utils.hpp"
+#include "runtime/loose-record.hpp"
+#include "runtime/registry.hpp"
+#include "screens/trinkle_detail.hpp"
 #include "tests/earlier/earlier_screens.hpp"
 #include "tests/screens/app_screens.hpp"
 

@@ -7,12 +7,12 @@
 #include <gtest/gtest.h>
 
 #include "earlier/trinkle_history.hpp"
-#include "lib-game-utils.hpp"
-#include "lib-game-utils/rarity.hpp"
-#include "lib/loose-record.hpp"
-#include "main.hpp"
-#include "model-user.hpp"
-#include "pages/trophies.hpp"
+#include "kit/lib-game-utils.hpp"
+#include "kit/rarity.hpp"
+#include "models/model-user/model-user.hpp"
+#include "runtime/loose-record.hpp"
+#include "runtime/registry.hpp"
+#include "screens/trophies.hpp"
 #include "tests/earlier/earlier_screens.hpp"
 #include "tests/screens/app_screens.hpp"
 

@@ -4,12 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include "config-trinkle.hpp"
 #include "earlier/pages.hpp"
 #include "engine/web_view.hpp"
-#include "lib-game-utils.hpp"
-#include "lib/general-utils.hpp"
-#include "main.hpp"
+#include "kit/lib-game-utils.hpp"
+#include "runtime/config-trinkle.hpp"
+#include "runtime/general-utils.hpp"
+#include "runtime/registry.hpp"
 #include "tests/support/screen_fixture.hpp"
 
 namespace {

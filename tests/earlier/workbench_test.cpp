@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include "lib-game-utils/buttons.hpp"
-#include "lib/general-utils.hpp"
-#include "lib/loose-record.hpp"
-#include "main.hpp"
-#include "model-user.hpp"
+#include "kit/buttons.hpp"
+#include "models/model-user/model-user.hpp"
+#include "runtime/general-utils.hpp"
+#include "runtime/loose-record.hpp"
+#include "runtime/registry.hpp"
 #include "tests/earlier/earlier_screens.hpp"
 #include "tests/screens/app_screens.hpp"
 

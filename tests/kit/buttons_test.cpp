@@ -1,6 +1,6 @@
-#include "lib-game-utils/buttons.hpp"
+#include "kit/buttons.hpp"
 
-#include "lib/general-utils.hpp"
+#include "runtime/general-utils.hpp"
 #include "tests/support/screen_fixture.hpp"
 
 #include <gtest/gtest.h>

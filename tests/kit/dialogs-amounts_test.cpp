@@ -1,15 +1,15 @@
 // The amounts of the task dialogs (trade gold, guild deposit and withdrawal, a warehouse price):
 // blanks around the digits are no part of the amount.
-#include "lib-game-utils/dialogs.hpp"
+#include "kit/dialogs.hpp"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 
-#include "lib-game-utils.hpp"
-#include "lib/general-utils.hpp"
-#include "main.hpp"
+#include "kit/lib-game-utils.hpp"
+#include "runtime/general-utils.hpp"
+#include "runtime/registry.hpp"
 #include "tests/support/screen_fixture.hpp"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "lib-game-utils/dialogs.hpp"
+#include "kit/dialogs.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,9 @@
 #include "engine/display.hpp"
 #include "engine/testing/harness.hpp"
 #include "engine/text_input.hpp"
-#include "lib-game-utils.hpp"
+#include "kit/lib-game-utils.hpp"
 #include "main.hpp"
+#include "runtime/registry.hpp"
 #include "tests/support/screen_fixture.hpp"
 
 namespace {

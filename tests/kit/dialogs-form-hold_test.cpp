@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "lib-game-utils.hpp"
-#include "lib-game-utils/dialogs.hpp"
-#include "lib/pages.hpp"
-#include "main.hpp"
-#include "model-user.hpp"
+#include "kit/dialogs.hpp"
+#include "kit/lib-game-utils.hpp"
+#include "models/model-user/model-user.hpp"
+#include "runtime/pages.hpp"
+#include "runtime/registry.hpp"
 #include "tests/support/screen_fixture.hpp"
 
 namespace {

@@ -1,15 +1,15 @@
 // The text dialogs' panel grows with a text taller than 60: the confirmation, the trinkle
 // sorting and both searches follow one rule.
-#include "lib-game-utils/dialogs.hpp"
+#include "kit/dialogs.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
 
-#include "config-trinkle.hpp"
-#include "lib-game-utils.hpp"
-#include "main.hpp"
+#include "kit/lib-game-utils.hpp"
+#include "runtime/config-trinkle.hpp"
+#include "runtime/registry.hpp"
 #include "tests/support/screen_fixture.hpp"
 
 namespace {

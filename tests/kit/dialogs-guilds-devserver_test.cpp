@@ -7,16 +7,16 @@
 #include <string>
 #include <vector>
 
-#include "lib-game-utils.hpp"
-#include "lib-game-utils/dialogs.hpp"
-#include "lib-servercommunication.hpp"
-#include "lib/loose-record.hpp"
-#include "lib/pages.hpp"
-#include "main.hpp"
-#include "model-user.hpp"
+#include "kit/dialogs.hpp"
+#include "kit/lib-game-utils.hpp"
+#include "models/model-user/model-user.hpp"
+#include "runtime/loose-record.hpp"
+#include "runtime/pages.hpp"
+#include "runtime/registry.hpp"
+#include "runtime/server/lib-servercommunication.hpp"
+#include "runtime/server/trinkle-gen-utils.hpp"
 #include "tests/kit/dialog_pages.hpp"
 #include "tests/support/screen_fixture.hpp"
-#include "trinkle-gen-utils.hpp"
 
 namespace {
 

@@ -1,12 +1,12 @@
 // A dialog's Submit is held only by the request it sent itself.
-#include "lib-game-utils/dialogs.hpp"
+#include "kit/dialogs.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "main.hpp"
-#include "model-user/social.hpp"
+#include "models/model-user/social.hpp"
+#include "runtime/registry.hpp"
 #include "tests/support/screen_fixture.hpp"
 
 namespace {

@@ -1,5 +1,5 @@
 // The task dialogs with the guild model behind them, against a scripted server.
-#include "lib-game-utils/dialogs.hpp"
+#include "kit/dialogs.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,19 +9,19 @@
 #include <string>
 #include <vector>
 
-#include "config-trinkle.hpp"
 #include "engine/base64.hpp"
 #include "engine/facebook.hpp"
 #include "engine/text_input.hpp"
-#include "lib-debug.hpp"
-#include "lib-game-utils.hpp"
-#include "lib-game-utils/item-rows.hpp"
-#include "lib/general-utils.hpp"
-#include "lib/pages.hpp"
-#include "main.hpp"
-#include "model-content.hpp"
-#include "model-guild.hpp"
-#include "model-user.hpp"
+#include "kit/item-rows.hpp"
+#include "kit/lib-game-utils.hpp"
+#include "models/model-content.hpp"
+#include "models/model-guild/model-guild.hpp"
+#include "models/model-user/model-user.hpp"
+#include "runtime/config-trinkle.hpp"
+#include "runtime/general-utils.hpp"
+#include "runtime/lib-debug.hpp"
+#include "runtime/pages.hpp"
+#include "runtime/registry.hpp"
 #include "tests/kit/dialog_pages.hpp"
 #include "tests/support/screen_fixture.hpp"
 

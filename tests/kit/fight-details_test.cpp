@@ -1,16 +1,16 @@
 // The fight details modal and the beginner progress panel on the headless engine.
-#include "lib-game-utils/fight-details.hpp"
+#include "kit/fight-details.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "config-trinkle.hpp"
-#include "lib-game-utils.hpp"
-#include "lib/general-utils.hpp"
-#include "model-content.hpp"
-#include "model-user.hpp"
+#include "kit/lib-game-utils.hpp"
+#include "models/model-content.hpp"
+#include "models/model-user/model-user.hpp"
+#include "runtime/config-trinkle.hpp"
+#include "runtime/general-utils.hpp"
 #include "tests/support/screen_fixture.hpp"
 
 namespace {

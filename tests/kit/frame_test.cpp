@@ -1,10 +1,10 @@
-#include "lib-game-utils/frame.hpp"
-#include "config-trinkle.hpp"
-#include "lib-debug.hpp"
-#include "lib-game-utils.hpp"
-#include "lib/loose-record.hpp"
-#include "lib/pages.hpp"
-#include "model-user.hpp"
+#include "kit/frame.hpp"
+#include "kit/lib-game-utils.hpp"
+#include "models/model-user/model-user.hpp"
+#include "runtime/config-trinkle.hpp"
+#include "runtime/lib-debug.hpp"
+#include "runtime/loose-record.hpp"
+#include "runtime/pages.hpp"
 #include "tests/support/screen_fixture.hpp"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // A trinkle type row (a missing workbench component) is the type itself: whether it is a store
 // item is asked of its own id, an owned trinkle's of its trinkletypeid.
-#include "lib-game-utils/item-rows.hpp"
+#include "kit/item-rows.hpp"
 
-#include "lib/loose-record.hpp"
+#include "runtime/loose-record.hpp"
 #include "tests/kit/tree_queries.hpp"
 #include "tests/support/screen_fixture.hpp"
 

@@ -1,7 +1,7 @@
-#include "lib-game-utils/item-rows.hpp"
+#include "kit/item-rows.hpp"
 
-#include "config-trinkle.hpp"
-#include "main.hpp"
+#include "runtime/config-trinkle.hpp"
+#include "runtime/registry.hpp"
 #include "tests/kit/tree_queries.hpp"
 #include "tests/support/screen_fixture.hpp"
 

@@ -1,13 +1,14 @@
-#include "lib-game-utils.hpp"
+#include "kit/lib-game-utils.hpp"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 
 #include "engine/testing/harness.hpp"
-#include "lib/general-utils.hpp"
-#include "lib/tableView.hpp"
+#include "kit/tableView.hpp"
 #include "main.hpp"
+#include "runtime/general-utils.hpp"
+#include "runtime/registry.hpp"
 
 namespace {
 

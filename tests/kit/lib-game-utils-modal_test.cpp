@@ -1,4 +1,4 @@
-#include "lib-game-utils.hpp"
+#include "kit/lib-game-utils.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,14 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "config-trinkle.hpp"
 #include "engine/resources.hpp"
 #include "engine/scroll_view.hpp"
 #include "engine/system.hpp"
 #include "engine/testing/harness.hpp"
 #include "engine/timer.hpp"
-#include "lib/pages.hpp"
 #include "main.hpp"
+#include "runtime/config-trinkle.hpp"
+#include "runtime/pages.hpp"
+#include "runtime/registry.hpp"
 #include "tests/support/paths.hpp"
 
 namespace {

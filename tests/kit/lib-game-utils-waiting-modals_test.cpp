@@ -1,16 +1,16 @@
 // A modal opened while a dialog holds the slot waits for it: the dialog stays open with its text
 // as typed, and the waiting modal comes up once the dialog has closed.
-#include "lib-game-utils.hpp"
+#include "kit/lib-game-utils.hpp"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 
-#include "lib-game-utils/dialogs.hpp"
-#include "lib-game-utils/purchase-prompt.hpp"
-#include "main.hpp"
-#include "model-user.hpp"
+#include "kit/dialogs.hpp"
+#include "kit/purchase-prompt.hpp"
+#include "models/model-user/model-user.hpp"
+#include "runtime/registry.hpp"
 #include "tests/support/screen_fixture.hpp"
 
 namespace {

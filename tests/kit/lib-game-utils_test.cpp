@@ -1,10 +1,11 @@
-#include "lib-game-utils.hpp"
+#include "kit/lib-game-utils.hpp"
 
 #include <gtest/gtest.h>
 
 #include "engine/testing/harness.hpp"
 #include "main.hpp"
-#include "model-user.hpp"
+#include "models/model-user/model-user.hpp"
+#include "runtime/registry.hpp"
 
 namespace {
 

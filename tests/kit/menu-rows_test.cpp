@@ -1,6 +1,6 @@
-#include "lib-game-utils/menu-rows.hpp"
+#include "kit/menu-rows.hpp"
 
-#include "model-user.hpp"
+#include "models/model-user/model-user.hpp"
 #include "tests/support/screen_fixture.hpp"
 
 #include <gtest/gtest.h>

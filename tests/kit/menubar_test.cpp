@@ -1,8 +1,8 @@
-#include "lib-game-utils/menubar.hpp"
-#include "config-trinkle.hpp"
-#include "lib/loose-record.hpp"
-#include "model-content.hpp"
-#include "model-user.hpp"
+#include "kit/menubar.hpp"
+#include "models/model-content.hpp"
+#include "models/model-user/model-user.hpp"
+#include "runtime/config-trinkle.hpp"
+#include "runtime/loose-record.hpp"
 #include "tests/kit/tree_queries.hpp"
 #include "tests/support/screen_fixture.hpp"
 

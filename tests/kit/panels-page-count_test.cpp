@@ -1,4 +1,4 @@
-#include "lib-game-utils/panels.hpp"
+#include "kit/panels.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "lib-game-utils/panels.hpp"
+#include "kit/panels.hpp"
 
-#include "lib-game-utils/rarity.hpp"
-#include "model-content.hpp"
+#include "kit/rarity.hpp"
+#include "models/model-content.hpp"
 #include "tests/kit/tree_queries.hpp"
 #include "tests/support/screen_fixture.hpp"
 

@@ -1,10 +1,10 @@
 // What the player and job rows find for themselves: the job types' names in the content
 // database, and the opponent's plain sums.
-#include "lib-game-utils/player-rows.hpp"
+#include "kit/player-rows.hpp"
 
-#include "lib-content.hpp"
-#include "model-content.hpp"
-#include "model-user.hpp"
+#include "models/lib-content.hpp"
+#include "models/model-content.hpp"
+#include "models/model-user/model-user.hpp"
 #include "tests/kit/tree_queries.hpp"
 #include "tests/support/screen_fixture.hpp"
 

@@ -1,8 +1,8 @@
-#include "lib-game-utils/player-rows.hpp"
+#include "kit/player-rows.hpp"
 
-#include "lib/general-utils.hpp"
-#include "main.hpp"
-#include "model-user.hpp"
+#include "models/model-user/model-user.hpp"
+#include "runtime/general-utils.hpp"
+#include "runtime/registry.hpp"
 #include "tests/kit/tree_queries.hpp"
 #include "tests/support/screen_fixture.hpp"
 

@@ -1,6 +1,6 @@
 // The "Get More Cash" prompt: its packs, a purchase started from it, and the store's late or
 // missing answers.
-#include "lib-game-utils/purchase-prompt.hpp"
+#include "kit/purchase-prompt.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "engine/ads.hpp"
-#include "lib-debug.hpp"
-#include "lib-game-utils.hpp"
-#include "lib/pages.hpp"
-#include "main.hpp"
-#include "model-user.hpp"
-#include "model-user/account.hpp"
+#include "kit/lib-game-utils.hpp"
+#include "models/model-user/account.hpp"
+#include "models/model-user/model-user.hpp"
+#include "runtime/lib-debug.hpp"
+#include "runtime/pages.hpp"
+#include "runtime/registry.hpp"
 #include "tests/support/screen_fixture.hpp"
 
 namespace {

@@ -1,8 +1,8 @@
-#include "lib-game-utils/rarity.hpp"
+#include "kit/rarity.hpp"
 
 #include "engine/transition.hpp"
-#include "lib/pages.hpp"
-#include "main.hpp"
+#include "runtime/pages.hpp"
+#include "runtime/registry.hpp"
 #include "tests/support/screen_fixture.hpp"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
-#include "lib-game-utils/site-rows.hpp"
+#include "kit/site-rows.hpp"
 
-#include "lib-game-utils/item-rows.hpp"
-#include "lib/pages.hpp"
-#include "model-user.hpp"
+#include "kit/item-rows.hpp"
+#include "models/model-user/model-user.hpp"
+#include "runtime/pages.hpp"
 #include "tests/kit/tree_queries.hpp"
 #include "tests/support/screen_fixture.hpp"
 

@@ -1,7 +1,7 @@
-#include "lib-game-utils/switch.hpp"
+#include "kit/switch.hpp"
 
 #include "engine/transition.hpp"
-#include "main.hpp"
+#include "runtime/registry.hpp"
 #include "tests/support/screen_fixture.hpp"
 
 #include <gtest/gtest.h>

@@ -52,24 +52,21 @@ const Item* mostSpecific(const Item (&items)[N], std::string_view path, Patterns
     return best;
 }
 
-// The layers of game/, lowest first, by paths under game/. A file sits in the layer of its
-// longest matching pattern, so the kit's files in lib/ leave the runtime.
+// The layers of game/, lowest first, by paths under game/: a file sits in the layer of its
+// longest matching pattern.
 struct Layer {
     const char* name;
     std::vector<const char*> members;
 };
-// The offer-wall launcher is a service of the runtime: the models and the kit call it.
 const Layer kLayers[] = {
-    {"runtime",
-     {"lib/*", "lib-servercommunication", "lib-network", "lib-debug", "genlog", "config",
-      "config-trinkle", "main.hpp", "ads/offerwall"}},
-    {"models", {"model-*", "lib-content", "trinkle-gen-utils", "lib/facebook-utils"}},
+    {"runtime", {"runtime/*"}},
+    {"models", {"models/*"}},
     // Chat reads the player and the router; the kit's menu bar and the models call it.
     {"chat", {"chat"}},
-    {"kit", {"lib-game-utils*", "lib-tutorial", "lib/tableView", "lib/text_bubble"}},
+    {"kit", {"kit/*"}},
     {"ads", {"ads/*"}},
-    {"start-up", {"main.cpp", "startup"}},
-    {"screens", {"pages/*"}},
+    {"start-up", {"main", "startup"}},
+    {"screens", {"screens/*"}},
     {"earlier", {"earlier/*"}},
     {"carried", {"carried/*"}},
 };
@@ -90,9 +87,9 @@ struct Barrier {
 };
 const Barrier kBarriers[] = {
     {"game/*",
-     {"game/pages/*", "game/earlier/*", "game/carried/*"},
+     {"game/screens/*", "game/earlier/*", "game/carried/*"},
      "the game modules sit below the screens, the earlier screens and the carried modules"},
-    {"game/pages/*",
+    {"game/screens/*",
      {"game/earlier/*", "game/carried/*"},
      "the live screens never reach the earlier screens or the carried modules"},
     {"app/*",
@@ -100,7 +97,7 @@ const Barrier kBarriers[] = {
      "the app never reaches the earlier screens or the carried modules"},
     {"game/earlier/*", {"game/carried/*"}, "the earlier screens stand on the game and the screens"},
     {"game/carried/*",
-     {"game/earlier/*", "game/pages/*"},
+     {"game/earlier/*", "game/screens/*"},
      "the carried modules stand on the game alone"},
 };
 
@@ -114,7 +111,7 @@ const Library kLibraries[] = {
     {"SDL", "SDL*", {"engine/sdl/*", "app/*", "bench/*", "tools/*"}},
     // The network benchmark races CurlNetwork against a multi handle of its own.
     {"libcurl", "curl/*", {"engine/curl/*", "bench/network.cpp"}},
-    {"SQLite", "sqlite3*", {"game/lib/db-utils", "app/*", "bench/*", "tools/*"}},
+    {"SQLite", "sqlite3*", {"game/runtime/db-utils", "app/*", "bench/*", "tools/*"}},
     {"litehtml", "litehtml*", {"engine/sdl/*"}},
 };
 

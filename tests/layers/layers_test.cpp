@@ -42,25 +42,25 @@ TEST(Layers, EachRuleReportsItsBreakWhereItIs) {
         const char* rule;
     };
     const Line lines[] = {
-        {"game/pages/home.hpp", "#pragma once", ""},
+        {"game/screens/home.hpp", "#pragma once", ""},
         {"game/earlier/home.hpp", "#pragma once", ""},
         {"game/carried/frame.hpp", "#pragma once", ""},
-        {"game/model-user.hpp", "#pragma once", ""},
-        {"game/lib-game-utils.hpp", "#pragma once", ""},
-        {"game/lib/tableView.hpp", "#pragma once", ""},
-        {"game/lib/pages.hpp", "#pragma once", ""},
+        {"game/models/model-user.hpp", "#pragma once", ""},
+        {"game/kit/lib-game-utils.hpp", "#pragma once", ""},
+        {"game/kit/tableView.hpp", "#pragma once", ""},
+        {"game/runtime/pages.hpp", "#pragma once", ""},
         // The folders.
-        {"game/model-user.cpp", "#include \"pages/home.hpp\"", "folders"},
-        {"game/model-user.cpp", "#include \"lib/pages.hpp\"", ""},
-        {"game/pages/home.cpp", "#include \"carried/frame.hpp\"", "folders"},
-        {"game/pages/home.cpp", "#include \"lib/pages.hpp\"", ""},
+        {"game/models/model-user.cpp", "#include \"screens/home.hpp\"", "folders"},
+        {"game/models/model-user.cpp", "#include \"runtime/pages.hpp\"", ""},
+        {"game/screens/home.cpp", "#include \"carried/frame.hpp\"", "folders"},
+        {"game/screens/home.cpp", "#include \"runtime/pages.hpp\"", ""},
         {"app/main.cpp", "#include \"earlier/home.hpp\"", "folders"},
-        {"app/main.cpp", "#include \"pages/home.hpp\"", ""},
+        {"app/main.cpp", "#include \"screens/home.hpp\"", ""},
         {"game/earlier/home.cpp", "#include \"carried/frame.hpp\"", "folders"},
-        {"game/earlier/home.cpp", "#include \"pages/home.hpp\"", ""},
-        {"game/carried/frame.cpp", "#include \"pages/home.hpp\"", "folders"},
+        {"game/earlier/home.cpp", "#include \"screens/home.hpp\"", ""},
+        {"game/carried/frame.cpp", "#include \"screens/home.hpp\"", "folders"},
         {"game/carried/frame.cpp", "  #  include \"earlier/home.hpp\"", "folders"},
-        {"game/carried/frame.cpp", "#include \"model-user.hpp\"", ""},
+        {"game/carried/frame.cpp", "#include \"models/model-user.hpp\"", ""},
         {"tests/screens/home_test.cpp", "#include \"earlier/home.hpp\"", ""},
         {"tests/screens/home_test.cpp", "#include \"carried/frame.hpp\"", ""},
         // The outside libraries.
@@ -70,13 +70,13 @@ TEST(Layers, EachRuleReportsItsBreakWhereItIs) {
         {"bench/render.cpp", "#include <SDL_ttf.h>", ""},
         {"tests/engine/loop_test.cpp", "#include <curl/curl.h>", "libraries"},
         {"engine/curl/curl_network.cpp", "#include <curl/curl.h>", ""},
-        {"game/model-user.cpp", "#include <sqlite3.h>", "libraries"},
-        {"game/lib/db-utils.cpp", "#include <sqlite3.h>", ""},
-        // The layers: the router's listed include, new ones, and the kit's files in lib/.
-        {"game/lib/pages.cpp", "#include \"lib-game-utils.hpp\"", ""},
-        {"game/lib/general-utils.cpp", "#include \"model-user.hpp\"", "upward"},
-        {"game/lib/general-utils.hpp", "#include \"lib/tableView.hpp\"", "upward"},
-        {"game/lib/tableView.cpp", "#include \"lib-game-utils.hpp\"", ""},
+        {"game/models/model-user.cpp", "#include <sqlite3.h>", "libraries"},
+        {"game/runtime/db-utils.cpp", "#include <sqlite3.h>", ""},
+        // The layers: the router's listed include, new ones, and the kit.
+        {"game/runtime/pages.cpp", "#include \"kit/lib-game-utils.hpp\"", ""},
+        {"game/runtime/general-utils.cpp", "#include \"models/model-user.hpp\"", "upward"},
+        {"game/runtime/general-utils.hpp", "#include \"kit/tableView.hpp\"", "upward"},
+        {"game/kit/tableView.cpp", "#include \"kit/lib-game-utils.hpp\"", ""},
         {"game/stray.cpp", "#pragma once", "layers"},
     };
     layers::Tree tree;
@@ -94,19 +94,20 @@ TEST(Layers, EachRuleReportsItsBreakWhereItIs) {
     std::sort(expected.begin(), expected.end());
     const std::string list =
         "# upward includes\n"
-        "game/lib/pages.cpp -> game/lib-game-utils.hpp\n"
-        "game/config.cpp -> game/model-user.hpp\n";
+        "game/runtime/pages.cpp -> game/kit/lib-game-utils.hpp\n"
+        "game/runtime/config.cpp -> game/models/model-user.hpp\n";
 
     auto report = layers::check(tree, list);
 
     EXPECT_EQ(places(report), expected) << layers::describe(report);
-    EXPECT_THAT(report.add,
-                ::testing::ElementsAre("game/lib/general-utils.cpp -> game/model-user.hpp",
-                                       "game/lib/general-utils.hpp -> game/lib/tableView.hpp"));
-    EXPECT_THAT(report.remove, ::testing::ElementsAre("game/config.cpp -> game/model-user.hpp"));
+    EXPECT_THAT(report.add, ::testing::ElementsAre(
+                                "game/runtime/general-utils.cpp -> game/models/model-user.hpp",
+                                "game/runtime/general-utils.hpp -> game/kit/tableView.hpp"));
+    EXPECT_THAT(report.remove,
+                ::testing::ElementsAre("game/runtime/config.cpp -> game/models/model-user.hpp"));
     EXPECT_THAT(layers::describe(report),
                 ::testing::HasSubstr("Lines to remove from tests/layers/upward_includes.txt:\n"
-                                     "game/config.cpp -> game/model-user.hpp\n"));
+                                     "game/runtime/config.cpp -> game/models/model-user.hpp\n"));
 }
 
 }  // namespace

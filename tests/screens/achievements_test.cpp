@@ -1,13 +1,13 @@
 // The achievements page: every achievement of the content, the earned ones marked whichever way
 // the ids arrive, the same on every visit.
-#include "pages/achievements.hpp"
+#include "screens/achievements.hpp"
 
 #include <gtest/gtest.h>
 
-#include "lib/pages.hpp"
-#include "main.hpp"
-#include "model-content.hpp"
-#include "model-user.hpp"
+#include "models/model-content.hpp"
+#include "models/model-user/model-user.hpp"
+#include "runtime/pages.hpp"
+#include "runtime/registry.hpp"
 #include "tests/screens/app_screens.hpp"
 
 namespace {

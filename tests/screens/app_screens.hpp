@@ -2,14 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include "lib-content.hpp"
-#include "lib-game-utils/item-rows.hpp"
-#include "lib/loose-record.hpp"
-#include "main.hpp"
-#include "model-content.hpp"
-#include "model-trinkle.hpp"
-#include "model-user.hpp"
-#include "pages/screens.hpp"
+#include "kit/item-rows.hpp"
+#include "models/lib-content.hpp"
+#include "models/model-content.hpp"
+#include "models/model-trinkle.hpp"
+#include "models/model-user/model-user.hpp"
+#include "runtime/loose-record.hpp"
+#include "runtime/registry.hpp"
+#include "screens/screens.hpp"
 #include "tests/support/screen_fixture.hpp"
 
 namespace screens_test {

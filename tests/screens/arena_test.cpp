@@ -2,18 +2,18 @@
 // on every fresh visit with its click, a row's scouting and the way back to where the list was
 // left, a row's attack fought at once; and, for the three pages of the arena strip, a reply that
 // arrives after the player has left the page.
-#include "pages/arena.hpp"
+#include "screens/arena.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-#include "lib-game-utils.hpp"
-#include "lib/loose-record.hpp"
-#include "lib/pages.hpp"
-#include "main.hpp"
-#include "model-user.hpp"
-#include "pages/opponent_detail.hpp"
+#include "kit/lib-game-utils.hpp"
+#include "models/model-user/model-user.hpp"
+#include "runtime/loose-record.hpp"
+#include "runtime/pages.hpp"
+#include "runtime/registry.hpp"
+#include "screens/opponent_detail.hpp"
 #include "tests/screens/app_screens.hpp"
 
 namespace {

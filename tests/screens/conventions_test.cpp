@@ -1,15 +1,15 @@
 // What the screens share: the list frame's order, deferred taps, selections with gaps, and
 // leaving a failed fetch pass or a missing record for a page the player can leave.
-#include "pages/conventions.hpp"
+#include "kit/conventions.hpp"
 
 #include <gtest/gtest.h>
 
-#include "config-trinkle.hpp"
-#include "lib-game-utils/frame.hpp"
-#include "lib/page-variables.hpp"
-#include "lib/pages.hpp"
-#include "main.hpp"
-#include "model-user.hpp"
+#include "kit/frame.hpp"
+#include "models/model-user/model-user.hpp"
+#include "runtime/config-trinkle.hpp"
+#include "runtime/page-variables.hpp"
+#include "runtime/pages.hpp"
+#include "runtime/registry.hpp"
 #include "tests/screens/app_screens.hpp"
 
 namespace {

@@ -1,15 +1,15 @@
 // The favourites against the development server: "No Favorites Yet" until the player bookmarks
 // someone, a row scouting its player, and the attack button and arena strip only in full mode and,
 // for the button, only while the favourite is unprotected.
-#include "pages/favorites.hpp"
+#include "screens/favorites.hpp"
 
 #include <gtest/gtest.h>
 
 #include "engine/runtime.hpp"
-#include "lib/loose-record.hpp"
-#include "lib/pages.hpp"
-#include "main.hpp"
-#include "model-user.hpp"
+#include "models/model-user/model-user.hpp"
+#include "runtime/loose-record.hpp"
+#include "runtime/pages.hpp"
+#include "runtime/registry.hpp"
 #include "tests/screens/app_screens.hpp"
 
 namespace {

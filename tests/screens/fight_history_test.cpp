@@ -2,15 +2,15 @@
 // fights both ways, newest first, with who attacked, how the attacker fared, how long ago and the
 // end result, a row opening the fight round by round; a fight whose other player the reply leaves
 // out; and the rows' words on their own.
-#include "pages/fight_history.hpp"
+#include "screens/fight_history.hpp"
 
 #include <gtest/gtest.h>
 
-#include "lib-game-utils.hpp"
-#include "lib/loose-record.hpp"
-#include "lib/pages.hpp"
-#include "main.hpp"
-#include "model-user.hpp"
+#include "kit/lib-game-utils.hpp"
+#include "models/model-user/model-user.hpp"
+#include "runtime/loose-record.hpp"
+#include "runtime/pages.hpp"
+#include "runtime/registry.hpp"
 #include "tests/screens/app_screens.hpp"
 
 namespace {

@@ -1,7 +1,7 @@
 // The guild bank: the lines and controls its record gives, and against the development server a
 // member's deposit, the master's withdrawal, their refusals in the dialog, and a player in no
 // guild sent to the guild list.
-#include "pages/guild_bank.hpp"
+#include "screens/guild_bank.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,15 +1,15 @@
 // The guild hall: the controls each viewer gets (no guild, another guild, member, officer,
 // master), the description preview, and against the development server applying, resigning and
 // the master's promote, demote and boot with its confirmation.
-#include "pages/guild_detail.hpp"
+#include "screens/guild_detail.hpp"
 
 #include <gtest/gtest.h>
 
-#include "lib-game-utils.hpp"
-#include "lib/loose-record.hpp"
-#include "lib/pages.hpp"
-#include "main.hpp"
-#include "model-user.hpp"
+#include "kit/lib-game-utils.hpp"
+#include "models/model-user/model-user.hpp"
+#include "runtime/loose-record.hpp"
+#include "runtime/pages.hpp"
+#include "runtime/registry.hpp"
 #include "tests/screens/app_screens.hpp"
 
 namespace {

@@ -1,14 +1,14 @@
 // The guild lounge's thread list: the row texts and the author of a thread nobody in the reply
 // names, and against the development server the fetch of each visit, the paginator, a row opening
 // its thread and a new thread.
-#include "pages/guild_forum.hpp"
+#include "screens/guild_forum.hpp"
 
 #include <gtest/gtest.h>
 
-#include "lib-game-utils/dialogs.hpp"
-#include "lib/loose-record.hpp"
-#include "lib/pages.hpp"
-#include "main.hpp"
+#include "kit/dialogs.hpp"
+#include "runtime/loose-record.hpp"
+#include "runtime/pages.hpp"
+#include "runtime/registry.hpp"
 #include "tests/screens/app_screens.hpp"
 
 namespace {

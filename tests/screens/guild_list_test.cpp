@@ -1,14 +1,14 @@
 // The guild list against the development server: the fetch on a fresh visit, the orders of the
 // header, the paginator, "Start One!" for a player in no guild and the empty state.
-#include "pages/guild_list.hpp"
+#include "screens/guild_list.hpp"
 
 #include <gtest/gtest.h>
 
-#include "lib-game-utils.hpp"
-#include "lib/loose-record.hpp"
-#include "lib/pages.hpp"
-#include "main.hpp"
-#include "model-user.hpp"
+#include "kit/lib-game-utils.hpp"
+#include "models/model-user/model-user.hpp"
+#include "runtime/loose-record.hpp"
+#include "runtime/pages.hpp"
+#include "runtime/registry.hpp"
 #include "tests/screens/app_screens.hpp"
 
 namespace {

@@ -1,17 +1,17 @@
 // The guild jobs: which trinkles qualify for starting a job, the list's rows and deadlines, an
 // active job whose type the reply lacks, the end states of a job, and against the development
 // server the master starting a job and handing in the trinkle that completes it.
-#include "pages/guild_monsters.hpp"
-#include "pages/guild_monster_attack.hpp"
-#include "pages/guild_monster_summon.hpp"
+#include "screens/guild_monsters.hpp"
+#include "screens/guild_monster_attack.hpp"
+#include "screens/guild_monster_summon.hpp"
 
 #include <gtest/gtest.h>
 
-#include "lib-game-utils.hpp"
-#include "lib/loose-record.hpp"
-#include "lib/pages.hpp"
-#include "main.hpp"
-#include "model-user.hpp"
+#include "kit/lib-game-utils.hpp"
+#include "models/model-user/model-user.hpp"
+#include "runtime/loose-record.hpp"
+#include "runtime/pages.hpp"
+#include "runtime/registry.hpp"
 #include "tests/screens/app_screens.hpp"
 
 namespace {

@@ -1,12 +1,12 @@
 // The guild activity log: paging by 30 notes, the note-type strip of each role, a strip choice
 // starting at page 0, the rows' raw type words and ages, and a failed fetch.
-#include "pages/guild_registry.hpp"
+#include "screens/guild_registry.hpp"
 
 #include <gtest/gtest.h>
 
-#include "lib/loose-record.hpp"
-#include "lib/pages.hpp"
-#include "main.hpp"
+#include "runtime/loose-record.hpp"
+#include "runtime/pages.hpp"
+#include "runtime/registry.hpp"
 #include "tests/screens/app_screens.hpp"
 
 namespace {

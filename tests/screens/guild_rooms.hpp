@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "lib-game-utils/dialogs.hpp"
+#include "kit/dialogs.hpp"
 #include "tests/screens/two_players.hpp"
 
 namespace screens_test {

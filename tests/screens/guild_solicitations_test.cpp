@@ -2,16 +2,16 @@
 // own applications, a guild record without its guild, and against the development server the
 // guild accepting an application and the player withdrawing one and accepting an invitation,
 // each with its notice and its read marks.
-#include "pages/guild_solicitations.hpp"
-#include "pages/guild_user_solicitations.hpp"
+#include "screens/guild_solicitations.hpp"
+#include "screens/guild_user_solicitations.hpp"
 
 #include <gtest/gtest.h>
 
-#include "lib-game-utils.hpp"
-#include "lib/loose-record.hpp"
-#include "lib/pages.hpp"
-#include "main.hpp"
-#include "model-user.hpp"
+#include "kit/lib-game-utils.hpp"
+#include "models/model-user/model-user.hpp"
+#include "runtime/loose-record.hpp"
+#include "runtime/pages.hpp"
+#include "runtime/registry.hpp"
 #include "tests/screens/app_screens.hpp"
 
 namespace {

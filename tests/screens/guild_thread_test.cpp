@@ -1,14 +1,14 @@
 // One thread of the guild lounge: the paginator's count, the post subtitles, and against the
 // development server the fetch of each visit, paging, a reply and a failed fetch.
-#include "pages/guild_thread.hpp"
+#include "screens/guild_thread.hpp"
 
 #include <gtest/gtest.h>
 
-#include "lib-game-utils/dialogs.hpp"
-#include "lib-game-utils/panels.hpp"
-#include "lib/loose-record.hpp"
-#include "lib/pages.hpp"
-#include "main.hpp"
+#include "kit/dialogs.hpp"
+#include "kit/panels.hpp"
+#include "runtime/loose-record.hpp"
+#include "runtime/pages.hpp"
+#include "runtime/registry.hpp"
 #include "tests/screens/app_screens.hpp"
 
 namespace {

@@ -1,11 +1,11 @@
 // The guild warehouse: who sees what, the price labels, and against the development server the
 // visitor's, member's and manager's views, picking trinkles, setting and clearing a price in place
 // and taking trinkles out.
-#include "pages/guild_warehouse.hpp"
+#include "screens/guild_warehouse.hpp"
 
 #include <gtest/gtest.h>
 
-#include "lib/page-variables.hpp"
+#include "runtime/page-variables.hpp"
 #include "tests/screens/guild_rooms.hpp"
 
 namespace {

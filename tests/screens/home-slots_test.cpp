@@ -1,12 +1,12 @@
 // The home lists' slot counts come from the server: a wild count must neither hang the build
 // nor drop the trinkles the player owns.
-#include "pages/home.hpp"
+#include "screens/home.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-#include "model-user.hpp"
+#include "models/model-user/model-user.hpp"
 #include "tests/screens/app_screens.hpp"
 
 namespace {

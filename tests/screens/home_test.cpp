@@ -1,16 +1,16 @@
 // The home screen: the plate, the lists with their empty slots, selection with the swap arrows,
 // swap and drop with their requests, the deferred taps and the guild and unread extras.
-#include "pages/home.hpp"
-#include "pages/conventions.hpp"
+#include "screens/home.hpp"
+#include "kit/conventions.hpp"
 
 #include <gtest/gtest.h>
 
-#include "lib-game-utils.hpp"
-#include "lib/loose-record.hpp"
-#include "lib/page-variables.hpp"
-#include "lib/tableView.hpp"
-#include "main.hpp"
-#include "model-user.hpp"
+#include "kit/lib-game-utils.hpp"
+#include "kit/tableView.hpp"
+#include "models/model-user/model-user.hpp"
+#include "runtime/loose-record.hpp"
+#include "runtime/page-variables.hpp"
+#include "runtime/registry.hpp"
 #include "tests/screens/app_screens.hpp"
 
 namespace {

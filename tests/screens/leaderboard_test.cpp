@@ -2,17 +2,17 @@
 // rarity strip, the guild board, the strength board with the kings of the hill, each fetched on
 // every fresh visit and shown again without a request on the way back; the empty boards' veils and
 // the board's name read from the params on their own.
-#include "pages/leaderboard.hpp"
+#include "screens/leaderboard.hpp"
 
 #include <gtest/gtest.h>
 
-#include "lib-game-utils.hpp"
-#include "lib-game-utils/frame.hpp"
-#include "lib-game-utils/rarity.hpp"
-#include "lib/loose-record.hpp"
-#include "lib/pages.hpp"
-#include "main.hpp"
-#include "model-user.hpp"
+#include "kit/frame.hpp"
+#include "kit/lib-game-utils.hpp"
+#include "kit/rarity.hpp"
+#include "models/model-user/model-user.hpp"
+#include "runtime/loose-record.hpp"
+#include "runtime/pages.hpp"
+#include "runtime/registry.hpp"
 #include "tests/screens/app_screens.hpp"
 
 namespace {

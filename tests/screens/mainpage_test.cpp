@@ -1,19 +1,19 @@
 // The More menu against the development server: the rows each player sees, the pages they open,
 // the dialogs they raise (searches, log-in, password) and the Facebook link on the engine's
 // stand-in, which ends on the list of the friends who play.
-#include "pages/mainpage.hpp"
+#include "screens/mainpage.hpp"
 
 #include <gtest/gtest.h>
 
 #include "engine/facebook.hpp"
 #include "engine/text_input.hpp"
-#include "lib-game-utils.hpp"
-#include "lib-game-utils/dialogs.hpp"
-#include "lib/facebook-utils.hpp"
-#include "lib/loose-record.hpp"
-#include "lib/pages.hpp"
-#include "main.hpp"
-#include "model-user.hpp"
+#include "kit/dialogs.hpp"
+#include "kit/lib-game-utils.hpp"
+#include "models/facebook-utils.hpp"
+#include "models/model-user/model-user.hpp"
+#include "runtime/loose-record.hpp"
+#include "runtime/pages.hpp"
+#include "runtime/registry.hpp"
 #include "tests/screens/app_screens.hpp"
 
 namespace {

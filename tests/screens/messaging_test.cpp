@@ -1,23 +1,23 @@
 // The message screens against the development server, with tomas (player 2) writing to mira on
 // his own device: the categories with their unread counts, a list fetched on each fresh visit,
 // reading that marks a message read, reply, block and unblock, and the ways they fail.
-#include "pages/messaging.hpp"
+#include "screens/messaging.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 
-#include "lib-game-utils.hpp"
-#include "lib-game-utils/dialogs.hpp"
-#include "lib/loose-record.hpp"
-#include "lib/pages.hpp"
-#include "lib/util.hpp"
-#include "main.hpp"
-#include "model-user.hpp"
-#include "model-user/social.hpp"
-#include "pages/manage_messages.hpp"
-#include "pages/message_detail.hpp"
+#include "kit/dialogs.hpp"
+#include "kit/lib-game-utils.hpp"
+#include "models/model-user/model-user.hpp"
+#include "models/model-user/social.hpp"
+#include "runtime/loose-record.hpp"
+#include "runtime/pages.hpp"
+#include "runtime/registry.hpp"
+#include "runtime/util.hpp"
+#include "screens/manage_messages.hpp"
+#include "screens/message_detail.hpp"
 #include "tests/screens/two_players.hpp"
 
 namespace {

@@ -1,14 +1,14 @@
 // The sign-up page: its form (the name field and the response line), its frame without bars,
 // and the contact button's deferred mail to the support address.
-#include "pages/new_user.hpp"
+#include "screens/new_user.hpp"
 
 #include <gtest/gtest.h>
 
-#include "config-trinkle.hpp"
 #include "engine/url.hpp"
-#include "lib-game-utils/dialogs.hpp"
-#include "main.hpp"
-#include "model-user.hpp"
+#include "kit/dialogs.hpp"
+#include "models/model-user/model-user.hpp"
+#include "runtime/config-trinkle.hpp"
+#include "runtime/registry.hpp"
 #include "tests/screens/app_screens.hpp"
 
 namespace {

@@ -2,21 +2,21 @@
 // record from the arena or fetched, the ways out when there is none, a trade proposal with its
 // gold dialogs, the message dialog, the favourite toggle, the outcome of a fight against a player
 // and the hostile met while rakkling; its rules on their own.
-#include "pages/opponent_detail.hpp"
+#include "screens/opponent_detail.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "engine/runtime.hpp"
-#include "lib-game-utils.hpp"
-#include "lib-game-utils/dialogs.hpp"
-#include "lib/loose-record.hpp"
-#include "lib/page-variables.hpp"
-#include "lib/pages.hpp"
-#include "main.hpp"
-#include "model-user.hpp"
-#include "model-user/trinkles.hpp"
+#include "kit/dialogs.hpp"
+#include "kit/lib-game-utils.hpp"
+#include "models/model-user/model-user.hpp"
+#include "models/model-user/trinkles.hpp"
+#include "runtime/loose-record.hpp"
+#include "runtime/page-variables.hpp"
+#include "runtime/pages.hpp"
+#include "runtime/registry.hpp"
 #include "tests/screens/app_screens.hpp"
 
 namespace {

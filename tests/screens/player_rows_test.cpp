@@ -1,19 +1,19 @@
 // The player rows of the leaderboards and the player list: a row opens the opponent screen in its
 // list's mode with the entry; in full mode each row's attack button fights that player, a refused
 // fight leaving the list in place, and a beginner gets no attack buttons.
-#include "pages/player_rows.hpp"
+#include "kit/ranked-rows.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 
-#include "lib-game-utils.hpp"
-#include "lib/loose-record.hpp"
-#include "lib/pages.hpp"
-#include "main.hpp"
-#include "model-user.hpp"
-#include "model-user/guild.hpp"
+#include "kit/lib-game-utils.hpp"
+#include "models/model-user/guild.hpp"
+#include "models/model-user/model-user.hpp"
+#include "runtime/loose-record.hpp"
+#include "runtime/pages.hpp"
+#include "runtime/registry.hpp"
 #include "tests/screens/app_screens.hpp"
 
 namespace {

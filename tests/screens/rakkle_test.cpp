@@ -1,18 +1,18 @@
 // The rakkle page against the development server: the search on arrival with its click, the finds
 // kept by swapping, the hostile, the out-of-energy view, the site list and travel; and its
 // decisions (which pass, the headings, the beginner marks) on their own.
-#include "pages/rakkle.hpp"
+#include "screens/rakkle.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-#include "lib-game-utils.hpp"
-#include "lib/loose-record.hpp"
-#include "lib/page-variables.hpp"
-#include "lib/pages.hpp"
-#include "main.hpp"
-#include "model-user.hpp"
+#include "kit/lib-game-utils.hpp"
+#include "models/model-user/model-user.hpp"
+#include "runtime/loose-record.hpp"
+#include "runtime/page-variables.hpp"
+#include "runtime/pages.hpp"
+#include "runtime/registry.hpp"
 #include "tests/screens/app_screens.hpp"
 
 namespace {

@@ -1,19 +1,19 @@
 // The account settings page against the development server: its sections and buttons by the
 // player's record, the dialogs and pages they open, the message-options matrix with its columns
 // in their configured slots, and a notification change the server refuses.
-#include "pages/settings.hpp"
+#include "screens/settings.hpp"
 
 #include <algorithm>
 
 #include <gtest/gtest.h>
 
-#include "config-trinkle.hpp"
-#include "lib-game-utils.hpp"
-#include "lib/loose-record.hpp"
-#include "lib/pages.hpp"
-#include "main.hpp"
-#include "model-content.hpp"
-#include "model-user.hpp"
+#include "kit/lib-game-utils.hpp"
+#include "models/model-content.hpp"
+#include "models/model-user/model-user.hpp"
+#include "runtime/config-trinkle.hpp"
+#include "runtime/loose-record.hpp"
+#include "runtime/pages.hpp"
+#include "runtime/registry.hpp"
 #include "tests/screens/app_screens.hpp"
 
 namespace {

@@ -1,7 +1,7 @@
 // Damaged database files at the start: the content database, a cache of the server's, is set
 // aside and made anew; an unreadable user database stops the chain on a box whose way on keeps
 // the file.
-#include "pages/splash.hpp"
+#include "screens/splash.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,11 +9,11 @@
 #include <fstream>
 #include <iterator>
 
-#include "lib/db-utils.hpp"
-#include "main.hpp"
-#include "model-content.hpp"
-#include "model-trinkletype.hpp"
-#include "model-user.hpp"
+#include "models/model-content.hpp"
+#include "models/model-trinkletype.hpp"
+#include "models/model-user/model-user.hpp"
+#include "runtime/db-utils.hpp"
+#include "runtime/registry.hpp"
 #include "tests/screens/app_screens.hpp"
 
 namespace {

@@ -1,17 +1,17 @@
 // The loading chain: its steps and statuses against the development server, its end, and its
 // failures (no account, no reply with "Retry", a content server in trouble).
-#include "pages/splash.hpp"
+#include "screens/splash.hpp"
 
 #include <gtest/gtest.h>
 
 #include "chat.hpp"
-#include "config-trinkle.hpp"
 #include "engine/system.hpp"
-#include "lib-game-utils.hpp"
-#include "lib/loose-record.hpp"
-#include "main.hpp"
-#include "model-content.hpp"
-#include "model-user.hpp"
+#include "kit/lib-game-utils.hpp"
+#include "models/model-content.hpp"
+#include "models/model-user/model-user.hpp"
+#include "runtime/config-trinkle.hpp"
+#include "runtime/loose-record.hpp"
+#include "runtime/registry.hpp"
 #include "tests/screens/app_screens.hpp"
 
 namespace {

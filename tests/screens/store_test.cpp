@@ -1,16 +1,16 @@
 // The store page against the development server: the balances, the offers with their prices, a
 // purchase with one tap and its notice on the reopened store, drags that are not taps, the ways to
 // more cash, and the way out of a refused fetch; its rules on their own.
-#include "pages/store.hpp"
+#include "screens/store.hpp"
 
 #include <gtest/gtest.h>
 
 #include "engine/store.hpp"
-#include "lib-game-utils.hpp"
-#include "lib/loose-record.hpp"
-#include "lib/pages.hpp"
-#include "main.hpp"
-#include "model-user.hpp"
+#include "kit/lib-game-utils.hpp"
+#include "models/model-user/model-user.hpp"
+#include "runtime/loose-record.hpp"
+#include "runtime/pages.hpp"
+#include "runtime/registry.hpp"
 #include "tests/screens/app_screens.hpp"
 
 namespace {

@@ -1,18 +1,18 @@
 // The talk page and the web view page against the development server: the two rows, the chat
 // settings by platform and their toggles, the chat row's two ways into the room, and the web
 // view that shows only the game's own sites.
-#include "pages/talk.hpp"
+#include "screens/talk.hpp"
 
 #include <gtest/gtest.h>
 
 #include "chat.hpp"
-#include "config-trinkle.hpp"
-#include "lib/loose-record.hpp"
-#include "lib/pages.hpp"
-#include "main.hpp"
-#include "model-user.hpp"
-#include "pages/webview.hpp"
+#include "models/model-user/model-user.hpp"
 #include "protocol/settings.hpp"
+#include "runtime/config-trinkle.hpp"
+#include "runtime/loose-record.hpp"
+#include "runtime/pages.hpp"
+#include "runtime/registry.hpp"
+#include "screens/webview.hpp"
 #include "tests/screens/app_screens.hpp"
 
 namespace {

@@ -1,19 +1,19 @@
 // The trade screens against the development server, tomas (player 2) trading with mira on his own
 // device: the trades menu with its counts, the incoming and sent lists, a proposal's detail with
 // accept, reject and cancel, and the ways they fail.
-#include "pages/trade_messaging.hpp"
+#include "screens/trade_messaging.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "lib-game-utils.hpp"
-#include "lib/loose-record.hpp"
-#include "lib/pages.hpp"
-#include "main.hpp"
-#include "model-user.hpp"
-#include "pages/manage_trades.hpp"
-#include "pages/trade_detail.hpp"
+#include "kit/lib-game-utils.hpp"
+#include "models/model-user/model-user.hpp"
+#include "runtime/loose-record.hpp"
+#include "runtime/pages.hpp"
+#include "runtime/registry.hpp"
+#include "screens/manage_trades.hpp"
+#include "screens/trade_detail.hpp"
 #include "tests/screens/two_players.hpp"
 
 namespace {

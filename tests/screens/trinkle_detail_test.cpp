@@ -1,17 +1,17 @@
 // The trinkle detail page against the development server: the trinkle against its type, the
 // owner's buttons by kit, research and place, the deferred refusals, the type fetch and the ways
 // out when the trinkle or its type cannot be found; its rules on their own.
-#include "pages/trinkle_detail.hpp"
+#include "screens/trinkle_detail.hpp"
 
 #include <gtest/gtest.h>
 
-#include "lib-game-utils.hpp"
-#include "lib/loose-record.hpp"
-#include "lib/pages.hpp"
-#include "main.hpp"
-#include "model-content.hpp"
-#include "model-trinkletype.hpp"
-#include "model-user.hpp"
+#include "kit/lib-game-utils.hpp"
+#include "models/model-content.hpp"
+#include "models/model-trinkletype.hpp"
+#include "models/model-user/model-user.hpp"
+#include "runtime/loose-record.hpp"
+#include "runtime/pages.hpp"
+#include "runtime/registry.hpp"
 #include "tests/screens/app_screens.hpp"
 
 namespace {

@@ -1,15 +1,15 @@
 // The trinkle history page against the development server: the history fetched on each fresh
 // visit and shown newest first, "No History", the way home when there is none, and a back
 // navigation that shows the held list without asking again.
-#include "pages/trinkle_history.hpp"
+#include "screens/trinkle_history.hpp"
 
 #include <gtest/gtest.h>
 
-#include "lib-game-utils.hpp"
-#include "lib/loose-record.hpp"
-#include "lib/pages.hpp"
-#include "main.hpp"
-#include "model-user.hpp"
+#include "kit/lib-game-utils.hpp"
+#include "models/model-user/model-user.hpp"
+#include "runtime/loose-record.hpp"
+#include "runtime/pages.hpp"
+#include "runtime/registry.hpp"
 #include "tests/screens/app_screens.hpp"
 
 namespace {

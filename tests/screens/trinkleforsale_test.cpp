@@ -1,7 +1,7 @@
 // The trinkles-for-sale search: what counts as no result, and against the development server a
 // search from the dialog, its matches with prices and guild tags, an empty result, a refusal that
 // keeps the dialog, and results that lack a trinkle or a guild.
-#include "pages/trinkleforsale.hpp"
+#include "screens/trinkleforsale.hpp"
 
 #include <gtest/gtest.h>
 

@@ -2,16 +2,16 @@
 // or the way to the featured trophies, the rarity lists fetched on each visit, the featured
 // trophies of the player and of another player, and the way out of a refused fetch; the placing
 // of trophies on their own.
-#include "pages/trophies.hpp"
+#include "screens/trophies.hpp"
 
 #include <gtest/gtest.h>
 
-#include "lib-game-utils.hpp"
-#include "lib/loose-record.hpp"
-#include "lib/pages.hpp"
-#include "main.hpp"
-#include "model-user.hpp"
-#include "pages/trophies_featured.hpp"
+#include "kit/lib-game-utils.hpp"
+#include "models/model-user/model-user.hpp"
+#include "runtime/loose-record.hpp"
+#include "runtime/pages.hpp"
+#include "runtime/registry.hpp"
+#include "screens/trophies_featured.hpp"
 #include "tests/screens/app_screens.hpp"
 
 namespace {

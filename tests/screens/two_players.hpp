@@ -6,9 +6,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "lib/pages.hpp"
-#include "main.hpp"
-#include "model-user.hpp"
+#include "models/model-user/model-user.hpp"
+#include "runtime/pages.hpp"
+#include "runtime/registry.hpp"
 #include "tests/screens/app_screens.hpp"
 
 namespace screens_test {

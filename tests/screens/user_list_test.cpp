@@ -1,18 +1,18 @@
 // The player list against the development server: the matches of a search and the Facebook
 // friends who play under their heading, ranked in the caller's order and shown again on the way
 // back; "No Users found"; and a player without a name, whose e-mail address never shows.
-#include "pages/user_list.hpp"
+#include "screens/user_list.hpp"
 
 #include <gtest/gtest.h>
 
-#include "lib-game-utils.hpp"
-#include "lib-game-utils/frame.hpp"
-#include "lib/loose-record.hpp"
-#include "lib/pages.hpp"
-#include "main.hpp"
-#include "model-user.hpp"
-#include "model-user/guild.hpp"
-#include "model-user/profile.hpp"
+#include "kit/frame.hpp"
+#include "kit/lib-game-utils.hpp"
+#include "models/model-user/guild.hpp"
+#include "models/model-user/model-user.hpp"
+#include "models/model-user/profile.hpp"
+#include "runtime/loose-record.hpp"
+#include "runtime/pages.hpp"
+#include "runtime/registry.hpp"
 #include "tests/screens/app_screens.hpp"
 
 namespace {

@@ -1,17 +1,17 @@
 // The workbench page against the development server: the started sets with their held and
 // missing components, readiness at research 100, the assembly, the one type fetch of a visit;
 // and its rules on their own.
-#include "pages/workbench.hpp"
+#include "screens/workbench.hpp"
 
 #include <gtest/gtest.h>
 
-#include "lib-game-utils.hpp"
-#include "lib/loose-record.hpp"
-#include "lib/pages.hpp"
-#include "main.hpp"
-#include "model-trinkleset.hpp"
-#include "model-trinkletype.hpp"
-#include "model-user.hpp"
+#include "kit/lib-game-utils.hpp"
+#include "models/model-trinkleset.hpp"
+#include "models/model-trinkletype.hpp"
+#include "models/model-user/model-user.hpp"
+#include "runtime/loose-record.hpp"
+#include "runtime/pages.hpp"
+#include "runtime/registry.hpp"
 #include "tests/screens/app_screens.hpp"
 
 namespace {

@@ -8,12 +8,13 @@
 #include <functional>
 #include <string>
 
-#include "config-trinkle.hpp"
 #include "engine/files.hpp"
 #include "engine/push.hpp"
 #include "engine/system.hpp"
-#include "lib-debug.hpp"
 #include "main.hpp"
+#include "runtime/config-trinkle.hpp"
+#include "runtime/lib-debug.hpp"
+#include "runtime/registry.hpp"
 #include "tests/support/paths.hpp"
 #include "tests/support/screen_fixture.hpp"
 

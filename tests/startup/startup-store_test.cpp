@@ -7,7 +7,6 @@
 #include <memory>
 #include <string>
 
-#include "config-trinkle.hpp"
 #include "engine/files.hpp"
 #include "engine/push.hpp"
 #include "engine/secure.hpp"
@@ -15,10 +14,12 @@
 #include "engine/system.hpp"
 #include "engine/testing/harness.hpp"
 #include "engine/testing/scripted_network.hpp"
-#include "lib/db-utils.hpp"
-#include "lib/pages.hpp"
 #include "main.hpp"
-#include "model-user.hpp"
+#include "models/model-user/model-user.hpp"
+#include "runtime/config-trinkle.hpp"
+#include "runtime/db-utils.hpp"
+#include "runtime/pages.hpp"
+#include "runtime/registry.hpp"
 #include "tests/support/game_client.hpp"
 #include "tests/support/paths.hpp"
 

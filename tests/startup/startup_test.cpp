@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "ads/ads.hpp"
-#include "config-trinkle.hpp"
 #include "engine/ads.hpp"
 #include "engine/alert.hpp"
 #include "engine/files.hpp"
@@ -11,10 +10,12 @@
 #include "engine/system.hpp"
 #include "engine/testing/harness.hpp"
 #include "engine/testing/scripted_network.hpp"
-#include "lib-debug.hpp"
-#include "lib/pages.hpp"
 #include "main.hpp"
-#include "model-user.hpp"
+#include "models/model-user/model-user.hpp"
+#include "runtime/config-trinkle.hpp"
+#include "runtime/lib-debug.hpp"
+#include "runtime/pages.hpp"
+#include "runtime/registry.hpp"
 #include "tests/support/paths.hpp"
 
 namespace {

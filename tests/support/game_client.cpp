@@ -1,10 +1,11 @@
 #include "tests/support/game_client.hpp"
 
-#include "config-trinkle.hpp"
 #include "engine/guard.hpp"
 #include "engine/system.hpp"
 #include "main.hpp"
 #include "protocol/reply.hpp"
+#include "runtime/config-trinkle.hpp"
+#include "runtime/registry.hpp"
 #include "tests/support/paths.hpp"
 
 #include <stdexcept>

@@ -8,9 +8,9 @@
 
 #include "engine/resources.hpp"
 #include "engine/secure.hpp"
-#include "lib-game-utils/dialogs.hpp"
-#include "lib/db-utils.hpp"
-#include "model-user.hpp"
+#include "kit/dialogs.hpp"
+#include "models/model-user/model-user.hpp"
+#include "runtime/db-utils.hpp"
 #include "tests/support/paths.hpp"
 
 namespace testsupport {

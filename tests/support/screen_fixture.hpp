@@ -13,9 +13,9 @@
 #include "engine/store.hpp"
 #include "engine/system.hpp"
 #include "engine/testing/recording_audio.hpp"
-#include "lib/pages.hpp"
-#include "lib/tableView.hpp"
-#include "lib/text_bubble.hpp"
+#include "kit/tableView.hpp"
+#include "kit/text_bubble.hpp"
+#include "runtime/pages.hpp"
 #include "tests/support/devserver_run.hpp"
 #include "tests/support/game_client.hpp"
 

@@ -4,9 +4,9 @@
 #include <utility>
 
 #include "carried/lib-trinkle-utils/zoo.hpp"
-#include "config-trinkle.hpp"
-#include "lib/general-utils.hpp"
-#include "main.hpp"
+#include "runtime/config-trinkle.hpp"
+#include "runtime/general-utils.hpp"
+#include "runtime/registry.hpp"
 
 namespace carried::trinkle_utils::GameUtils {
 namespace {

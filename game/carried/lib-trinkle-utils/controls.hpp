@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/display.hpp"
-#include "lib/general-utils.hpp"
+#include "runtime/general-utils.hpp"
 
 // The zoo game's kit: its plain text button, the sub-navigation strip and the step slider.
 namespace carried::trinkle_utils::GameUtils {

@@ -8,13 +8,13 @@
 #include "carried/lib-trinkle-utils/modal.hpp"
 #include "carried/lib-trinkle-utils/zoo.hpp"
 #include "carried/lib-utils/text-fields.hpp"
-#include "config-trinkle.hpp"
 #include "engine/text_fit.hpp"
-#include "lib-game-utils.hpp"
-#include "lib-game-utils/dialogs.hpp"
-#include "lib/loose-record.hpp"
-#include "lib/pages.hpp"
-#include "lib/util.hpp"
+#include "kit/dialogs.hpp"
+#include "kit/lib-game-utils.hpp"
+#include "runtime/config-trinkle.hpp"
+#include "runtime/loose-record.hpp"
+#include "runtime/pages.hpp"
+#include "runtime/util.hpp"
 
 namespace carried::trinkle_utils::GameUtils {
 namespace {

@@ -5,8 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "lib/general-utils.hpp"
-#include "main.hpp"
+#include "runtime/general-utils.hpp"
+#include "runtime/registry.hpp"
 
 // The zoo game's kit: the alliance prompt, the description and confirmation modals, the friend
 // search, the zoo settings, the release or trade dialog and the actions on a friend. Each hands

@@ -8,12 +8,12 @@
 #include "carried/lib-trinkle-utils/zoo.hpp"
 #include "carried/lib-utils/data.hpp"
 #include "carried/lib-utils/text-fields.hpp"
-#include "config-trinkle.hpp"
 #include "engine/runtime.hpp"
 #include "engine/transition.hpp"
-#include "lib/general-utils.hpp"
-#include "lib/loose-record.hpp"
-#include "main.hpp"
+#include "runtime/config-trinkle.hpp"
+#include "runtime/general-utils.hpp"
+#include "runtime/loose-record.hpp"
+#include "runtime/registry.hpp"
 
 namespace carried::trinkle_utils::GameUtils {
 namespace {

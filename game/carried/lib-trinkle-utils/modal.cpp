@@ -4,13 +4,13 @@
 #include <utility>
 
 #include "carried/lib-trinkle-utils/zoo.hpp"
-#include "config-trinkle.hpp"
 #include "engine/transition.hpp"
-#include "lib-game-utils.hpp"
-#include "lib/effect-utils.hpp"
-#include "lib/general-utils.hpp"
-#include "lib/loose-record.hpp"
-#include "lib/util.hpp"
+#include "kit/lib-game-utils.hpp"
+#include "runtime/config-trinkle.hpp"
+#include "runtime/effect-utils.hpp"
+#include "runtime/general-utils.hpp"
+#include "runtime/loose-record.hpp"
+#include "runtime/util.hpp"
 
 namespace carried::trinkle_utils::GameUtils {
 namespace {

@@ -8,8 +8,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/display.hpp"
-#include "lib-game-utils.hpp"
-#include "main.hpp"
+#include "kit/lib-game-utils.hpp"
+#include "runtime/registry.hpp"
 
 // The zoo game's kit (its table GameUtils), one namespace for all its operations: the one-at-a-
 // time modal on the live slot (globalRegistry.modal, modal_mode), its overlay, box and frame, the

@@ -6,10 +6,10 @@
 #include "carried/lib-trinkle-utils/controls.hpp"
 #include "carried/lib-trinkle-utils/modal.hpp"
 #include "carried/lib-trinkle-utils/zoo.hpp"
-#include "config-trinkle.hpp"
 #include "engine/store.hpp"
-#include "lib/general-utils.hpp"
-#include "lib/loose-record.hpp"
+#include "runtime/config-trinkle.hpp"
+#include "runtime/general-utils.hpp"
+#include "runtime/loose-record.hpp"
 
 namespace carried::trinkle_utils::GameUtils {
 namespace {

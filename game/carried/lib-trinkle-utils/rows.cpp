@@ -8,11 +8,11 @@
 #include "carried/lib-trinkle-utils/dialogs.hpp"
 #include "carried/lib-trinkle-utils/modal.hpp"
 #include "carried/lib-trinkle-utils/zoo.hpp"
-#include "config-trinkle.hpp"
 #include "engine/runtime.hpp"
-#include "lib/general-utils.hpp"
-#include "lib/loose-record.hpp"
-#include "main.hpp"
+#include "runtime/config-trinkle.hpp"
+#include "runtime/general-utils.hpp"
+#include "runtime/loose-record.hpp"
+#include "runtime/registry.hpp"
 
 namespace carried::trinkle_utils::GameUtils {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "carried/lib/game-utils/rows.hpp"
 #include "engine/display.hpp"
-#include "lib-game-utils.hpp"
+#include "kit/lib-game-utils.hpp"
 
 // The zoo game's kit: the friend card, the category header row, the difficulty words, the list
 // scroll mark, the reload button, the page background and the splash cover.

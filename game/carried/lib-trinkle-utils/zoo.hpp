@@ -4,8 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "config-trinkle.hpp"
 #include "engine/display.hpp"
+#include "runtime/config-trinkle.hpp"
 
 // What the zoo game's kit reads of its own game, which no module of this system defines: each
 // table and operation goes through the hook of its name, and fails as an undefined one would

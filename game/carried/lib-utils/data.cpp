@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "carried/hooks.hpp"
-#include "lib-network.hpp"
-#include "lib/loose-record.hpp"
 #include "protocol/number_text.hpp"
+#include "runtime/loose-record.hpp"
+#include "runtime/server/lib-network.hpp"
 
 namespace carried::lib_utils {
 

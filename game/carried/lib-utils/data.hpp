@@ -7,8 +7,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/network.hpp"
-#include "lib/general-utils.hpp"
-#include "trinkle-gen-utils.hpp"
+#include "runtime/general-utils.hpp"
+#include "runtime/server/trinkle-gen-utils.hpp"
 
 // The older global utilities' rounding, texts, tables, time texts and reply parser. Where the
 // older edition behaves as the live one, the live function is used.

@@ -13,11 +13,11 @@
 #include "engine/files.hpp"
 #include "engine/resources.hpp"
 #include "engine/runtime.hpp"
-#include "lib/loose-record.hpp"
-#include "lib/text-constructor.hpp"
-#include "main.hpp"
-#include "model-content.hpp"
-#include "model-user/record.hpp"
+#include "models/model-content.hpp"
+#include "runtime/loose-record.hpp"
+#include "runtime/record.hpp"
+#include "runtime/registry.hpp"
+#include "runtime/text-constructor.hpp"
 #include "startup.hpp"
 
 namespace carried::lib_utils {

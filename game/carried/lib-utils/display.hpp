@@ -8,11 +8,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "config-trinkle.hpp"
 #include "engine/display.hpp"
 #include "engine/events.hpp"
-#include "lib/general-utils.hpp"
-#include "lib/tableView.hpp"
+#include "kit/tableView.hpp"
+#include "runtime/config-trinkle.hpp"
+#include "runtime/general-utils.hpp"
 
 // The older global utilities' images, groups, lists, progress bars and sound.
 namespace carried::lib_utils {

@@ -5,10 +5,10 @@
 
 #include "engine/native_layer.hpp"
 #include "engine/system.hpp"
-#include "lib/loose-record.hpp"
-#include "lib/text-constructor.hpp"
-#include "main.hpp"
 #include "protocol/number_text.hpp"
+#include "runtime/loose-record.hpp"
+#include "runtime/registry.hpp"
+#include "runtime/text-constructor.hpp"
 
 namespace carried::lib_utils {
 namespace {

@@ -6,10 +6,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "config-trinkle.hpp"
 #include "engine/display.hpp"
 #include "engine/text_input.hpp"
-#include "lib/general-utils.hpp"
+#include "runtime/config-trinkle.hpp"
+#include "runtime/general-utils.hpp"
 
 // The older global utilities' text objects, native input fields, text-size multiplier and device
 // checks. Positions are content units, never scaled; sizes are multiplied by scale_multiplier.

@@ -1,10 +1,10 @@
 #include "carried/lib/debug-utils.hpp"
 
 #include "engine/display.hpp"
-#include "lib/exception-handler.hpp"
-#include "lib/general-utils.hpp"
-#include "lib/loose-record.hpp"
 #include "protocol/number_text.hpp"
+#include "runtime/exception-handler.hpp"
+#include "runtime/general-utils.hpp"
+#include "runtime/loose-record.hpp"
 
 #include <cmath>
 #include <ctime>

@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "lib-debug.hpp"
+#include "runtime/lib-debug.hpp"
 
 // The framework's debug module: its own set of debug switches and its console and screen dumps.
 // Its switches that the running app's debug module also has are those very globals.

@@ -1,9 +1,9 @@
 #include "carried/lib/network-utils.hpp"
 
-#include "lib-debug.hpp"
-#include "lib-network.hpp"
-#include "lib/loose-record.hpp"
 #include "protocol/reply.hpp"
+#include "runtime/lib-debug.hpp"
+#include "runtime/loose-record.hpp"
+#include "runtime/server/lib-network.hpp"
 
 namespace carried::framework::NetworkApi {
 

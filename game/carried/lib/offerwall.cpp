@@ -3,14 +3,14 @@
 #include <optional>
 #include <vector>
 
-#include "ads/offerwall.hpp"
-#include "config-trinkle.hpp"
 #include "engine/ads.hpp"
 #include "engine/system.hpp"
 #include "engine/timer.hpp"
-#include "lib-debug.hpp"
-#include "lib/exception-handler.hpp"
-#include "lib/loose-record.hpp"
+#include "runtime/config-trinkle.hpp"
+#include "runtime/exception-handler.hpp"
+#include "runtime/lib-debug.hpp"
+#include "runtime/loose-record.hpp"
+#include "runtime/offerwall.hpp"
 
 namespace carried::framework::offerwall {
 

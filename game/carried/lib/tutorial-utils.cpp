@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "carried/lib/game-utils/indicator.hpp"
-#include "lib/db-utils.hpp"
-#include "lib/general-utils.hpp"
-#include "lib/loose-record.hpp"
-#include "main.hpp"
-#include "model-user.hpp"
-#include "model-user/guild.hpp"
+#include "models/model-user/guild.hpp"
+#include "models/model-user/model-user.hpp"
+#include "runtime/db-utils.hpp"
+#include "runtime/general-utils.hpp"
+#include "runtime/loose-record.hpp"
+#include "runtime/registry.hpp"
 
 namespace carried::framework::TutorialUtils {
 

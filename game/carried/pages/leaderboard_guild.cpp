@@ -4,16 +4,16 @@
 #include <optional>
 #include <string>
 
-#include "lib-game-utils/frame.hpp"
-#include "lib-game-utils/menubar.hpp"
-#include "lib-game-utils/player-rows.hpp"
-#include "lib-game-utils/rarity.hpp"
-#include "lib-game-utils/subnav.hpp"
-#include "lib/general-utils.hpp"
-#include "lib/loose-record.hpp"
-#include "model-user.hpp"
-#include "model-user/guild.hpp"
-#include "model-user/subnav.hpp"
+#include "kit/frame.hpp"
+#include "kit/menubar.hpp"
+#include "kit/player-rows.hpp"
+#include "kit/rarity.hpp"
+#include "kit/subnav.hpp"
+#include "models/model-user/guild.hpp"
+#include "models/model-user/model-user.hpp"
+#include "models/model-user/subnav.hpp"
+#include "runtime/general-utils.hpp"
+#include "runtime/loose-record.hpp"
 
 namespace carried::pages::leaderboard_guild {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lib/pages.hpp"
+#include "runtime/pages.hpp"
 
 // The earlier build of the strength leaders, kept under the page module "leaderboard_guild":
 // each fresh visit fetches the attack and defense leaders and shows only the background until

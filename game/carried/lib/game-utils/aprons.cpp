@@ -1,7 +1,7 @@
 #include "carried/lib/game-utils/aprons.hpp"
 
-#include "config-trinkle.hpp"
-#include "lib-game-utils.hpp"
+#include "kit/lib-game-utils.hpp"
+#include "runtime/config-trinkle.hpp"
 
 namespace carried::framework::GameUtils {
 

@@ -6,12 +6,12 @@
 #include "carried/lib/game-utils/frame.hpp"
 #include "carried/lib/game-utils/palette.hpp"
 #include "carried/match/lib/user.hpp"
-#include "config-trinkle.hpp"
 #include "engine/files.hpp"
-#include "lib/appstate.hpp"
-#include "lib/effect-utils.hpp"
-#include "lib/general-utils.hpp"
-#include "lib/loose-record.hpp"
+#include "runtime/appstate.hpp"
+#include "runtime/config-trinkle.hpp"
+#include "runtime/effect-utils.hpp"
+#include "runtime/general-utils.hpp"
+#include "runtime/loose-record.hpp"
 
 namespace carried::framework::GameUtils {
 namespace {

@@ -6,14 +6,14 @@
 #include "carried/lib/game-utils/indicator.hpp"
 #include "carried/lib/game-utils/modal.hpp"
 #include "carried/lib/game-utils/pages.hpp"
-#include "config-trinkle.hpp"
 #include "engine/system.hpp"
-#include "lib/appstate.hpp"
-#include "lib/general-utils.hpp"
-#include "lib/loose-record.hpp"
-#include "lib/pages.hpp"
-#include "model-user/record.hpp"
-#include "model-user/social.hpp"
+#include "models/model-user/social.hpp"
+#include "runtime/appstate.hpp"
+#include "runtime/config-trinkle.hpp"
+#include "runtime/general-utils.hpp"
+#include "runtime/loose-record.hpp"
+#include "runtime/pages.hpp"
+#include "runtime/record.hpp"
 
 namespace carried::framework::GameUtils {
 namespace {

@@ -6,8 +6,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "lib-game-utils/buttons.hpp"
-#include "lib/loose-record.hpp"
+#include "kit/buttons.hpp"
+#include "runtime/loose-record.hpp"
 
 namespace carried::framework::GameUtils {
 namespace {

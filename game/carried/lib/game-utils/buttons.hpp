@@ -4,9 +4,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "config-trinkle.hpp"
 #include "engine/display.hpp"
-#include "lib/general-utils.hpp"
+#include "runtime/config-trinkle.hpp"
+#include "runtime/general-utils.hpp"
 
 // The framework kit's glossy button and its colour schemes. A scheme is null (none), a name
 // ("inactive", "bad", "important", "good", "cool", "clear", "lightshade"; any other reads as

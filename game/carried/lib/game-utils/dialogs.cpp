@@ -8,14 +8,14 @@
 #include "carried/lib/game-utils/rows.hpp"
 #include "carried/match/lib/user.hpp"
 #include "engine/system.hpp"
-#include "lib-game-utils/dialogs.hpp"
-#include "lib/loose-record.hpp"
-#include "lib/pages.hpp"
-#include "lib/util.hpp"
-#include "main.hpp"
-#include "model-user.hpp"
-#include "model-user/profile.hpp"
-#include "model-user/social.hpp"
+#include "kit/dialogs.hpp"
+#include "models/model-user/model-user.hpp"
+#include "models/model-user/profile.hpp"
+#include "models/model-user/social.hpp"
+#include "runtime/loose-record.hpp"
+#include "runtime/pages.hpp"
+#include "runtime/registry.hpp"
+#include "runtime/util.hpp"
 
 namespace carried::framework::GameUtils {
 namespace {

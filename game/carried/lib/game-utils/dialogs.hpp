@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "lib/general-utils.hpp"
+#include "runtime/general-utils.hpp"
 
 // The framework kit's input modals on its modal frame. Each form dialog starts
 // a new dialog form (globalRegistry.form) holding its fields and its `error`

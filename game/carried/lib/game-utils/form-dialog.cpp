@@ -6,9 +6,9 @@
 #include "carried/lib/game-utils/buttons.hpp"
 #include "carried/lib/game-utils/modal.hpp"
 #include "carried/lib/game-utils/posting.hpp"
-#include "lib-game-utils/dialogs.hpp"
-#include "lib/loose-record.hpp"
-#include "main.hpp"
+#include "kit/dialogs.hpp"
+#include "runtime/loose-record.hpp"
+#include "runtime/registry.hpp"
 
 namespace carried::framework::GameUtils {
 namespace {

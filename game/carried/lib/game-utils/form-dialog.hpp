@@ -6,10 +6,10 @@
 #include <nlohmann/json.hpp>
 
 #include "carried/lib/game-utils/frame.hpp"
-#include "config-trinkle.hpp"
 #include "engine/display.hpp"
 #include "engine/text_input.hpp"
-#include "lib/general-utils.hpp"
+#include "runtime/config-trinkle.hpp"
+#include "runtime/general-utils.hpp"
 
 // One dialog of the framework kit being built on its modal frame: the places
 // its parts are measured from and the dialog form its fields and lines go into.

@@ -7,13 +7,13 @@
 #include <string_view>
 
 #include "carried/lib/game-utils/modal.hpp"
-#include "config-trinkle.hpp"
 #include "engine/files.hpp"
 #include "engine/network.hpp"
-#include "lib-debug.hpp"
-#include "lib/general-utils.hpp"
-#include "lib/loose-record.hpp"
-#include "main.hpp"
+#include "runtime/config-trinkle.hpp"
+#include "runtime/general-utils.hpp"
+#include "runtime/lib-debug.hpp"
+#include "runtime/loose-record.hpp"
+#include "runtime/registry.hpp"
 
 namespace carried::framework::GameUtils {
 namespace {

@@ -9,16 +9,16 @@
 #include <system_error>
 #include <utility>
 
-#include "config-trinkle.hpp"
 #include "engine/files.hpp"
 #include "engine/guard.hpp"
 #include "engine/network.hpp"
 #include "engine/resources.hpp"
 #include "engine/transition.hpp"
-#include "lib-game-utils.hpp"
-#include "lib/general-utils.hpp"
-#include "lib/util.hpp"
-#include "main.hpp"
+#include "kit/lib-game-utils.hpp"
+#include "runtime/config-trinkle.hpp"
+#include "runtime/general-utils.hpp"
+#include "runtime/registry.hpp"
+#include "runtime/util.hpp"
 
 namespace carried::framework::GameUtils {
 namespace {

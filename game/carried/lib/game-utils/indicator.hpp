@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/display.hpp"
-#include "lib-game-utils.hpp"
+#include "kit/lib-game-utils.hpp"
 
 // The framework kit's tutorial arrow, the page tutorial's removal, the full-screen activity
 // indicator and the preloading of downloadable content files.

@@ -4,11 +4,11 @@
 #include <stdexcept>
 #include <utility>
 
-#include "config-trinkle.hpp"
 #include "engine/timer.hpp"
-#include "lib-game-utils.hpp"
-#include "lib/general-utils.hpp"
-#include "main.hpp"
+#include "kit/lib-game-utils.hpp"
+#include "runtime/config-trinkle.hpp"
+#include "runtime/general-utils.hpp"
+#include "runtime/registry.hpp"
 
 namespace carried::framework::GameUtils {
 namespace {

@@ -7,14 +7,14 @@
 #include "carried/lib/game-utils/buttons.hpp"
 #include "carried/lib/game-utils/modal.hpp"
 #include "carried/match/lib/user.hpp"
-#include "config-trinkle.hpp"
 #include "engine/guard.hpp"
 #include "engine/transition.hpp"
-#include "lib-game-utils.hpp"
-#include "lib/general-utils.hpp"
-#include "lib/loose-record.hpp"
-#include "lib/util.hpp"
-#include "main.hpp"
+#include "kit/lib-game-utils.hpp"
+#include "runtime/config-trinkle.hpp"
+#include "runtime/general-utils.hpp"
+#include "runtime/loose-record.hpp"
+#include "runtime/registry.hpp"
+#include "runtime/util.hpp"
 
 namespace carried::framework::GameUtils {
 namespace {

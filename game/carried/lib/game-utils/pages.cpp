@@ -3,10 +3,10 @@
 #include <map>
 #include <string_view>
 
-#include "config-trinkle.hpp"
-#include "lib-game-utils.hpp"
-#include "lib/loose-record.hpp"
-#include "main.hpp"
+#include "kit/lib-game-utils.hpp"
+#include "runtime/config-trinkle.hpp"
+#include "runtime/loose-record.hpp"
+#include "runtime/registry.hpp"
 
 namespace carried::framework::GameUtils {
 namespace {

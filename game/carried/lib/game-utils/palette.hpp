@@ -1,6 +1,6 @@
 #pragma once
 
-#include "config-trinkle.hpp"
+#include "runtime/config-trinkle.hpp"
 
 // The colour roles the framework kit names that this game's palette lacks.
 namespace carried::framework::GameUtils {

@@ -7,8 +7,8 @@
 #include "carried/lib/game-utils/modal.hpp"
 #include "carried/match/lib/user.hpp"
 #include "engine/system.hpp"
-#include "lib/loose-record.hpp"
-#include "main.hpp"
+#include "runtime/loose-record.hpp"
+#include "runtime/registry.hpp"
 
 namespace carried::framework::GameUtils {
 namespace {

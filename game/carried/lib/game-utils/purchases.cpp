@@ -3,17 +3,17 @@
 #include <array>
 #include <map>
 
-#include "ads/offerwall.hpp"
 #include "carried/lib/game-utils/buttons.hpp"
 #include "carried/lib/game-utils/frame.hpp"
 #include "carried/lib/game-utils/indicator.hpp"
 #include "carried/lib/game-utils/modal.hpp"
 #include "carried/lib/game-utils/palette.hpp"
-#include "config-trinkle.hpp"
-#include "lib-debug.hpp"
-#include "lib/general-utils.hpp"
-#include "lib/loose-record.hpp"
-#include "main.hpp"
+#include "runtime/config-trinkle.hpp"
+#include "runtime/general-utils.hpp"
+#include "runtime/lib-debug.hpp"
+#include "runtime/loose-record.hpp"
+#include "runtime/offerwall.hpp"
+#include "runtime/registry.hpp"
 
 namespace carried::framework::GameUtils {
 namespace {

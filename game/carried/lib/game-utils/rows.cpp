@@ -6,13 +6,13 @@
 #include "carried/hooks.hpp"
 #include "carried/lib/game-utils/buttons.hpp"
 #include "carried/lib/game-utils/modal.hpp"
-#include "config-trinkle.hpp"
-#include "lib-game-utils/frame.hpp"
-#include "lib-game-utils/player-rows.hpp"
-#include "lib/loose-record.hpp"
-#include "lib/pages.hpp"
-#include "lib/util.hpp"
-#include "main.hpp"
+#include "kit/frame.hpp"
+#include "kit/player-rows.hpp"
+#include "runtime/config-trinkle.hpp"
+#include "runtime/loose-record.hpp"
+#include "runtime/pages.hpp"
+#include "runtime/registry.hpp"
+#include "runtime/util.hpp"
 
 namespace carried::framework::GameUtils {
 namespace {

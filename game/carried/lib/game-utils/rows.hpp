@@ -6,8 +6,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/display.hpp"
-#include "lib-game-utils.hpp"
-#include "lib/general-utils.hpp"
+#include "kit/lib-game-utils.hpp"
+#include "runtime/general-utils.hpp"
 
 // The framework kit's friend actions, difficulty wording, list scroll restore (the live one), a
 // reload button, the separator line and the text row of its lists.

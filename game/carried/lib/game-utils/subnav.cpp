@@ -2,7 +2,7 @@
 
 #include "carried/lib/game-utils/buttons.hpp"
 #include "carried/lib/game-utils/palette.hpp"
-#include "config-trinkle.hpp"
+#include "runtime/config-trinkle.hpp"
 
 namespace carried::framework::GameUtils {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/display.hpp"
-#include "lib-game-utils/switch.hpp"
+#include "kit/switch.hpp"
 
 // The framework kit's on/off switch: the live switch, its fades kept under the kit's own names.
 namespace carried::framework::GameUtils {

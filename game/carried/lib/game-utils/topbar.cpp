@@ -8,10 +8,10 @@
 #include "carried/lib/game-utils/palette.hpp"
 #include "carried/lib/game-utils/rows.hpp"
 #include "carried/match/lib/user.hpp"
-#include "config-trinkle.hpp"
-#include "lib-debug.hpp"
-#include "lib/loose-record.hpp"
-#include "lib/pages.hpp"
+#include "runtime/config-trinkle.hpp"
+#include "runtime/lib-debug.hpp"
+#include "runtime/loose-record.hpp"
+#include "runtime/pages.hpp"
 
 namespace carried::framework::GameUtils {
 namespace {

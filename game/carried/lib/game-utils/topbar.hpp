@@ -7,8 +7,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/display.hpp"
-#include "lib/general-utils.hpp"
-#include "main.hpp"
+#include "runtime/general-utils.hpp"
+#include "runtime/registry.hpp"
 
 // The framework kit's header: title or logo, a refresh control and a back control whose target
 // comes from the framework page table, the page params and the previous page.

@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "model-user/actions.hpp"
+#include "models/model-user/actions.hpp"
 
 // What the sources of the match game's player model share: its one request sender and the steps
 // its replies take.

@@ -1,0 +1,159 @@
+#pragma once
+
+#include "runtime/general-utils.hpp"
+#include "runtime/registry.hpp"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/display.hpp"
+
+// The task dialogs: modals on the common frame in which the player confirms an action or types
+// its input. None sends a request itself.
+namespace GameUtils {
+
+// The dialog form of globalRegistry. NewDialogForm replaces it with an empty one; the readers
+// answer nothing when there is no form, no such key or the input is gone.
+DialogForm& NewDialogForm();
+std::shared_ptr<engine::native::TextInput> FormInput(const std::string& key);
+// The text of the input or text line under key.
+std::optional<std::string> FormText(const std::string& key);
+// Writes into the text line (or input) under key; false when there is none.
+bool SetFormText(const std::string& key, const std::string& text);
+// A refusal into the form's line under key; once the dialog holding the line is gone, the error
+// box shows it (an empty text shows nothing there).
+void ShowFormError(const std::string& key, const std::string& text);
+
+// A request sent from the form's submit holds the form until its reply is handled (the hold is
+// dropped); a dialog's submit does nothing while its form is held, so a double tap sends one
+// request. Requests sent outside the submit (a quiet fetch, another action) never hold it.
+struct FormHold {
+    explicit FormHold(std::shared_ptr<int> counter);
+    ~FormHold();
+    FormHold(const FormHold&) = delete;
+    FormHold& operator=(const FormHold&) = delete;
+
+  private:
+    std::shared_ptr<int> counter_;
+};
+// Nothing when there is no form or its submit is not running.
+std::unique_ptr<FormHold> HoldForm();
+bool FormHeld();
+
+// The form's submit running for as long as this lives. held(): an earlier request of the submit
+// is still under way, and this submit must do nothing.
+class FormSubmit {
+  public:
+    FormSubmit();
+    ~FormSubmit();
+    FormSubmit(const FormSubmit&) = delete;
+    FormSubmit& operator=(const FormSubmit&) = delete;
+    bool held() const { return held_; }
+
+  private:
+    std::shared_ptr<int> form_;  // the form's pending count, which tells the form apart
+    bool outer_ = false;
+    bool held_ = false;
+};
+
+struct ConfirmationOptions {
+    // False: no close button, and a tap beside the box leaves it open: the button is the only
+    // way on.
+    bool close = true;
+};
+
+// A prompt with the caller's title and text and one button of the caller's label; a single tap
+// on it runs the confirm action with the tap event. The dialog never closes itself: the action
+// closes it or changes the page. It lies on the stage and holds the modal slot.
+std::shared_ptr<engine::display::Group> ShowConfirmationModal(const std::string& title,
+                                                              const std::string& text,
+                                                              const std::string& label,
+                                                              TapAction confirm,
+                                                              ConfirmationOptions options = {});
+
+// Every dialog below with fields starts a new, empty form (the log-in dialog keeps one that is
+// there); its submit does nothing while the form is held. Dialogs marked "in page" are inserted
+// into the page on show; the others lie on the stage. Each holds the modal slot.
+
+// Trinkle order: five choices; a tap closes the dialog and sends the choice.
+void ShowTrinkleSortingModal();
+// Find a player by name (field search_friends, line response).
+void ShowSearchModal();
+// Find a trinkle on sale in the guild warehouses (field trinklename, line response).
+void ShowTrinkleForSaleSearchModal();
+// In page: password and password_confirm, both masked.
+void ShowPasswordModal();
+
+// The one-field dialog; the field is stored under textbox_label.
+struct TextboxOptions {
+    double modal_width = 220;
+    double modal_height = 150;
+    double modal_y = 100;
+    std::string title;
+    std::string default_text;  // the field's starting text
+    std::string textbox_label;
+    std::string textbox_title;
+    std::string textbox_type = "input";  // "area": a multi-line box
+    double textbox_width = 60;
+    std::optional<double> textbox_height;
+    std::string submit_label = "Submit";
+    std::function<void()> submit_callback;
+};
+// In page.
+void ShowTextboxModal(TextboxOptions options);
+
+// The trade page's gold dialogs: side "requested" or "offered". The typed amount, a whole
+// number of 0 or more once the blanks around it are trimmed (the offered gold no more than the
+// player's money), becomes the page variable and the display item <side>_gold (shown with
+// thousands separators) and the dialog closes; anything else is an error in the form and changes
+// nothing.
+void SetTradeGold(const std::string& side);
+
+// In page: a guild record gives id, shortname and description.
+void ShowGiveGuildGoldModal(const nlohmann::json& guild, bool toBank);
+void ShowTakeGuildGoldModal(const nlohmann::json& guild);
+void ShowEditGuildDescriptionModal(const nlohmann::json& guild);
+
+// In page: the sale of a warehouse slot (id, for_sale, sale_price) holding the trinkle (name).
+// On success the slot as changed and the price button go to done, and the dialog closes.
+using SaleDone = std::function<void(const nlohmann::json& slot,
+                                    const engine::display::Handle<engine::display::Group>& button)>;
+void ShowWarehouseSlotSaleModal(const nlohmann::json& slot, const nlohmann::json& trinkle,
+                                const engine::display::Handle<engine::display::Group>& button,
+                                SaleDone done);
+
+// In page: the player's cell number and e-mail address.
+void ShowSMSModal();
+void ShowEmailModal();
+
+struct MessagingOptions {
+    // Given: the dialog is a reply.
+    nlohmann::json reply_message;
+    engine::display::Handle<engine::display::Group> append_group;
+    engine::display::Handle<engine::display::Group> hide_group;
+    std::function<void()> onComplete;
+};
+// In page; an overlay tap leaves it open.
+void ShowMessagingModal(const nlohmann::json& recipient, MessagingOptions options = {});
+
+// In page: a new thread of the guild lounge (subject_content, body_content).
+void ShowNewThreadModal();
+// In page: guild_name and guild_tag.
+void ShowNewGuildModal();
+
+// In page: the wall post; "Post" sends the post record with the message as edited.
+void ShowFacebookPostingModal(const std::string& message, const nlohmann::json& post);
+
+struct LoginOptions {
+    // Overlay and panel centred on the whole screen (the sign-up page).
+    bool truecenter = false;
+};
+// On the stage. A `username` field of the form (the sign-up page's) gives way to the dialog and
+// is put back empty when the dialog is closed by its close button or overlay.
+void ShowLoginModal(LoginOptions options = {});
+
+}  // namespace GameUtils

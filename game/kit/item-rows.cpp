@@ -1,0 +1,352 @@
+#include "kit/item-rows.hpp"
+
+#include "kit/player-rows.hpp"
+#include "kit/rarity.hpp"
+#include "protocol/request.hpp"
+#include "runtime/config-trinkle.hpp"
+#include "runtime/loose-record.hpp"
+#include "runtime/page-variables.hpp"
+#include "runtime/registry.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <utility>
+
+namespace GameUtils {
+namespace display = engine::display;
+namespace {
+
+constexpr double kArtLeft = 25;
+const ColorTriple kTypeTint{200, 40, 0};
+const ColorTriple kMaskTint{255, 0, 0};
+
+double rowWidth() {
+    return num(field(game_config, "nug_width_full"));
+}
+
+std::shared_ptr<display::Image> art(display::Group& row, const std::string& path, double left) {
+    auto image = display::newImage(&row, path);
+    image->setAnchor(0, 0);
+    image->setPosition(left, 0);
+    scaleWidthTo(*image, rowWidth());
+    return image;
+}
+
+void tint(display::Image& image, const ColorTriple& colour) {
+    image.setTint(colour.color(255));
+}
+
+std::string shown(const nlohmann::json& value, bool hidden) {
+    std::string text = value.is_null() ? "" : textForm(value);
+    return hidden ? toHidden(text) : text;
+}
+
+// A trinkle type row is the type itself: its own id is the type's.
+bool isSpecialType(const nlohmann::json& item, bool trinkletype = false) {
+    const auto& isSpecial = rowLinks().isSpecial;
+    return isSpecial && isSpecial(field(item, trinkletype ? "id" : "trinkletypeid"));
+}
+
+void addText(display::Group& row, std::shared_ptr<display::Text> text) {
+    row.insert(std::move(text));
+}
+
+void addResearch(display::Group& row, const nlohmann::json& item, bool special) {
+    const auto& research = field(item, "research");
+    if (!isSet(research) || field(item, "type") == "Permanent" || special) {
+        return;
+    }
+    double value = num(research);
+    const ColorTriple& colour = (value != 0 && value != 100) ? cl_red : cl_grey;
+    addText(row, centerText(textForm(research) + "%", 205, 11, 16, false, colour, {},
+                            TextOptions{.font = "Miso"}));
+}
+
+void addQuality(display::Group& row, const nlohmann::json& item) {
+    const auto& quality = field(item, "quality");
+    double size = num(quality) == 10 ? 15 : 22;
+    addText(row, centerText(shown(quality, false), 32, 11, size, false, cl_infotextdark, {},
+                            TextOptions{.font = "Miso-Bold"}));
+}
+
+void addName(display::Group& row, const nlohmann::json& item, bool hidden, double width = 245,
+             double y = 11) {
+    // Beyond every tier; a wilder server number must not reach the int conversion.
+    constexpr int kRarityCeiling = 1000;
+    const int rarity = wholeWithin(num(field(item, "rarity")), 0, kRarityCeiling);
+    auto name = leftText(shown(field(item, "name"), hidden), 40, y, 18, false,
+                         GetRarityColor(rarity), width, TextOptions{.font = "Miso-Bold"});
+    row.insert(name);
+    if (auto depth = GetRarityPulse(rarity)) {
+        PulseText(name, *depth);
+    }
+}
+
+void addStats(display::Group& row, const nlohmann::json& item, bool hidden) {
+    const TextOptions font{.font = "Miso-Bold"};
+    addText(row, centerText(shown(field(item, "attack"), hidden), 232, 11, 16, false, cl_infotext,
+                            30, font));
+    addText(row, centerText(shown(field(item, "defense"), hidden), 258, 11, 16, false, cl_infotext,
+                            30, font));
+}
+
+void darken(display::Group& row, display::Image& listBox) {
+    tint(listBox, kTypeTint);
+    auto layer = display::newRect(&row, scale320(37), 1, rowWidth() - scale320(20), 27);
+    layer->setFillColor(display::Color{0, 0, 0, 100});
+}
+
+void addDetailButton(display::Group& row, const display::Image& listBox,
+                     const ItemRowOptions& options) {
+    auto button = newPressable(&row);
+    double widen = scale320(20);
+    const std::string stem = "images/buttons/list_detail" + options.button;
+    auto normal = scaleWidthTo(display::newImage(nullptr, stem + "_UP.png"), scale320(22));
+    auto pressed = scaleWidthTo(display::newImage(nullptr, stem + "_DN.png"), scale320(22));
+    auto area = display::newRect(button.get(), -widen, 0, normal->contentWidth() + widen,
+                                 normal->contentHeight());
+    area->setFillColor(display::Color{0, 0, 0, 0});
+    for (const auto& look : {normal, pressed}) {
+        look->setAnchor(0, 0);
+        look->setPosition(0, 0);
+        button->insert(look);
+    }
+    pressed->setAlpha(0);
+    button->setRef("main_image", normal);
+    button->setRef("active_mask", pressed);
+    buttonize(button, options.tap);
+    button->setAnchor(1, 0);
+    button->setPosition(listBox.x() + listBox.contentWidth(), 0);
+}
+
+void addPostIcon(display::Group& row, const display::Image& listBox, const nlohmann::json& item) {
+    auto icon = scaleHeightTo(display::newImage(&row, "images/icons/facebook_block_icon.png"), 20);
+    icon->setAlpha(0.7);
+    icon->setAnchor(1, 0.5);
+    icon->setPosition(listBox.x() + listBox.contentWidth() - scale320(8),
+                      listBox.contentHeight() / 2);
+    icon->addEventListener("tap", [item](const display::TouchEvent&) {
+        nlohmann::json post = WantedItemPost(item);
+        rowLinks().ShowFacebookPostingModal(post["message"].get<std::string>(), post);
+        return true;
+    });
+}
+
+std::string_view selectionOf(const nlohmann::json& location) {
+    if (location == "equipped") {
+        return GamePages::kSelectedEquipped;
+    }
+    if (location == "stash") {
+        return GamePages::kSelectedStash;
+    }
+    return GamePages::kSelectedRakkled;
+}
+
+void toggleSwap(ItemRow& row, const nlohmann::json& item) {
+    if (GamePages::ToggleSelection(selectionOf(field(item, "location")), field(item, "id"))) {
+        row.activate();
+    } else {
+        row.deactivate();
+    }
+    // The rakkle screen shows the equipped trinkles below the found ones: theirs is the up arrow.
+    GamePages::LightSwapArrows(globalRegistry.current_page_name == "rakkle");
+}
+
+std::string pictureType(const nlohmann::json& item) {
+    const auto& type = field(item, "type");
+    std::string text = trim(type.is_string() ? type.get<std::string>() : "");
+    if (text.empty()) {
+        return "misc";
+    }
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+std::string configText(std::string_view key) {
+    const auto& value = field(gen_config, key);
+    return value.is_string() ? value.get<std::string>() : "";
+}
+
+}  // namespace
+
+ItemRow::ItemRow() = default;
+
+void ItemRow::activate() {
+    if (auto mask = ref("active_mask")) {
+        mask->setAlpha(1);
+    }
+}
+
+void ItemRow::deactivate() {
+    if (auto mask = ref("active_mask")) {
+        mask->setAlpha(0);
+    }
+}
+
+bool ItemRow::selected() const {
+    auto mask = ref("active_mask");
+    return mask && mask->alpha() == 1;
+}
+
+RowLinks& rowLinks() {
+    static RowLinks links;
+    return links;
+}
+
+void resetItemRows() {
+    rowLinks() = {};
+}
+
+std::shared_ptr<display::Group> GetItemRow(const nlohmann::json& item,
+                                           const ItemRowOptions& options) {
+    if (item.is_null()) {
+        auto row = display::newGroup();
+        art(*row, "images/menu_pages/listbox_empty.png", scale320(kArtLeft));
+        row->insert(leftText(" - Nothing - ", 40, 11, 18, false, cl_infotext, 170,
+                             TextOptions{.font = "Miso"}));
+        return row;
+    }
+    auto row = std::make_shared<ItemRow>();
+    display::stage().insert(row);
+    double left = scale320(kArtLeft);
+    auto listBox = art(*row,
+                       options.trinkletype ? "images/menu_pages/listbox_empty_inactive.png"
+                                           : "images/menu_pages/listbox_empty.png",
+                       left);
+    auto mask = art(*row, "images/menu_pages/listbox_empty_active.png", left);
+    tint(*mask, kMaskTint);
+    mask->setAlpha(0);
+    row->setRef("active_mask", mask);
+
+    const bool special = isSpecialType(item, options.trinkletype);
+    addResearch(*row, item, special);
+    if (!options.trinkletype && !options.hide_stats && num(field(item, "rarity")) != 16) {
+        addQuality(*row, item);
+    }
+    addName(*row, item, options.hide_info);
+    if (!special && !options.hide_stats) {
+        addStats(*row, item, options.hide_info);
+    }
+    if (options.trinkletype) {
+        darken(*row, *listBox);
+    }
+    if (!options.hide_button && options.tap) {
+        addDetailButton(*row, *listBox, options);
+    }
+    if (options.hide_button && options.type == "workbench") {
+        addPostIcon(*row, *listBox, item);
+    }
+    double areaWidth = listBox->contentWidth() - scale320(25);
+    double height = listBox->contentHeight();
+    if (options.mode == "swappable") {
+        std::weak_ptr<ItemRow> weak = row;
+        GetTapArea(*row, left, 0, areaWidth, height)
+            ->addEventListener("tap", [weak, item](const display::TouchEvent&) {
+                if (auto self = weak.lock()) {
+                    toggleSwap(*self, item);
+                }
+                return true;
+            });
+    }
+    if (options.row_tap) {
+        GetTapArea(*row, left, 0, areaWidth, height)->addEventListener("tap", options.row_tap);
+    }
+    row->data()["_is_tapable"] = true;
+    return row;
+}
+
+std::shared_ptr<display::Group> GetItemHeaderRow(double y) {
+    auto header = display::newGroup();
+    auto bracket = display::newImage(header.get(), "images/menu_pages/assemble_bracket_top.png");
+    bracket->setAnchor(0, 0);
+    scaleWidthTo(*bracket, scale320(278));
+    bracket->setPosition(scale320(20), 0);
+    auto columns = display::newImage(header.get(), "images/menu_pages/list_header.png");
+    columns->setAnchor(0, 0);
+    scaleWidthTo(*columns, scale320(270));
+    columns->setPosition(scale320(24), 4);
+    header->setPosition(0, y);
+    return header;
+}
+
+std::shared_ptr<display::Group> GetItemHistoryRow(const nlohmann::json& entry) {
+    auto row = display::newGroup();
+    auto listBox = art(*row, "images/menu_pages/listbox_empty.png", 0);
+    const TextOptions font{.font = "Miso"};
+    row->insert(leftText("Q" + shown(field(entry, "quality"), false), 2, 11, 10, false,
+                         cl_infotextdark, {}, font));
+    row->insert(
+        leftText(shown(field(entry, "note"), false), 18, 9, 15, false, cl_infotext, 340, font));
+    double age = static_cast<double>(adjusted_os_time()) - num(field(entry, "created"));
+    row->insert(leftText(prettyTimeLong(age, true), 18, 22, 10, false, cl_infotext, 170, font));
+    if (!isSpecialType(entry)) {
+        double right = scale320(listBox->contentWidth() - scale320(6), true);
+        row->insert(rightText(shown(field(entry, "attack"), false) + ":A", right, 9, 12, false,
+                              cl_infotext, {}, font));
+        row->insert(rightText(shown(field(entry, "defense"), false) + ":D", right, 21, 12, false,
+                              cl_infotext, {}, font));
+    }
+    row->setAnchor(0, 0);
+    return row;
+}
+
+std::string TypeIconPath(const nlohmann::json& item) {
+    const std::string type = pictureType(item);
+    // The server's word becomes a path: anything but these could climb out of the icons.
+    const bool plain = std::all_of(type.begin(), type.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+    });
+    const std::string path = "images/icons/" + type + "_icon.png";
+    return plain && display::imageExists(path) ? path : "images/icons/misc_icon.png";
+}
+
+std::shared_ptr<display::Group> GetSpecialItemRow(const nlohmann::json& offer,
+                                                  const SpecialItemRowOptions& options) {
+    auto row = display::newGroup();
+    auto listBox = art(*row, "images/menu_pages/listbox_empty.png", scale320(kArtLeft));
+    const TextOptions font{.font = "Miso"};
+    // Narrowed so a long name stops short of the price.
+    addName(*row, offer, false, 150, 9);
+    row->insert(
+        leftText(shown(field(offer, "quote"), false), 40, 22, 10, false, cl_infotext, 150, font));
+    const std::string price = SpecialItemPrice(offer);
+    row->insert(rightText(price, 262, 11, 14, true,
+                          price.ends_with(" Cash") ? cl_goodthings : cl_gold, 70, font));
+    if (options.tap) {
+        addDetailButton(*row, *listBox, ItemRowOptions{.tap = options.tap});
+    }
+    return row;
+}
+
+std::string SpecialItemPrice(const nlohmann::json& offer) {
+    const double gold = num(field(offer, "cost"));
+    const double cash = num(field(offer, "cost_premium"));
+    if (gold == 0 && cash > 0) {
+        return textForm(numberValue(cash)) + " Cash";
+    }
+    return textForm(numberValue(gold)) + " Gold";
+}
+
+nlohmann::json WantedItemPost(const nlohmann::json& item) {
+    const std::string appStore = configText("app_store_url");
+    const std::string socialPage = configText("facebook_page_url");
+    const std::string webServer = configText("production_web_url");
+    return {
+        {"message", "I'm looking for a " + shown(field(item, "name"), false) +
+                        " in Drossmoor! Do you have one? Thx"},
+        {"picture", webServer + "img/client_images/icons/" +
+                        protocol::escapeQueryValue(pictureType(item)) + "_icon.png"},
+        {"link", appStore},
+        {"name", "Drossmoor"},
+        {"actions",
+         nlohmann::json::array({{{"name", "Play on Facebook"}, {"link", socialPage}}}).dump()},
+        {"privacy", nlohmann::json{{"value", "EVERYONE"}}.dump()},
+        {"description",
+         "Join the war! Rakkle, fight, collect.\n Read reviews, get customer ratings, see "
+         "screenshots, and learn more about Drossmoor on the App Store. Download Drossmoor and "
+         "enjoy it on your iPhone, iPad, and iPod touch."},
+    };
+}
+
+}  // namespace GameUtils

@@ -1,0 +1,131 @@
+#include "kit/menu-rows.hpp"
+
+#include "kit/player-rows.hpp"
+#include "runtime/loose-record.hpp"
+#include "runtime/record.hpp"
+
+#include <cmath>
+#include <utility>
+
+namespace GameUtils {
+namespace display = engine::display;
+namespace {
+
+std::shared_ptr<display::Image> listBox(display::Group& row, const std::string& path) {
+    auto image = display::newImage(&row, path);
+    image->setAnchor(0, 0);
+    image->setPosition(0, 0);
+    scaleWidthTo(*image, num(field(game_config, "nug_width_full")));
+    return image;
+}
+
+// Laid over the whole list-box art, so a tap on its texts and icon counts too.
+void addTapArea(display::Group& row, const display::Image& art, TapAction tap) {
+    auto area = GetTapArea(row, 0, 0, art.contentWidth(), art.contentHeight());
+    area->addEventListener("tap", [tap = std::move(tap)](const display::TouchEvent& event) {
+        tap(event);
+        return true;
+    });
+}
+
+std::string text(const nlohmann::json& value) {
+    return value.is_null() ? "" : textForm(value);
+}
+
+const TextOptions kMiso{.font = "Miso"};
+const TextOptions kMisoBold{.font = "Miso-Bold"};
+
+// Clear of the tab at the left end of the list-box art.
+constexpr double kTextLeft = 18;
+constexpr double kIconRoom = 56;  // the icon, its margin and a gap before it
+
+// A text wider than its room, as drawn, is set smaller until it fits.
+void fitWidth(display::Text& shown, double room) {
+    const double width = shown.contentWidth();
+    if (room > 0 && width > room) {
+        shown.setSize(std::floor(shown.size() * room / width));
+    }
+}
+
+}  // namespace
+
+std::shared_ptr<display::Group> GetActionNug(const nlohmann::json& title,
+                                             const nlohmann::json& subtitle,
+                                             const ActionNugOptions& options) {
+    auto row = display::newGroup();
+    auto art = listBox(*row, "images/menu_pages/listbox_empty_large.png");
+    bool hasIcon = !options.icon.empty();
+    row->insert(leftText(text(title), kTextLeft, 13, 18, false, cl_infotext, 455, kMisoBold));
+    double subtitleWidth = hasIcon ? 390 : 420;
+    if (!options.right_subtag.empty()) {
+        const double subtagRight = hasIcon ? 220 : 260;
+        auto subtag = rightText(options.right_subtag, subtagRight, 40, 12, false,
+                                options.subtag_color, {}, kMiso);
+        row->insert(subtag);
+        // A long subtitle would otherwise run under the subtag.
+        subtitleWidth = subtagRight - scale320(subtag->contentWidth(), true) - 6 - kTextLeft;
+    }
+    if (!text(subtitle).empty()) {
+        auto shown =
+            leftText(text(subtitle), kTextLeft, 31, 14, false, cl_infotext, subtitleWidth, kMiso);
+        fitWidth(*shown, art->contentWidth() - scale320(kTextLeft + (hasIcon ? kIconRoom : 8)));
+        row->insert(shown);
+    }
+    if (hasIcon) {
+        auto icon = scaleWidthTo(display::newImage(row.get(), options.icon), scale320(40));
+        icon->setAnchor(1, 0.5);
+        icon->setPosition(art->contentWidth() - scale320(10), art->contentHeight() / 2);
+        if (options.icon_color) {
+            icon->setTint(options.icon_color->color(255));
+        }
+    }
+    if (options.unread) {
+        auto mark = display::newImage(row.get(), "images/icons/unread.png");
+        mark->setAnchor(0.5, 0.5);
+        mark->setPosition(scale320(250), 35);
+    }
+    if (options.tap) {
+        addTapArea(*row, *art, options.tap);
+    }
+    return row;
+}
+
+std::shared_ptr<display::Group> GetActionNugSmall(const nlohmann::json& title,
+                                                  const nlohmann::json& subtitle,
+                                                  const ActionNugSmallOptions& options) {
+    auto row = display::newGroup();
+    auto art = listBox(*row, "images/menu_pages/listbox_empty.png");
+    if (options.bg_color) {
+        art->setTint(options.bg_color->color(255));
+    }
+    bool titleOnly = text(subtitle).empty();
+    row->insert(leftText(text(title), kTextLeft, titleOnly ? 15 : 10, titleOnly ? 20 : 15, false,
+                         cl_infotext, {}, kMisoBold));
+    row->insert(leftText(text(subtitle), kTextLeft, 23, 12, false, cl_infotext, {}, kMiso));
+    if (options.tap) {
+        addTapArea(*row, *art, options.tap);
+    }
+    if (options.complete_achievement) {
+        auto mark =
+            scaleHeightTo(display::newImage(row.get(), "images/icons/achievements_icon.png"), 20);
+        mark->setAnchor(1, 0.5);
+        mark->setPosition(art->contentWidth() - scale320(12), art->contentHeight() / 2);
+    }
+    return row;
+}
+
+std::optional<nlohmann::json> FindTradeItem(const nlohmann::json& itemId) {
+    const std::string key = idText(itemId);
+    const nlohmann::json* lists[] = {&field(field(user::info, "trades"), "trinklehash"),
+                                     &field(user::info, "items_equipped"),
+                                     &field(user::info, "items_stashed")};
+    for (const nlohmann::json* list : lists) {
+        const auto& item = field(*list, key);
+        if (!item.is_null()) {
+            return item;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace GameUtils

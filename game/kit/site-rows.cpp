@@ -1,0 +1,122 @@
+#include "kit/site-rows.hpp"
+
+#include "kit/buttons.hpp"
+#include "kit/item-rows.hpp"
+#include "runtime/config-trinkle.hpp"
+#include "runtime/general-utils.hpp"
+#include "runtime/loose-record.hpp"
+#include "runtime/pages.hpp"
+#include "runtime/record.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <tuple>
+
+namespace GameUtils {
+namespace display = engine::display;
+namespace {
+
+const TextOptions kMiso{.font = "Miso"};
+
+void addHereTag(display::Group& row, const display::Image& background) {
+    auto tag = scaleWidthTo(display::newImage(&row, "images/menu_pages/rakkle_travel_HereTag.png"),
+                            scale320(70));
+    tag->setAnchor(1, 0);
+    tag->setPosition(background.contentWidth(), 0);
+}
+
+void addTravelButton(display::Group& row, const display::Image& background,
+                     const nlohmann::json& siteId) {
+    auto button = GetButtonizedButton(
+        "travel", [siteId](const display::TouchEvent&) { rowLinks().rakkleFly(siteId); },
+        ButtonizedOptions{.width = 50});
+    row.insert(button);
+    button->setAnchor(1, 0);
+    button->setPosition(background.contentWidth(), 0);
+}
+
+// A number that compares: anything unreadable or not finite counts as 0.
+double orderNumber(const nlohmann::json& value) {
+    double n = num(value);
+    return std::isfinite(n) ? n : 0;
+}
+
+// The sort key. Positioned records come before the others, so a map in which only some records
+// carry `_position` still gets a strict total order and the sort stays well defined.
+auto showKey(const nlohmann::json& trinkle) {
+    auto position = tonumber(field(trinkle, "_position"));
+    bool positioned = position && std::isfinite(*position);
+    const auto& id = field(trinkle, "id");
+    return std::make_tuple(
+        !positioned, positioned ? *position : 0.0,
+        orderNumber(field(trinkle, "attack")) + orderNumber(field(trinkle, "defense")),
+        orderNumber(id), idText(id));
+}
+
+}  // namespace
+
+SiteState GetSiteState(const nlohmann::json& site, const nlohmann::json& currentSiteId,
+                       const nlohmann::json* unlocked) {
+    const nlohmann::json& id = field(site, "id");
+    if (unlocked != nullptr && num(field(*unlocked, idText(id))) != 1) {
+        return SiteState::Locked;
+    }
+    return isSet(currentSiteId) && idEq(id, currentSiteId) ? SiteState::Here : SiteState::Open;
+}
+
+std::shared_ptr<display::Group> GetSiteNug(const nlohmann::json& site, const nlohmann::json&) {
+    auto row = display::newGroup();
+    auto background = display::newImage(row.get(), "images/menu_pages/listbox_empty_large.png");
+    background->setAnchor(0, 0);
+    background->setPosition(0, 0);
+    scaleWidthTo(*background, num(field(game_config, "nug_width_full")));
+    double right = scale320(background->contentWidth(), true);
+    row->insert(leftText(field(site, "name").is_null() ? "" : textForm(field(site, "name")), 10, 13,
+                         16, false, cl_infotext, {}, kMiso));
+    row->insert(
+        leftText(field(site, "description").is_null() ? "" : textForm(field(site, "description")),
+                 10, 30, 13, false, cl_infotext, {}, kMiso));
+    row->insert(rightText("Level " + textForm(field(site, "level")) + "+", right - 8,
+                          background->contentHeight() - 8, 12, false, cl_orange, {}, kMiso));
+    if (GetSiteState(site, field(user::data(), "siteid")) == SiteState::Here) {
+        addHereTag(*row, *background);
+        background->setTint({250, 100, 0, 255});
+        background->addEventListener("tap", [](const display::TouchEvent&) {
+            GamePages::ChangePage(
+                "rakkle", std::make_shared<nlohmann::json>(nlohmann::json{{"no_rakkle", false}}));
+            return true;
+        });
+    } else {
+        addTravelButton(*row, *background, field(site, "id"));
+    }
+    return row;
+}
+
+std::shared_ptr<display::Group> GetMiniMenuHeader(const nlohmann::json& title, double x, double y) {
+    auto header = display::newGroup();
+    auto tab = scaleWidthTo(display::newImage(header.get(), "images/menu_pages/menu_tab.png"),
+                            scale320(100));
+    tab->setAnchor(0, 0);
+    tab->setPosition(0, 0);
+    header->insert(centerText(title, 50, tab->contentHeight() / 2, 16, false, cl_infotextdark, 100,
+                              TextOptions{.font = "Miso-Bold"}));
+    header->setAnchor(0, 0);
+    header->setPosition(scale320(x), y);
+    return header;
+}
+
+std::vector<nlohmann::json> TrinkleForShow(const nlohmann::json& trinkles) {
+    std::vector<nlohmann::json> shown;
+    if (trinkles.is_object() || trinkles.is_array()) {
+        for (const auto& trinkle : trinkles) {
+            shown.push_back(trinkle);
+        }
+    }
+    std::sort(shown.begin(), shown.end(), [](const nlohmann::json& a, const nlohmann::json& b) {
+        return showKey(a) < showKey(b);
+    });
+    return shown;
+}
+
+}  // namespace GameUtils

@@ -1,0 +1,195 @@
+#include "kit/subnav.hpp"
+
+#include "kit/buttons.hpp"
+#include "kit/rarity.hpp"
+#include "runtime/config-trinkle.hpp"
+#include "runtime/general-utils.hpp"
+#include "runtime/loose-record.hpp"
+#include "runtime/pages.hpp"
+#include "runtime/record.hpp"
+#include "runtime/registry.hpp"
+
+#include <algorithm>
+#include <string_view>
+
+namespace GameUtils {
+namespace {
+
+namespace display = engine::display;
+using GroupPtr = std::shared_ptr<display::Group>;
+
+constexpr std::size_t kNarrowStrip = 5;
+constexpr double kNarrowButtonWidth = 44;
+
+bool swallow(const display::TouchEvent&) {
+    return true;
+}
+
+// A label names an image file only when it cannot reach outside the buttons folder.
+bool isImageLabel(std::string_view label) {
+    return !label.empty() && std::all_of(label.begin(), label.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+               c == '_';
+    });
+}
+
+std::shared_ptr<Pressable> entryButton(const SubnavEntry& entry, bool narrow) {
+    TapAction onTap;
+    if (entry.onPress) {
+        onTap = [press = entry.onPress](const display::TouchEvent&) { press(); };
+    }
+    if (entry.has_button && isImageLabel(entry.label)) {
+        ButtonizedOptions options;
+        if (narrow) {
+            options.width = kNarrowButtonWidth;
+        }
+        return GetButtonizedButton(entry.label, std::move(onTap), options);
+    }
+    return GetCustomButton(
+        entry.label, std::move(onTap),
+        narrow ? std::optional<double>(scale320(kNarrowButtonWidth)) : std::nullopt);
+}
+
+void openWith(const std::string& page, nlohmann::json params) {
+    GamePages::ChangePage(page, std::make_shared<nlohmann::json>(std::move(params)));
+}
+
+void addSwatch(display::Group& strip, std::size_t index, const ColorTriple& colour,
+               std::function<void()> onTap) {
+    double width = (gameWidth() - 2) / 13;
+    auto swatch = display::newRect(&strip, static_cast<double>(index) * width, 20, width, 18);
+    swatch->setFillColor(colour.color(255));
+    swatch->setStrokeWidth(1);
+    swatch->setStrokeColor({120, 120, 120, 255});
+    swatch->addEventListener("tap", [onTap = std::move(onTap)](const display::TouchEvent&) {
+        onTap();
+        return true;
+    });
+}
+
+void placeBottomLeft(display::Group& strip, double bottom) {
+    strip.setAnchor(0, 1);
+    strip.setPosition(-1, bottom);
+}
+
+struct HillHolder {
+    const char* key;
+    const char* label;
+    const ColorTriple* colour;
+    double x;
+};
+
+void addHolder(display::Group& strip, const HillHolder& holder, const nlohmann::json& king) {
+    auto group = display::newGroup(&strip);
+    // The line's top 15 below the strip's top, under the title as the swatches are.
+    constexpr double kLine = 15 + 12;
+    auto label = leftText(holder.label, holder.x, kLine, 15, false, cl_infotext, std::nullopt,
+                          TextOptions{.font = "Miso"});
+    group->insert(label);
+    // The name follows the label's estimated width, as text fitting estimates it.
+    double labelWidth = static_cast<double>(std::string_view(holder.label).size()) * 15 *
+                        num(field(overall_config, "character_width_multiple"), 0.6);
+    double nameX = holder.x + labelWidth + 3;
+    group->insert(leftText(field(king, "user_name"), nameX, kLine, 15, false, *holder.colour, 100,
+                           TextOptions{.font = "Miso-Bold"}));
+    group->addEventListener("tap", [id = field(king, "id")](const display::TouchEvent&) {
+        openWith("opponent_detail", {{"opponent_id", id}, {"mode", "scouting"}});
+        return true;
+    });
+}
+
+}  // namespace
+
+const std::vector<int>& SubnavRarities() {
+    static const std::vector<int> tiers = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 14, 15};
+    return tiers;
+}
+
+GroupPtr SubnavInit(bool framed) {
+    auto strip = display::newGroup();
+    strip->addEventListener("tap", swallow);
+    strip->addEventListener("touch", swallow);
+    auto bg = display::newImage(strip.get(), "images/menu_pages/subnav_bg.png");
+    scaleWidthTo(*bg, gameWidth());
+    bg->setAnchor(0, 0);
+    bg->setPosition(0, framed ? 10 : 6);
+    return strip;
+}
+
+void SubnavChrome(display::Group& strip, const std::optional<std::string>& title) {
+    auto frame = display::newImage(&strip, title ? "images/menu_pages/subnav_frame.png"
+                                                 : "images/menu_pages/subnav_frame_notitle.png");
+    scaleWidthTo(*frame, gameWidth());
+    frame->setAnchor(0, 0);
+    frame->setPosition(0, 0);
+    if (title) {
+        strip.insert(centerText(*title, 160, 10, 13, false, cl_infotext, std::nullopt,
+                                TextOptions{.font = "Miso-Bold"}));
+    }
+}
+
+GroupPtr SetSubnav(const std::vector<SubnavEntry>& entries, bool framed) {
+    auto strip = SubnavInit(framed);
+    const std::size_t n = entries.size();
+    const bool narrow = n == kNarrowStrip;
+    const double top = narrow ? 20 : framed ? 18 : 14;
+    for (std::size_t i = 0; i < n; ++i) {
+        double w = gameWidth() / static_cast<double>(n);
+        auto button = entryButton(entries[i], narrow);
+        strip->insert(button);
+        if (entries[i].active) {
+            button->disable();
+        }
+        button->setAnchor(0.5, 0);
+        button->setPosition(w / 2 + static_cast<double>(i) * w, top);
+    }
+    if (framed) {
+        SubnavChrome(*strip);
+    }
+    double y = gameHeight() - (user::isBeginnerMode() ? 84 : 71) - (framed ? 10 : 0);
+    strip->setPosition(0, y);
+    return strip;
+}
+
+GroupPtr GetRaritySubnav(const std::string& page, const std::optional<std::string>& mode) {
+    auto strip = SubnavInit();
+    auto paramsFor = [mode](std::optional<int> rarity) {
+        nlohmann::json params = nlohmann::json::object();
+        if (rarity) {
+            params["rarity"] = *rarity;
+        }
+        if (mode) {
+            params["mode"] = *mode;
+        }
+        return params;
+    };
+    addSwatch(*strip, 0, cl_black,
+              [page, params = paramsFor(std::nullopt)] { openWith(page, params); });
+    const auto& tiers = SubnavRarities();
+    for (std::size_t i = 0; i < tiers.size(); ++i) {
+        addSwatch(*strip, i + 1, GetRarityColor(tiers[i]).value_or(cl_black),
+                  [page, params = paramsFor(tiers[i])] { openWith(page, params); });
+    }
+    SubnavChrome(*strip, "RARITY");
+    placeBottomLeft(*strip, gameHeight() - 60);
+    return strip;
+}
+
+GroupPtr GetHillKingSubnav() {
+    static const HillHolder holders[] = {{"hour", "Hour:", &cl_red, 10},
+                                         {"day", "Day:", &cl_blue, 109},
+                                         {"alltime", "All-Time:", &cl_green, 200}};
+    auto strip = SubnavInit();
+    const auto& kings = field(user::info, "hill_kings");
+    for (const HillHolder& holder : holders) {
+        const auto& king = field(kings, holder.key);
+        if (king.is_object()) {
+            addHolder(*strip, holder, king);
+        }
+    }
+    SubnavChrome(*strip, "KING OF THE HILL");
+    placeBottomLeft(*strip, gameHeight() - 63 - (user::isBeginnerMode() ? 9 : 0));
+    return strip;
+}
+
+}  // namespace GameUtils

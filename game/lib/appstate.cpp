@@ -1,7 +1,0 @@
-#include "lib/appstate.hpp"
-
-nlohmann::json appstate = nlohmann::json::object();
-
-void resetAppstate() {
-    appstate = nlohmann::json::object();
-}

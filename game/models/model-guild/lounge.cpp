@@ -1,0 +1,72 @@
+#include "models/model-guild/lounge.hpp"
+
+#include "kit/dialogs.hpp"
+#include "kit/lib-game-utils.hpp"
+#include "models/model-guild/request.hpp"
+#include "models/model-user/actions.hpp"
+#include "runtime/loose-record.hpp"
+
+namespace GameGuild {
+
+using nlohmann::json;
+
+void GetThreads(const json& page, const json& pagesize, const json& threadsize) {
+    send(
+        "api/guild_forum_info",
+        {{"page", user::idParam(page)},
+         {"pagesize", user::idParam(pagesize)},
+         {"threadsize", user::idParam(threadsize)}},
+        [](const json& reply) {
+            const json& data = field(reply, "data");
+            user::openPage(
+                "guild_forum",
+                {{"page", field(data, "page")}, {"thread_data", data}, {"api_call", true}});
+        },
+        toGuildList);
+}
+
+void GetThread(const json& threadid, const json& page, const json& pagesize) {
+    send(
+        "api/guild_forum_topic_info",
+        {{"threadid", user::idParam(threadid)},
+         {"page", user::idParam(page)},
+         {"pagesize", user::idParam(pagesize)}},
+        [](const json& reply) {
+            const json& data = field(reply, "data");
+            user::openPage(
+                "guild_thread",
+                {{"page", field(data, "page")}, {"thread_detail", data}, {"api_call", true}});
+        },
+        [](const std::string& error) { backThenShowError("guild_forum", json::object(), error); });
+}
+
+bool ForumTopicNew() {
+    json params = {{"subject", GameUtils::FormText("subject_content").value_or("")},
+                   {"body", GameUtils::FormText("body_content").value_or("")}};
+    send(
+        "api/guild_forum_topic_new", params,
+        [](const json&) {
+            GameUtils::KillModal();
+            user::openPage("guild_forum", json::object());
+        },
+        intoFormError);
+    return true;
+}
+
+bool ForumTopicPost(const json& threadid, const json& pagesize) {
+    json params = {{"threadid", threadid},
+                   {"pagesize", pagesize},
+                   {"body", GameUtils::FormText("post_content").value_or("")}};
+    send(
+        "api/guild_forum_topic_post", params,
+        [](const json& reply) {
+            const json& data = field(reply, "data");
+            GameUtils::KillModal();
+            user::openPage("guild_thread", {{"thread_id", field(field(data, "thread"), "id")},
+                                            {"page", field(data, "page")}});
+        },
+        intoFormError);
+    return true;
+}
+
+}  // namespace GameGuild

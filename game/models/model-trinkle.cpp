@@ -1,0 +1,162 @@
+#include "model-trinkle.hpp"
+
+#include "kit/lib-game-utils.hpp"
+#include "model-content.hpp"
+#include "model-trinkletype.hpp"
+#include "model-user/actions.hpp"
+#include "runtime/general-utils.hpp"
+#include "runtime/lib-debug.hpp"
+#include "runtime/loose-record.hpp"
+#include "runtime/pages.hpp"
+#include "runtime/record.hpp"
+
+#include <algorithm>
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace {
+
+using nlohmann::json;
+
+constexpr std::string_view kStoreRow =
+    "REPLACE INTO trinkle_types (id, name, type, defense, attack, rarity, disable, quote) VALUES "
+    "(?, ?, ?, ?, ?, ?, ?, ?)";
+
+constexpr std::array<std::string_view, 4> kUsableTypes = {"Energy", "Stash Power Up",
+                                                          "Slot Power Up", "Protection Power Up"};
+
+json textOrEmpty(const json& value) {
+    return value.is_null() ? json("") : value;
+}
+
+// A player action whose reply data the handler takes when the reply succeeded, answering
+// whether it could use it; otherwise "home" opens, then the fixed error text (not the reply's).
+void fetch(const std::string& action, const json& params, const std::string& failure,
+           std::function<bool(const json& data)> handle) {
+    auto landHome = [failure](const json&) {
+        GamePages::ChangePage("home");
+        GameUtils::ShowError(failure);
+    };
+    user::runAction(action, params,
+                    {.onSuccess =
+                         [handle = std::move(handle), landHome](const json& reply) {
+                             if (!handle(field(reply, "data"))) {
+                                 landHome(reply);
+                             }
+                         },
+                     .onFailure = landHome});
+}
+
+// A record SQLite refuses fails the fetch like a refused reply.
+bool stored(const json& record) {
+    if (!record.is_object()) {
+        return false;
+    }
+    try {
+        GameTrinkle::StoreTrinkletypeInDB(record);
+        return true;
+    } catch (const dbBase::Error& e) {
+        print(std::string("Trinkle type not stored: ") + e.what());
+        return false;
+    }
+}
+
+}  // namespace
+
+namespace GameTrinkle {
+
+void StoreTrinkletypeInDB(const json& record) {
+    GameTrinkletype::construct().query(kStoreRow, {
+                                                      field(record, "id"),
+                                                      textOrEmpty(field(record, "name")),
+                                                      field(record, "type"),
+                                                      field(record, "defense"),
+                                                      field(record, "attack"),
+                                                      field(record, "rarity"),
+                                                      field(record, "disable"),
+                                                      textOrEmpty(field(record, "quote")),
+                                                  });
+}
+
+bool FetchTrinkletype(const json& typeId, PageParams params) {
+    fetch("api/get_trinkletype", {{"trinkletype_id", typeId}}, "Trinkle item not found",
+          [typeId, params = std::move(params)](const json& data) mutable {
+              if (!stored(field(data, "trinkletype")) || !GameTrinkletype::GetById(typeId)) {
+                  return false;
+              }
+              if (!params) {
+                  params = std::make_shared<json>(json::object());
+              }
+              (*params)["api_call"] = true;
+              GamePages::ChangePage("trinkle_detail", params);
+              return true;
+          });
+    return true;
+}
+
+bool FetchTrinkletypeList(const json& ids) {
+    json params = json::object();
+    if (auto list = implode(",", ids)) {
+        params["trinkletype_idlist"] = *list;
+    }
+    fetch("api/get_trinkletype", params, "Error getting trinkles! Contact the developer",
+          [](const json& data) {
+              const json& types = field(data, "trinkletype_list");
+              if (types.is_structured()) {
+                  for (const json& type : types) {
+                      stored(type);
+                  }
+              }
+              // The reopen marks the fetch done: types the reply left out show unknown, where
+              // asking again would never end.
+              GamePages::ChangePage("workbench", std::make_shared<json>(json{{"api_call", true}}));
+              return true;
+          });
+    return true;
+}
+
+bool FetchTrinkleHistory(const json& trinkleId) {
+    fetch("api/trinkle_history", {{"trinkle_id", trinkleId}}, "Trinkle history not found",
+          [trinkleId](const json& data) {
+              // Without a history the screen would only ask again.
+              const json& history = field(data, "history");
+              if (!history.is_structured() || !user::info.is_object()) {
+                  return false;
+              }
+              user::info["trinkle_history"] = history;
+              GamePages::ChangePage(
+                  "trinkle_history",
+                  std::make_shared<json>(json{{"trinkle_id", trinkleId}, {"api_call", true}}));
+              return true;
+          });
+    return true;
+}
+
+bool isSpecial(const json& typeId) {
+    std::optional<double> id = tonumber(typeId);
+    const json& buyables = field(GameContent::info, "buyables");
+    if (!id || !buyables.is_structured()) {
+        return false;
+    }
+    for (const json& item : buyables) {
+        if (tonumber(field(item, "id")) == id) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool isUsable(const json& item) {
+    const json& type = field(item, "type");
+    if (!type.is_string()) {
+        return false;
+    }
+    const auto& text = type.get_ref<const std::string&>();
+    return std::find(kUsableTypes.begin(), kUsableTypes.end(), text) != kUsableTypes.end();
+}
+
+}  // namespace GameTrinkle

@@ -1,0 +1,42 @@
+#include "model-trinkletype.hpp"
+
+#include "runtime/loose-record.hpp"
+
+#include <string>
+
+namespace GameTrinkletype {
+
+using nlohmann::json;
+
+dbBase construct() {
+    return dbBase(json{{"db", "content"}, {"idname", "id"}, {"tablename", "trinkle_types"}});
+}
+
+std::optional<json> GetById(const json& id) {
+    json rows = construct().query("SELECT * FROM trinkle_types WHERE id = ?", {id});
+    if (rows.empty()) {
+        return std::nullopt;
+    }
+    return std::move(rows[0]);
+}
+
+json GetByIdlistHash(const json& ids) {
+    json found = json::object();
+    if (!ids.is_array() || ids.empty()) {
+        return found;
+    }
+    std::string marks;
+    dbBase::Values values;
+    for (const json& id : ids) {
+        marks += marks.empty() ? "?" : ", ?";
+        values.push_back(id);
+    }
+    for (json& row :
+         construct().query("SELECT * FROM trinkle_types WHERE id IN (" + marks + ")", values)) {
+        std::string id = idText(field(row, "id"));
+        found[id] = std::move(row);
+    }
+    return found;
+}
+
+}  // namespace GameTrinkletype

@@ -1,0 +1,115 @@
+#pragma once
+
+#include "models/model-user/actions.hpp"
+#include "models/model-user/fights.hpp"
+#include "models/model-user/subnav.hpp"
+#include "models/model-user/trinkles.hpp"
+#include "runtime/db-utils.hpp"
+#include "runtime/record.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+// The player model: the player record as the server last sent it, and the one local row that
+// the device keeps about its player (server id, e-mail, name and the device-only settings).
+namespace user {
+
+// The local row as last read from the user database; an empty record when there is none.
+extern nlohmann::json stored_user;
+
+// True for a FullUserResult: the reply data carrying the whole player (`user`, `user_data` and
+// `unread_messages`).
+bool isFullUserResult(const nlohmann::json& result);
+
+// Rebuilds the record from a FullUserResult (the reply data carrying the whole player) and sets
+// the app badge to the unread count. A result of another account than the record's starts from a
+// fresh record that keeps only the device-only settings. Raises BadReply, changing nothing, for
+// any other result.
+void overwriteUser(const nlohmann::json& result);
+// Hands the record's id to the offer wall, once a record exists.
+void startOfferWall();
+
+// Unread messages: all without a filter, of one type for a text, of the listed types for a list.
+int unreadMessageCount(const nlohmann::json& filter = nullptr);
+
+// Stores the favourites reply's `favorites` and their ids, joined by ",", as the stats' `favs`;
+// raises BadReply, changing nothing, without that list.
+void overwriteFavorites(const nlohmann::json& data);
+
+// After a player fetch: puts the local row's device-only settings into the record (absent where
+// the row has none) and marks `items_token` "1".
+void applyStoredSettings(const nlohmann::json& row);
+
+// The local row (the access token taken from protected storage), or an empty record.
+nlohmann::json getDBUser();
+// Writes row 1 from the record, filling the settings' defaults into it first; the access token
+// goes to protected storage, never into the database.
+void storeUserInDB();
+// Deletes the row and the stored access token.
+bool clearDBUser();
+
+// Each flips one device-only setting of the record (absent counts as on), stores the row and
+// reopens the page on show with its params.
+bool toggleAudio();
+bool toggleChatbar();
+bool toggleChatsplitscreen();
+
+// The player record to write into; raises, naming the action, when there is none.
+nlohmann::json& requireRecord(std::string_view action);
+
+// The player fetch. One runs at a time (the flag `get_user` of globalRegistry.active_fetches):
+// a call while one runs starts no request, and its callback runs when the running fetch
+// succeeds; a shown call makes a quiet running fetch shown. Only a refusal that says the account
+// is unknown on this device signs it out and opens "new_user". Any other refusal, no usable
+// reply and a success without a whole player keep the account and the local row: a shown fetch
+// shows the "Connection Troubles" prompt (with the refusal's text, when it has one) whose "Retry"
+// fetches again; a quiet one only restarts the record's age. On success the record is rebuilt,
+// the local row's device-only settings go back into it, and the callbacks run; after a failure
+// that keeps the account, the onFailure callbacks run.
+using FetchCallback = std::function<void()>;
+void getUser(const std::string& deviceId, FetchCallback callback = {}, bool show_indicator = true,
+             FetchCallback onFailure = {});
+
+// What the "Connection Troubles" prompt says for a failed reply: a refusal's own text; for no
+// usable reply, the call to reconnect.
+std::string troubleText(const nlohmann::json& reply);
+
+// Reopens the page on show with its own params, set not to slide.
+void refreshPage();
+
+// Redraws the energy read-outs of the stat group from the stats.
+void updateStats();
+
+// The one-second tick: the energy countdown, the quiet refreshes, the waiting notices and the
+// open modal kept in front.
+void updateTimers();
+
+// Drops the record, the stored row and the block list, and forgets a running fetch, as at start.
+void reset();
+
+}  // namespace user
+
+namespace UserUtils {
+
+// Opens the user database, creating `user_data` and adding the columns an older file lacks; the
+// caller closes the connection.
+dbBase::Connection InitUsersTable();
+
+// The options of one player fetch, shared with its starter: a shown caller who joins a quiet
+// fetch turns it shown before the reply comes.
+struct GetUserInfoOptions {
+    // Runs with the reply of a successful fetch.
+    std::function<void(const nlohmann::json& reply)> callback;
+    bool show_indicator = true;
+};
+
+// Sends "api/get_user" with the stored server id (null: none) and handles its outcomes: success
+// with a whole player (the options' callback), the account unknown, or any other failure.
+void GetUserInfo(const std::string& deviceId, const nlohmann::json& userId,
+                 std::shared_ptr<GetUserInfoOptions> options);
+
+}  // namespace UserUtils

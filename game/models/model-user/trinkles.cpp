@@ -1,0 +1,272 @@
+#include "models/model-user/trinkles.hpp"
+
+#include "kit/fight-details.hpp"
+#include "kit/lib-game-utils.hpp"
+#include "model-user.hpp"
+#include "models/model-content.hpp"
+#include "runtime/config-trinkle.hpp"
+#include "runtime/general-utils.hpp"
+#include "runtime/lib-debug.hpp"
+#include "runtime/loose-record.hpp"
+#include "runtime/page-variables.hpp"
+#include "runtime/pages.hpp"
+#include "runtime/registry.hpp"
+
+#include <initializer_list>
+#include <string_view>
+
+namespace {
+
+using nlohmann::json;
+
+constexpr std::string_view kNoEnergy = "you don't have enough energy";
+
+// The ids of the named selections as one list text; null when none is chosen.
+json selectedIdList(std::initializer_list<std::string_view> names) {
+    return user::idList(json(GamePages::SelectedIds(names)));
+}
+
+void dropEquipped(json& record, const json& excluded) {
+    json& equipped = record["items_equipped"];
+    if (!equipped.is_object()) {
+        return;
+    }
+    auto drop = [&](const json& id) { equipped.erase(idText(id)); };
+    if (excluded.is_array() || excluded.is_object()) {
+        for (const json& id : excluded) {
+            drop(id);
+        }
+    } else if (!excluded.is_null()) {
+        drop(excluded);
+    }
+}
+
+// A reply without finds or an encounter still shows its (empty) find, not a bare background.
+void keepFinds(json& record, const json& data) {
+    const json& finds = field(data, "rakkled");
+    record["rakkled"] = finds.is_null() ? json::array() : finds;
+    record["has_trinkletypeids"] = field(data, "has_trinkletypeids");
+    dropEquipped(record, field(data, "excludeids"));
+}
+
+void meetHostile(json& record, const json& data) {
+    playSound("sounds/whoosh.wav");
+    json hostile = data["hostile"].is_object() ? data["hostile"] : json::object();
+    const json& trinkles = field(data, "hostiletrinkles");
+    hostile["user_items_equipped"] = trinkles.is_null() ? json::object() : trinkles;
+    record["hostile"] = std::move(hostile);
+    user::takeIfSent(record, "items_equipped",
+                     field(field(data, "user_trinkles"), "user_items_equipped"));
+    user::openPage("opponent_detail", {{"type", "hostile"}, {"api_call", true}});
+}
+
+// The search's reply: the stats it carries, then the encounter or the finds.
+void takeRakkle(const json& reply) {
+    const json& data = field(reply, "data");
+    json& player = user::stats("rakkleTrinkle");
+    user::takeSentStats(player, data);
+    user::takeNumberOrDrop(player, "energy_lastupdate", field(data, "energy_lastupdate"));
+    user::takeNumberOrDrop(player, "energy_nexttick", field(data, "energy_nexttick"));
+    if (field(data, "rakkled").is_null() && !field(data, "hostile").is_null()) {
+        meetHostile(user::info, data);
+        return;
+    }
+    keepFinds(user::info, data);
+    user::openPage("rakkle", {{"api_call", true}});
+}
+
+// The id of the first trinkle of the list whose type is the kit's, or null.
+json kitIn(const json& items, const json& kitType) {
+    if (!items.is_object() && !items.is_array()) {
+        return nullptr;
+    }
+    for (const auto& item : items) {
+        auto type = tonumber(field(item, "trinkletypeid"));
+        if (type && type == tonumber(kitType)) {
+            return field(item, "id");
+        }
+    }
+    return nullptr;
+}
+
+json kitId(std::string_view kitKey) {
+    const json& kitType = field(game_config, kitKey);
+    json id = kitIn(field(user::info, "items_equipped"), kitType);
+    return id.is_null() ? kitIn(field(user::info, "items_stashed"), kitType) : id;
+}
+
+}  // namespace
+
+namespace user {
+
+void dropTrinkle() {
+    json params = {{"usertrinkles",
+                    selectedIdList({GamePages::kSelectedStash, GamePages::kSelectedEquipped})}};
+    runAction("api/drop", params,
+              {.onSuccess =
+                   [](const json& reply) {
+                       overwriteFrom(reply);
+                       GamePages::ChangePage("home");
+                   },
+               .closeModal = true});
+}
+
+void swapStash() {
+    json params = {{"stashtrinkles", selectedIdList({GamePages::kSelectedStash})},
+                   {"usertrinkles", selectedIdList({GamePages::kSelectedEquipped})}};
+    runAction("api/swap_stash", params, {.onSuccess = [](const json& reply) {
+                  overwriteFrom(reply);
+                  GamePages::ChangePage("home");
+              }});
+}
+
+void swapRakkled() {
+    json params = {{"rakkletrinkles", selectedIdList({GamePages::kSelectedRakkled})},
+                   {"usertrinkles", selectedIdList({GamePages::kSelectedEquipped})}};
+    runAction("api/swap_rakkled", params,
+              {.onSuccess =
+                   [](const json& reply) {
+                       overwriteFrom(reply);
+                       GamePages::ChangePage("home");
+                   },
+               .onFailure =
+                   [](const json& reply) {
+                       if (hasErrorText(reply)) {
+                           GameUtils::ShowError(reply["error"]);
+                           return;
+                       }
+                       dump(reply, "swap_rakkled");
+                       GameUtils::ShowError("Unknown error from the server. Try that again");
+                   }});
+}
+
+void workbenchCombine(const json& setId) {
+    runAction("api/workbench_combine", {{"trinkleset", idParam(setId)}},
+              {.onSuccess = [](const json& reply) {
+                  overwriteFrom(reply);
+                  GamePages::ChangePage("workbench");
+                  if (isBeginnerMode()) {
+                      GameUtils::ShowNotice(
+                          "Assembled, and ready for use.  Try finding it in your Duffle Bag.",
+                          {.delay = 2900});
+                  } else {
+                      GameUtils::ShowNotice("Assembled, and ready for use.");
+                  }
+              }});
+}
+
+void workbenchInvoke(const json& itemId, const json& targetId) {
+    json params = {{"id", idParam(itemId)}, {"target_id", idParam(targetId)}};
+    runAction("api/workbench_invoke", params, {.onSuccess = [](const json& reply) {
+                  overwriteFrom(reply);
+                  if (globalRegistry.current_page_name == "workbench") {
+                      GamePages::ChangePage("workbench", globalRegistry.current_page_params);
+                      return;
+                  }
+                  GamePages::ChangePage("home");
+                  GameUtils::ShowNotice("Potion Used");
+              }});
+}
+
+void putTrophy(const json& trinkleId) {
+    runAction("api/trophy_put", {{"usertrinkles", idParam(trinkleId)}},
+              {.onSuccess =
+                   [](const json& reply) {
+                       overwriteFrom(reply);
+                       GamePages::ChangePage("home");
+                       if (isBeginnerMode()) {
+                           GameUtils::ShowNotice(
+                               "Trophy Added",
+                               {.delay = 5000,
+                                .display_group = GameUtils::ShowBeginnerModeProgress(
+                                    {.title_color = cl_black, .text_color = cl_black})});
+                       } else {
+                           GameUtils::ShowNotice("Trophy Added");
+                       }
+                   },
+               .closeModal = true});
+}
+
+void featureTrophyAdd(const json& trinkleId) {
+    runAction("api/featured_trophy_add", {{"usertrinkles", idParam(trinkleId)}},
+              {.onSuccess = [](const json& reply) {
+                  overwriteFrom(reply);
+                  GamePages::ChangePage("trophies_featured");
+                  GameUtils::ShowNotice("Trophy Featrued");
+              }});
+}
+
+void featureTrophyRemove(const json& trinkleId) {
+    runAction("api/featured_trophy_remove", {{"usertrinkles", idParam(trinkleId)}},
+              {.onSuccess = [](const json& reply) {
+                  overwriteFrom(reply);
+                  GamePages::ChangePage("trophies_featured");
+              }});
+}
+
+void buySpecial(const json& buyableId) {
+    runAction("api/buy", {{"id", idParam(buyableId)}}, {.onSuccess = [](const json& reply) {
+                  GameUtils::LockTableScroll();
+                  overwriteFrom(reply);
+                  GamePages::ChangePage("store");
+                  GameUtils::ShowNotice("Purchase Complete");
+              }});
+}
+
+void getBuyables() {
+    runAction("api/get_buyables", json::object(), {.onSuccess = [](const json& reply) {
+                  const json& buyables = field(field(reply, "data"), "buyables");
+                  requireRecord("getBuyables")["buyables"] = buyables;
+                  // Before the content record arrives there is nothing to add the offers to.
+                  if (GameContent::info.is_object()) {
+                      GameContent::info["buyables"] = buyables;
+                  }
+                  if (globalRegistry.current_page_name == "store") {
+                      globalRegistry.tempData.push_back("buyables");
+                      openPage("store", {{"api_call", true}});
+                  }
+              }});
+}
+
+void rakkleTrinkle() {
+    runAction("api/rakkle", json::object(),
+              {.onSuccess = takeRakkle, .onFailure = [](const json& reply) {
+                   if (info.is_object()) {
+                       info["rakkled"] = json::array();
+                   }
+                   openPage("rakkle", {{"error", "energy"}, {"api_call", true}});
+                   if (field(reply, "error") != kNoEnergy) {
+                       showReplyError(reply);
+                   }
+               }});
+}
+
+void getRakkleSites(const std::string& page) {
+    runAction("api/rakkle_sites", json::object(),
+              {.onSuccess =
+                   [page](const json& reply) {
+                       const json& data = field(reply, "data");
+                       openPage(page, {{"sites", field(data, "sites")},
+                                       {"unlocked", field(data, "unlocked")},
+                                       {"trinkletypehash", field(data, "trinkletypehash")},
+                                       {"no_rakkle", true}});
+                   },
+               .onFailure = resetThenShowError});
+}
+
+void rakkleFly(const json& siteId) {
+    runAction("api/rakkle_fly", {{"siteid", idParam(siteId)}}, {.onSuccess = [](const json& reply) {
+                  overwriteFrom(reply);
+                  GamePages::ChangePage("rakkle");
+              }});
+}
+
+json researchPotionId() {
+    return kitId("research_kit_id");
+}
+
+json repairPotionId() {
+    return kitId("repair_kit_id");
+}
+
+}  // namespace user

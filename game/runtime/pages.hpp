@@ -1,0 +1,84 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "engine/display.hpp"
+#include "runtime/registry.hpp"
+
+// The page router: the only way to show a page.
+namespace GamePages {
+
+// What a page builder returns: the page's display group and what the router reads of it.
+struct PageGroup {
+    std::shared_ptr<engine::display::Group> group;
+    // A list screen's content group inside its list view. The router hands it on to the tutorial
+    // as the page group's ref `scroll_group`; its ref `scroll_table` is the group of tableList,
+    // whose list view a tutorial step may scroll.
+    engine::display::Handle<engine::display::Group> scroll_group;
+    // Fade the page to black and go to home.
+    bool fade_home = false;
+    bool _tutorial_not_allowed = false;
+    // Called once the page is in place (the splash page chains its loading steps through it).
+    std::function<void()> loadingCallback;
+};
+
+using PageBuilder = std::function<PageGroup(const PageParams& params)>;
+
+// One generation's screens: each page name with the builder of its screen module.
+struct PageEntry {
+    const char* name;
+    PageGroup (*builder)(const PageParams& params);
+};
+using PageTable = std::span<const PageEntry>;
+
+// Registers the builder of a page under its name; a name without a builder cannot be shown.
+void registerPage(const std::string& name, PageBuilder builder);
+void registerPages(PageTable table);
+
+// Tears down the page on show, keeps the back stack, builds the named page and shows it. Runs
+// under the guard: a failure ends the change with a report and never reaches the caller.
+void ChangePage(const std::string& name, PageParams params = nullptr);
+// A back navigation to the page with the params its back-stack entry kept: the entry on show
+// leaves the stack, and the params are marked `backtracking`. Taken as copies: the entry they
+// may come from moves when the stack changes.
+void GoBack(std::string name, PageParams params);
+// The back-stack entry under the one on show, or null when there is none.
+const BacktrackEntry* PageBelow();
+
+// Another generation's router. While one is in use it makes every change, so the models and
+// the kit, which open pages through ChangePage, reach its screens.
+class Router {
+  public:
+    virtual ~Router() = default;
+    virtual void change(const std::string& name, PageParams params) = 0;
+};
+void useRouter(std::shared_ptr<Router> router);
+// The router in use instead of this one, or null.
+std::shared_ptr<Router> routerInUse();
+
+// Forgets every builder, the router in use and whatever the router still holds of earlier
+// pages, and cancels the page's timers and transitions (for start-up and tests, through
+// resetGameGlobals).
+void resetPages();
+
+}  // namespace GamePages
+
+namespace GamePages {
+
+// A fetch pass shows only the background; marking it names the page to go to (its natural
+// parent, or home) should its fetch fail, so the error never sits on a dead end. The page's own
+// fetch is the first request sent after the mark.
+void MarkFetchPass(const std::string& parent = "home");
+// Called by the models as a request goes out: the ticket of the mark that it is the page's own
+// fetch of, or nothing when there is no mark or another request has taken it.
+std::optional<unsigned long> TakeFetchPass();
+// Called by the models when the request that took the ticket fails: while its fetch pass is
+// still on show, opens its parent (before the error shows, since a page change closes the open
+// modal) and answers true. Any other failure leaves the player where they are.
+bool LeaveFetchPass(unsigned long ticket);
+
+}  // namespace GamePages

@@ -1,0 +1,62 @@
+#include "screens/arena.hpp"
+
+#include "kit/conventions.hpp"
+#include "kit/frame.hpp"
+#include "kit/lib-game-utils.hpp"
+#include "kit/player-rows.hpp"
+#include "kit/ranked-rows.hpp"
+#include "models/model-user/fights.hpp"
+#include "models/model-user/model-user.hpp"
+#include "models/model-user/subnav.hpp"
+#include "runtime/general-utils.hpp"
+#include "runtime/loose-record.hpp"
+
+namespace GamePages {
+namespace {
+
+namespace display = engine::display;
+using nlohmann::json;
+
+constexpr double kBottom = 150;
+
+void addOpponentRows(display::Group& content, const json& opponents) {
+    double y = 35;
+    for (const json& entry : ListEntries(opponents)) {
+        GameUtils::UserRowOptions row{
+            .tap = [entry](const display::TouchEvent&) { user::fight(entry); },
+            .button = "attack",
+            .row_tap =
+                [entry](const display::TouchEvent&) {
+                    GameUtils::ArenaLockTableScroll();
+                    OpenOpponent(entry, "scouting");
+                    return true;
+                }};
+        auto built = GameUtils::GetUserRow(entry, row);
+        built->setPosition(0, y);
+        content.insert(built);
+        y += RowHeight();
+    }
+}
+
+}  // namespace
+
+PageGroup arena(const PageParams& params) {
+    globalRegistry.last_table_position.reset();
+    auto page = display::newGroup();
+    if (ListNeedsFetch(*params, user::info, "opponents")) {
+        globalRegistry.arena_last_table_position.reset();
+        page->insert(GameUtils::GetBG());
+        user::getOpponents();
+        return {.group = page};
+    }
+    PlayArrivalSound("sounds/Rakkle_ArenaClick.mp3", *params);
+    auto content = display::newGroup();
+    content->insert(leftText("Opponents", 15, 18, 15, true, cl_infotext));
+    addOpponentRows(*content, field(user::info, "opponents"));
+    auto list = FrameListPage(*page, content,
+                              {.bottom = kBottom, .subnav = UserUtils::GetArenaSubnav(true)});
+    GameUtils::ArenaCheckDoScroll(list);
+    return {.group = page, .scroll_group = content};
+}
+
+}  // namespace GamePages

@@ -1,0 +1,83 @@
+#include "screens/favorites.hpp"
+
+#include "engine/runtime.hpp"
+#include "kit/conventions.hpp"
+#include "kit/frame.hpp"
+#include "kit/player-rows.hpp"
+#include "kit/ranked-rows.hpp"
+#include "models/model-user/model-user.hpp"
+#include "models/model-user/social.hpp"
+#include "models/model-user/subnav.hpp"
+#include "runtime/general-utils.hpp"
+#include "runtime/loose-record.hpp"
+#include "screens/opponent_detail.hpp"
+
+namespace GamePages {
+namespace {
+
+namespace display = engine::display;
+using nlohmann::json;
+
+constexpr double kRowHeight = 28;  // the favourites sit closer than the other player lists
+
+GameUtils::UserRowOptions favoriteRow(const json& entry, bool attack) {
+    GameUtils::UserRowOptions row{.button = "attack",
+                                  .row_tap = [entry](const display::TouchEvent&) {
+                                      OpenOpponent(entry, "scouting");
+                                      return true;
+                                  }};
+    if (attack) {
+        row.tap = [entry](const display::TouchEvent&) { user::fight(entry); };
+    }
+    return row;
+}
+
+void addFavoriteRows(display::Group& content, const std::vector<json>& entries) {
+    const bool fullMode = user::isFullMode();
+    const std::int64_t now = engine::runtime().clock().osTime();
+    content.insert(leftText("Favorites", 15, 20, 18, true, cl_infotext));
+    double y = 40;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (i % 2 == 1) {
+            AddRowStripe(content, y);
+        }
+        const json& entry = entries[i];
+        auto built = GameUtils::GetUserRow(
+            entry, favoriteRow(entry, FavoriteAttackable(entry, fullMode, now)));
+        built->setPosition(0, y);
+        content.insert(built);
+        y += kRowHeight;
+    }
+}
+
+}  // namespace
+
+bool FavoriteAttackable(const json& favorite, bool fullMode, std::int64_t now) {
+    return fullMode && !OpponentProtected(favorite, now);
+}
+
+PageGroup favorites(const PageParams& params) {
+    auto page = display::newGroup();
+    if (ListNeedsFetch(*params, user::info, "favorites")) {
+        page->insert(GameUtils::GetBG());
+        user::getFavorites();
+        return {.group = page};
+    }
+    const auto entries = ListEntries(field(user::info, "favorites"));
+    auto content = display::newGroup();
+    ListFrameOptions frame;
+    if (user::isFullMode()) {
+        frame.subnav = UserUtils::GetArenaSubnav(true);
+    }
+    if (entries.empty()) {
+        frame.veil = GameUtils::GetNothing(
+            "No Favorites Yet", "You can add favorites when you are checking out other users ",
+            {.subtitle_size = 10});
+    } else {
+        addFavoriteRows(*content, entries);
+    }
+    FrameListPage(*page, content, frame);
+    return {.group = page, .scroll_group = content};
+}
+
+}  // namespace GamePages

@@ -1,0 +1,104 @@
+#include "screens/guild_bank.hpp"
+
+#include <memory>
+
+#include "kit/conventions.hpp"
+#include "kit/dialogs.hpp"
+#include "kit/frame.hpp"
+#include "kit/lib-game-utils.hpp"
+#include "models/model-guild/model-guild.hpp"
+#include "models/model-user/model-user.hpp"
+#include "runtime/config-trinkle.hpp"
+#include "runtime/general-utils.hpp"
+#include "runtime/loose-record.hpp"
+#include "screens/guild_detail.hpp"
+
+namespace GamePages {
+namespace {
+
+namespace display = engine::display;
+using nlohmann::json;
+
+constexpr double kButtonWidth = 120;
+constexpr double kLeftColumn = 85;
+constexpr double kRightColumn = 235;
+
+void openLog(const char* notetype) {
+    ChangePage("guild_registry", std::make_shared<json>(json{{"notetype", notetype}}));
+}
+
+void addHeader(display::Group& content, const json& record, const BankView& view, double& y) {
+    content.insert(centerText(GuildHallTitle(field(record, "guild")), gameWidth() / 2, y, 18, true,
+                              cl_infotext, 290));
+    y += 28;
+    const HallLine master = GuildHallLines(record).front();
+    content.insert(leftText(master.label, 40, y, 13, true, cl_infotext));
+    content.insert(
+        leftText(master.value, 105, y, 13, false, master.good ? cl_goodthings : cl_infotext, 175));
+    y += 22;
+    content.insert(leftText("Gold:", 40, y, 13, true, cl_infotext));
+    content.insert(leftText(view.gold, 105, y, 13, true, cl_goodthings, 175));
+    y += 28;
+}
+
+void addButtons(display::Group& content, const json& record, const BankView& view, double& y) {
+    const json guild = field(record, "guild");
+    AddTextButton(content, "Deposit", "good", kLeftColumn, y, kButtonWidth,
+                  [guild] { GameUtils::ShowGiveGuildGoldModal(guild, true); });
+    if (view.withdraw) {
+        AddTextButton(content, "Withdraw", "bad", kRightColumn, y, kButtonWidth,
+                      [guild] { GameUtils::ShowTakeGuildGoldModal(guild); });
+    }
+    y += 40;
+    AddTextButton(content, "View Deposits", "", kLeftColumn, y, kButtonWidth,
+                  [] { openLog("moneyin"); });
+    AddTextButton(content, "View Withdrawals", "", kRightColumn, y, kButtonWidth,
+                  [] { openLog("moneyout"); });
+    y += 40;
+}
+
+}  // namespace
+
+void FetchBankGuild() {
+    const json& id = field(field(user::info, "data"), "guildid");
+    if (!HasText(id)) {
+        ShowElsewhere("guild_list", "Guild not found");
+        return;
+    }
+    GameGuild::GetGuild(
+        id, {.callback = [](const json& record) {
+            ChangePage("guild_bank", std::make_shared<json>(json{{"guild", record}}));
+        }});
+}
+
+BankView GuildBankView(const json& record) {
+    BankView view;
+    view.gold = number_format(num(field(field(record, "guild"), "money")));
+    view.withdraw =
+        isSet(field(record, "is_guild_master")) || isSet(field(record, "is_guild_officer"));
+    return view;
+}
+
+std::shared_ptr<display::Group> GuildBankContent(const json& record) {
+    const BankView view = GuildBankView(record);
+    auto content = display::newGroup();
+    double y = 24;
+    addHeader(*content, record, view, y);
+    addButtons(*content, record, view, y);
+    return content;
+}
+
+PageGroup guild_bank(const PageParams& params) {
+    auto page = display::newGroup();
+    const json& record = field(*params, "guild");
+    if (!field(record, "guild").is_object()) {
+        page->insert(GameUtils::GetBG());
+        FetchBankGuild();
+        return {.group = page};
+    }
+    auto content = GuildBankContent(record);
+    FrameListPage(*page, content);
+    return {.group = page, .scroll_group = content};
+}
+
+}  // namespace GamePages

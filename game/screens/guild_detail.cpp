@@ -1,0 +1,359 @@
+#include "screens/guild_detail.hpp"
+
+#include <memory>
+#include <vector>
+
+#include "kit/buttons.hpp"
+#include "kit/conventions.hpp"
+#include "kit/dialogs.hpp"
+#include "kit/frame.hpp"
+#include "kit/lib-game-utils.hpp"
+#include "kit/panels.hpp"
+#include "models/model-guild/model-guild.hpp"
+#include "models/model-user/guild.hpp"
+#include "models/model-user/model-user.hpp"
+#include "runtime/config-trinkle.hpp"
+#include "runtime/general-utils.hpp"
+#include "runtime/loose-record.hpp"
+
+namespace GamePages {
+namespace {
+
+namespace display = engine::display;
+using nlohmann::json;
+
+constexpr std::size_t kPreviewBytes = 15;
+constexpr double kMemberRowHeight = 45;
+constexpr double kIconX[] = {15, 86, 157, 229};
+constexpr double kIconWidth = 68;
+constexpr double kBoxWidth = 290;
+
+void open(const std::string& name, json params = json::object()) {
+    ChangePage(name, std::make_shared<json>(std::move(params)));
+}
+
+std::size_t countOf(const json& list) {
+    return list.is_array() ? list.size() : 0;
+}
+
+bool ownGuild(const json& record, const json& player) {
+    const json& mine = field(field(player, "data"), "guildid");
+    return !mine.is_null() && idEq(mine, field(field(record, "guild"), "id"));
+}
+
+void addHeader(display::Group& content, const json& record, double& y) {
+    content.insert(centerText(GuildHallTitle(field(record, "guild")), gameWidth() / 2, y, 18, true,
+                              cl_infotext, 290));
+    y += 26;
+    for (const HallLine& line : GuildHallLines(record)) {
+        content.insert(leftText(line.label, 15, y, 13, true, cl_infotext));
+        content.insert(
+            leftText(line.value, 75, y, 13, false, line.good ? cl_goodthings : cl_infotext, 125));
+        y += 18;
+    }
+}
+
+void showDescription(const json& record, const HallView& view) {
+    const json& guild = field(record, "guild");
+    if (view.managing) {
+        DeferTap("descTap", [guild] { GameUtils::ShowEditGuildDescriptionModal(guild); });
+        return;
+    }
+    DeferTap("descTap2", [guild] {
+        GameUtils::ShowDescriptionModal(
+            "[" + textForm(field(guild, "shortname")) + "] description:",
+            textForm(field(guild, "description")));
+    });
+}
+
+void standingTap(const json& record, const std::string& label) {
+    if (label == "Membership") {
+        open("guild_solicitations", {{"guild", record}});
+    } else if (label == "Resign") {
+        GameUtils::ShowConfirmationModal(
+            "Are you sure?", "", "Resign",
+            [](const display::TouchEvent&) { user::guildRemoveSelf(); });
+    } else {
+        user::guildApply(field(field(record, "guild"), "id"));
+    }
+}
+
+void addSideButtons(display::Group& content, const json& record, const HallView& view) {
+    double y = 40;
+    for (const std::string* label : {&view.description_button, &view.standing_button}) {
+        TapAction tap = [record, view, label = *label](const display::TouchEvent&) {
+            if (label == view.description_button) {
+                showDescription(record, view);
+            } else {
+                standingTap(record, label);
+            }
+        };
+        auto button = GameUtils::GetCustomButton(*label, tap);
+        button->setPosition(scale320(305) - button->contentWidth(), y);
+        content.insert(button);
+        y += button->contentHeight() + 6;
+    }
+}
+
+struct Icon {
+    const char* image;
+    TapAction tap;
+    const char* mode = "";  // a mode icon: disabled while the hall shows its mode
+};
+
+TapAction opens(const std::string& page, json params = json::object()) {
+    return [page, params](const display::TouchEvent&) { open(page, params); };
+}
+
+Icon modeIcon(const json& record, const char* image, const char* mode) {
+    return {image, opens("guild_detail", {{"guild", record}, {"mode", mode}}), mode};
+}
+
+void addIconRow(display::Group& content, const std::vector<Icon>& icons, const json& mode, double y,
+                std::size_t first = 0) {
+    for (std::size_t i = 0; i < icons.size(); ++i) {
+        auto button = AddImageButton(content, icons[i].image, kIconWidth, kIconX[first + i], y,
+                                     icons[i].tap, 0);
+        if (*icons[i].mode != '\0' && mode == icons[i].mode) {
+            button->disable();
+        }
+    }
+}
+
+void addJobsDot(display::Group& content, const json& record, double y) {
+    const json& jobs = field(record, "monsters_active");
+    if (!jobs.is_array() || jobs.empty()) {
+        return;
+    }
+    auto dot = notificationDot(jobs.size() > 9 ? json("+") : json(jobs.size()));
+    dot->setPosition(scale320(kIconX[1] + 56), y - 4);
+    content.insert(dot);
+}
+
+void addIcons(display::Group& content, const json& record, const HallView& view, const json& mode,
+              double& y) {
+    const json& guild = field(record, "guild");
+    const double pitch = scale320(kIconWidth) + 6;
+    if (!view.own) {
+        addIconRow(content,
+                   {{"deposit",
+                     [guild](const display::TouchEvent&) {
+                         GameUtils::ShowGiveGuildGoldModal(guild, false);
+                     }},
+                    {"purchase", opens("guild_warehouse", {{"guild_id", field(guild, "id")}})},
+                    modeIcon(record, "home_trophies", "trophycase"),
+                    modeIcon(record, "achievements", "achievements")},
+                   mode, y);
+        y += pitch;
+        return;
+    }
+    addIconRow(content,
+               {{"lounge", opens("guild_forum")},
+                {"jobs", opens("guild_monsters")},
+                {"warehouse", opens("guild_warehouse")},
+                {"safe", opens("guild_bank", {{"guild", record}})}},
+               mode, y);
+    addJobsDot(content, record, y);
+    y += pitch;
+    addIconRow(content,
+               {modeIcon(record, "achievements", "achievements"),
+                modeIcon(record, "home_trophies", "trophycase")},
+               mode, y, 1);
+    y += pitch;
+}
+
+void addModePanel(display::Group& content, const json& record, const json& mode, double& y) {
+    const json& summary = field(record, "summary");
+    if (summary.is_null() || (mode != "trophycase" && mode != "achievements")) {
+        return;
+    }
+    auto panel =
+        mode == "trophycase"
+            ? GameUtils::GetTrophySummary(summary)
+            : GameUtils::GetGuildAchievements(field(field(record, "guild"), "achievements"));
+    panel->setPosition(0, y);
+    content.insert(panel);
+    y = panel->contentBounds().yMax + 10;
+}
+
+void boot(const json& id) {
+    GameUtils::ShowConfirmationModal("Are you sure?", "", "Boot Member",
+                                     [id](const display::TouchEvent&) {
+                                         GameUtils::KillModal();
+                                         GameGuild::GuildRemoveMember(id);
+                                     });
+}
+
+// A labelled button of the design width and the kit's colour name, its top left at x and y.
+void addLabelled(display::Group& group, const char* label, double width, const char* colour,
+                 double x, double y, std::function<void()> action) {
+    auto button = GameUtils::GetButton(label, width, 25, {.color = colour});
+    button->setPosition(x, y);
+    button->addEventListener("tap", [action = std::move(action)](const display::TouchEvent&) {
+        action();
+        return true;
+    });
+    group.insert(button);
+}
+
+void addRankButtons(display::Group& row, bool officer, const json& id) {
+    const double y = (scale320(kMemberRowHeight) - 25) / 2;
+    addLabelled(
+        row, officer ? "Demote" : "Promote", 60, officer ? "bad" : "good", scale320(245), y,
+        [officer, id] { officer ? GameGuild::GuildDemote(id) : GameGuild::GuildPromote(id); });
+    addLabelled(row, "Boot", 60, "", scale320(180), y, [id] { boot(id); });
+}
+
+std::shared_ptr<display::Group> memberRow(const json& record, const json& member, bool stroke,
+                                          bool managing) {
+    const bool officer = GameGuild::isOfficer(record, field(member, "id"));
+    auto row = GameUtils::GetTextItemRow(
+        field(member, "user_name"),
+        {.stroke = stroke,
+         .height = scale320(kMemberRowHeight),
+         .subtitle = officer ? "officer" : "member",
+         .subtitle_color = officer ? std::optional(cl_green) : std::nullopt,
+         .hide_button = true});
+    const double reach = managing ? scale320(150) : gameWidth();
+    row->addEventListener("tap", [reach, id = field(member, "id")](const display::TouchEvent& e) {
+        if (e.x < reach) {
+            open("opponent_detail", {{"opponent_id", id}, {"mode", "scouting"}});
+        }
+        return true;
+    });
+    if (managing) {
+        addRankButtons(*row, officer, field(member, "id"));
+    }
+    return row;
+}
+
+void addMembers(display::Group& content, const json& record, bool managing, double& y) {
+    content.insert(leftText("Members", 15, y + 10, 20, true, cl_infotext));
+    y += 24;
+    const json& members = field(record, "members");
+    const std::size_t count = countOf(members);
+    const double rowHeight = scale320(kMemberRowHeight);
+    auto box = GameUtils::GetItemsSubBG(
+        rowHeight * static_cast<double>(std::max<std::size_t>(count, 1)), scale320(kBoxWidth));
+    box->setPosition(scale320(15), y);
+    content.insert(box);
+    double rowY = y + scale320(10);
+    if (count == 0) {
+        auto none =
+            GameUtils::GetTextItemRow(" - None - ", {.height = rowHeight, .hide_button = true});
+        none->setPosition(0, rowY);
+        content.insert(none);
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        auto row = memberRow(record, members[i], i % 2 == 1, managing);
+        row->setPosition(0, rowY);
+        content.insert(row);
+        rowY += rowHeight;
+    }
+    y = box->contentBounds().yMax + 10;
+}
+
+void addActivityLogButton(display::Group& content, double& y) {
+    addLabelled(content, "Guild Activity Log", 260, "", scale320(30), y,
+                [] { open("guild_registry"); });
+    y += 35;
+}
+
+}  // namespace
+
+HallView GuildHallView(const json& record, const json& player) {
+    HallView view;
+    view.own = ownGuild(record, player);
+    view.managing = view.own && isSet(field(player, "is_guild_master"));
+    view.description_button = view.managing ? "Edit Desc" : "Read Full";
+    if (isSet(field(record, "is_master"))) {
+        view.standing_button = "Membership";
+    } else {
+        view.standing_button = view.own ? "Resign" : "Apply";
+    }
+    view.activity_log = view.own && (isSet(field(record, "is_guild_master")) ||
+                                     isSet(field(record, "is_guild_officer")));
+    return view;
+}
+
+json GuildHallRecord(json& params, const json& player) {
+    json record = field(params, "guild");
+    if (record.is_null()) {
+        record = field(field(params, "backtrack_params"), "guild");
+    }
+    if (field(record, "guild").is_object()) {
+        return record;
+    }
+    if (params.is_object() && field(params, "guild_id").is_null()) {
+        params["guild_id"] = field(field(player, "data"), "guildid");
+    }
+    return nullptr;
+}
+
+std::vector<HallLine> GuildHallLines(const json& record) {
+    const bool master = isSet(field(record, "is_master"));
+    std::vector<HallLine> lines = {
+        {"Master:", master ? "You!" : textForm(field(field(record, "master"), "user_name")),
+         master},
+        {"Size:", number_format(1 + static_cast<double>(countOf(field(record, "members"))))}};
+    const json& rank = field(field(record, "summary"), "rank");
+    if (!rank.is_null()) {
+        lines.push_back({"TC rank:", number_format(rank)});
+    }
+    const json& description = field(field(record, "guild"), "description");
+    if (!description.is_null()) {
+        lines.push_back({"Desc:", DescriptionPreview(textForm(description))});
+    }
+    return lines;
+}
+
+std::string GuildHallTitle(const json& guild) {
+    std::string title = textForm(field(guild, "name"));
+    const json& tag = field(guild, "shortname");
+    return tag.is_null() ? title : title + " [" + textForm(tag) + "]";
+}
+
+std::string DescriptionPreview(const std::string& description) {
+    if (description.size() <= kPreviewBytes) {
+        return description;
+    }
+    std::size_t cut = kPreviewBytes;
+    // A continuation byte (10xxxxxx) would leave half a character behind.
+    while (cut > 0 && (static_cast<unsigned char>(description[cut]) & 0xC0) == 0x80) {
+        --cut;
+    }
+    return description.substr(0, cut) + "...";
+}
+
+PageGroup guild_detail(const PageParams& params) {
+    globalRegistry.last_table_position.reset();
+    auto page = display::newGroup();
+    json record = GuildHallRecord(*params, user::info);
+    if (record.is_null()) {
+        page->insert(GameUtils::GetBG());
+        const json id = field(*params, "guild_id");
+        if (id.is_null()) {
+            ShowElsewhere("guild_list", "Guild not found");
+        } else {
+            GameGuild::GetGuild(id);
+        }
+        return {.group = page};
+    }
+    const HallView view = GuildHallView(record, user::info);
+    const json& mode = field(*params, "mode");
+    auto content = display::newGroup();
+    double y = 20;
+    addHeader(*content, record, y);
+    addSideButtons(*content, record, view);
+    y = std::max(y, 110.0) + 8;
+    addIcons(*content, record, view, mode, y);
+    addModePanel(*content, record, mode, y);
+    addMembers(*content, record, view.managing, y);
+    if (view.activity_log) {
+        addActivityLogButton(*content, y);
+    }
+    FrameListPage(*page, content);
+    return {.group = page, .scroll_group = content};
+}
+
+}  // namespace GamePages

@@ -1,0 +1,162 @@
+#include "screens/guild_forum.hpp"
+
+#include <algorithm>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "kit/buttons.hpp"
+#include "kit/conventions.hpp"
+#include "kit/dialogs.hpp"
+#include "kit/frame.hpp"
+#include "kit/panels.hpp"
+#include "kit/ranked-rows.hpp"
+#include "models/model-guild/model-guild.hpp"
+#include "runtime/config-trinkle.hpp"
+#include "runtime/general-utils.hpp"
+#include "runtime/loose-record.hpp"
+#include "runtime/util.hpp"
+
+namespace GamePages {
+namespace {
+
+namespace display = engine::display;
+using nlohmann::json;
+
+constexpr double kThreadRowHeight = 45;
+constexpr double kBarHeight = 45;
+constexpr double kLineChars = 45;
+
+void addControls(display::Group& content, const json& params, const json& data,
+                 const LoungeLook& look, double& y) {
+    auto paginator = GameUtils::GetPaginator(
+        num(field(data, "num_threads")), num(field(params, "threadsize")),
+        static_cast<int>(num(field(params, "page"))), [](int page) {
+            ChangePage("guild_forum", std::make_shared<json>(json{{"page", page}}));
+        });
+    auto start = GameUtils::GetButton("New Thread", 95, 25, {.color = "cool"});
+    start->addEventListener("tap", [](const display::TouchEvent&) {
+        GameUtils::ShowNewThreadModal();
+        return true;
+    });
+    y += AddLoungeBar(content, paginator, start, y, look.framedThreadBar);
+}
+
+void addThreadRow(display::Group& content, const json& thread, const json& userdatahash,
+                  bool stroke, double y) {
+    auto row = GameUtils::GetTextItemRow(
+        ThreadLabel(thread),
+        {.stroke = stroke,
+         .height = kThreadRowHeight,
+         .subtitle = ThreadSubtitle(thread, userdatahash, static_cast<double>(adjusted_os_time())),
+         .hide_button = true});
+    row->addEventListener("tap", [id = field(thread, "id")](const display::TouchEvent&) {
+        ChangePage("guild_thread", std::make_shared<json>(json{{"thread_id", id}, {"page", 0}}));
+        return true;
+    });
+    row->setY(y);
+    content.insert(row);
+}
+
+void addThreads(display::Group& content, const json& data, const LoungeLook& look, double y) {
+    const std::vector<json> threads = ListEntries(field(data, "threads"));
+    const double rows = static_cast<double>(std::max<std::size_t>(threads.size(), 1));
+    auto box = GameUtils::GetBubbleBG(kThreadRowHeight * rows);
+    box->setY(y);
+    content.insert(box);
+    if (threads.empty()) {
+        content.insert(
+            centerText(" - None - ", 160, y + kThreadRowHeight / 2, 13, false, cl_infotext));
+        return;
+    }
+    for (std::size_t i = 0; i < threads.size(); ++i) {
+        if (!ThreadRowShown(threads[i], field(data, "userdatahash"), look)) {
+            continue;
+        }
+        addThreadRow(content, threads[i], field(data, "userdatahash"), i % 2 == 1,
+                     y + kThreadRowHeight * static_cast<double>(i));
+    }
+}
+
+}  // namespace
+
+void FillLoungeDefaults(json& params) {
+    const std::pair<const char*, int> defaults[] = {
+        {"page", 0}, {"pagesize", kLoungePageSize}, {"threadsize", kLoungePageSize}};
+    for (const auto& [key, value] : defaults) {
+        if (field(params, key).is_null()) {
+            params[key] = value;
+        }
+    }
+}
+
+bool ThreadRowShown(const json& thread, const json& userdatahash, const LoungeLook& look) {
+    return !look.gapForUnknownPoster ||
+           field(userdatahash, idText(field(thread, "last_posted_by_id"))).is_object();
+}
+
+double AddLoungeBar(display::Group& content, const display::ObjectPtr& paginator,
+                    const display::ObjectPtr& button, double y, bool framed) {
+    if (framed) {
+        auto bar = GameUtils::GetBubbleBG(kBarHeight);
+        bar->setY(y);
+        content.insert(bar);
+    }
+    auto middled = [framed](const display::Object& object) {
+        return framed ? (kBarHeight - object.contentHeight()) / 2 : 0;
+    };
+    paginator->setPosition(scale320(15), y + middled(*paginator));
+    content.insert(paginator);
+    button->setPosition(scale320(305) - button->contentWidth(), y + middled(*button));
+    content.insert(button);
+    return framed ? kBarHeight : 0;
+}
+
+bool LoungeNeedsFetch(const json& params) {
+    return field(params, "thread_data").is_null();
+}
+
+std::string LoungeAuthor(const json& userdatahash, const json& id) {
+    const json& name = field(field(userdatahash, idText(id)), "user_name");
+    return name.is_null() ? "????" : util::playerLine(textForm(name), kLineChars);
+}
+
+std::string LoungeByline(const json& userdatahash, const json& id, const json& when, double now) {
+    return LoungeAuthor(userdatahash, id) + " - " + prettyTimeLong(now - num(when), true);
+}
+
+std::string ThreadLabel(const json& thread) {
+    std::string label = util::playerLine(textForm(field(thread, "subject")), kLineChars);
+    const double replies = num(field(thread, "num_replies"));
+    return replies > 0 ? label + "    (" + textForm(field(thread, "num_replies")) + ")" : label;
+}
+
+std::string ThreadSubtitle(const json& thread, const json& userdatahash, double now) {
+    return "last: " + LoungeByline(userdatahash, field(thread, "last_posted_by_id"),
+                                   field(thread, "last_post_ts"), now);
+}
+
+std::shared_ptr<display::Group> GuildForumContent(const PageParams& params,
+                                                  const LoungeLook& look) {
+    FillLoungeDefaults(*params);
+    if (LoungeNeedsFetch(*params)) {
+        GameGuild::GetThreads(field(*params, "page"), field(*params, "pagesize"),
+                              field(*params, "threadsize"));
+        return nullptr;
+    }
+    const json& data = field(*params, "thread_data");
+    auto content = display::newGroup();
+    content->insert(leftText(
+        util::playerLine(textForm(field(field(data, "guild"), "name")), kLineChars) + " discussion",
+        15, 25, 18, true, cl_infotext, 290));
+    double y = 45;
+    addControls(*content, *params, data, look, y);
+    addThreads(*content, data, look, y + (look.framedThreadBar ? 10 : 40));
+    return content;
+}
+
+PageGroup guild_forum(const PageParams& params) {
+    return FramedOrFetching(GuildForumContent(params, {}));
+}
+
+}  // namespace GamePages

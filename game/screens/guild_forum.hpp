@@ -1,0 +1,57 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/display.hpp"
+#include "runtime/pages.hpp"
+
+// The guild lounge: the threads of the player's guild a page at a time, newest post first as the
+// server orders them, with a paginator and "New Thread". Fetched on every visit.
+namespace GamePages {
+
+constexpr int kLoungePageSize = 15;
+
+// Writes the defaults of page (0), pagesize and threadsize (15) where the params have none.
+void FillLoungeDefaults(nlohmann::json& params);
+// True until the model has reopened the lounge with its threads.
+bool LoungeNeedsFetch(const nlohmann::json& params);
+
+// The name of the author's record in a reply's userdatahash; "????" for an author it lacks.
+std::string LoungeAuthor(const nlohmann::json& userdatahash, const nlohmann::json& id);
+// "<author> - <how long ago>", the age against the corrected clock now.
+std::string LoungeByline(const nlohmann::json& userdatahash, const nlohmann::json& id,
+                         const nlohmann::json& when, double now);
+
+// A thread row's label: its subject, and with replies four blanks and the count in parentheses.
+std::string ThreadLabel(const nlohmann::json& thread);
+// A thread row's subtitle: "last: ", then the byline of its last post.
+std::string ThreadSubtitle(const nlohmann::json& thread, const nlohmann::json& userdatahash,
+                           double now);
+
+// Where the earlier generation's lounge screens part from these.
+struct LoungeLook {
+    bool framedThreadBar = false;  // the lounge's paginator and "New Thread" on a framed strip
+    // A thread whose last poster the reply lacks: an empty slot instead of a row naming "????".
+    bool gapForUnknownPoster = false;
+    double postsOutlineTrim = 2;  // the posts' outline is their rows' height less this
+};
+
+// True when the thread gets a row of its own in the list.
+bool ThreadRowShown(const nlohmann::json& thread, const nlohmann::json& userdatahash,
+                    const LoungeLook& look);
+
+// The strip under a lounge heading: the paginator at the left, the button at the right, over a
+// framed strip or, without one, both at the strip's top. Returns the strip's height.
+double AddLoungeBar(engine::display::Group& content, const engine::display::ObjectPtr& paginator,
+                    const engine::display::ObjectPtr& button, double y, bool framed);
+
+// The lounge's content, or null after starting the fetch when the params hold no threads yet.
+std::shared_ptr<engine::display::Group> GuildForumContent(const PageParams& params,
+                                                          const LoungeLook& look);
+
+PageGroup guild_forum(const PageParams& params);
+
+}  // namespace GamePages

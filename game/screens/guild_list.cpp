@@ -1,0 +1,125 @@
+#include "screens/guild_list.hpp"
+
+#include <memory>
+#include <vector>
+
+#include "kit/buttons.hpp"
+#include "kit/conventions.hpp"
+#include "kit/dialogs.hpp"
+#include "kit/frame.hpp"
+#include "kit/panels.hpp"
+#include "kit/player-rows.hpp"
+#include "kit/ranked-rows.hpp"
+#include "models/model-user/guild.hpp"
+#include "models/model-user/model-user.hpp"
+#include "runtime/config-trinkle.hpp"
+#include "runtime/general-utils.hpp"
+#include "runtime/loose-record.hpp"
+
+namespace GamePages {
+namespace {
+
+namespace display = engine::display;
+using nlohmann::json;
+
+constexpr double kRowHeight = 35;
+
+void addPaginator(display::Group& content, const json& params, const json& result) {
+    auto paginator = GuildListPaginator(params, result);
+    paginator->setPosition(scale320(305) - paginator->contentWidth(), 10);
+    content.insert(paginator);
+}
+
+void addRows(display::Group& content, const std::vector<json>& guilds, double y) {
+    const double height = scale320(kRowHeight);
+    auto box =
+        GameUtils::GetItemsSubBG(height * static_cast<double>(guilds.size() + 1), scale320(290));
+    box->setPosition(scale320(15), y);
+    content.insert(box);
+    y += scale320(10);
+    auto header = GameUtils::GetGuildHeaderRow({.stroke = true, .height = height});
+    header->setPosition(0, y);
+    content.insert(header);
+    for (std::size_t i = 0; i < guilds.size(); ++i) {
+        y += height;
+        auto row = GameUtils::GetGuildRow(guilds[i], {.stroke = i % 2 == 1, .height = height});
+        row->addEventListener("tap", [id = field(guilds[i], "id")](const display::TouchEvent&) {
+            ChangePage("guild_detail", std::make_shared<json>(json{{"guild_id", id}}));
+            return true;
+        });
+        row->setPosition(0, y);
+        content.insert(row);
+    }
+}
+
+}  // namespace
+
+int GuildListPage(const json& params) {
+    return static_cast<int>(wholeWithin(tonumber(field(params, "page")).value_or(0), 0, 1 << 20));
+}
+
+bool GuildListNeedsFetch(const json& params) {
+    return field(params, "result").is_null() || !isSet(field(params, "api_call"));
+}
+
+bool GuildListOffersStart(bool empty, const json& player) {
+    return empty || field(field(player, "data"), "guildid").is_null();
+}
+
+json GuildListPageParams(const json& params, int page) {
+    json next = {{"page", page}};
+    if (!field(params, "orderby").is_null()) {
+        next["orderby"] = params["orderby"];
+    }
+    return next;
+}
+
+std::shared_ptr<display::Group> GuildStartButton() {
+    auto button = GameUtils::GetButton("Start One!", 80, 25, {.color = "cool"});
+    button->addEventListener("tap", [](const display::TouchEvent&) {
+        GameUtils::ShowNewGuildModal();
+        return true;
+    });
+    return button;
+}
+
+std::shared_ptr<display::Group> GuildListPaginator(const json& params, const json& result) {
+    const double total = tonumber(field(result, "total_guilds")).value_or(0);
+    return GameUtils::GetPaginator(
+        total, kGuildsPerPage, GuildListPage(params), [params](int page) {
+            ChangePage("guild_list", std::make_shared<json>(GuildListPageParams(params, page)));
+        });
+}
+
+PageGroup guild_list(const PageParams& params) {
+    auto page = display::newGroup();
+    const int shown = GuildListPage(*params);
+    if (GuildListNeedsFetch(*params)) {
+        page->insert(GameUtils::GetBG());
+        user::getGuilds(field(*params, "orderby"), kGuildsPerPage, shown * kGuildsPerPage, shown);
+        return {.group = page};
+    }
+    PlayArrivalSound("sounds/Rakkle_GuildClick.mp3", *params);
+    const json& result = field(*params, "result");
+    const std::vector<json> guilds = ListEntries(field(result, "list"));
+    auto content = display::newGroup();
+    if (guilds.empty()) {
+        FrameListPage(*page, content, {.veil = GameUtils::GetNothing("No Guilds Found", "")});
+        auto start = GuildStartButton();
+        start->setPosition((gameWidth() - start->contentWidth()) / 2, gameHeight() / 2 + 20);
+        page->insert(start);
+        return {.group = page, .scroll_group = content};
+    }
+    if (GuildListOffersStart(false, user::info)) {
+        auto start = GuildStartButton();
+        start->setPosition(scale320(15), 10);
+        content->insert(start);
+    }
+    addPaginator(*content, *params, result);
+    content->insert(leftText("Guilds", 15, 55, 18, true, cl_infotext));
+    addRows(*content, guilds, 70);
+    FrameListPage(*page, content);
+    return {.group = page, .scroll_group = content};
+}
+
+}  // namespace GamePages

@@ -1,0 +1,122 @@
+#include "screens/guild_monster_attack.hpp"
+
+#include <memory>
+#include <vector>
+
+#include "kit/conventions.hpp"
+#include "kit/frame.hpp"
+#include "kit/lib-game-utils.hpp"
+#include "kit/player-rows.hpp"
+#include "models/model-guild/model-guild.hpp"
+#include "models/model-trinkletype.hpp"
+#include "models/model-user/guild.hpp"
+#include "runtime/config-trinkle.hpp"
+#include "runtime/general-utils.hpp"
+#include "runtime/loose-record.hpp"
+#include "runtime/page-variables.hpp"
+#include "runtime/util.hpp"
+#include "screens/guild_monster_summon.hpp"
+
+namespace GamePages {
+namespace {
+
+namespace display = engine::display;
+using nlohmann::json;
+
+json goalTypes(const json& goal) {
+    json ids = json::array();
+    for (const auto& [key, count] : goal.items()) {
+        ids.push_back(key);
+    }
+    return GameTrinkletype::GetByIdlistHash(ids);
+}
+
+void addJob(display::Group& content, const json& monster, double& y) {
+    auto bubble = GameUtils::GetBubbleBG(130);
+    content.insert(bubble);
+    bubble->setPosition(scale320(10), y);
+    content.insert(leftText(field(monster, "name"), 20, y + 15, 15, true, cl_infotext, 170));
+    auto deadline = rightText(GameUtils::GetDeadlineText(num(field(monster, "deadline"))), 300,
+                              y + 15, 11, false, cl_infotext);
+    content.insert(deadline);
+    const json& goal = field(monster, "goal");
+    auto goalText = util::wrappedText(JobGoalText(goal, goalTypes(goal)), 50, 12, std::nullopt,
+                                      cl_infotext, scale320(20));
+    content.insert(goalText);
+    goalText->setY(y + 35);
+    content.insert(centerText("only non-researched items may be used on the job", gameWidth() / 2,
+                              y + 112, 11, false, cl_infotext));
+    y += 140;
+}
+
+void addEnd(display::Group& content, const JobEnd& end, double& y) {
+    content.insert(centerText(end.title, gameWidth() / 2, y + 12, 20, true, cl_infotext));
+    content.insert(centerText(end.text, gameWidth() / 2, y + 38, 12, false, cl_infotext));
+    y += 55;
+}
+
+}  // namespace
+
+std::optional<JobEnd> JobEndState(const json& status) {
+    if (status == "victory") {
+        return JobEnd{"Victory!", "Job completed!  Nice work."};
+    }
+    if (status == "fail") {
+        return JobEnd{"Failure", "Job failed to complete in time."};
+    }
+    if (status == "disabled") {
+        return JobEnd{"Not Available", "Job not active."};
+    }
+    return std::nullopt;
+}
+
+std::string JobGoalText(const json& goal, const json& trinkleTypes) {
+    std::string text = "Goal: ";
+    if (!goal.is_object()) {
+        return text;
+    }
+    bool first = true;
+    for (const auto& [key, count] : goal.items()) {
+        const json& name = field(field(trinkleTypes, key), "name");
+        text += (first ? "" : ", ") + (name.is_null() ? "????" : textForm(name)) + " (" +
+                textForm(count) + ")";
+        first = false;
+    }
+    return text;
+}
+
+std::shared_ptr<display::Group> JobWorkContent(const PageParams& params,
+                                               const JobScreensLook& look) {
+    NewSelections({kSelected});
+    const json& id = field(*params, "monster_id");
+    const json& reply = field(*params, "monster");
+    if (id.is_null() || reply.is_null()) {
+        id.is_null() ? GameGuild::GetMonsters() : GameGuild::GetMonster(id);
+        return nullptr;
+    }
+    auto content = display::newGroup();
+    double y = 10;
+    const json& monster = field(reply, "monster");
+    addJob(*content, monster, y);
+    const json& eligible = field(reply, "eligible");
+    if (auto end = JobEndState(field(reply, "status"))) {
+        addEnd(*content, *end, y);
+    } else if (eligible.is_array() && !eligible.empty()) {
+        AddTrinklePick(
+            *content, std::vector<json>(eligible.begin(), eligible.end()),
+            {15, look.boxedHandIn, "Use Trinkle",
+             [id = field(monster, "id")](const json& ids) { user::attackMonster(id, ids); }},
+            y);
+    } else {
+        content->insert(
+            leftText("you have no trinkle that helps this job", 15, y + 10, 12, true, cl_infotext));
+        y += 30;
+    }
+    return content;
+}
+
+PageGroup guild_monster_attack(const PageParams& params) {
+    return FramedOrFetching(JobWorkContent(params, {}));
+}
+
+}  // namespace GamePages

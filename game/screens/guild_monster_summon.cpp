@@ -1,0 +1,118 @@
+#include "screens/guild_monster_summon.hpp"
+
+#include <memory>
+
+#include "kit/conventions.hpp"
+#include "kit/frame.hpp"
+#include "kit/lib-game-utils.hpp"
+#include "kit/player-rows.hpp"
+#include "models/model-guild/model-guild.hpp"
+#include "models/model-monstertype.hpp"
+#include "models/model-user/guild.hpp"
+#include "models/model-user/model-user.hpp"
+#include "runtime/config-trinkle.hpp"
+#include "runtime/general-utils.hpp"
+#include "runtime/loose-record.hpp"
+#include "runtime/page-variables.hpp"
+
+namespace GamePages {
+namespace {
+
+namespace display = engine::display;
+using nlohmann::json;
+
+constexpr double kFullyResearched = 100;
+constexpr double kTrinkleRowHeight = 35;
+
+bool asked(const json& summon, const json& typeId) {
+    for (const auto& [key, count] : summon.items()) {
+        if (key != "peeps" && idText(typeId) == key) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void addType(display::Group& content, const json& type, double& y) {
+    auto bubble = GameUtils::GetBubbleBG(70);
+    content.insert(bubble);
+    bubble->setPosition(scale320(10), y);
+    auto row = GameUtils::GetMonsterRow(type, {.height = 60, .hide_button = true});
+    row->setPosition(0, y + 5);
+    content.insert(row);
+    y += 80;
+}
+
+}  // namespace
+
+void AddTrinklePick(display::Group& content, const std::vector<json>& trinkles,
+                    const TrinklePick& pick, double& y) {
+    content.insert(leftText("Available:", 15, y + 10, pick.heading_size, true, cl_infotext));
+    y += 25;
+    if (pick.boxed) {
+        const double height = kTrinkleRowHeight * static_cast<double>(trinkles.size());
+        auto box = GameUtils::GetItemsSubBG(height, scale320(300));
+        box->setPosition(scale320(10), y);
+        content.insert(box);
+        y += scale320(10);
+    }
+    for (const json& trinkle : trinkles) {
+        auto row = ListenedTrinkleRow(trinkle);
+        row->setPosition(0, y);
+        content.insert(row);
+        y += kTrinkleRowHeight;
+    }
+    y += pick.boxed ? 25 : 15;
+    AddTextButton(content, pick.button, "", 160, y, 120,
+                  [send = pick.send] { send(json(SelectedIds(kSelected))); });
+    y += 40;
+}
+
+std::vector<json> QualifyingTrinkles(const json& jobType, const json& player) {
+    std::vector<json> found;
+    const json& summon = field(jobType, "summon");
+    for (const char* key : {"items_equipped", "items_stashed"}) {
+        const json& trinkles = field(player, key);
+        if (!trinkles.is_object() && !trinkles.is_array()) {
+            continue;
+        }
+        for (const json& trinkle : trinkles) {
+            if (asked(summon, field(trinkle, "trinkletypeid")) &&
+                num(field(trinkle, "research")) == kFullyResearched) {
+                found.push_back(trinkle);
+            }
+        }
+    }
+    return found;
+}
+
+std::shared_ptr<display::Group> JobStartContent(const PageParams& params) {
+    NewSelections({kSelected});
+    const json& typeId = field(*params, "monstertype_id");
+    const auto type = typeId.is_null() ? std::nullopt : GameMonstertype::GetById(typeId);
+    if (!type) {
+        GameGuild::GetMonsters();
+        return nullptr;
+    }
+    auto content = display::newGroup();
+    double y = 10;
+    addType(*content, *type, y);
+    const std::vector<json> trinkles = QualifyingTrinkles(*type, user::info);
+    if (trinkles.empty()) {
+        content->insert(
+            leftText("you have none of the required trinkle", 15, y + 10, 15, true, cl_orange));
+        y += 30;
+    } else {
+        AddTrinklePick(*content, trinkles,
+                       {18, true, "Start Job",
+                        [typeId](const json& ids) { user::summonMonster(typeId, ids); }},
+                       y);
+    }
+    return content;
+}
+
+PageGroup guild_monster_summon(const PageParams& params) {
+    return FramedOrFetching(JobStartContent(params));
+}
+
+}  // namespace GamePages

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <memory>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/display.hpp"
+#include "runtime/pages.hpp"
+
+// The guild's jobs: the running ones with their deadlines and every job type with what starting
+// it takes. Each visit copies the reply's catalogue into the content database, where the job
+// screens read trinkle type names and job types.
+namespace GamePages {
+
+// The type an active job is drawn with: its entry in the reply's types (ids match by value), or a
+// type named "????" that still opens the job.
+nlohmann::json ActiveJobType(const nlohmann::json& data, const nlohmann::json& job);
+
+// True when the job type's id is among the ids the guild can start now.
+bool JobTypeSummonable(const nlohmann::json& type, const nlohmann::json& summonableIds);
+
+// Where the earlier generation's job screens part from these.
+struct JobScreensLook {
+    bool outlineEverySecondRow = false;  // job and job type rows
+    bool boxedHandIn = false;            // the eligible trinkles inside an outlined box
+};
+
+// The list's content, or null after starting the fetch when the params hold no reply yet.
+std::shared_ptr<engine::display::Group> GuildJobsContent(const PageParams& params,
+                                                         const JobScreensLook& look);
+
+PageGroup guild_monsters(const PageParams& params);
+
+}  // namespace GamePages

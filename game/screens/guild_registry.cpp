@@ -1,0 +1,111 @@
+#include "screens/guild_registry.hpp"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "kit/conventions.hpp"
+#include "kit/frame.hpp"
+#include "kit/panels.hpp"
+#include "kit/player-rows.hpp"
+#include "kit/ranked-rows.hpp"
+#include "models/model-guild/model-guild.hpp"
+#include "models/model-user/model-user.hpp"
+#include "models/model-user/subnav.hpp"
+#include "runtime/config-trinkle.hpp"
+#include "runtime/general-utils.hpp"
+#include "runtime/loose-record.hpp"
+#include "runtime/registry.hpp"
+
+namespace GamePages {
+namespace {
+
+namespace display = engine::display;
+using nlohmann::json;
+
+constexpr double kListShift = 6;  // the log sits a little higher than other lists
+
+double noteRowHeight() {
+    return 55 * 320 / gameWidth();
+}
+
+void addHeading(display::Group& content, const json& params, const json& registry) {
+    content.insert(leftText("Activity Log", 15, 25, 18, true, cl_infotext));
+    const json notetype = field(params, "notetype");
+    auto paginator = GameUtils::GetPaginator(
+        RegistryTotal(registry), kNotesPerPage, RegistryPage(params), [notetype](int page) {
+            ChangePage("guild_registry",
+                       std::make_shared<json>(RegistryPageParams(notetype, page)));
+        });
+    paginator->setPosition(scale320(305) - paginator->contentWidth(), 10);
+    content.insert(paginator);
+}
+
+void addNotes(display::Group& content, const json& registry, double y) {
+    const std::vector<json> notes = ListEntries(field(registry, "notes"));
+    const double height = noteRowHeight();
+    auto box = GameUtils::GetBubbleBG(height *
+                                      static_cast<double>(std::max<std::size_t>(notes.size(), 1)));
+    box->setY(y);
+    content.insert(box);
+    if (notes.empty()) {
+        content.insert(centerText("- none -", 160, y + height / 2, 12, false, cl_infotext));
+        return;
+    }
+    for (std::size_t i = 0; i < notes.size(); ++i) {
+        auto row =
+            GameUtils::GetRegistryNoteRow(notes[i], {.stroke = i % 2 == 1, .height = height});
+        row->setY(y + height * static_cast<double>(i));
+        content.insert(row);
+    }
+}
+
+}  // namespace
+
+int RegistryPage(const json& params) {
+    return static_cast<int>(wholeWithin(tonumber(field(params, "page")).value_or(0), 0, 1 << 20));
+}
+
+bool RegistryNeedsFetch(const json& params) {
+    return field(params, "registry").is_null();
+}
+
+double RegistryTotal(const json& registry) {
+    return tonumber(field(registry, "num_total_notes")).value_or(0);
+}
+
+json RegistryPageParams(const json& notetype, int page) {
+    json next = {{"page", page}};
+    if (!notetype.is_null()) {
+        next["notetype"] = notetype;
+    }
+    return next;
+}
+
+std::shared_ptr<display::Group> RegistryContent(const json& params, const json& registry) {
+    auto content = display::newGroup();
+    addHeading(*content, params, registry);
+    addNotes(*content, registry, 45);
+    return content;
+}
+
+PageGroup guild_registry(const PageParams& params) {
+    const json notetype = field(*params, "notetype");
+    const int shown = RegistryPage(*params);
+    globalRegistry.current_registry_subnav = notetype.is_null() ? "" : textForm(notetype);
+    auto page = display::newGroup();
+    if (RegistryNeedsFetch(*params)) {
+        page->insert(GameUtils::GetBG());
+        GameGuild::GetGuildRegistry(field(user::data(), "guildid"), {.notetype = notetype,
+                                                                     .max = kNotesPerPage,
+                                                                     .start = shown * kNotesPerPage,
+                                                                     .page = shown});
+        return {.group = page};
+    }
+    auto content = RegistryContent(*params, field(*params, "registry"));
+    auto list = FrameListPage(*page, content, {.subnav = UserUtils::GetGuildRegistrySubnav(true)});
+    list->setY(list->y() - kListShift);
+    return {.group = page, .scroll_group = content};
+}
+
+}  // namespace GamePages

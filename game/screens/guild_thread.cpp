@@ -1,0 +1,131 @@
+#include "screens/guild_thread.hpp"
+
+#include <memory>
+#include <vector>
+
+#include "kit/buttons.hpp"
+#include "kit/conventions.hpp"
+#include "kit/dialogs.hpp"
+#include "kit/frame.hpp"
+#include "kit/panels.hpp"
+#include "kit/ranked-rows.hpp"
+#include "models/model-guild/model-guild.hpp"
+#include "runtime/config-trinkle.hpp"
+#include "runtime/general-utils.hpp"
+#include "runtime/loose-record.hpp"
+#include "runtime/util.hpp"
+#include "screens/guild_forum.hpp"
+
+namespace GamePages {
+namespace {
+
+namespace display = engine::display;
+using nlohmann::json;
+
+constexpr double kBarHeight = 45;
+constexpr double kBodyChars = 45;
+
+void openReply(const json& threadId, const json& pagesize) {
+    GameUtils::ShowTextboxModal({.modal_height = 220,
+                                 .modal_y = 40,
+                                 .title = "Reply",
+                                 .textbox_label = "post_content",
+                                 .textbox_type = "area",
+                                 .textbox_width = 180,
+                                 .textbox_height = 90,
+                                 .submit_label = "reply",
+                                 .submit_callback = [threadId, pagesize] {
+                                     GameGuild::ForumTopicPost(threadId, pagesize);
+                                 }});
+}
+
+void addControls(display::Group& content, const json& params, const json& topic, double y) {
+    auto paginator = GameUtils::GetPaginator(
+        TopicPostCount(topic), num(field(params, "pagesize")),
+        static_cast<int>(num(field(params, "page"))), [topic](int page) {
+            ChangePage("guild_thread", std::make_shared<json>(TopicPageParams(topic, page)));
+        });
+    auto reply = GameUtils::GetButton("Reply", 95, 25, {.color = "cool"});
+    reply->addEventListener("tap", [id = field(field(topic, "thread"), "id"),
+                                    size = field(params, "pagesize")](const display::TouchEvent&) {
+        openReply(id, size);
+        return true;
+    });
+    AddLoungeBar(content, paginator, reply, y, true);
+}
+
+void addPosts(display::Group& content, const json& topic, const LoungeLook& look, double y) {
+    const std::vector<json> posts = ListEntries(field(topic, "posts"));
+    if (posts.empty()) {
+        content.insert(centerText(" Empty thread ", 160, y + 20, 13, false, cl_infotext));
+        return;
+    }
+    const double now = static_cast<double>(adjusted_os_time());
+    std::vector<std::shared_ptr<display::Group>> rows;
+    double height = 0;
+    for (std::size_t i = 0; i < posts.size(); ++i) {
+        rows.push_back(GameUtils::GetStretchyTextItemRow(
+            util::playerText(textForm(field(posts[i], "body")), kBodyChars),
+            {.stroke = i % 2 == 1,
+             .subtitle = PostSubtitle(posts[i], field(topic, "userdatahash"), now)}));
+        rows.back()->setY(y + height);
+        height += num(field(rows.back()->data(), "box_height"));
+    }
+    auto outline = GameUtils::GetBubbleBG(height - look.postsOutlineTrim);
+    outline->setY(y);
+    content.insert(outline);
+    for (const auto& row : rows) {
+        content.insert(row);
+    }
+}
+
+}  // namespace
+
+void FillTopicDefaults(json& params) {
+    if (field(params, "page").is_null()) {
+        params["page"] = 0;
+    }
+    if (field(params, "pagesize").is_null()) {
+        params["pagesize"] = kLoungePageSize;
+    }
+}
+
+bool TopicNeedsFetch(const json& params) {
+    return field(params, "thread_detail").is_null();
+}
+
+double TopicPostCount(const json& topic) {
+    return num(field(field(topic, "thread"), "num_replies")) + 1;
+}
+
+json TopicPageParams(const json& topic, int page) {
+    return {{"thread_id", field(field(topic, "thread"), "id")}, {"page", page}};
+}
+
+std::string PostSubtitle(const json& post, const json& userdatahash, double now) {
+    return LoungeByline(userdatahash, field(post, "userdata_id"), field(post, "created_ts"), now);
+}
+
+std::shared_ptr<display::Group> GuildThreadContent(const PageParams& params,
+                                                   const LoungeLook& look) {
+    FillTopicDefaults(*params);
+    if (TopicNeedsFetch(*params)) {
+        GameGuild::GetThread(field(*params, "thread_id"), field(*params, "page"),
+                             field(*params, "pagesize"));
+        return nullptr;
+    }
+    const json& topic = field(*params, "thread_detail");
+    auto content = display::newGroup();
+    content->insert(
+        leftText(util::playerLine(textForm(field(field(topic, "thread"), "subject")), kBodyChars),
+                 15, 25, 18, true, cl_infotext, 290));
+    addControls(*content, *params, topic, 45);
+    addPosts(*content, topic, look, 45 + kBarHeight + 10);
+    return content;
+}
+
+PageGroup guild_thread(const PageParams& params) {
+    return FramedOrFetching(GuildThreadContent(params, {}));
+}
+
+}  // namespace GamePages

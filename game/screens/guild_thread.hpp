@@ -1,0 +1,34 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/display.hpp"
+#include "runtime/pages.hpp"
+#include "screens/guild_forum.hpp"
+
+// One thread of the guild lounge: its posts a page at a time in the server's order, with a
+// paginator and "Reply". Fetched on every visit.
+namespace GamePages {
+
+// Writes the defaults of page (0) and pagesize (15) where the params have none.
+void FillTopicDefaults(nlohmann::json& params);
+// True until the model has reopened the thread with its page of posts.
+bool TopicNeedsFetch(const nlohmann::json& params);
+// The posts the paginator counts: the replies and the opening post.
+double TopicPostCount(const nlohmann::json& topic);
+// The params of another page of the shown thread.
+nlohmann::json TopicPageParams(const nlohmann::json& topic, int page);
+// A post's subtitle: its author and how long ago it was written.
+std::string PostSubtitle(const nlohmann::json& post, const nlohmann::json& userdatahash,
+                         double now);
+
+// The thread's content, or null after starting the fetch when the params hold no posts yet.
+std::shared_ptr<engine::display::Group> GuildThreadContent(const PageParams& params,
+                                                           const LoungeLook& look);
+
+PageGroup guild_thread(const PageParams& params);
+
+}  // namespace GamePages

@@ -1,0 +1,200 @@
+#include "screens/home.hpp"
+
+#include "kit/buttons.hpp"
+#include "kit/conventions.hpp"
+#include "kit/dialogs.hpp"
+#include "kit/frame.hpp"
+#include "kit/item-rows.hpp"
+#include "kit/site-rows.hpp"
+#include "models/model-guild/model-guild.hpp"
+#include "models/model-user/model-user.hpp"
+#include "runtime/config-trinkle.hpp"
+#include "runtime/general-utils.hpp"
+#include "runtime/loose-record.hpp"
+#include "runtime/page-variables.hpp"
+
+namespace GamePages {
+namespace {
+
+namespace display = engine::display;
+using nlohmann::json;
+
+constexpr double kPanelWidth = 290;  // design units
+constexpr const char* kDropWarning =
+    "That is some nice trinkle you are trying to drop.  I want to make sure you mean it.";
+
+std::shared_ptr<display::Group> plate(double& y) {
+    auto group = display::newGroup();
+    auto picture =
+        scaleWidthTo(display::newImage(group.get(), "images/menu_pages/home_player_summary.png"),
+                     scale320(kPanelWidth));
+    picture->setAnchor(0, 0);
+    picture->setPosition(scale320(15), y);
+    PlateTexts texts = HomePlateTexts();
+    group->insert(leftText(texts.name, 28, y + 18, 18, true, cl_infotext, 260));
+    if (texts.rank) {
+        group->insert(leftText("Rank " + *texts.rank, 28, y + 40, 12, false, cl_infotext));
+    }
+    group->insert(rightText(texts.cash, 290, y + 40, 16, true, cl_dark_green));
+    group->insert(leftText("Level " + texts.level, 28, y + 60, 12, false, cl_infotext));
+    group->insert(rightText("XP " + texts.xp, 290, y + 60, 12, false, cl_infotext));
+    y += picture->contentHeight() + 8;
+    return group;
+}
+
+void openDetail(const json& trinkle) {
+    ChangePage("trinkle_detail", std::make_shared<json>(json{{"item", trinkle}}));
+}
+
+void drop() {
+    if (!DropNeedsConfirmation()) {
+        user::dropTrinkle();
+        return;
+    }
+    DeferTap("confirmationTap", [] {
+        GameUtils::ShowConfirmationModal("Are you sure?", kDropWarning, "Yes",
+                                         [](const display::TouchEvent&) { user::dropTrinkle(); });
+    });
+}
+
+void addButtonRow(display::Group& content, double& y) {
+    struct Entry {
+        const char* image;
+        TapAction tap;
+    };
+    const Entry entries[] = {
+        {"home_messages", [](const auto&) { DeferTap("msgTap", [] { ChangePage("messaging"); }); }},
+        {"home_workbench", [](const auto&) { ChangePage("workbench"); }},
+        {"home_trophies", [](const auto&) { ChangePage("trophies"); }},
+        {"home_drop", [](const auto&) { drop(); }},
+    };
+    const int unread = user::unreadMessageCount();
+    double x = 17;
+    for (const auto& entry : entries) {
+        auto button = GameUtils::GetButtonizedButton(entry.image, entry.tap, {.width = 68});
+        button->setPosition(scale320(x), y);
+        content.insert(button);
+        if (std::string(entry.image) == "home_messages" && unread > 0) {
+            auto dot = notificationDot(unread);
+            dot->setPosition(scale320(x + 56), y - 4);
+            content.insert(dot);
+        }
+        x += 72;
+    }
+    y += scale320(68) + 10;
+}
+
+// One titled panel of swappable rows: the title (and the column header) above the inner panel,
+// whose middle holds the rows; y moves past it.
+void addTrinklePanel(display::Group& content, double& y, const std::string& title,
+                     const json& items, const json& slots, bool bag) {
+    content.insert(leftText(title, 25, y + 12, 19, true, bag ? cl_infotextdark : cl_infotext, 260));
+    y += 26;
+    if (!bag) {
+        content.insert(GameUtils::GetItemHeaderRow(y));
+        y += 22;
+    }
+    auto rows = HomeRows(items, slots);
+    double inner = RowHeight() * static_cast<double>(rows.size()) + (bag ? 15 : 0);
+    auto panel = GameUtils::GetItemsSubBG(inner, scale320(kPanelWidth), bag);
+    panel->setPosition(scale320(15), y);
+    content.insert(panel);
+    double rowY = y + scale320(10) + (bag ? 7.5 : 0);
+    for (const auto& item : rows) {
+        GameUtils::ItemRowOptions options{.mode = "swappable"};
+        if (!item.is_null()) {
+            options.tap = [item](const display::TouchEvent&) { openDetail(item); };
+        }
+        auto row = GameUtils::GetItemRow(item, options);
+        row->setPosition(0, rowY);
+        content.insert(row);
+        rowY += RowHeight();
+    }
+    y = panel->contentBounds().yMax + 10;
+}
+
+void addWarehouseButton(display::Group& content, double& y) {
+    auto button = GameUtils::GetButton("Move To Guild Warehouse", 220, 30);
+    button->addEventListener("tap", [](const display::TouchEvent&) {
+        GameGuild::WarehouseAdd(WarehouseIds());
+        return true;
+    });
+    button->setAnchor(0.5, 0);
+    button->setPosition(gameWidth() / 2, y);
+    content.insert(button);
+    y += button->contentHeight() + 10;
+}
+
+}  // namespace
+
+PlateTexts HomePlateTexts() {
+    const json& data = user::data();
+    PlateTexts texts;
+    texts.name = textForm(field(data, "user_name"));
+    const json& guild = field(user::info, "guild");
+    if (!guild.is_null()) {
+        texts.name = "[" + textForm(field(guild, "shortname")) + "] " + texts.name;
+    }
+    const json& rank = field(field(user::info, "summary"), "rank");
+    if (!rank.is_null()) {
+        texts.rank = number_format(rank);
+    }
+    texts.cash = number_format(field(data, "money_premium"));
+    texts.level = textForm(field(data, "level"));
+    texts.xp = number_format(field(data, "experience")) + "/" +
+               number_format(field(field(data, "experience_for_nextlevel"), "total"));
+    return texts;
+}
+
+std::vector<json> HomeRows(const json& items, const json& slots) {
+    std::vector<json> rows =
+        items.is_object() ? GameUtils::TrinkleForShow(items) : std::vector<json>{};
+    const auto wanted = static_cast<std::size_t>(wholeWithin(num(slots), 0, kMostSlots));
+    if (rows.size() < wanted) {
+        rows.resize(wanted);
+    }
+    return rows;
+}
+
+bool DropNeedsConfirmation() {
+    auto fine = [](std::string_view selection, const char* list) {
+        for (const json& id : SelectedIds(selection)) {
+            const json& trinkle = field(field(user::info, list), idText(id));
+            if (num(field(trinkle, "rarity")) >= 7 || num(field(trinkle, "quality")) >= 9) {
+                return true;
+            }
+        }
+        return false;
+    };
+    return fine(kSelectedStash, "items_stashed") || fine(kSelectedEquipped, "items_equipped");
+}
+
+std::vector<json> WarehouseIds() {
+    return SelectedIds({kSelectedEquipped, kSelectedStash});
+}
+
+PageGroup home(const PageParams& params) {
+    PlayArrivalSound("sounds/Rakkle_HomeClick.mp3", *params);
+    auto page = display::newGroup();
+    auto content = display::newGroup();
+    double y = 10;
+    content->insert(plate(y));
+    addButtonRow(*content, y);
+    NewSelections({kSelectedStash, kSelectedEquipped});
+    const json& data = user::data();
+    addTrinklePanel(*content, y, "Currently Equipped", field(user::info, "items_equipped"),
+                    field(data, "numslots"), false);
+    auto swap = GetSwapGroup([](const display::TouchEvent&) { user::swapStash(); });
+    swap->setPosition(gameWidth() / 2, y + scale320(13));
+    content->insert(swap);
+    y += scale320(26) + 10;
+    addTrinklePanel(*content, y, "Duffle Bag", field(user::info, "items_stashed"),
+                    field(data, "stashsize"), true);
+    if (!field(data, "guildid").is_null()) {
+        addWarehouseButton(*content, y);
+    }
+    FrameListPage(*page, content);
+    return {.group = page, .scroll_group = content};
+}
+
+}  // namespace GamePages

@@ -1,0 +1,126 @@
+#include "screens/leaderboard.hpp"
+
+#include <memory>
+#include <vector>
+
+#include "kit/conventions.hpp"
+#include "kit/frame.hpp"
+#include "kit/player-rows.hpp"
+#include "kit/ranked-rows.hpp"
+#include "kit/rarity.hpp"
+#include "kit/subnav.hpp"
+#include "models/model-user/guild.hpp"
+#include "models/model-user/model-user.hpp"
+#include "runtime/general-utils.hpp"
+#include "runtime/loose-record.hpp"
+
+namespace GamePages {
+namespace {
+
+namespace display = engine::display;
+using nlohmann::json;
+
+constexpr const char* kNoLeadersSubtitle = "Put some items in your trophy case to be the first! ";
+constexpr double kHeadingWidth = 290;  // design units
+
+void addGuildRows(display::Group& content, double& y, const std::vector<json>& guilds) {
+    int rank = 0;
+    for (const json& entry : guilds) {
+        ++rank;
+        if (rank % 2 == 0) {
+            AddRowStripe(content, y);
+        }
+        auto row = GameUtils::GetGuildRow(field(entry, "guild"),
+                                          {.height = RowHeight() - 6, .rank = rank});
+        row->addEventListener(
+            "tap", [id = field(field(entry, "guild"), "id")](const display::TouchEvent&) {
+                ChangePage("guild_detail", std::make_shared<json>(json{{"guild_id", id}}));
+                return true;
+            });
+        row->setPosition(0, y);
+        content.insert(row);
+        y += RowHeight();
+    }
+}
+
+std::shared_ptr<display::Group> strips(const std::string& mode) {
+    const bool guilds = mode == "guilds";
+    auto group = display::newGroup();
+    group->insert(UserUtils::GetLeaderboardSubnav(guilds));
+    if (!guilds) {
+        group->insert(GameUtils::GetRaritySubnav("leaderboard", mode));
+    }
+    return group;
+}
+
+}  // namespace
+
+std::string LeaderboardMode(json& params) {
+    if (field(params, "mode").is_null() && params.is_object()) {
+        params["mode"] = "users";
+    }
+    return textForm(field(params, "mode"));
+}
+
+std::optional<int> LeaderboardRarity(const json& params) {
+    std::optional<double> rarity = tonumber(field(params, "rarity"));
+    if (!rarity) {
+        return std::nullopt;
+    }
+    return wholeWithin(*rarity, 0, 1000);
+}
+
+BoardName LeaderboardName(std::optional<int> rarity) {
+    if (!rarity) {
+        return {"Overall", cl_infotext};
+    }
+    return {GameUtils::GetRarityName(*rarity),
+            GameUtils::GetRarityColor(*rarity).value_or(cl_infotext)};
+}
+
+bool LeadersNeedFetch(const json& params, const json& record, const std::string& key) {
+    return field(record, key).is_null() || !isSet(field(params, "api_call"));
+}
+
+std::vector<json> GuildLeaders(const json& leaders) {
+    std::vector<json> guilds = ListEntries(leaders);
+    std::erase_if(guilds, [](const json& entry) { return !field(entry, "guild").is_object(); });
+    return guilds;
+}
+
+std::shared_ptr<display::Group> NoLeadersVeil(const BoardName& board) {
+    return GameUtils::GetNothing("No " + board.text + " leaders yet", kNoLeadersSubtitle,
+                                 {.size = 22, .colour = board.colour});
+}
+
+PageGroup leaderboard(const PageParams& params) {
+    auto page = display::newGroup();
+    const std::string mode = LeaderboardMode(*params);
+    const std::optional<int> rarity = LeaderboardRarity(*params);
+    if (LeadersNeedFetch(*params, user::info, "leaders")) {
+        page->insert(GameUtils::GetBG());
+        user::getLeaders(rarity ? json(*rarity) : json(), mode);
+        return {.group = page};
+    }
+    const BoardName board = LeaderboardName(rarity);
+    const json& leaders = field(user::info, "leaders");
+    auto content = display::newGroup();
+    const std::vector<json> entries =
+        mode == "guilds" ? GuildLeaders(leaders) : ListEntries(leaders);
+    ListFrameOptions frame{.bottom = 190, .subnav = strips(mode)};
+    if (entries.empty()) {
+        frame.veil = NoLeadersVeil(board);
+    } else {
+        AddNamedHeading(*content, 20, "Leaders - ", 18, board.text, board.colour, kHeadingWidth);
+        double y = 40;
+        if (mode == "guilds") {
+            addGuildRows(*content, y, entries);
+        } else {
+            AddPlayerRows(*content, y, entries, {.mode = "leaderboard", .striped = true});
+        }
+    }
+    FrameListPage(*page, content, frame);
+    return {.group = page, .scroll_group = content};
+}
+
+}  // namespace GamePages

@@ -1,0 +1,49 @@
+#include "screens/leaderboard_strength.hpp"
+
+#include "kit/conventions.hpp"
+#include "kit/frame.hpp"
+#include "kit/ranked-rows.hpp"
+#include "kit/subnav.hpp"
+#include "models/model-user/guild.hpp"
+#include "models/model-user/model-user.hpp"
+#include "runtime/general-utils.hpp"
+#include "runtime/loose-record.hpp"
+#include "screens/leaderboard.hpp"
+
+namespace GamePages {
+namespace {
+
+namespace display = engine::display;
+
+std::shared_ptr<display::Group> strips() {
+    auto group = display::newGroup();
+    group->insert(UserUtils::GetLeaderboardSubnav());
+    group->insert(GameUtils::GetHillKingSubnav());
+    return group;
+}
+
+}  // namespace
+
+PageGroup leaderboard_strength(const PageParams& params) {
+    auto page = display::newGroup();
+    if (LeadersNeedFetch(*params, user::info, "strength_leaders")) {
+        page->insert(GameUtils::GetBG());
+        user::getStrengthLeaders();
+        return {.group = page};
+    }
+    auto content = display::newGroup();
+    const auto entries = ListEntries(field(user::info, "strength_leaders"));
+    ListFrameOptions frame{.bottom = 190, .subnav = strips()};
+    if (entries.empty()) {
+        // In the light text colour: the dark one does not read on the veil.
+        frame.veil = NoLeadersVeil({"Overall", cl_infotext});
+    } else {
+        content->insert(leftText("Current strength leaders", 15, 20, 15, true, cl_infotext));
+        double y = 38;
+        AddPlayerRows(*content, y, entries, {.mode = "scouting"});
+    }
+    FrameListPage(*page, content, frame);
+    return {.group = page, .scroll_group = content};
+}
+
+}  // namespace GamePages

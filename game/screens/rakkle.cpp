@@ -1,0 +1,323 @@
+#include "screens/rakkle.hpp"
+
+#include <algorithm>
+#include <cctype>
+
+#include "kit/conventions.hpp"
+#include "kit/frame.hpp"
+#include "kit/item-rows.hpp"
+#include "kit/rarity.hpp"
+#include "kit/site-rows.hpp"
+#include "models/model-trinkleset.hpp"
+#include "models/model-user/model-user.hpp"
+#include "runtime/config-trinkle.hpp"
+#include "runtime/general-utils.hpp"
+#include "runtime/loose-record.hpp"
+#include "runtime/page-variables.hpp"
+#include "runtime/util.hpp"
+#include "screens/home.hpp"
+
+namespace GamePages {
+namespace {
+
+namespace display = engine::display;
+using nlohmann::json;
+
+constexpr double kPanelWidth = 290;  // design units
+constexpr const char* kNoEnergyText =
+    "Come back later when you catch your breath. You can also grab an energy drink from the "
+    "store to get back in the hunt.";
+
+const std::vector<std::string> kFoundHeadings = {"Oh nice!",
+                                                 "It's beeaautiful!",
+                                                 "What the....?",
+                                                 "Where'd I leave my heirloom?",
+                                                 "I think there's a hair in mine",
+                                                 "Not sure how that got in there..?",
+                                                 "What kind of person would throw this away?",
+                                                 "One man's trash is another man's garbage",
+                                                 "Finders keepers, mammajamma!",
+                                                 "Slim 'pickins.",
+                                                 "It's mine, all mine.",
+                                                 "I can haz?"};
+
+std::string lowerCase(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+void openRakkle(const json& params) {
+    ChangePage("rakkle", std::make_shared<json>(params));
+}
+
+// The heading line, one of the texts at random; nothing when there is none to pick.
+void addHeading(display::Group& content, double& y, const std::vector<std::string>& texts,
+                bool bracket) {
+    if (!texts.empty()) {
+        content.insert(
+            centerText(texts[RandomPick(texts.size())], 160, y + 10, 17, true, cl_infotext, 280));
+        y += 22;
+    }
+    if (bracket) {
+        auto top =
+            scaleWidthTo(display::newImage(&content, "images/menu_pages/assemble_bracket_top.png"),
+                         scale320(278));
+        top->setAnchor(0.5, 0);
+        top->setPosition(gameWidth() / 2, y);
+        y += top->contentHeight() + 6;
+    }
+}
+
+void addSites(display::Group& content, double& y, const json& sites) {
+    if (!sites.is_array()) {
+        return;
+    }
+    for (const json& site : sites) {
+        auto row = GameUtils::GetSiteNug(site);
+        row->setPosition((gameWidth() - row->contentWidth()) / 2, y);
+        content.insert(row);
+        y += row->contentHeight() + 6;
+    }
+}
+
+void addNoEnergy(display::Group& content, double& y) {
+    content.insert(centerText("Not Enough Energy", 160, y + 14, 24, true, cl_infotext));
+    y += 34;
+    auto text = util::wrappedText(kNoEnergyText, 45, 12, {}, cl_infotext, gameWidth() / 2, "",
+                                  std::nullopt, "center");
+    text->setPosition(0, y);
+    content.insert(text);
+    y += text->contentHeight() + 10;
+    AddImageButton(content, "store_button", 110, 160, y,
+                   [](const display::TouchEvent&) { ChangePage("store"); });
+    y += scale320(32) + 10;
+}
+
+void addMark(display::Group& row, FindMark mark) {
+    if (mark == FindMark::None) {
+        return;
+    }
+    const char* path =
+        mark == FindMark::Workbench ? "images/icons/workbench.png" : "images/icons/trophy.png";
+    auto icon = scaleHeightTo(display::newImage(&row, path), RowHeight() / 2);
+    icon->setPosition(scale320(kPanelWidth + 2), RowHeight() / 2 - 4);
+    if (mark == FindMark::Workbench) {
+        GameUtils::PulseAlpha(icon, 0.3);
+    }
+}
+
+struct Panel {
+    std::string title;
+    double titleSize;
+    bool solid;
+    double innerHeight;
+};
+
+// A titled panel of swappable rows without detail buttons; y moves past it.
+void addRows(display::Group& content, double& y, const Panel& panel, const std::vector<json>& rows,
+             const std::function<FindMark(const json&)>& markOf) {
+    content.insert(leftText(panel.title, 25, y + 12, panel.titleSize, true,
+                            panel.solid ? cl_infotextdark : cl_infotext, 260));
+    y += 26;
+    content.insert(GameUtils::GetItemHeaderRow(y));
+    y += 22;
+    auto inner = GameUtils::GetItemsSubBG(panel.innerHeight, scale320(kPanelWidth), panel.solid);
+    inner->setPosition(scale320(15), y);
+    content.insert(inner);
+    double rowY = y + scale320(10) + (panel.solid ? 7.5 : 0);
+    for (const json& item : rows) {
+        auto row = GameUtils::GetItemRow(item, {.mode = "swappable"});
+        if (!item.is_null() && markOf) {
+            addMark(*row, markOf(item));
+        }
+        row->setPosition(0, rowY);
+        content.insert(row);
+        rowY += RowHeight();
+    }
+    y = std::max(inner->contentBounds().yMax, rowY) + 10;
+}
+
+std::function<FindMark(const json&)> beginnerMarks() {
+    if (!user::isBeginnerMode()) {
+        return {};
+    }
+    auto missing = MissingComponents(field(user::info, "items_equipped"),
+                                     field(user::info, "items_stashed"), GameTrinkleset::AllHash());
+    json owned = field(user::info, "has_trinkletypeids");
+    return [missing = std::move(missing), owned](const json& find) {
+        return RakkleFindMark(find, missing, owned);
+    };
+}
+
+void addFound(display::Group& content, double& y) {
+    const json& rakkled = field(user::info, "rakkled");
+    std::vector<json> finds;
+    if (rakkled.is_structured()) {
+        finds.assign(rakkled.begin(), rakkled.end());
+    }
+    addRows(content, y, {"Found Trinkle", 19, true, 15 + 6 * RowHeight()}, finds, beginnerMarks());
+    auto swap = GetSwapGroup([](const display::TouchEvent&) { user::swapRakkled(); });
+    swap->setPosition(gameWidth() / 2, y + scale320(13));
+    content.insert(swap);
+    y += scale320(26) + 10;
+    // The slots as rows: a server's wild slot count is held to what HomeRows fills.
+    auto equipped = HomeRows(field(user::info, "items_equipped"), field(user::data(), "numslots"));
+    const double inner = RowHeight() * static_cast<double>(equipped.size()) + 10;
+    addRows(content, y, {"Currently Equipped", 17, false, inner}, equipped, {});
+}
+
+void drawView(display::Group& content, RakkleStep step, const json& params) {
+    double y = 10;
+    AddImageButton(content, "rakkle_large", 145, 160, y, [](const display::TouchEvent&) {
+        openRakkle({{"no_rakkle", false}});
+    });
+    if (step == RakkleStep::Found) {
+        AddImageButton(
+            content, "travel", 50, 305, y,
+            [](const display::TouchEvent&) {
+                openRakkle({{"no_rakkle", true}});
+            },
+            1);
+    }
+    y += scale320(45) + 8;
+    if (step == RakkleStep::Sites) {
+        addHeading(content, y,
+                   RakkleSiteHeadings(field(params, "sites"), field(user::data(), "siteid")), true);
+        addSites(content, y, field(params, "sites"));
+    } else if (step == RakkleStep::NoEnergy) {
+        addHeading(content, y, RakkleNoEnergyHeadings(), true);
+        addNoEnergy(content, y);
+    } else {
+        addHeading(content, y, RakkleFoundHeadings(field(user::info, "rakkled"), RandomPick),
+                   false);
+        addFound(content, y);
+    }
+}
+
+}  // namespace
+
+RakkleStep RakkleStepFor(const json& params, const json& record, bool readyView) {
+    const bool siteList = field(params, "no_rakkle") == true;
+    if (!siteList) {
+        const bool fetched = isSet(field(params, "api_call"));
+        const bool held =
+            !field(record, "rakkled").is_null() || !field(record, "hostile").is_null();
+        if (!fetched || !held) {
+            return RakkleStep::Search;
+        }
+        return field(params, "error").is_null() ? RakkleStep::Found : RakkleStep::NoEnergy;
+    }
+    if (readyView) {
+        return RakkleStep::Ready;
+    }
+    return field(params, "sites").is_null() ? RakkleStep::FetchSites : RakkleStep::Sites;
+}
+
+std::vector<std::string> RakkleSiteHeadings(const json& sites, const json& siteId) {
+    if (sites.is_array()) {
+        for (const json& site : sites) {
+            if (idEq(field(site, "id"), siteId)) {
+                return {"Rummage through the " + textForm(field(site, "name")) + ":"};
+            }
+        }
+    }
+    return {};
+}
+
+const std::vector<std::string>& RakkleNoEnergyHeadings() {
+    static const std::vector<std::string> texts = {"Crap.",
+                                                   "Noooooooo!",
+                                                   "Darn, I was on a roll.",
+                                                   "Must....get....more....",
+                                                   "Shucks.",
+                                                   "Oh @#%*!",
+                                                   "Can I have an energy drink?",
+                                                   "Visit the store, perhaps?",
+                                                   "I'll never finish my Demon Sword."};
+    return texts;
+}
+
+std::vector<std::string> RakkleFoundHeadings(const json& rakkled, const Pick& pick) {
+    std::vector<std::string> texts = kFoundHeadings;
+    if (!rakkled.is_structured() || rakkled.empty()) {
+        return texts;
+    }
+    std::vector<json> finds(rakkled.begin(), rakkled.end());
+    auto name = [&] { return lowerCase(textForm(field(finds[pick(finds.size())], "name"))); };
+    texts.push_back("Great. Another " + name());
+    texts.push_back("Who invented the " + name() + ", anyway?");
+    texts.push_back("Like I need a " + name());
+    texts.push_back(name() + "!  YYYEESSSS!");
+    return texts;
+}
+
+std::set<std::string> MissingComponents(const json& equipped, const json& stashed,
+                                        const json& sets) {
+    std::set<std::string> owned;
+    for (const json* items : {&equipped, &stashed}) {
+        if (items->is_structured()) {
+            for (const json& item : *items) {
+                owned.insert(idText(numberValue(num(field(item, "trinkletypeid")))));
+            }
+        }
+    }
+    std::set<std::string> missing;
+    if (!sets.is_structured()) {
+        return missing;
+    }
+    for (const json& set : sets) {
+        const json& components = field(set, "components");
+        if (!components.is_string()) {
+            continue;
+        }
+        auto ids = explode(',', components.get_ref<const std::string&>());
+        auto isOwned = [&](const std::string& id) { return owned.contains(trim(id)); };
+        if (std::any_of(ids.begin(), ids.end(), isOwned)) {
+            for (const std::string& id : ids) {
+                if (!isOwned(id) && !trim(id).empty()) {
+                    missing.insert(trim(id));
+                }
+            }
+        }
+    }
+    return missing;
+}
+
+FindMark RakkleFindMark(const json& find, const std::set<std::string>& missing,
+                        const json& hasTypeIds) {
+    const json& typeId = field(find, "trinkletypeid");
+    if (missing.contains(idText(typeId))) {
+        return FindMark::Workbench;
+    }
+    if (hasTypeIds.is_structured()) {
+        for (const json& id : hasTypeIds) {
+            if (idEq(id, typeId)) {
+                return FindMark::Trophy;
+            }
+        }
+    }
+    return FindMark::None;
+}
+
+PageGroup rakkle(const PageParams& params) {
+    NewSelections({kSelectedRakkled, kSelectedEquipped});
+    auto page = display::newGroup();
+    const RakkleStep step = RakkleStepFor(*params, user::info);
+    if (step == RakkleStep::Search || step == RakkleStep::FetchSites) {
+        page->insert(GameUtils::GetBG());
+        if (step == RakkleStep::Search) {
+            PlayArrivalSound("sounds/Rakkle_RakkleClick.mp3", *params);
+            user::rakkleTrinkle();
+        } else {
+            user::getRakkleSites();
+        }
+        return {.group = page, ._tutorial_not_allowed = true};
+    }
+    auto content = display::newGroup();
+    drawView(*content, step, *params);
+    FrameListPage(*page, content);
+    return {.group = page, .scroll_group = content};
+}
+
+}  // namespace GamePages

@@ -1,0 +1,123 @@
+#include "screens/store.hpp"
+
+#include "engine/system.hpp"
+#include "kit/buttons.hpp"
+#include "kit/conventions.hpp"
+#include "kit/frame.hpp"
+#include "kit/menu-rows.hpp"
+#include "kit/purchase-prompt.hpp"
+#include "models/model-user/model-user.hpp"
+#include "runtime/general-utils.hpp"
+#include "runtime/loose-record.hpp"
+#include "runtime/offerwall.hpp"
+
+namespace GamePages {
+namespace {
+
+namespace display = engine::display;
+using nlohmann::json;
+
+void addBalance(display::Group& content, double y, const std::string& label, const json& amount,
+                double edge) {
+    // Held short of the amounts, whose right edge is fixed.
+    content.insert(leftText(label, 27, y, 16, true, cl_infotext, 112));
+    content.insert(rightText(number_format(amount), edge, y, 16, true, StoreBalanceColour(amount)));
+}
+
+void addMoreCash(display::Group& content, double top) {
+    auto buy = GameUtils::GetCustomButton(
+        "Buy More", [](const display::TouchEvent&) { GameUtils::ShowPurchasesPrompt(); });
+    auto earn = GameUtils::GetCustomButton("Earn More",
+                                           [](const display::TouchEvent&) { offerwall::show(); });
+    const std::pair<std::shared_ptr<Pressable>, double> buttons[] = {{buy, top + 6},
+                                                                     {earn, top + 44}};
+    for (const auto& [button, y] : buttons) {
+        button->setPosition(scale320(298) - button->contentWidth(), y);
+        content.insert(button);
+    }
+}
+
+double addBalances(display::Group& content, double y) {
+    auto panel = scaleWidthTo(
+        display::newImage(&content, "images/menu_pages/listbox_empty_large.png"), scale320(300));
+    panel->setAnchor(0, 0);
+    panel->setPosition(scale320(10), y);
+    const json& data = user::data();
+    const json gold = numberValue(num(field(data, "money")));
+    const json cash = numberValue(num(field(data, "money_premium")));
+    const double edge = StoreBalanceEdge(cash);
+    const double middle = y + panel->contentHeight() / 2;
+    addBalance(content, middle - 14, "Gold remaining:", gold, edge);
+    addBalance(content, middle + 14, "Cash Remaining:", cash, edge);
+    if (StoreOffersMoreCash(engine::system::current().profile().model)) {
+        addMoreCash(content, y);
+    }
+    return y + panel->contentHeight();
+}
+
+void addOffers(display::Group& content, double y, const json& offers) {
+    content.insert(leftText("Items for sale", 20, y + 10, 15, true, cl_infotext));
+    y += 24;
+    for (const json& offer : offers.is_array() ? offers : json::array()) {
+        const StorePrice price = StoreOfferPrice(offer);
+        const json id = field(offer, "id");
+        auto row = GameUtils::GetActionNug(
+            field(offer, "name"), field(offer, "quote"),
+            {.icon = "images/icons/store_icon.png",
+             .icon_color = cl_orange,
+             .right_subtag = price.text,
+             .subtag_color = price.colour,
+             .tap = [id](const display::TouchEvent&) { user::buySpecial(id); }});
+        row->setPosition((gameWidth() - row->contentWidth()) / 2, y);
+        content.insert(row);
+        y += num(field(game_config, "nug_height_full_snug"));
+    }
+}
+
+}  // namespace
+
+bool StoreNeedsFetch(const json& params, const json& record) {
+    return field(record, "buyables").is_null() || !isSet(field(params, "api_call"));
+}
+
+ColorTriple StoreBalanceColour(const json& amount, const BalanceColours& colours) {
+    return num(amount) == 0 ? colours.zero : colours.other;
+}
+
+double StoreBalanceEdge(const json& cash) {
+    return num(cash) > 999 ? 185 : 167;
+}
+
+StorePrice StoreOfferPrice(const json& offer) {
+    const json& gold = field(offer, "cost");
+    if (num(gold) > 0) {
+        return {number_format(gold) + " Gold", cl_gold};
+    }
+    const json& cash = field(offer, "cost_premium");
+    if (num(cash) > 0) {
+        return {number_format(cash) + " Cash", cl_goodthings};
+    }
+    return {"Free!", cl_orange};
+}
+
+bool StoreOffersMoreCash(const std::string& deviceModel) {
+    return deviceModel != "Kindle Fire";
+}
+
+PageGroup store(const PageParams& params) {
+    auto page = display::newGroup();
+    if (StoreNeedsFetch(*params, user::info)) {
+        page->insert(GameUtils::GetBG());
+        // A refused fetch would leave the player on a bare background with no way out.
+        MarkFetchPass("home");
+        user::getBuyables();
+        return {.group = page};
+    }
+    auto content = display::newGroup();
+    const double y = addBalances(*content, 10);
+    addOffers(*content, y + 10, field(user::info, "buyables"));
+    FrameListPage(*page, content);
+    return {.group = page, .scroll_group = content};
+}
+
+}  // namespace GamePages

@@ -1,0 +1,75 @@
+#include "screens/talk.hpp"
+
+#include <memory>
+
+#include "chat.hpp"
+#include "kit/conventions.hpp"
+#include "models/model-user/model-user.hpp"
+#include "runtime/config-trinkle.hpp"
+#include "runtime/general-utils.hpp"
+#include "runtime/loose-record.hpp"
+
+namespace GamePages {
+namespace {
+
+namespace display = engine::display;
+using nlohmann::json;
+
+constexpr double kSettingWidth = 100;  // design units
+
+// One chat setting: its caption over its image button, centred.
+void addSetting(display::Group& content, double& y, const char* caption, const std::string& stem,
+                const char* key, bool (*toggle)()) {
+    content.insert(centerText(caption, 160, y + 8, 13, false, cl_infotext));
+    y += 18;
+    auto button =
+        AddWideImage(content, ChatSettingImage(stem, field(user::info, key)), kSettingWidth, y);
+    button->addEventListener("tap", [toggle](const display::TouchEvent&) { return toggle(); });
+    y += button->contentHeight() + 10;
+}
+
+void addSettings(display::Group& content, double& y) {
+    y += 10;
+    addSetting(content, y, "Toggle top chat bar", "communicate_chat", "chat_bar_enabled",
+               user::toggleChatbar);
+    if (Chat::supports_split_screen()) {
+        addSetting(content, y, "Toggle landscape split screen", "communicate_screen",
+                   "chat_splitscreen_enabled", user::toggleChatsplitscreen);
+    }
+}
+
+}  // namespace
+
+bool ChatSettingOn(const json& setting) {
+    return setting.is_null() || num(setting, 1) == 1;
+}
+
+std::string ChatSettingImage(const std::string& stem, const json& setting) {
+    return "images/buttons/" + stem + (ChatSettingOn(setting) ? "_DN" : "_UP") + ".png";
+}
+
+void OpenChat() {
+    if (Chat::is_enabled_on_platform()) {
+        Chat::switch_to_chat();
+        return;
+    }
+    ChangePage("webview", std::make_shared<json>(json{{"url", Chat::chatroom_page_url()}}));
+}
+
+PageGroup talk(const PageParams& params) {
+    PlayArrivalSound("sounds/Rakkle_CommunicateClick.mp3", *params);
+    auto page = display::newGroup();
+    auto content = display::newGroup();
+    double y = 15;
+    AddMenuRow(*content, y, "Forums", "Get help from the community", "images/icons/forum.png",
+               [](const display::TouchEvent&) { ChangePage("webview"); });
+    AddMenuRow(*content, y, "Chat", "Live global chat and guild chat",
+               "images/icons/chat_overlap.png", [](const display::TouchEvent&) { OpenChat(); });
+    if (Chat::is_supported_on_platform()) {
+        addSettings(*content, y);
+    }
+    FrameListPage(*page, content);
+    return {.group = page, .scroll_group = content};
+}
+
+}  // namespace GamePages

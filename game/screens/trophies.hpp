@@ -1,0 +1,43 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/display.hpp"
+#include "runtime/config-trinkle.hpp"
+#include "runtime/pages.hpp"
+
+// The player's trophy case: without a rarity the summary by rarity (with the beginner progress,
+// or the way to the featured trophies), for one rarity its trophies in their case places.
+namespace GamePages {
+
+// True when the page must fetch first: no trophies are held or the visit is a fresh one, and a
+// rarity is asked for (the live summary draws from the record) or summaryFetches (the earlier one
+// fetches too).
+bool TrophiesNeedFetch(const nlohmann::json& params, const nlohmann::json& record,
+                       bool summaryFetches = false);
+
+// The trophies in ascending order of their place under the key ("position" in the case,
+// "_position" among the featured). Of two in one place the live screens show only the later of
+// the list; with keepTies (the earlier screens) both stay, in the list's order.
+std::vector<nlohmann::json> TrophyRows(const nlohmann::json& trophies, const std::string& key,
+                                       bool keepTies = false);
+
+// The empty veil of one rarity: "No <rarity> trophies yet" in its colour, and how to fill it.
+std::shared_ptr<engine::display::Group> RarityEmptyVeil(const std::string& rarityName,
+                                                        const ColorTriple& colour);
+
+// The list of both trophy pages: "Trophies -" with the board's name in its colour, then one row
+// per trophy from 40 units down; a tap on a row opens its detail. A trophy whose type the player's
+// catalogue lacks shows no stats and no detail button, and opens only when missingOpens.
+std::shared_ptr<engine::display::Group> TrophyList(const std::string& board,
+                                                   const ColorTriple& colour,
+                                                   const std::vector<nlohmann::json>& rows,
+                                                   bool missingOpens);
+
+PageGroup trophies(const PageParams& params);
+
+}  // namespace GamePages

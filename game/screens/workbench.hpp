@@ -1,0 +1,60 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/display.hpp"
+#include "runtime/pages.hpp"
+
+// The workbench page: every trinkle set of which the player holds a component, the held
+// components as trinkle rows and the missing ones as type rows, and the assembly of a set whose
+// components are all held and fully researched. Sets and types come from the content database;
+// the types it lacks are fetched once a visit.
+namespace GamePages {
+
+// The component type ids of a set, in list order, as text.
+std::vector<std::string> WorkbenchComponents(const nlohmann::json& set);
+
+// The trinkle that stands for each type the player holds, equipped or in the bag, by type id as
+// text: of several of one type, the most researched.
+nlohmann::json WorkbenchOwned(const nlohmann::json& equipped, const nlohmann::json& stashed);
+
+// The sets with at least one held component, by ascending id.
+std::vector<nlohmann::json> WorkbenchStartedSets(const nlohmann::json& sets,
+                                                 const nlohmann::json& owned);
+
+// The component type ids of the sets that the catalogue (types by id as text) lacks, each once.
+std::vector<std::string> WorkbenchMissingTypes(const std::vector<nlohmann::json>& sets,
+                                               const nlohmann::json& types);
+
+// True when the visit must fetch types first: some are missing and this visit has not fetched
+// (the reopen after a fetch carries `api_call`).
+bool WorkbenchNeedsFetch(const nlohmann::json& params, const std::vector<std::string>& missing);
+
+// How many of the set's components are held by a trinkle researched to exactly 100.
+int WorkbenchReadyCount(const nlohmann::json& set, const nlohmann::json& owned);
+
+// What the page lists: the started sets, the held trinkle of each type and the components'
+// types. No sets: the page shows its empty state. With `fetching` the missing types' fetch has
+// started, whose reply reopens the page with `api_call`.
+struct WorkbenchOpening {
+    std::vector<nlohmann::json> sets;
+    nlohmann::json owned;
+    nlohmann::json types;
+    bool fetching = false;
+};
+WorkbenchOpening OpenWorkbench(const PageParams& params);
+
+// The empty state's veil: "No items to assemble".
+std::shared_ptr<engine::display::Group> WorkbenchNothing();
+
+// A component the player lacks: its type row with the wanted post, or "????" when even the
+// fetch could not name the type.
+std::shared_ptr<engine::display::Group> MissingComponentRow(const std::string& typeId,
+                                                            const nlohmann::json& types);
+
+PageGroup workbench(const PageParams& params);
+
+}  // namespace GamePages
