@@ -1,6 +1,7 @@
 #include "tests/layers/layers.hpp"
 
 #include <algorithm>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -205,12 +206,71 @@ void checkFolders(const std::vector<Include>& includes, std::vector<Finding>& ou
     }
 }
 
-void checkLibraries(const std::vector<Include>& includes, std::vector<Finding>& out) {
+using IncludesByFile = std::map<std::string, std::vector<const Include*>>;
+
+IncludesByFile byFile(const std::vector<Include>& includes) {
+    IncludesByFile out;
     for (const auto& inc : includes) {
+        out[inc.file].push_back(&inc);
+    }
+    return out;
+}
+
+// The includes from the start of the chain to `last`, by the include that first reached each file.
+std::vector<const Include*> chainEndingAt(const std::map<std::string, const Include*>& reachedBy,
+                                          const Include* last) {
+    std::vector<const Include*> chain{last};
+    while (const Include* before = reachedBy.at(chain.back()->file)) {
+        chain.push_back(before);
+    }
+    std::reverse(chain.begin(), chain.end());
+    return chain;
+}
+
+// The shortest chain of includes from `file` through the tree to a header of the library, empty
+// when the file never reaches one.
+std::vector<const Include*> chainTo(const IncludesByFile& includes, const std::string& file,
+                                    const Library& library) {
+    std::map<std::string, const Include*> reachedBy{{file, nullptr}};
+    std::deque<std::string> queue{file};
+    for (; !queue.empty(); queue.pop_front()) {
+        auto it = includes.find(queue.front());
+        if (it == includes.end()) {
+            continue;
+        }
+        for (const Include* inc : it->second) {
+            if (matches(library.headers, inc->name)) {
+                return chainEndingAt(reachedBy, inc);
+            }
+            if (!inc->resolved.empty() && reachedBy.emplace(inc->resolved, inc).second) {
+                queue.push_back(inc->resolved);
+            }
+        }
+    }
+    return {};
+}
+
+std::string chainText(const std::vector<const Include*>& chain) {
+    std::string out;
+    for (const Include* inc : chain) {
+        out += inc->file + " -> ";
+    }
+    return out + "<" + chain.back()->name + ">";
+}
+
+// A library header reached through project headers counts as included: the file outside the
+// homes that starts the chain is the fault, not the home's header at its end.
+void checkLibraries(const Tree& tree, const std::vector<Include>& includes,
+                    std::vector<Finding>& out) {
+    const auto includesOf = byFile(includes);
+    for (const auto& [file, text] : tree) {
         for (const auto& library : kLibraries) {
-            if (matches(library.headers, inc.name) && bestMatch(library.homes, inc.file) == 0) {
-                out.push_back({inc.file, inc.line, "libraries",
-                               "includes " + inc.name + ": " + library.name +
+            if (bestMatch(library.homes, file) != 0) {
+                continue;
+            }
+            if (auto chain = chainTo(includesOf, file, library); !chain.empty()) {
+                out.push_back({file, chain.front()->line, "libraries",
+                               chainText(chain) + ": " + library.name +
                                    " headers belong to its homes only (the table in " +
                                    "tests/layers/layers.cpp)"});
             }
@@ -218,54 +278,201 @@ void checkLibraries(const std::vector<Include>& includes, std::vector<Finding>& 
     }
 }
 
-std::string edge(const Include& inc) {
-    return inc.file + " -> " + inc.resolved;
+std::string moduleOf(const std::string& file) {
+    return fs::path(file).replace_extension().generic_string();
 }
 
-std::set<std::string> listedEdges(const std::string& text, std::map<std::string, int>& lineOf) {
-    std::set<std::string> edges;
+using Graph = std::map<std::string, std::set<std::string>>;
+
+// The parts of the tree that must keep their modules free of cycles.
+bool keepsAcyclic(const std::string& file) {
+    return file.starts_with("game/") || file.starts_with("engine/") ||
+           file.starts_with("protocol/");
+}
+
+// Module to the modules it includes, a module's include of itself left out.
+Graph moduleGraph(const Tree& tree, const std::vector<Include>& includes) {
+    Graph graph;
+    for (const auto& [file, text] : tree) {
+        if (keepsAcyclic(file)) {
+            graph[moduleOf(file)];
+        }
+    }
+    for (const auto& inc : includes) {
+        const auto from = moduleOf(inc.file), to = moduleOf(inc.resolved);
+        if (keepsAcyclic(inc.file) && keepsAcyclic(inc.resolved) && from != to) {
+            graph[from].insert(to);
+        }
+    }
+    return graph;
+}
+
+// Tarjan's strongly connected components, each sorted by name.
+class Components {
+  public:
+    explicit Components(const Graph& graph) : graph_(graph) {
+        for (const auto& [module, next] : graph) {
+            if (!index_.contains(module)) {
+                visit(module);
+            }
+        }
+    }
+    std::vector<std::vector<std::string>> found;
+
+  private:
+    void visit(const std::string& module) {
+        index_[module] = low_[module] = counter_++;
+        stack_.push_back(module);
+        onStack_.insert(module);
+        for (const auto& next : graph_.at(module)) {
+            if (!index_.contains(next)) {
+                visit(next);
+                low_[module] = std::min(low_[module], low_[next]);
+            } else if (onStack_.contains(next)) {
+                low_[module] = std::min(low_[module], index_[next]);
+            }
+        }
+        if (low_[module] == index_[module]) {
+            popComponent(module);
+        }
+    }
+    void popComponent(const std::string& root) {
+        std::vector<std::string> component;
+        do {
+            component.push_back(stack_.back());
+            stack_.pop_back();
+            onStack_.erase(component.back());
+        } while (component.back() != root);
+        std::sort(component.begin(), component.end());
+        found.push_back(std::move(component));
+    }
+
+    const Graph& graph_;
+    std::map<std::string, int> index_, low_;
+    std::vector<std::string> stack_;
+    std::set<std::string> onStack_;
+    int counter_ = 0;
+};
+
+// Every module of a component is included from inside it, so the first include into its first
+// module closes a cycle.
+const Include& closingInclude(const std::vector<std::string>& component,
+                              const std::vector<Include>& includes) {
+    const std::string& first = component.front();
+    return *std::find_if(includes.begin(), includes.end(), [&](const Include& inc) {
+        const auto from = moduleOf(inc.file);
+        return moduleOf(inc.resolved) == first && from != first &&
+               std::binary_search(component.begin(), component.end(), from);
+    });
+}
+
+void checkCycles(const Tree& tree, const std::vector<Include>& includes,
+                 std::vector<Finding>& out) {
+    for (const auto& component : Components(moduleGraph(tree, includes)).found) {
+        if (component.size() < 2) {
+            continue;
+        }
+        std::string modules;
+        for (const auto& m : component) {
+            modules += (modules.empty() ? "" : ", ") + m;
+        }
+        const Include& closing = closingInclude(component, includes);
+        out.push_back({closing.file, closing.line, "cycles",
+                       "includes " + closing.resolved + ", which closes a cycle of " +
+                           std::to_string(component.size()) + " modules: " + modules});
+    }
+}
+
+std::string pairOf(const Include& inc) {
+    return moduleOf(inc.file) + " -> " + moduleOf(inc.resolved);
+}
+
+std::string trimmed(std::string_view s) {
+    const auto first = s.find_first_not_of(" \t");
+    if (first == std::string_view::npos) {
+        return "";
+    }
+    return std::string(s.substr(first, s.find_last_not_of(" \t") - first + 1));
+}
+
+// A line of the upward list: "from-module -> to-module  # reason".
+struct Listed {
+    std::string pair;
+    int line;
+    bool reasoned;
+};
+
+std::vector<Listed> readList(const std::string& text) {
+    std::vector<Listed> out;
     std::istringstream in(text);
     std::string s;
     for (int n = 1; std::getline(in, s); ++n) {
-        if (!s.empty() && s[0] != '#') {
-            edges.insert(s);
-            lineOf.emplace(s, n);
-        }
-    }
-    return edges;
-}
-
-void checkUpward(const Tree& tree, const std::vector<Include>& includes,
-                 const std::string& upwardList, Report& report) {
-    for (const auto& [file, text] : tree) {
-        if (file.starts_with("game/") && !layerOf(file)) {
-            report.findings.push_back(
-                {file, 0, "layers",
-                 "has no layer: add it to the table in tests/layers/layers.cpp"});
-        }
-    }
-    std::map<std::string, int> lineOf;
-    const auto listed = listedEdges(upwardList, lineOf);
-    std::set<std::string> present;
-    for (const auto& inc : includes) {
-        // kLayers runs lowest first, so a later entry is a higher layer. An include that crosses
-        // a barrier is never allowed, so it is no candidate for the list.
-        const Layer *from = layerOf(inc.file), *to = layerOf(inc.resolved);
-        if (from == nullptr || to == nullptr || from >= to || crossed(inc) != nullptr ||
-            !present.insert(edge(inc)).second || listed.contains(edge(inc))) {
+        if (trimmed(s).empty() || s[0] == '#') {
             continue;
         }
-        report.add.push_back(edge(inc));
-        report.findings.push_back({inc.file, inc.line, "upward",
-                                   "includes " + inc.resolved + " upward (" + from->name +
-                                       " below " + to->name + "), and " + kUpwardList +
-                                       " does not list it"});
+        const auto hash = s.find('#');
+        const bool reasoned = hash != std::string::npos && !trimmed(s.substr(hash + 1)).empty();
+        out.push_back({trimmed(s.substr(0, hash)), n, reasoned});
     }
-    for (const auto& e : listed) {
-        if (!present.contains(e)) {
-            report.remove.push_back(e);
-            report.findings.push_back({kUpwardList, lineOf[e], "upward",
-                                       "lists " + e + ", which the tree no longer has"});
+    return out;
+}
+
+void checkLayered(const Tree& tree, std::vector<Finding>& out) {
+    for (const auto& [file, text] : tree) {
+        if (file.starts_with("game/") && !layerOf(file)) {
+            out.push_back({file, 0, "layers",
+                           "has no layer: add it to the table in tests/layers/layers.cpp"});
+        }
+    }
+}
+
+// The upward includes by module pair, each with its first include: kLayers runs lowest first, so
+// a later entry is a higher layer. An include that crosses a barrier is never allowed, so it is no
+// candidate for the list.
+std::map<std::string, const Include*> upwardPairs(const std::vector<Include>& includes) {
+    std::map<std::string, const Include*> pairs;
+    for (const auto& inc : includes) {
+        const Layer *from = layerOf(inc.file), *to = layerOf(inc.resolved);
+        if (from != nullptr && to != nullptr && from < to && crossed(inc) == nullptr) {
+            pairs.emplace(pairOf(inc), &inc);
+        }
+    }
+    return pairs;
+}
+
+void checkListed(const std::map<std::string, const Include*>& present,
+                 const std::vector<Listed>& listed, Report& report) {
+    std::set<std::string> seen;
+    for (const auto& l : listed) {
+        auto finding = [&](const std::string& what) {
+            report.findings.push_back({kUpwardList, l.line, "upward", "lists " + l.pair + what});
+        };
+        if (!seen.insert(l.pair).second) {
+            finding(" a second time");
+        } else if (!present.contains(l.pair)) {
+            report.remove.push_back(l.pair);
+            finding(", which the tree no longer has");
+        }
+        if (!l.reasoned) {
+            finding(" without its reason after '#'");
+        }
+    }
+}
+
+void checkUpward(const std::vector<Include>& includes, const std::string& upwardList,
+                 Report& report) {
+    const auto present = upwardPairs(includes);
+    const auto listed = readList(upwardList);
+    checkListed(present, listed, report);
+    for (const auto& [pair, inc] : present) {
+        if (std::none_of(listed.begin(), listed.end(),
+                         [&](const Listed& l) { return l.pair == pair; })) {
+            report.add.push_back(pair);
+            report.findings.push_back({inc->file, inc->line, "upward",
+                                       "includes " + inc->resolved + " upward (" +
+                                           layerOf(inc->file)->name + " below " +
+                                           layerOf(inc->resolved)->name + "), and " + kUpwardList +
+                                           " does not list " + pair});
         }
     }
 }
@@ -292,8 +499,10 @@ Report check(const Tree& tree, const std::string& upwardList) {
     Report report;
     const auto includes = includesOf(tree);
     checkFolders(includes, report.findings);
-    checkLibraries(includes, report.findings);
-    checkUpward(tree, includes, upwardList, report);
+    checkLibraries(tree, includes, report.findings);
+    checkCycles(tree, includes, report.findings);
+    checkLayered(tree, report.findings);
+    checkUpward(includes, upwardList, report);
     return report;
 }
 
@@ -302,16 +511,16 @@ std::string describe(const Report& report) {
     for (const auto& f : report.findings) {
         out += f.file + ":" + std::to_string(f.line) + ": [" + f.rule + "] " + f.message + "\n";
     }
-    auto lines = [&](const char* what, const std::vector<std::string>& edges) {
-        if (!edges.empty()) {
-            out += std::string("\nLines to ") + what + " " + kUpwardList + ":\n";
-            for (const auto& e : edges) {
-                out += e + "\n";
+    auto lines = [&](const std::string& heading, const std::vector<std::string>& pairs) {
+        if (!pairs.empty()) {
+            out += "\nLines to " + heading + ":\n";
+            for (const auto& p : pairs) {
+                out += p + "\n";
             }
         }
     };
-    lines("add to", report.add);
-    lines("remove from", report.remove);
+    lines("add to " + std::string(kUpwardList) + ", each with its reason after '#'", report.add);
+    lines("remove from " + std::string(kUpwardList), report.remove);
     return out;
 }
 

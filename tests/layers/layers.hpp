@@ -5,8 +5,10 @@
 #include <vector>
 
 // Reads the include lines of the tree and holds the lines between its parts: which folders of
-// game/ may include which, where SDL, libcurl and SQLite may be included, and the order of the
-// layers inside game/ with its checked-in list of today's upward includes.
+// game/ may include which, where SDL, libcurl, SQLite and litehtml may be reached (directly or
+// through project headers), no include cycle among the modules of game/, engine/ and protocol/,
+// and the order of the layers inside game/ with its checked-in list of today's upward module
+// pairs.
 namespace layers {
 
 // Source files by their path from the source dir.
@@ -18,13 +20,13 @@ Tree readTree(const std::string& sourceDir);
 struct Finding {
     std::string file;
     int line = 0;
-    std::string rule;  // "folders", "libraries", "layers" or "upward"
+    std::string rule;  // "folders", "libraries", "cycles", "layers" or "upward"
     std::string message;
 };
 
 struct Report {
     std::vector<Finding> findings;
-    // The lines that bring the list of upward includes up to date.
+    // The module pairs ("from -> to") that bring the list of upward includes up to date.
     std::vector<std::string> add;
     std::vector<std::string> remove;
 };

@@ -1,4 +1,5 @@
-// The include lines of the tree: folders, outside libraries and the layers of game/.
+// The include lines of the tree: folders, outside libraries, module cycles and the layers of
+// game/.
 #include "tests/layers/layers.hpp"
 
 #include <gmock/gmock.h>
@@ -6,7 +7,9 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <map>
+#include <set>
 #include <sstream>
 #include <tuple>
 
@@ -25,12 +28,56 @@ std::vector<Where> places(const layers::Report& report) {
     return out;
 }
 
-TEST(Layers, TheTreeKeepsItsLayersAndTheListOfUpwardIncludesIsExact) {
-    std::ifstream list(testsupport::sourceDir() + "/tests/layers/upward_includes.txt");
-    ASSERT_TRUE(list) << "tests/layers/upward_includes.txt is missing";
-    std::stringstream text;
-    text << list.rdbuf();
-    auto report = layers::check(layers::readTree(testsupport::sourceDir()), text.str());
+// The findings of the rules, and the list's edit when "upward" is among them.
+layers::Report only(const layers::Report& report, const std::set<std::string>& rules) {
+    layers::Report out;
+    std::copy_if(report.findings.begin(), report.findings.end(), std::back_inserter(out.findings),
+                 [&](const layers::Finding& f) { return rules.contains(f.rule); });
+    if (rules.contains("upward")) {
+        out.add = report.add;
+        out.remove = report.remove;
+    }
+    return out;
+}
+
+layers::Tree treeOf(const std::vector<std::pair<std::string, std::string>>& lines) {
+    layers::Tree tree;
+    for (const auto& [file, text] : lines) {
+        tree[file] += text + "\n";
+    }
+    return tree;
+}
+
+const layers::Report& realTree() {
+    static const layers::Report report = [] {
+        std::ifstream list(testsupport::sourceDir() + "/tests/layers/upward_includes.txt");
+        std::stringstream text;
+        text << list.rdbuf();
+        return layers::check(layers::readTree(testsupport::sourceDir()), text.str());
+    }();
+    return report;
+}
+
+// One test per rule, so each rule's state on the tree shows on its own.
+TEST(Layers, TheTreeKeepsItsFolders) {
+    auto report = only(realTree(), {"folders"});
+    EXPECT_TRUE(report.findings.empty()) << layers::describe(report);
+}
+
+TEST(Layers, TheTreeKeepsEachLibraryInItsHomes) {
+    auto report = only(realTree(), {"libraries"});
+    EXPECT_TRUE(report.findings.empty()) << layers::describe(report);
+}
+
+TEST(Layers, TheTreeKeepsItsLayersAndTheListOfUpwardPairsIsExact) {
+    ASSERT_TRUE(std::ifstream(testsupport::sourceDir() + "/tests/layers/upward_includes.txt"))
+        << "tests/layers/upward_includes.txt is missing";
+    auto report = only(realTree(), {"layers", "upward"});
+    EXPECT_TRUE(report.findings.empty()) << layers::describe(report);
+}
+
+TEST(Layers, TheTreeHasNoIncludeCycle) {
+    auto report = only(realTree(), {"cycles"});
     EXPECT_TRUE(report.findings.empty()) << layers::describe(report);
 }
 
@@ -81,7 +128,10 @@ TEST(Layers, EachRuleReportsItsBreakWhereItIs) {
     };
     layers::Tree tree;
     std::map<std::string, int> count;
-    std::vector<Where> expected = {{"tests/layers/upward_includes.txt", 3, "upward"}};
+    // Besides the lines: the stale pair of the list, and the cycle the folder breaks close
+    // (model-user, the screen, the carried frame and the earlier screen).
+    std::vector<Where> expected = {{"tests/layers/upward_includes.txt", 3, "upward"},
+                                   {"game/earlier/home.cpp", 1, "cycles"}};
     for (const auto& l : lines) {
         tree[l.file] += std::string(l.text) + "\n";
         int n = ++count[l.file];
@@ -94,20 +144,135 @@ TEST(Layers, EachRuleReportsItsBreakWhereItIs) {
     std::sort(expected.begin(), expected.end());
     const std::string list =
         "# upward includes\n"
-        "game/runtime/pages.cpp -> game/kit/lib-game-utils.hpp\n"
-        "game/runtime/config.cpp -> game/models/model-user.hpp\n";
+        "game/runtime/pages -> game/kit/lib-game-utils  # the router clears page variables\n"
+        "game/runtime/config -> game/models/model-user  # the config reads the player\n";
 
     auto report = layers::check(tree, list);
 
     EXPECT_EQ(places(report), expected) << layers::describe(report);
-    EXPECT_THAT(report.add, ::testing::ElementsAre(
-                                "game/runtime/general-utils.cpp -> game/models/model-user.hpp",
-                                "game/runtime/general-utils.hpp -> game/kit/tableView.hpp"));
+    EXPECT_THAT(report.add,
+                ::testing::ElementsAre("game/runtime/general-utils -> game/kit/tableView",
+                                       "game/runtime/general-utils -> game/models/model-user"));
     EXPECT_THAT(report.remove,
-                ::testing::ElementsAre("game/runtime/config.cpp -> game/models/model-user.hpp"));
+                ::testing::ElementsAre("game/runtime/config -> game/models/model-user"));
     EXPECT_THAT(layers::describe(report),
                 ::testing::HasSubstr("Lines to remove from tests/layers/upward_includes.txt:\n"
-                                     "game/runtime/config.cpp -> game/models/model-user.hpp\n"));
+                                     "game/runtime/config -> game/models/model-user\n"));
+}
+
+TEST(Layers, ModulesThatIncludeEachOtherAreOneCycleReportedWithTheIncludeThatClosesIt) {
+    auto tree = treeOf({
+        // Two kit modules include each other, the second through its header only.
+        {"game/kit/dialogs.cpp", "#include \"kit/dialogs.hpp\""},
+        {"game/kit/dialogs.cpp", "#include \"kit/frame.hpp\""},
+        {"game/kit/dialogs.hpp", "#pragma once"},
+        {"game/kit/frame.hpp", "#include \"kit/dialogs.hpp\""},
+        // A module that includes the cycle is outside it.
+        {"game/kit/rows.cpp", "#include \"kit/frame.hpp\""},
+        // Three engine modules in a ring, each a source with its header, next to a protocol
+        // module two of them use.
+        {"engine/display.hpp", "#include \"engine/timer.hpp\""},
+        {"engine/display.hpp", "#include \"protocol/number.hpp\""},
+        {"engine/timer.hpp", "#pragma once"},
+        {"engine/timer.cpp", "#include \"runtime.hpp\""},
+        {"engine/runtime.hpp", "#pragma once"},
+        {"engine/runtime.cpp", "#include \"protocol/number.hpp\""},
+        {"engine/runtime.cpp", "#include \"engine/display.hpp\""},
+        {"protocol/number.hpp", "#pragma once"},
+        // Outside game/, engine/ and protocol/ a ring is no concern of this rule.
+        {"server/world.hpp", "#include \"server/players.hpp\""},
+        {"server/players.hpp", "#include \"server/world.hpp\""},
+    });
+
+    auto report = only(layers::check(tree, ""), {"cycles"});
+
+    EXPECT_EQ(places(report), (std::vector<Where>{{"engine/runtime.cpp", 2, "cycles"},
+                                                  {"game/kit/frame.hpp", 1, "cycles"}}))
+        << layers::describe(report);
+    EXPECT_THAT(layers::describe(report),
+                ::testing::AllOf(
+                    ::testing::HasSubstr("engine/runtime.cpp:2: [cycles] includes "
+                                         "engine/display.hpp, which closes a cycle of 3 modules: "
+                                         "engine/display, engine/runtime, engine/timer\n"),
+                    ::testing::HasSubstr("game/kit/frame.hpp:1: [cycles] includes "
+                                         "game/kit/dialogs.hpp, which closes a cycle of 2 modules: "
+                                         "game/kit/dialogs, game/kit/frame\n")));
+}
+
+TEST(Layers, ALibraryReachedThroughProjectHeadersIsReportedWithItsChain) {
+    auto tree = treeOf({
+        {"engine/sdl/media.hpp", "#include <SDL_ttf.h>"},
+        {"engine/sdl/media.cpp", "#include \"engine/sdl/media.hpp\""},
+        {"engine/sdl/web.hpp", "#include <litehtml/litehtml.h>"},
+        {"engine/display.hpp", "#pragma once"},
+        {"engine/display.cpp", "#include \"engine/display.hpp\""},
+        {"engine/display.cpp", "#include \"engine/sdl/media.hpp\""},
+        {"engine/runtime.hpp", "#include \"sdl/media.hpp\""},
+        {"game/screens/home.cpp", "#include \"engine/runtime.hpp\""},
+        // The app is a home of SDL, not of litehtml.
+        {"app/main.cpp", "#include \"engine/runtime.hpp\""},
+        {"app/main.cpp", "#include \"engine/sdl/web.hpp\""},
+    });
+    // file, line of its include that starts the chain, the chain
+    const std::tuple<const char*, int, const char*> cases[] = {
+        {"app/main.cpp", 2, "app/main.cpp -> engine/sdl/web.hpp -> <litehtml/litehtml.h>"},
+        {"engine/display.cpp", 2, "engine/display.cpp -> engine/sdl/media.hpp -> <SDL_ttf.h>"},
+        {"engine/runtime.hpp", 1, "engine/runtime.hpp -> engine/sdl/media.hpp -> <SDL_ttf.h>"},
+        {"game/screens/home.cpp", 1,
+         "game/screens/home.cpp -> engine/runtime.hpp -> engine/sdl/media.hpp -> <SDL_ttf.h>"},
+    };
+
+    auto report = only(layers::check(tree, ""), {"libraries"});
+
+    std::vector<Where> expected;
+    for (const auto& [file, line, chain] : cases) {
+        expected.emplace_back(file, line, "libraries");
+        EXPECT_THAT(layers::describe(report),
+                    ::testing::HasSubstr(std::string(file) + ":" + std::to_string(line) +
+                                         ": [libraries] " + chain + ": "));
+    }
+    EXPECT_EQ(places(report), expected) << layers::describe(report);
+}
+
+TEST(Layers, TheUpwardListHoldsEachModulePairOnceWithItsReason) {
+    auto tree = treeOf({
+        // The router's source and header include the dialogs: one pair.
+        {"game/runtime/pages.cpp", "#include \"kit/dialogs.hpp\""},
+        {"game/runtime/pages.hpp", "#include \"kit/dialogs.hpp\""},
+        {"game/kit/dialogs.hpp", "#pragma once"},
+        {"game/models/user.cpp", "#include \"kit/dialogs.hpp\""},
+        {"game/models/user.cpp", "#include \"chat.hpp\""},
+        {"game/chat.hpp", "#pragma once"},
+    });
+    const std::string list =
+        "# upward pairs\n"
+        "game/runtime/pages -> game/kit/dialogs  # the router shows its errors in a dialog\n"
+        "game/models/user -> game/kit/dialogs  #  \n"
+        "game/models/user -> game/kit/frame\n"
+        "game/runtime/pages -> game/kit/dialogs  # split into a second line\n";
+
+    auto report = only(layers::check(tree, list), {"upward"});
+
+    EXPECT_EQ(places(report),
+              (std::vector<Where>{{"game/models/user.cpp", 2, "upward"},
+                                  {"tests/layers/upward_includes.txt", 3, "upward"},
+                                  {"tests/layers/upward_includes.txt", 4, "upward"},
+                                  {"tests/layers/upward_includes.txt", 4, "upward"},
+                                  {"tests/layers/upward_includes.txt", 5, "upward"}}))
+        << layers::describe(report);
+    EXPECT_THAT(
+        layers::describe(report),
+        ::testing::AllOf(::testing::HasSubstr(":3: [upward] lists game/models/user -> "
+                                              "game/kit/dialogs without its reason"),
+                         ::testing::HasSubstr(":4: [upward] lists game/models/user -> "
+                                              "game/kit/frame without its reason"),
+                         ::testing::HasSubstr(":5: [upward] lists game/runtime/pages -> "
+                                              "game/kit/dialogs a second time"),
+                         ::testing::HasSubstr("Lines to add to tests/layers/"
+                                              "upward_includes.txt, each with its reason "
+                                              "after '#':\ngame/models/user -> game/chat\n")));
+    EXPECT_THAT(report.add, ::testing::ElementsAre("game/models/user -> game/chat"));
+    EXPECT_THAT(report.remove, ::testing::ElementsAre("game/models/user -> game/kit/frame"));
 }
 
 }  // namespace
