@@ -43,7 +43,7 @@ std::shared_ptr<display::Group> statSheet(double top) {
     auto box = ::GameUtils::GetBubbleBG(kSheetHeight);
     box->setPosition(box->x(), top);
     sheet->insert(box);
-    ::GamePages::PlateTexts plate = ::GamePages::HomePlateTexts();
+    ::GamePages::PlateTexts plate = ::GamePages::HomePlateTexts(user::info);
     sheet->insert(centerText(plate.name, 160, top + 12, 14, true, cl_infotext, 200));
     if (plate.rank) {
         sheet->insert(rightText("Rank: " + *plate.rank, 300, top + 12, 10, true, cl_orange));

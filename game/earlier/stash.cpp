@@ -60,7 +60,7 @@ void addButton(display::Group& content, double& y, const char* label, double wid
 }
 
 void moveToWarehouse() {
-    GameGuild::WarehouseAdd(::GamePages::WarehouseIds());
+    GameGuild::WarehouseAdd(::GamePages::WarehouseIds(::GamePages::HomeSelected()));
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 #include "runtime/loose-record.hpp"
 #include "runtime/page-variables.hpp"
 
+#include <algorithm>
+
 namespace GamePages {
 namespace {
 
@@ -30,7 +32,7 @@ std::shared_ptr<display::Group> plate(double& y) {
                      scale320(kPanelWidth));
     picture->setAnchor(0, 0);
     picture->setPosition(scale320(15), y);
-    PlateTexts texts = HomePlateTexts();
+    PlateTexts texts = HomePlateTexts(user::info);
     group->insert(leftText(texts.name, 28, y + 18, 18, true, cl_infotext, 260));
     if (texts.rank) {
         group->insert(leftText("Rank " + *texts.rank, 28, y + 40, 12, false, cl_infotext));
@@ -47,7 +49,7 @@ void openDetail(const json& trinkle) {
 }
 
 void drop() {
-    if (!DropNeedsConfirmation()) {
+    if (!DropNeedsConfirmation(user::info, HomeSelected())) {
         user::dropTrinkle();
         return;
     }
@@ -116,7 +118,7 @@ void addTrinklePanel(display::Group& content, double& y, const std::string& titl
 void addWarehouseButton(display::Group& content, double& y) {
     auto button = GameUtils::GetButton("Move To Guild Warehouse", 220, 30);
     button->addEventListener("tap", [](const display::TouchEvent&) {
-        GameGuild::WarehouseAdd(WarehouseIds());
+        GameGuild::WarehouseAdd(WarehouseIds(HomeSelected()));
         return true;
     });
     button->setAnchor(0.5, 0);
@@ -127,15 +129,15 @@ void addWarehouseButton(display::Group& content, double& y) {
 
 }  // namespace
 
-PlateTexts HomePlateTexts() {
-    const json& data = user::data();
+PlateTexts HomePlateTexts(const json& player) {
+    const json& data = field(player, "data");
     PlateTexts texts;
     texts.name = textForm(field(data, "user_name"));
-    const json& guild = field(user::info, "guild");
+    const json& guild = field(player, "guild");
     if (!guild.is_null()) {
         texts.name = "[" + textForm(field(guild, "shortname")) + "] " + texts.name;
     }
-    const json& rank = field(field(user::info, "summary"), "rank");
+    const json& rank = field(field(player, "summary"), "rank");
     if (!rank.is_null()) {
         texts.rank = number_format(rank);
     }
@@ -156,21 +158,32 @@ std::vector<json> HomeRows(const json& items, const json& slots) {
     return rows;
 }
 
-bool DropNeedsConfirmation() {
-    auto fine = [](std::string_view selection, const char* list) {
-        for (const json& id : SelectedIds(selection)) {
-            const json& trinkle = field(field(user::info, list), idText(id));
+HomeSelection HomeSelected() {
+    return {.equipped = SelectedIds(kSelectedEquipped), .stash = SelectedIds(kSelectedStash)};
+}
+
+bool DropNeedsConfirmation(const json& player, const HomeSelection& selection) {
+    auto fine = [&](const std::vector<json>& ids, const char* list) {
+        for (const json& id : ids) {
+            const json& trinkle = field(field(player, list), idText(id));
             if (num(field(trinkle, "rarity")) >= 7 || num(field(trinkle, "quality")) >= 9) {
                 return true;
             }
         }
         return false;
     };
-    return fine(kSelectedStash, "items_stashed") || fine(kSelectedEquipped, "items_equipped");
+    return fine(selection.stash, "items_stashed") || fine(selection.equipped, "items_equipped");
 }
 
-std::vector<json> WarehouseIds() {
-    return SelectedIds({kSelectedEquipped, kSelectedStash});
+std::vector<json> WarehouseIds(const HomeSelection& selection) {
+    std::vector<json> ids = selection.equipped;
+    for (const json& id : selection.stash) {
+        if (std::none_of(ids.begin(), ids.end(),
+                         [&](const json& kept) { return idEq(kept, id); })) {
+            ids.push_back(id);
+        }
+    }
+    return ids;
 }
 
 PageGroup home(const PageParams& params) {

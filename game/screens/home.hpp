@@ -18,7 +18,8 @@ struct PlateTexts {
     std::optional<std::string> rank;
     std::string cash, level, xp;
 };
-PlateTexts HomePlateTexts();
+// From the player record as the server last sent it (user::info).
+PlateTexts HomePlateTexts(const nlohmann::json& player);
 
 // More slots than any player can buy: a server number beyond it is a fault, not a list to fill.
 constexpr int kMostSlots = 200;
@@ -27,11 +28,20 @@ constexpr int kMostSlots = 200;
 // kMostSlots).
 std::vector<nlohmann::json> HomeRows(const nlohmann::json& items, const nlohmann::json& slots);
 
-// True when a selected trinkle is rare (rarity 7 or more) or fine (quality 9 or more).
-bool DropNeedsConfirmation();
+// The ids picked on the page, by list.
+struct HomeSelection {
+    std::vector<nlohmann::json> equipped, stash;
+};
+// The page's selection lists as the decisions below take them.
+HomeSelection HomeSelected();
 
-// The selected equipped ids, then the selected bag ids: what moves to the guild warehouse.
-std::vector<nlohmann::json> WarehouseIds();
+// True when a selected trinkle of the player record is rare (rarity 7 or more) or fine (quality
+// 9 or more).
+bool DropNeedsConfirmation(const nlohmann::json& player, const HomeSelection& selection);
+
+// The selected equipped ids, then the selected bag ids, each once: what moves to the guild
+// warehouse.
+std::vector<nlohmann::json> WarehouseIds(const HomeSelection& selection);
 
 PageGroup home(const PageParams& params);
 

@@ -114,6 +114,7 @@ const Library kLibraries[] = {
     {"libcurl", "curl/*", {"engine/curl/*", "bench/network.cpp"}},
     {"SQLite", "sqlite3*", {"game/runtime/db-utils", "app/*", "bench/*", "tools/*"}},
     {"litehtml", "litehtml*", {"engine/sdl/*"}},
+    {"nettle", "nettle/*", {"protocol/sha1"}},
 };
 
 struct Include {

@@ -71,7 +71,7 @@ TEST_F(Home, ThePlateShowsTheNameRankCashLevelAndExperience) {
     record.erase("summary");
     open(record);
     EXPECT_NE(harness().findText("wren"), nullptr);
-    EXPECT_EQ(GamePages::HomePlateTexts().rank, std::nullopt);
+    EXPECT_EQ(GamePages::HomePlateTexts(user::info).rank, std::nullopt);
 }
 
 TEST_F(Home, ListsFillUpToTheirSlotsWithEmptyRowsAndNeverCutTrinklesOff) {
@@ -157,7 +157,7 @@ TEST_F(Home, DropAsksFirstOnlyForARareOrFineTrinkle) {
         select("Trinkle 1");
         select("Trinkle 3");
         tapButton("home_drop");
-        EXPECT_EQ(GamePages::DropNeedsConfirmation(), c.asks);
+        EXPECT_EQ(GamePages::DropNeedsConfirmation(user::info, GamePages::HomeSelected()), c.asks);
         // The confirmation waits for its 1 ms timer, outside the tap.
         EXPECT_EQ(harness().findText("Are you sure?"), nullptr);
         harness().advance(20);
@@ -238,7 +238,76 @@ TEST_F(Home, TheWarehouseTakesTheEquippedIdsBeforeTheBags) {
     open(playerRecord({trinkle(1, "equipped")}, {trinkle(3, "stash")}));
     select("Trinkle 3");
     select("Trinkle 1");
-    EXPECT_EQ(GamePages::WarehouseIds(), (std::vector<json>{1, 3}));
+    EXPECT_EQ(GamePages::WarehouseIds(GamePages::HomeSelected()), (std::vector<json>{1, 3}));
+}
+
+TEST(HomeDecisions, ThePlateTagsAGuildMemberAndShowsARankOnlyWhenTheSummaryHasOne) {
+    const json data = {{"user_name", "wren"},
+                       {"money_premium", 12500},
+                       {"level", 4},
+                       {"experience", 1500},
+                       {"experience_for_nextlevel", {{"total", 2000}}}};
+    struct Case {
+        json guild;
+        json summary;
+        std::string name;
+        std::optional<std::string> rank;
+    };
+    const Case cases[] = {
+        {{{"shortname", "OWL"}}, {{"rank", 1234}}, "[OWL] wren", "1,234"},
+        {nullptr, {{"rank", 7}}, "wren", "7"},
+        {{{"shortname", "OWL"}}, json::object(), "[OWL] wren", std::nullopt},
+        {nullptr, nullptr, "wren", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const auto texts =
+            GamePages::HomePlateTexts({{"data", data}, {"guild", c.guild}, {"summary", c.summary}});
+        EXPECT_EQ(texts.name, c.name);
+        EXPECT_EQ(texts.rank, c.rank) << c.name;
+        EXPECT_EQ(texts.cash, "12,500");
+        EXPECT_EQ(texts.level, "4");
+        EXPECT_EQ(texts.xp, "1,500/2,000");
+    }
+}
+
+TEST(HomeDecisions, DropAsksForARareOrFineTrinkleLookedUpInTheListItWasPickedFrom) {
+    const json player = {
+        {"items_equipped", {{"1", {{"rarity", 1}, {"quality", 1}}}, {"2", {{"rarity", 8}}}}},
+        {"items_stashed",
+         {{"3", {{"rarity", 7}}}, {"4", {{"quality", 9}}}, {"5", {{"rarity", 6}, {"quality", 8}}}}},
+    };
+    struct Case {
+        GamePages::HomeSelection selection;
+        bool asks;
+    };
+    const Case cases[] = {
+        {{}, false},
+        {{.stash = {3}}, true},
+        {{.stash = {"4"}}, true},
+        {{.equipped = {1}, .stash = {5}}, false},
+        {{.equipped = {2}}, true},
+        {{.equipped = {3}}, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(GamePages::DropNeedsConfirmation(player, c.selection), c.asks)
+            << json(c.selection.equipped) << json(c.selection.stash);
+    }
+}
+
+TEST(HomeDecisions, TheWarehouseTakesEquippedIdsThenBagIdsEachOnce) {
+    struct Case {
+        GamePages::HomeSelection selection;
+        std::vector<json> ids;
+    };
+    const Case cases[] = {
+        {{}, {}},
+        {{.equipped = {1}, .stash = {3}}, {1, 3}},
+        {{.stash = {4, 3}}, {4, 3}},
+        {{.equipped = {5}, .stash = {"5", 6}}, {5, 6}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(GamePages::WarehouseIds(c.selection), c.ids) << json(c.ids);
+    }
 }
 
 }  // namespace
