@@ -20,6 +20,7 @@
 #include "engine/resources.hpp"
 #include "engine/runtime.hpp"
 #include "engine/sdl/loop.hpp"
+#include "engine/sdl/media.hpp"
 #include "engine/sdl/sdl_audio.hpp"
 #include "engine/store.hpp"
 #include "engine/system.hpp"
@@ -202,6 +203,7 @@ int main(int argc, char** argv) {
     // A headless run opens no sound device unless a driver is asked for.
     platform.sound = !loop.headless || std::getenv("SDL_AUDIODRIVER") != nullptr;
     engine::resources::setRoot(assets);
+    engine::sdl::installMedia();
     engine::Runtime runtime(std::make_unique<engine::RealClock>());
     engine::setRuntime(&runtime);
     try {

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/sdl/fonts.hpp"
 #include "engine/sdl/media.hpp"
 
 namespace engine::sdl {

@@ -1,29 +1,14 @@
 #pragma once
 
-#include <SDL_ttf.h>
-
 #include <array>
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace engine::sdl {
 
-// Fonts by name: the system fonts and the named fonts the game asks for, mapped to files found on
-// the system. Unknown names fall back to the system font. The font returned has the size asked
-// for until the next call.
-void setFontFile(const std::string& name, const std::string& file);
-TTF_Font* font(const std::string& name, int pixelSize);
-// The names that font() knows, in name order.
-std::vector<std::string> fontNames();
-
-// Size of a text in units of its font size, wrapped into lines of wrapWidth when above 0.
-std::array<double, 2> measureText(const std::string& fontName, double size, const std::string& text,
-                                  double wrapWidth);
-// Where a caret goes after the last character of a text wrapped at wrapWidth (0: one line).
-std::array<double, 2> textEnd(const std::string& fontName, double size, const std::string& text,
-                              double wrapWidth);
-std::vector<std::string> wrapLines(TTF_Font* font, const std::string& text, double wrapWidthPx);
+// Installs SDL_ttf's text metrics and the image files' sizes as the engine's media metrics
+// (engine/media.hpp). SDL_ttf needs no window, so the headless harness installs the same.
+void installMedia();
 
 // Pixel size of an image file, or nothing when it cannot be read.
 std::optional<std::array<int, 2>> imageSize(const std::string& file);
