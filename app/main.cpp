@@ -16,11 +16,10 @@
 #include "engine/ads.hpp"
 #include "engine/clock.hpp"
 #include "engine/files.hpp"
-#include "engine/platform.hpp"
 #include "engine/resources.hpp"
 #include "engine/runtime.hpp"
 #include "engine/sdl/loop.hpp"
-#include "engine/sdl/media.hpp"
+#include "engine/sdl/platform.hpp"
 #include "engine/sdl/sdl_audio.hpp"
 #include "engine/store.hpp"
 #include "engine/system.hpp"
@@ -203,7 +202,6 @@ int main(int argc, char** argv) {
     // A headless run opens no sound device unless a driver is asked for.
     platform.sound = !loop.headless || std::getenv("SDL_AUDIODRIVER") != nullptr;
     engine::resources::setRoot(assets);
-    engine::sdl::installMedia();
     engine::Runtime runtime(std::make_unique<engine::RealClock>());
     engine::setRuntime(&runtime);
     try {
