@@ -9,8 +9,10 @@
 #include <memory>
 #include <string_view>
 
+#include "engine/html.hpp"
 #include "engine/media.hpp"
 #include "engine/sdl/fonts.hpp"
+#include "engine/sdl/html_page.hpp"
 
 namespace engine::sdl {
 namespace {
@@ -97,9 +99,7 @@ Size readImageSize(const std::string& file) {
     return decodedSize(file);
 }
 
-}  // namespace
-
-std::optional<std::array<int, 2>> imageSize(const std::string& file) {
+Size cachedImageSize(const std::string& file) {
     static std::map<std::string, Size> sizes;
     auto found = sizes.find(file);
     if (found != sizes.end()) {
@@ -109,8 +109,6 @@ std::optional<std::array<int, 2>> imageSize(const std::string& file) {
     sizes.emplace(file, size);
     return size;
 }
-
-namespace {
 
 class SdlMetrics : public media::Metrics {
   public:
@@ -124,7 +122,7 @@ class SdlMetrics : public media::Metrics {
     }
     std::vector<std::string> fontNames() override { return sdl::fontNames(); }
     std::optional<std::array<int, 2>> imageSize(const std::string& file) override {
-        return sdl::imageSize(file);
+        return cachedImageSize(file);
     }
 };
 
@@ -132,6 +130,9 @@ class SdlMetrics : public media::Metrics {
 
 void installMedia() {
     media::install(std::make_unique<SdlMetrics>());
+    html::install([](const std::string& page, html::Sources sources) {
+        return std::make_unique<HtmlPage>(page, std::move(sources));
+    });
 }
 
 }  // namespace engine::sdl

@@ -1,16 +1,10 @@
 #pragma once
 
-#include <array>
-#include <optional>
-#include <string>
-
 namespace engine::sdl {
 
-// Installs SDL_ttf's text metrics and the image files' sizes as the engine's media metrics
-// (engine/media.hpp). SDL_ttf needs no window, so the headless harness installs the same.
+// Installs what the engine core measures and lays out with the platform's libraries: text
+// metrics on SDL_ttf, image sizes from the files' headers (SDL_image for rare formats) and HTML
+// pages on litehtml. None needs a window, so the headless harness installs the same.
 void installMedia();
-
-// Pixel size of an image file, or nothing when it cannot be read.
-std::optional<std::array<int, 2>> imageSize(const std::string& file);
 
 }  // namespace engine::sdl

@@ -7,6 +7,7 @@
 
 #include "engine/diagnostics.hpp"
 #include "engine/display.hpp"
+#include "engine/html.hpp"
 #include "engine/media.hpp"
 #include "engine/resources.hpp"
 #include "engine/sdl/media.hpp"
@@ -100,7 +101,7 @@ class FixedMetrics : public engine::media::Metrics {
     }
 };
 
-// Each test that replaces the metrics gives the harness's SDL_ttf ones back.
+// Each test that replaces the metrics gives the harness's SDL ones back.
 class InstalledMetrics : public testing::Test {
   protected:
     void TearDown() override { engine::sdl::installMedia(); }
@@ -130,8 +131,10 @@ TEST_F(InstalledMetrics, TextsImagesAndFontNamesComeFromTheInstalledMetrics) {
 }
 
 // Measured before any metrics are installed, a text would silently take no room.
-TEST_F(InstalledMetrics, MeasuringWithNoneInstalledIsAnError) {
+TEST_F(InstalledMetrics, MeasuringOrLayingOutWithNoneInstalledIsAnError) {
     engine::media::install(nullptr);
+    engine::html::install({});
+    EXPECT_THROW(engine::html::newPage("<p>a</p>", {}), std::logic_error);
     auto text = display::newText(nullptr, "abcd", 0, 0, display::kSystemFont, 10);
     EXPECT_THROW(text->width(), std::logic_error);
     EXPECT_THROW(display::newImageFile(nullptr, "/nowhere/picture.png", 0, 0), std::logic_error);
