@@ -7,7 +7,7 @@
 
 #include "engine/display.hpp"
 #include "engine/native_layer.hpp"
-#include "engine/sdl/media.hpp"
+#include "engine/sdl/fonts.hpp"
 #include "engine/testing/harness.hpp"
 #include "engine/text_fit.hpp"
 #include "engine/text_input.hpp"

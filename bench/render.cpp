@@ -9,7 +9,7 @@
 
 #include "engine/display.hpp"
 #include "engine/input.hpp"
-#include "engine/sdl/media.hpp"
+#include "engine/sdl/fonts.hpp"
 #include "engine/sdl/renderer.hpp"
 #include "engine/testing/harness.hpp"
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "engine/guard.hpp"
+#include "engine/media.hpp"
 #include "engine/native_layer.hpp"
 #include "engine/runtime.hpp"
-#include "engine/sdl/media.hpp"
 
 namespace engine::native {
 namespace {
@@ -40,7 +40,7 @@ std::shared_ptr<display::Text> addText(display::Group& group, const std::string&
                                        const char* font, double size, double wrap,
                                        display::Color color) {
     // Wrapped only when it needs more than one line, so a short line stays centred.
-    if (sdl::measureText(font, size, text, 0)[0] <= wrap) {
+    if (media::metrics().measureText(font, size, text, 0)[0] <= wrap) {
         wrap = 0;
     }
     auto t = display::newText(&group, text, 0, 0, font, size, wrap);

@@ -4,12 +4,12 @@
 
 #include <unistd.h>
 
-#include "engine/sdl/media.hpp"
+#include "engine/media.hpp"
 
 namespace engine::diagnostics {
 
 std::vector<std::string> fontNames() {
-    return sdl::fontNames();
+    return media::metrics().fontNames();
 }
 
 long memoryInUseKb() {

@@ -5,11 +5,11 @@
 #include <limits>
 #include <numbers>
 
+#include "engine/current.hpp"
 #include "engine/events.hpp"
 #include "engine/guard.hpp"
+#include "engine/media.hpp"
 #include "engine/resources.hpp"
-#include "engine/runtime.hpp"
-#include "engine/sdl/media.hpp"
 
 namespace engine::display {
 namespace {
@@ -597,7 +597,7 @@ void Text::setEmbossed(bool embossed) {
 
 void Text::measure() const {
     if (!measured_) {
-        auto size = sdl::measureText(font_, size_, text_, wrapWidth_);
+        auto size = media::metrics().measureText(font_, size_, text_, wrapWidth_);
         width_ = size[0];
         height_ = size[1];
         measured_ = true;
@@ -659,7 +659,7 @@ void Sprite::play() {
         return;
     }
     playing_ = true;
-    startedMs_ = runtime().clock().nowMs();
+    startedMs_ = current::clock().nowMs();
     std::weak_ptr<Sprite> self = std::static_pointer_cast<Sprite>(shared_from_this());
     frameListener_ = events::addEventListener("enterFrame", [self](const events::Event& e) {
         if (auto sprite = self.lock()) {
@@ -705,7 +705,7 @@ void Sprite::animate(double nowMs) {
 // ---- Factories
 
 Stage& stage() {
-    return runtime().stage();
+    return current::stage();
 }
 
 std::shared_ptr<Group> newGroup(Group* parent) {
@@ -741,7 +741,7 @@ std::shared_ptr<Image> loadImage(Group* parent, const std::string& path) {
     auto found = resources::findImage(path);
     double w = 0, h = 0;
     if (!found.file.empty()) {
-        if (auto size = sdl::imageSize(found.file)) {
+        if (auto size = media::metrics().imageSize(found.file)) {
             w = (*size)[0] / found.factor;
             h = (*size)[1] / found.factor;
         } else {
@@ -764,7 +764,7 @@ std::shared_ptr<Image> newImage(Group* parent, const std::string& path, double l
 
 std::shared_ptr<Image> newImageFile(Group* parent, const std::string& file, double left,
                                     double top) {
-    auto size = sdl::imageSize(file);
+    auto size = media::metrics().imageSize(file);
     auto image = size ? make<Image>(parent, file, file, (*size)[0], (*size)[1])
                       : make<Image>(parent, file, std::string(), 0.0, 0.0);
     image->setPosition(left + image->width() / 2, top + image->height() / 2);

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/current.hpp"
 #include "engine/guard.hpp"
-#include "engine/runtime.hpp"
 
 namespace engine::events {
 
@@ -41,21 +41,21 @@ std::size_t Dispatcher::count(const std::string& name) const {
 }
 
 int addEventListener(const std::string& name, Listener listener) {
-    return runtime().events().add(name, std::move(listener));
+    return current::events().add(name, std::move(listener));
 }
 
 void removeEventListener(int id) {
-    if (hasRuntime()) {
-        runtime().events().remove(id);
+    if (current::running()) {
+        current::events().remove(id);
     }
 }
 
 void dispatchEvent(const Event& event) {
-    runtime().events().dispatch(event);
+    current::events().dispatch(event);
 }
 
 std::size_t listenerCount(const std::string& name) {
-    return runtime().events().count(name);
+    return current::events().count(name);
 }
 
 }  // namespace engine::events

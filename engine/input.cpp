@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/runtime.hpp"
+#include "engine/current.hpp"
 
 namespace engine::input {
 namespace {
@@ -74,11 +74,11 @@ void Touches::setFocus(const display::ObjectPtr& object) {
 }
 
 void touch(display::Phase phase, double x, double y) {
-    runtime().touches().touch(phase, x, y, runtime().clock().nowMs());
+    current::touches().touch(phase, x, y, current::clock().nowMs());
 }
 
 void setFocus(const display::ObjectPtr& object) {
-    runtime().touches().setFocus(object);
+    current::touches().setFocus(object);
 }
 
 }  // namespace engine::input

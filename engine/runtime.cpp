@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "engine/current.hpp"
 #include "engine/display.hpp"
 #include "engine/events.hpp"
 #include "engine/input.hpp"
@@ -12,7 +13,7 @@
 namespace engine {
 namespace {
 
-Runtime*& current() {
+Runtime*& currentRuntime() {
     static Runtime* runtime = nullptr;
     return runtime;
 }
@@ -30,12 +31,12 @@ Runtime::Runtime(std::unique_ptr<Clock> clock)
 Runtime::~Runtime() {
     // Destroying the tree first cancels what is bound to it while the schedulers still exist;
     // the hooks that run then act on this runtime.
-    Runtime* previous = current();
-    current() = this;
+    Runtime* previous = currentRuntime();
+    setRuntime(this);
     stage_->removeSelf();
     pumped_.clear();
     services_.clear();
-    current() = previous == this ? nullptr : previous;
+    setRuntime(previous == this ? nullptr : previous);
 }
 
 void Runtime::update() {
@@ -76,18 +77,24 @@ double Runtime::nextDueMs() const {
 }
 
 Runtime& runtime() {
-    if (current() == nullptr) {
+    if (currentRuntime() == nullptr) {
         throw std::logic_error("no engine runtime is running");
     }
-    return *current();
+    return *currentRuntime();
 }
 
 bool hasRuntime() {
-    return current() != nullptr;
+    return currentRuntime() != nullptr;
 }
 
 void setRuntime(Runtime* runtime) {
-    current() = runtime;
+    currentRuntime() = runtime;
+    if (runtime == nullptr) {
+        current::set({});
+        return;
+    }
+    current::set({&runtime->clock(), &runtime->stage(), &runtime->timers(), &runtime->tweens(),
+                  &runtime->events(), &runtime->touches()});
 }
 
 }  // namespace engine

@@ -1,7 +1,7 @@
 #include "engine/text_input.hpp"
 
 #include "engine/guard.hpp"
-#include "engine/sdl/media.hpp"
+#include "engine/media.hpp"
 #include "engine/text_fit.hpp"
 
 #include <algorithm>
@@ -130,7 +130,7 @@ void TextInput::refresh() {
     // caret takes the padding after the end.
     bool focused = isFocused();
     auto fits = [&](const std::string& s) {
-        auto size = sdl::measureText(font_, fontSize_, s, multiline_ ? innerWidth : 0);
+        auto size = media::metrics().measureText(font_, fontSize_, s, multiline_ ? innerWidth : 0);
         return multiline_ ? size[1] <= innerHeight : size[0] <= innerWidth;
     };
     std::string shown = fittingText(shownText(), focused, fits);
@@ -144,7 +144,7 @@ void TextInput::refresh() {
 
 // The line where its alignment puts it, the caret just after its end.
 void TextInput::placeLine(const std::string& shown, bool focused) {
-    double lineWidth = sdl::measureText(font_, fontSize_, shown, 0)[0];
+    double lineWidth = media::metrics().measureText(font_, fontSize_, shown, 0)[0];
     double left = kPadding;
     if (align_ == TextAlign::Center) {
         left = (width() - lineWidth) / 2;
@@ -159,7 +159,7 @@ void TextInput::placeLine(const std::string& shown, bool focused) {
 void TextInput::placeLines(const std::string& shown, bool focused) {
     double innerWidth = width() - 2 * kPadding;
     label_->setPosition(kPadding, kPadding);
-    auto end = sdl::textEnd(font_, fontSize_, shown, innerWidth);
+    auto end = media::metrics().textEnd(font_, fontSize_, shown, innerWidth);
     placeCaret(kPadding + end[0], kPadding + end[1] + caretHeight() / 2, focused);
 }
 

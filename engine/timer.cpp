@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/current.hpp"
 #include "engine/guard.hpp"
-#include "engine/runtime.hpp"
 
 namespace engine::timer {
 
@@ -88,7 +88,7 @@ double Scheduler::nextDueMs() const {
 }
 
 TimerHandle performWithDelay(double delayMs, Callback callback, int iterations) {
-    return runtime().timers().add(delayMs, std::move(callback), iterations);
+    return current::timers().add(delayMs, std::move(callback), iterations);
 }
 
 TimerHandle performWithDelay(double delayMs, Callback callback, int iterations,
@@ -106,7 +106,7 @@ TimerHandle performWithDelay(double delayMs, Callback callback, int iterations,
 }
 
 bool cancel(const TimerHandle& handle) {
-    return hasRuntime() && runtime().timers().cancel(handle);
+    return current::running() && current::timers().cancel(handle);
 }
 
 bool isPending(const TimerHandle& handle) {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/current.hpp"
 #include "engine/guard.hpp"
-#include "engine/runtime.hpp"
 
 namespace engine::transition {
 
@@ -205,15 +205,15 @@ double Tweener::nextStartMs(double nowMs) const {
 }
 
 TransitionHandle to(const display::ObjectPtr& object, Params params) {
-    return runtime().tweens().add(object, std::move(params), false);
+    return current::tweens().add(object, std::move(params), false);
 }
 
 TransitionHandle from(const display::ObjectPtr& object, Params params) {
-    return runtime().tweens().add(object, std::move(params), true);
+    return current::tweens().add(object, std::move(params), true);
 }
 
 bool cancel(const TransitionHandle& handle) {
-    return hasRuntime() && runtime().tweens().cancel(handle);
+    return current::running() && current::tweens().cancel(handle);
 }
 
 bool isRunning(const TransitionHandle& handle) {

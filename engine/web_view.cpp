@@ -6,11 +6,11 @@
 
 #include "engine/files.hpp"
 #include "engine/guard.hpp"
+#include "engine/html.hpp"
 #include "engine/input.hpp"
 #include "engine/network.hpp"
 #include "engine/resources.hpp"
 #include "engine/runtime.hpp"
-#include "engine/sdl/html_page.hpp"
 #include "engine/timer.hpp"
 
 namespace engine::native {
@@ -292,14 +292,14 @@ void WebView::fetch(const std::string& resolved, const std::string& type) {
 
 void WebView::show(const std::string& html) {
     images_.clear();
-    sdl::HtmlSources sources;
+    html::Sources sources;
     sources.resolve = [this](const std::string& reference) { return resolve(reference); };
     sources.imageFile = [this](const std::string& url) { return imageFile(url); };
     sources.styleSheet = [this](const std::string& url) -> std::optional<std::string> {
         auto source = sourceOf(url, baseDir_);
         return source.kind == Source::Kind::File ? readLocal(source.file) : std::nullopt;
     };
-    html_ = std::make_unique<sdl::HtmlPage>(html, std::move(sources));
+    html_ = html::newPage(html, std::move(sources));
     page_ = {html_->title(), html_->text()};
     status_.clear();
     laidOutWidth_ = 0;

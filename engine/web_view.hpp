@@ -10,8 +10,8 @@
 #include "engine/display.hpp"
 #include "engine/native_layer.hpp"
 
-namespace engine::sdl {
-class HtmlPage;
+namespace engine::html {
+class Page;
 }
 
 namespace engine::native {
@@ -87,7 +87,7 @@ class WebView : public Control {
     PageText page_;
     std::string status_;
     std::function<bool(const UrlRequestEvent&)> gate_;
-    std::unique_ptr<sdl::HtmlPage> html_;
+    std::unique_ptr<html::Page> html_;
     std::map<std::string, std::string> images_;  // address: file, empty while it is not at hand
     double laidOutWidth_ = 0, scroll_ = 0, dragFrom_ = 0, drawnTop_ = 0, drawnBottom_ = 0;
     std::shared_ptr<display::Rect> back_;

@@ -9,7 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/sdl/media.hpp"
+#include "engine/media.hpp"
+#include "engine/sdl/fonts.hpp"
 
 namespace engine::sdl {
 namespace {
@@ -170,7 +171,7 @@ std::size_t utf8Prefix(const std::string& text, int characters) {
 
 class HtmlPage::Container : public litehtml::document_container {
   public:
-    explicit Container(HtmlSources sources) : sources_(std::move(sources)) {}
+    explicit Container(html::Sources sources) : sources_(std::move(sources)) {}
 
     void load(const std::string& html) {
         document_ =
@@ -183,7 +184,7 @@ class HtmlPage::Container : public litehtml::document_container {
         unsigned decoration;
     };
 
-    HtmlSources sources_;
+    html::Sources sources_;
     litehtml::document::ptr document_;
     std::vector<Font> fonts_;
     std::string title_;
@@ -334,7 +335,7 @@ class HtmlPage::Container : public litehtml::document_container {
     void get_image_size(const litehtml::tchar_t* src, const litehtml::tchar_t*,
                         litehtml::size& sz) override {
         std::string file = sources_.imageFile(sources_.resolve(src));
-        auto size = file.empty() ? std::nullopt : imageSize(file);
+        auto size = file.empty() ? std::nullopt : media::metrics().imageSize(file);
         sz.width = size ? (*size)[0] : 0;
         sz.height = size ? (*size)[1] : 0;
     }
@@ -439,7 +440,7 @@ class HtmlPage::Container : public litehtml::document_container {
     }
 };
 
-HtmlPage::HtmlPage(const std::string& html, HtmlSources sources)
+HtmlPage::HtmlPage(const std::string& html, html::Sources sources)
     : container_(std::make_unique<Container>(std::move(sources))) {
     container_->load(html);
 }
@@ -508,7 +509,7 @@ std::string HtmlPage::text() const {
     return trimmed(out);
 }
 
-std::optional<MetaRefresh> HtmlPage::refresh() const {
+std::optional<html::MetaRefresh> HtmlPage::refresh() const {
     auto root = container_->document_->root();
     if (!root) {
         return std::nullopt;
@@ -520,7 +521,7 @@ std::optional<MetaRefresh> HtmlPage::refresh() const {
             continue;
         }
         std::string value = content;
-        MetaRefresh refresh;
+        html::MetaRefresh refresh;
         refresh.seconds = std::max(0.0, std::atof(value.c_str()));
         auto at = lowerCase(value).find("url=");
         if (at != std::string::npos) {

@@ -1,31 +1,10 @@
 #pragma once
 
-#include <SDL_ttf.h>
-
-#include <array>
-#include <optional>
-#include <string>
-#include <vector>
-
 namespace engine::sdl {
 
-// Fonts by name: the system fonts and the named fonts the game asks for, mapped to files found on
-// the system. Unknown names fall back to the system font. The font returned has the size asked
-// for until the next call.
-void setFontFile(const std::string& name, const std::string& file);
-TTF_Font* font(const std::string& name, int pixelSize);
-// The names that font() knows, in name order.
-std::vector<std::string> fontNames();
-
-// Size of a text in units of its font size, wrapped into lines of wrapWidth when above 0.
-std::array<double, 2> measureText(const std::string& fontName, double size, const std::string& text,
-                                  double wrapWidth);
-// Where a caret goes after the last character of a text wrapped at wrapWidth (0: one line).
-std::array<double, 2> textEnd(const std::string& fontName, double size, const std::string& text,
-                              double wrapWidth);
-std::vector<std::string> wrapLines(TTF_Font* font, const std::string& text, double wrapWidthPx);
-
-// Pixel size of an image file, or nothing when it cannot be read.
-std::optional<std::array<int, 2>> imageSize(const std::string& file);
+// Installs what the engine core measures and lays out with the platform's libraries: text
+// metrics on SDL_ttf, image sizes from the files' headers (SDL_image for rare formats) and HTML
+// pages on litehtml. None needs a window, so the headless harness installs the same.
+void installMedia();
 
 }  // namespace engine::sdl

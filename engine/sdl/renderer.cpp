@@ -7,7 +7,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "engine/sdl/media.hpp"
+#include "engine/sdl/fonts.hpp"
 
 namespace engine::sdl {
 namespace {

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "engine/input.hpp"
+#include "engine/sdl/media.hpp"
 #include "engine/sdl/offscreen.hpp"
 #include "engine/system.hpp"
 
@@ -17,6 +18,8 @@ constexpr double kFrameMs = 1000.0 / 60.0;
 }  // namespace
 
 Harness::Harness(double contentWidth, double contentHeight) : previous_(nullptr) {
+    // Tests measure text with the app's fonts, so their layouts are the app's.
+    sdl::installMedia();
     auto clock = std::make_unique<VirtualClock>();
     clock_ = clock.get();
     runtime_ = std::make_unique<Runtime>(std::move(clock));

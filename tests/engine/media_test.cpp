@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
+#include <stdexcept>
 #include <string>
 
+#include "engine/diagnostics.hpp"
 #include "engine/display.hpp"
+#include "engine/html.hpp"
+#include "engine/media.hpp"
 #include "engine/resources.hpp"
+#include "engine/sdl/media.hpp"
 #include "engine/testing/harness.hpp"
 #include "tests/support/paths.hpp"
 
@@ -75,6 +81,63 @@ TEST(Media, TextsMeasureTheSameAtEachSizeWhateverSizeCameBefore) {
     for (double size : {20.0, 13.0, 40.0, 40.0, 20.0}) {
         EXPECT_EQ(width(size), size == 20 ? at20 : size == 40 ? at40 : at13) << size;
     }
+}
+
+// Sizes that no font library gives, so a size that reaches the display tree is known to come
+// from here.
+class FixedMetrics : public engine::media::Metrics {
+  public:
+    std::array<double, 2> measureText(const std::string& font, double size, const std::string& text,
+                                      double wrapWidth) override {
+        double w = wrapWidth > 0 ? wrapWidth : size * static_cast<double>(text.size());
+        return {w, font == display::kSystemFontBold ? 3 * size : 2 * size};
+    }
+    std::array<double, 2> textEnd(const std::string&, double, const std::string&, double) override {
+        return {0, 0};
+    }
+    std::vector<std::string> fontNames() override { return {"Fixed"}; }
+    std::optional<std::array<int, 2>> imageSize(const std::string&) override {
+        return std::array<int, 2>{7, 9};
+    }
+};
+
+// Each test that replaces the metrics gives the harness's SDL ones back.
+class InstalledMetrics : public testing::Test {
+  protected:
+    void TearDown() override { engine::sdl::installMedia(); }
+    engine::testing::Harness h;
+};
+
+TEST_F(InstalledMetrics, TextsImagesAndFontNamesComeFromTheInstalledMetrics) {
+    engine::media::install(std::make_unique<FixedMetrics>());
+    struct Case {
+        const char* font;
+        double wrap, w, h;
+    };
+    const Case cases[] = {
+        {display::kSystemFont, 0, 40, 20},
+        {display::kSystemFontBold, 0, 40, 30},
+        {display::kSystemFont, 25, 25, 20},
+    };
+    for (const auto& c : cases) {
+        auto text = display::newText(nullptr, "abcd", 0, 0, c.font, 10, c.wrap);
+        EXPECT_EQ(text->width(), c.w) << c.font << " " << c.wrap;
+        EXPECT_EQ(text->height(), c.h) << c.font << " " << c.wrap;
+    }
+    auto image = display::newImageFile(nullptr, "/nowhere/picture.png", 0, 0);
+    EXPECT_EQ(image->width(), 7);
+    EXPECT_EQ(image->height(), 9);
+    EXPECT_EQ(engine::diagnostics::fontNames(), std::vector<std::string>{"Fixed"});
+}
+
+// Measured before any metrics are installed, a text would silently take no room.
+TEST_F(InstalledMetrics, MeasuringOrLayingOutWithNoneInstalledIsAnError) {
+    engine::media::install(nullptr);
+    engine::html::install({});
+    EXPECT_THROW(engine::html::newPage("<p>a</p>", {}), std::logic_error);
+    auto text = display::newText(nullptr, "abcd", 0, 0, display::kSystemFont, 10);
+    EXPECT_THROW(text->width(), std::logic_error);
+    EXPECT_THROW(display::newImageFile(nullptr, "/nowhere/picture.png", 0, 0), std::logic_error);
 }
 
 }  // namespace
