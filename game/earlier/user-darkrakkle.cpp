@@ -16,6 +16,45 @@ using nlohmann::json;
 
 constexpr double kTile = GameUtils::kMapTile;
 
+struct PadControl {
+    double dx, dy, width, height;
+    const char* label;
+    std::optional<std::string> direction, turn;
+};
+
+// Offsets from the centre of the game area.
+const PadControl kPad[] = {
+    {0, 0, 40, 40, "Use", std::nullopt, std::nullopt},
+    {0, -40, 40, 40, "Forward", "forward", std::nullopt},
+    {0, 40, 40, 40, "Backward", "backward", std::nullopt},
+    {0, 70, 40, 20, "v", std::nullopt, "backward"},
+    {-40, 0, 40, 40, "Left", "left", std::nullopt},
+    {-70, 0, 20, 40, "<", std::nullopt, "left"},
+    {40, 0, 40, 40, "Right", "right", std::nullopt},
+    {70, 0, 20, 40, ">", std::nullopt, "right"},
+};
+
+void addControl(engine::display::Group& pad, const PadControl& control) {
+    namespace display = engine::display;
+    const double x = gameWidth() / 2 + control.dx;
+    const double y = gameHeight() / 2 + control.dy;
+    auto key = display::newRect(&pad, x - control.width / 2, y - control.height / 2, control.width,
+                                control.height);
+    key->setFillColor({200, 200, 200, 255});
+    const bool use = std::string(control.label) == "Use";
+    auto label =
+        display::newText(&pad, control.label, x, y,
+                         use ? display::kSystemFontBold : display::kSystemFont, use ? 12 : 10);
+    label->setColor({0, 0, 0, 255});
+    if (use) {
+        return;
+    }
+    key->addEventListener("tap", [control](const display::TouchEvent&) {
+        darkRakkleMove(control.direction, control.turn);
+        return true;
+    });
+}
+
 json* rakkle() {
     const json& record = field(::user::info, "darkrakkle");
     return record.is_object() ? &::user::info["darkrakkle"] : nullptr;
@@ -145,3 +184,15 @@ void placeDarkRakkleMarks() {
 }
 
 }  // namespace earlier::user
+
+namespace earlier::GameUtils {
+
+std::shared_ptr<engine::display::Group> GetMovementControls() {
+    auto pad = engine::display::newGroup();
+    for (const user::PadControl& control : user::kPad) {
+        user::addControl(*pad, control);
+    }
+    return pad;
+}
+
+}  // namespace earlier::GameUtils

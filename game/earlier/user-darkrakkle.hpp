@@ -1,9 +1,12 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
+
+#include "engine/display.hpp"
 
 // The player on the dark map: where the player stands (user::info.darkrakkle: map, x, y, facing),
 // the steps and turns of the movement pad, the cues after each and the console's lines. The views
@@ -27,3 +30,11 @@ void darkRakkleMove(const std::optional<std::string>& direction,
 void placeDarkRakkleMarks();
 
 }  // namespace earlier::user
+
+namespace earlier::GameUtils {
+
+// The movement pad: a cross of steps around the centre of the game area ("Use" in the middle,
+// which does nothing) and the three turns at its ends, each tap a move of the player.
+std::shared_ptr<engine::display::Group> GetMovementControls();
+
+}  // namespace earlier::GameUtils
