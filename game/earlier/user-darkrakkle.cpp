@@ -7,7 +7,6 @@
 #include "runtime/config-trinkle.hpp"
 #include "runtime/general-utils.hpp"
 #include "runtime/loose-record.hpp"
-#include "runtime/registry.hpp"
 
 namespace earlier::user {
 namespace {
@@ -72,7 +71,8 @@ std::string groundHere(const json& rakkle) {
 
 void writeConsole(const std::string& what) {
     const json* record = rakkle();
-    auto console = globalRegistry.darkrakkle ? globalRegistry.darkrakkle->console.lock() : nullptr;
+    auto console =
+        darkRakkleState().darkrakkle ? darkRakkleState().darkrakkle->console.lock() : nullptr;
     if (!record || !console) {
         return;
     }
@@ -127,6 +127,15 @@ void turn(json& record, const std::string& way) {
 
 }  // namespace
 
+DarkRakkleState& darkRakkleState() {
+    static DarkRakkleState state;
+    return state;
+}
+
+void resetDarkRakkle() {
+    darkRakkleState() = DarkRakkleState{};
+}
+
 void setDarkRakkle(json map) {
     json spot = GameUtils::random_coords(map, GameUtils::MapDraws(), true, true);
     map["tiles"][GameUtils::tile_string(spot["x"], spot["y"])]["hasUser"] = true;
@@ -135,7 +144,7 @@ void setDarkRakkle(json map) {
 }
 
 void setDarkRakkleBG() {
-    auto bg = globalRegistry.darkrakkle ? globalRegistry.darkrakkle->bg.lock() : nullptr;
+    auto bg = darkRakkleState().darkrakkle ? darkRakkleState().darkrakkle->bg.lock() : nullptr;
     if (bg) {
         bg->setFillColor({0, 0, 0, 255});
     }
@@ -167,18 +176,18 @@ void darkRakkleMove(const std::optional<std::string>& direction,
 
 void placeDarkRakkleMarks() {
     const json* record = rakkle();
-    if (!record || !globalRegistry.darkrakkle) {
+    if (!record || !darkRakkleState().darkrakkle) {
         return;
     }
     const double cx = kTile * at(*record, "x") + kTile / 2;
     const double cy = kTile * at(*record, "y") + kTile / 2;
-    if (auto mark = globalRegistry.darkrakkle->user.lock()) {
+    if (auto mark = darkRakkleState().darkrakkle->user.lock()) {
         mark->setPosition(cx, cy);
     }
     const std::string facing = textForm((*record)["facing"]);
     const double dx = facing == "left" ? -1 : facing == "right" ? 1 : 0;
     const double dy = facing == "up" ? -1 : facing == "down" ? 1 : 0;
-    if (auto mark = globalRegistry.darkrakkle->user_direction.lock()) {
+    if (auto mark = darkRakkleState().darkrakkle->user_direction.lock()) {
         mark->setPosition(cx + dx * kTile / 4, cy + dy * kTile / 4);
     }
 }
