@@ -2,41 +2,11 @@
 
 #include <map>
 
-#include "ads/admediator_admob.hpp"
-#include "ads/admediator_houseads.hpp"
-#include "ads/admediator_sdk.hpp"
-
 namespace AdMediator {
 
 namespace {
 
 constexpr std::string_view kPrefix = "admediator_";
-
-struct Entry {
-    std::string_view shortName;
-    AdapterFactory factory;
-};
-
-template <class Adapter, class... Args>
-AdapterFactory made(Args... args) {
-    return [args...] { return std::make_shared<Adapter>(args...); };
-}
-
-const std::vector<Entry>& table() {
-    static const std::vector<Entry> entries = {
-        {"admob", made<AdmobAdapter>()},
-        {"chartboost", made<ChartboostAdapter>()},
-        {"crossinstall", made<ProviderAdapter>("crossinstall", "appId")},
-        {"flurry", made<FlurryAdapter>()},
-        {"houseads", made<HouseAdsAdapter>()},
-        {"inneractive", made<ProviderAdapter>("inneractive", "appIdentifier")},
-        {"lifestreet", made<ConfigOnlyAdapter>("appUrl")},
-        {"millennial", made<ConfigOnlyAdapter>("appId")},
-        {"playhaven", made<PlayHavenAdapter>()},
-        {"revmob", made<RevMobAdapter>()},
-        {"specialoffer", made<SpecialOfferAdapter>()}};
-    return entries;
-}
 
 struct State {
     std::map<std::string, AdapterFactory, std::less<>> registered;
@@ -48,8 +18,13 @@ State& state() {
     return s;
 }
 
-const Entry* entryOf(std::string_view shortName) {
-    for (const Entry& entry : table()) {
+std::vector<AdapterEntry>& table() {
+    static std::vector<AdapterEntry> entries;
+    return entries;
+}
+
+const AdapterEntry* entryOf(std::string_view shortName) {
+    for (const AdapterEntry& entry : table()) {
         if (entry.shortName == shortName) {
             return &entry;
         }
@@ -62,21 +37,14 @@ AdapterFactory factoryOf(std::string_view shortName) {
     if (found != state().registered.end()) {
         return found->second;
     }
-    const Entry* entry = entryOf(shortName);
+    const AdapterEntry* entry = entryOf(shortName);
     return entry == nullptr ? nullptr : entry->factory;
 }
 
 }  // namespace
 
-const std::vector<std::string_view>& knownNetworks() {
-    static const std::vector<std::string_view> names = [] {
-        std::vector<std::string_view> list;
-        for (const Entry& entry : table()) {
-            list.push_back(entry.shortName);
-        }
-        return list;
-    }();
-    return names;
+void useAdapters(const std::vector<AdapterEntry>& entries) {
+    table() = entries;
 }
 
 std::shared_ptr<AdAdapter> loadAdapter(const std::string& entryName) {

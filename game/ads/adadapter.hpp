@@ -11,8 +11,9 @@
 
 #include "engine/web_view.hpp"
 
-// What every ad network's adapter offers the mediator, and the fixed table of the adapters this
-// client knows by the network's short name.
+// What every ad network's adapter offers the mediator, and the adapters the mediation loads by
+// the network's short name. The table of the concrete adapters is given from above them
+// (ads/adapter-table), since each adapter calls back into the mediation.
 namespace AdMediator {
 
 // Says whether the HTML popup may load the address it is about to load.
@@ -42,8 +43,13 @@ class AdAdapter {
 
 using AdapterFactory = std::function<std::shared_ptr<AdAdapter>()>;
 
-// The short names of the networks with an adapter, in the table's order.
-const std::vector<std::string_view>& knownNetworks();
+struct AdapterEntry {
+    std::string_view shortName;
+    AdapterFactory factory;
+};
+
+// The adapters the mediation may load; kept across resetAdapters.
+void useAdapters(const std::vector<AdapterEntry>& table);
 // The adapter of the entry name "admediator_<short name>": the same record each time it is asked
 // for (until resetAdapters), or null for a name not in the table.
 std::shared_ptr<AdAdapter> loadAdapter(const std::string& entryName);

@@ -3,11 +3,12 @@
 #include <stdexcept>
 
 #include "ads/admediator.hpp"
-#include "ads/ads.hpp"
 #include "engine/events.hpp"
 #include "runtime/lib-debug.hpp"
 #include "runtime/loose-record.hpp"
 #include "runtime/registry.hpp"
+
+engine::ads::Analytics* myflurry = nullptr;
 
 namespace AdMediator {
 

@@ -91,3 +91,6 @@ class ConfigOnlyAdapter : public AdAdapter {
 };
 
 }  // namespace AdMediator
+
+// The analytics plug-in, or null where start-up did not start it (ads::startAnalytics).
+extern engine::ads::Analytics* myflurry;

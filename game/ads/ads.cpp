@@ -1,14 +1,14 @@
 #include "ads/ads.hpp"
 
+#include "ads/adapter-table.hpp"
 #include "ads/admediator.hpp"
+#include "ads/admediator_sdk.hpp"
 #include "engine/ads.hpp"
 #include "engine/system.hpp"
 #include "runtime/config-trinkle.hpp"
 #include "runtime/general-utils.hpp"
 #include "runtime/lib-debug.hpp"
 #include "runtime/loose-record.hpp"
-
-engine::ads::Analytics* myflurry = nullptr;
 
 namespace ads {
 
@@ -21,6 +21,7 @@ nlohmann::json mediatorParams() {
 }
 
 void start() {
+    AdMediator::useAdapters(AdMediator::adapterTable());
     AdMediator::load();
     nlohmann::json params = mediatorParams();
     dump("Initializing admediator: game=" + params["game"].get<std::string>() +
@@ -39,6 +40,7 @@ void startAnalytics() {
 void reset() {
     myflurry = nullptr;
     AdMediator::reset();
+    AdMediator::useAdapters(AdMediator::adapterTable());
 }
 
 }  // namespace ads

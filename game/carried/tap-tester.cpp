@@ -39,7 +39,7 @@ display::TouchEvent bareTap(const display::ObjectPtr& target, double x, double y
 
 // The tab bar's tabs follow its strip; a tab is pressed as the player's tap would press it.
 bool pressNavBarTab() {
-    auto bar = globalRegistry.nav_bar.lock();
+    auto bar = state().nav_bar.lock();
     if (globalRegistry.modal_mode || !bar || draw()(1, 4) != 1) {
         return false;
     }
@@ -119,6 +119,15 @@ void random_tap() {
         }
     }
     queue_tap();
+}
+
+State& state() {
+    static State s;
+    return s;
+}
+
+void reset() {
+    state() = State{};
 }
 
 void stop() {

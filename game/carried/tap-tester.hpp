@@ -5,9 +5,9 @@
 
 #include "engine/display.hpp"
 
-// The older random tapper: every 2 seconds it presses a random tab of the earlier screens' tab
-// bar or sends a bare tap (no tap count) to a random object marked `_is_tapable` of the open
-// modal or the page on show, at a random point of the screen's 100 rightmost units.
+// The older random tapper: every 2 seconds it presses a random tab of the tab bar it was given or
+// sends a bare tap (no tap count) to a random object marked `_is_tapable` of the open modal or the
+// page on show, at a random point of the screen's 100 rightmost units.
 namespace carried::tap_tester {
 
 // A whole number from low to high, both included; tests replace it.
@@ -22,6 +22,13 @@ void queue_tap();
 void random_tap();
 // Ends the chain: the app's end, or a test's.
 void stop();
+
+struct State {
+    // The tab bar it presses: the earlier screens' bar where a run shows one.
+    engine::display::Handle<engine::display::Group> nav_bar;
+};
+State& state();
+void reset();
 
 // Appends every object marked `_is_tapable` inside the group, at any depth, parents before their
 // children, back to front.

@@ -5,7 +5,6 @@
 #include <stdexcept>
 #include <utility>
 
-#include "earlier/user-darkrakkle.hpp"
 #include "runtime/config-trinkle.hpp"
 #include "runtime/general-utils.hpp"
 #include "runtime/loose-record.hpp"
@@ -131,45 +130,6 @@ std::optional<ItemAhead> beyond(const json& map, const json& side) {
     const json& tile = tileAt(map, key.get<std::string>());
     return whats_ahead(map, static_cast<int>(num(field(tile, "x"))),
                        static_cast<int>(num(field(tile, "y"))), textForm(field(side, "direction")));
-}
-
-struct PadControl {
-    double dx, dy, width, height;
-    const char* label;
-    std::optional<std::string> direction, turn;
-};
-
-// Offsets from the centre of the game area.
-const PadControl kPad[] = {
-    {0, 0, 40, 40, "Use", std::nullopt, std::nullopt},
-    {0, -40, 40, 40, "Forward", "forward", std::nullopt},
-    {0, 40, 40, 40, "Backward", "backward", std::nullopt},
-    {0, 70, 40, 20, "v", std::nullopt, "backward"},
-    {-40, 0, 40, 40, "Left", "left", std::nullopt},
-    {-70, 0, 20, 40, "<", std::nullopt, "left"},
-    {40, 0, 40, 40, "Right", "right", std::nullopt},
-    {70, 0, 20, 40, ">", std::nullopt, "right"},
-};
-
-void addControl(engine::display::Group& pad, const PadControl& control) {
-    namespace display = engine::display;
-    const double x = gameWidth() / 2 + control.dx;
-    const double y = gameHeight() / 2 + control.dy;
-    auto key = display::newRect(&pad, x - control.width / 2, y - control.height / 2, control.width,
-                                control.height);
-    key->setFillColor({200, 200, 200, 255});
-    const bool use = std::string(control.label) == "Use";
-    auto label =
-        display::newText(&pad, control.label, x, y,
-                         use ? display::kSystemFontBold : display::kSystemFont, use ? 12 : 10);
-    label->setColor({0, 0, 0, 255});
-    if (use) {
-        return;
-    }
-    key->addEventListener("tap", [control](const display::TouchEvent&) {
-        user::darkRakkleMove(control.direction, control.turn);
-        return true;
-    });
 }
 
 }  // namespace
@@ -299,14 +259,6 @@ std::string MapSound(const std::string& key) {
 
 void StopAmbient(const json& map) {
     stopSound(static_cast<int>(num(field(map, "ambient_channel"))));
-}
-
-std::shared_ptr<engine::display::Group> GetMovementControls() {
-    auto pad = engine::display::newGroup();
-    for (const PadControl& control : kPad) {
-        addControl(*pad, control);
-    }
-    return pad;
 }
 
 }  // namespace earlier::GameUtils

@@ -1,14 +1,11 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <random>
 #include <string>
 
 #include <nlohmann/json.hpp>
-
-#include "engine/display.hpp"
 
 // The dark map prototype's tile map: a hidden grid of floors, walls and items, and the sound cues
 // a player hears on it. A map is a loose record (DarkMap): primary_ground, secondary_ground,
@@ -70,9 +67,5 @@ std::string MapSound(const std::string& key);
 
 // Stops the map's ambient loop, if it plays.
 void StopAmbient(const nlohmann::json& map);
-
-// The movement pad: a cross of steps around the centre of the game area ("Use" in the middle,
-// which does nothing) and the three turns at its ends, each tap a move of the player.
-std::shared_ptr<engine::display::Group> GetMovementControls();
 
 }  // namespace earlier::GameUtils

@@ -31,11 +31,11 @@ display::Color groundColor(const json& ground) {
     return {part(0), part(1), part(2), 255};
 }
 
-void addDarkness(display::Group& page, DarkRakkleViews& views) {
+void addDarkness(display::Group& page, user::DarkRakkleViews& views) {
     views.bg = display::newRect(&page, 0, 0, gameWidth(), gameHeight());
 }
 
-void addConsole(display::Group& page, DarkRakkleViews& views) {
+void addConsole(display::Group& page, user::DarkRakkleViews& views) {
     auto console = display::newGroup(&page);
     const double top = gameHeight() - kConsoleHeight - 10;
     display::newRect(console.get(), 0, top, gameWidth(), kConsoleHeight)
@@ -49,7 +49,7 @@ void addConsole(display::Group& page, DarkRakkleViews& views) {
     views.console = console;
 }
 
-void addTile(display::Group& overlay, const json& tile, DarkRakkleViews& views) {
+void addTile(display::Group& overlay, const json& tile, user::DarkRakkleViews& views) {
     const int x = static_cast<int>(num(field(tile, "x")));
     const int y = static_cast<int>(num(field(tile, "y")));
     auto square = display::newRect(&overlay, kTile * x, kTile * y, kTile, kTile);
@@ -70,7 +70,7 @@ void addTile(display::Group& overlay, const json& tile, DarkRakkleViews& views) 
     views.tiles[key] = square;
 }
 
-void addMarks(display::Group& overlay, DarkRakkleViews& views) {
+void addMarks(display::Group& overlay, user::DarkRakkleViews& views) {
     auto mark = display::newRect(&overlay, 0, 0, kTile / 2, kTile / 2);
     mark->setFillColor({250, 0, 0, 255});
     views.user = mark;
@@ -79,7 +79,7 @@ void addMarks(display::Group& overlay, DarkRakkleViews& views) {
     views.user_direction = facing;
 }
 
-void addOverlay(display::Group& page, DarkRakkleViews& views) {
+void addOverlay(display::Group& page, user::DarkRakkleViews& views) {
     auto overlay = display::newGroup(&page);
     for (const auto& [key, tile] :
          field(field(field(::user::info, "darkrakkle"), "map"), "tiles").items()) {
@@ -92,14 +92,15 @@ void addOverlay(display::Group& page, DarkRakkleViews& views) {
 void endWithPage(display::Group& page, const json& map, unsigned long visit) {
     page.onDestroy([map, visit] {
         GameUtils::StopAmbient(map);
-        if (globalRegistry.darkrakkle && globalRegistry.darkrakkle->visit == visit) {
-            globalRegistry.darkrakkle.reset();
+        if (user::darkRakkleState().darkrakkle &&
+            user::darkRakkleState().darkrakkle->visit == visit) {
+            user::darkRakkleState().darkrakkle.reset();
         }
     });
 }
 
 unsigned long nextVisit() {
-    return globalRegistry.darkrakkle ? globalRegistry.darkrakkle->visit + 1 : 1;
+    return user::darkRakkleState().darkrakkle ? user::darkRakkleState().darkrakkle->visit + 1 : 1;
 }
 
 }  // namespace
@@ -111,14 +112,14 @@ PageGroup ShowDarkrakklePage(const PageParams&) {
     json map = GameUtils::GenerateMap();
     const unsigned long visit = nextVisit();
     endWithPage(*page, map, visit);
-    globalRegistry.darkrakkle = DarkRakkleViews{.visit = visit};
+    user::darkRakkleState().darkrakkle = user::DarkRakkleViews{.visit = visit};
     user::setDarkRakkle(map);
-    addDarkness(*page, *globalRegistry.darkrakkle);
+    addDarkness(*page, *user::darkRakkleState().darkrakkle);
     user::setDarkRakkleBG();
-    addConsole(*page, *globalRegistry.darkrakkle);
+    addConsole(*page, *user::darkRakkleState().darkrakkle);
     user::setDarkRakkleConsole();
     if (debug_map) {
-        addOverlay(*page, *globalRegistry.darkrakkle);
+        addOverlay(*page, *user::darkRakkleState().darkrakkle);
         user::placeDarkRakkleMarks();
     }
     page->insert(GameUtils::GetMovementControls());

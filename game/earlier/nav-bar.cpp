@@ -92,8 +92,17 @@ std::shared_ptr<display::Group> SetNavBar() {
     for (std::size_t k = 0; k < std::size(kTabs); ++k) {
         addTab(*bar, kTabs[k], static_cast<double>(k) * step, top, kTabs[k].label == selected);
     }
-    globalRegistry.nav_bar = bar;
+    navBarState().nav_bar = bar;
     return bar;
+}
+
+NavBarState& navBarState() {
+    static NavBarState state;
+    return state;
+}
+
+void resetNavBar() {
+    navBarState() = NavBarState{};
 }
 
 }  // namespace earlier::GameUtils

@@ -16,7 +16,14 @@ std::string NavBarSelected(const std::string& page);
 ::GameUtils::TabTarget NavBarTarget(const std::string& label);
 
 // The bar, 45 units high across the bottom of the screen over a strip that swallows taps and
-// touches; kept in globalRegistry.nav_bar.
+// touches; kept in navBarState().nav_bar.
 std::shared_ptr<engine::display::Group> SetNavBar();
+
+struct NavBarState {
+    // The bar outlives the pages it was built with.
+    engine::display::Handle<engine::display::Group> nav_bar;
+};
+NavBarState& navBarState();
+void resetNavBar();
 
 }  // namespace earlier::GameUtils

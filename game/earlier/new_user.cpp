@@ -1,5 +1,6 @@
 #include "earlier/new_user.hpp"
 
+#include "earlier/nav-bar.hpp"
 #include "kit/buttons.hpp"
 #include "kit/dialogs.hpp"
 #include "kit/frame.hpp"
@@ -63,8 +64,8 @@ void addNameEntry(display::Group& page, double& y) {
 }  // namespace
 
 PageGroup ShowNewUserPage(const PageParams&) {
-    killGroup(globalRegistry.nav_bar.lock());
-    globalRegistry.nav_bar.reset();
+    killGroup(GameUtils::navBarState().nav_bar.lock());
+    GameUtils::navBarState().nav_bar.reset();
     auto page = display::newGroup();
     page->insert(::GameUtils::GetBG(false, {{"truecenter", true}}));
     addPanel(*page);

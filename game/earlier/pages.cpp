@@ -30,7 +30,7 @@ class Router final : public ::GamePages::Router {
     // The name is a copy: callers pass the registry's own current_page_name, which changes here.
     void run(std::string name, PageParams params, const std::function<void()>& callback) {
         params = steps::takeParams(std::move(params));
-        if (globalRegistry.doing_callbacks) {
+        if (pagesState().doing_callbacks) {
             intercept(*params, callback);
             return;
         }
@@ -114,10 +114,10 @@ class Router final : public ::GamePages::Router {
 
     void renewNavBar(const std::string& name) const {
         if (!profile_.withoutNavBar.contains(name)) {
-            killGroup(globalRegistry.nav_bar.lock());
+            killGroup(GameUtils::navBarState().nav_bar.lock());
             GameUtils::SetNavBar();
         }
-        if (auto bar = globalRegistry.nav_bar.lock()) {
+        if (auto bar = GameUtils::navBarState().nav_bar.lock()) {
             bar->toFront();
         }
     }
@@ -127,6 +127,15 @@ class Router final : public ::GamePages::Router {
 };
 
 }  // namespace
+
+PagesState& pagesState() {
+    static PagesState state;
+    return state;
+}
+
+void resetPagesState() {
+    pagesState() = PagesState{};
+}
 
 void UseRouter(PageTable table, RouterProfile profile) {
     ::GamePages::useRouter(std::make_shared<Router>(table, std::move(profile)));

@@ -37,7 +37,15 @@ struct RouterProfile {
 // the table's screens, until resetGameGlobals.
 void UseRouter(PageTable table, RouterProfile profile = {});
 
-// Shows the page. While the splash runs its loading steps (globalRegistry.doing_callbacks) it
+struct PagesState {
+    // While the splash runs its loading steps, a change only shows the status and runs the next
+    // step.
+    bool doing_callbacks = false;
+};
+PagesState& pagesState();
+void resetPagesState();
+
+// Shows the page. While the splash runs its loading steps (pagesState().doing_callbacks) it
 // only shows the params' `status` on the loading picture and runs the callback. A name outside
 // the table changes nothing. Runs under the guard: a failure, or this router not in use, ends
 // with a report and never reaches the caller.

@@ -21,12 +21,12 @@ void runNextStep() {
 }
 
 void handOn(json params) {
-    globalRegistry.doing_callbacks = true;
+    pagesState().doing_callbacks = true;
     ChangePage("splash", std::make_shared<json>(std::move(params)), runNextStep);
 }
 
 void reopen(json params) {
-    globalRegistry.doing_callbacks = false;
+    pagesState().doing_callbacks = false;
     ChangePage("splash", std::make_shared<json>(std::move(params)));
 }
 
@@ -58,7 +58,7 @@ std::function<void()> stepWork(LoadingStep step, const json& params) {
         ::GamePages::EndLoadingPicture();
     }
     return [action = std::move(action)] {
-        globalRegistry.doing_callbacks = false;
+        pagesState().doing_callbacks = false;
         action();
     };
 }

@@ -7,7 +7,6 @@
 #include "runtime/config-trinkle.hpp"
 #include "runtime/general-utils.hpp"
 #include "runtime/loose-record.hpp"
-#include "runtime/registry.hpp"
 
 namespace earlier::user {
 namespace {
@@ -15,6 +14,45 @@ namespace {
 using nlohmann::json;
 
 constexpr double kTile = GameUtils::kMapTile;
+
+struct PadControl {
+    double dx, dy, width, height;
+    const char* label;
+    std::optional<std::string> direction, turn;
+};
+
+// Offsets from the centre of the game area.
+const PadControl kPad[] = {
+    {0, 0, 40, 40, "Use", std::nullopt, std::nullopt},
+    {0, -40, 40, 40, "Forward", "forward", std::nullopt},
+    {0, 40, 40, 40, "Backward", "backward", std::nullopt},
+    {0, 70, 40, 20, "v", std::nullopt, "backward"},
+    {-40, 0, 40, 40, "Left", "left", std::nullopt},
+    {-70, 0, 20, 40, "<", std::nullopt, "left"},
+    {40, 0, 40, 40, "Right", "right", std::nullopt},
+    {70, 0, 20, 40, ">", std::nullopt, "right"},
+};
+
+void addControl(engine::display::Group& pad, const PadControl& control) {
+    namespace display = engine::display;
+    const double x = gameWidth() / 2 + control.dx;
+    const double y = gameHeight() / 2 + control.dy;
+    auto key = display::newRect(&pad, x - control.width / 2, y - control.height / 2, control.width,
+                                control.height);
+    key->setFillColor({200, 200, 200, 255});
+    const bool use = std::string(control.label) == "Use";
+    auto label =
+        display::newText(&pad, control.label, x, y,
+                         use ? display::kSystemFontBold : display::kSystemFont, use ? 12 : 10);
+    label->setColor({0, 0, 0, 255});
+    if (use) {
+        return;
+    }
+    key->addEventListener("tap", [control](const display::TouchEvent&) {
+        darkRakkleMove(control.direction, control.turn);
+        return true;
+    });
+}
 
 json* rakkle() {
     const json& record = field(::user::info, "darkrakkle");
@@ -33,7 +71,8 @@ std::string groundHere(const json& rakkle) {
 
 void writeConsole(const std::string& what) {
     const json* record = rakkle();
-    auto console = globalRegistry.darkrakkle ? globalRegistry.darkrakkle->console.lock() : nullptr;
+    auto console =
+        darkRakkleState().darkrakkle ? darkRakkleState().darkrakkle->console.lock() : nullptr;
     if (!record || !console) {
         return;
     }
@@ -88,6 +127,15 @@ void turn(json& record, const std::string& way) {
 
 }  // namespace
 
+DarkRakkleState& darkRakkleState() {
+    static DarkRakkleState state;
+    return state;
+}
+
+void resetDarkRakkle() {
+    darkRakkleState() = DarkRakkleState{};
+}
+
 void setDarkRakkle(json map) {
     json spot = GameUtils::random_coords(map, GameUtils::MapDraws(), true, true);
     map["tiles"][GameUtils::tile_string(spot["x"], spot["y"])]["hasUser"] = true;
@@ -96,7 +144,7 @@ void setDarkRakkle(json map) {
 }
 
 void setDarkRakkleBG() {
-    auto bg = globalRegistry.darkrakkle ? globalRegistry.darkrakkle->bg.lock() : nullptr;
+    auto bg = darkRakkleState().darkrakkle ? darkRakkleState().darkrakkle->bg.lock() : nullptr;
     if (bg) {
         bg->setFillColor({0, 0, 0, 255});
     }
@@ -128,20 +176,32 @@ void darkRakkleMove(const std::optional<std::string>& direction,
 
 void placeDarkRakkleMarks() {
     const json* record = rakkle();
-    if (!record || !globalRegistry.darkrakkle) {
+    if (!record || !darkRakkleState().darkrakkle) {
         return;
     }
     const double cx = kTile * at(*record, "x") + kTile / 2;
     const double cy = kTile * at(*record, "y") + kTile / 2;
-    if (auto mark = globalRegistry.darkrakkle->user.lock()) {
+    if (auto mark = darkRakkleState().darkrakkle->user.lock()) {
         mark->setPosition(cx, cy);
     }
     const std::string facing = textForm((*record)["facing"]);
     const double dx = facing == "left" ? -1 : facing == "right" ? 1 : 0;
     const double dy = facing == "up" ? -1 : facing == "down" ? 1 : 0;
-    if (auto mark = globalRegistry.darkrakkle->user_direction.lock()) {
+    if (auto mark = darkRakkleState().darkrakkle->user_direction.lock()) {
         mark->setPosition(cx + dx * kTile / 4, cy + dy * kTile / 4);
     }
 }
 
 }  // namespace earlier::user
+
+namespace earlier::GameUtils {
+
+std::shared_ptr<engine::display::Group> GetMovementControls() {
+    auto pad = engine::display::newGroup();
+    for (const user::PadControl& control : user::kPad) {
+        user::addControl(*pad, control);
+    }
+    return pad;
+}
+
+}  // namespace earlier::GameUtils

@@ -102,14 +102,6 @@ struct DialogForm {
     bool submitting = false;
 };
 
-// A dialog form set aside while another dialog is up, with the page it was on and the keys of
-// the inputs hidden with it.
-struct SavedForm {
-    DialogForm form;
-    engine::display::Handle<engine::display::Group> page;
-    std::vector<std::string> auto_hidden;
-};
-
 // The options of an error box or a notice (GameUtils::ShowError, GameUtils::ShowNotice), as the
 // builder completed them with its defaults.
 struct NoticeParams {
@@ -151,17 +143,6 @@ struct PendingNotice {
     std::function<std::optional<bool>(const PendingNotice& entry)> show;
 };
 
-// The earlier dark map's page: its darkness layer, its console of three lines and, with the map
-// overlay on, the overlay's squares by tile key, the player's mark and the facing mark.
-struct DarkRakkleViews {
-    unsigned long visit = 0;  // which visit of the page made them
-    engine::display::Handle<engine::display::Rect> bg;
-    engine::display::Handle<engine::display::Group> console;
-    std::map<std::string, engine::display::Handle<engine::display::Rect>> tiles;
-    engine::display::Handle<engine::display::Rect> user;
-    engine::display::Handle<engine::display::Rect> user_direction;
-};
-
 struct GlobalRegistry {
     // The page on show; absent while a change runs and after a failed one.
     engine::display::Handle<engine::display::Group> current_page;
@@ -191,7 +172,6 @@ struct GlobalRegistry {
     // Oldest first; they survive page changes.
     std::vector<PendingNotice> pendingNotices;
     std::optional<DialogForm> form;
-    std::optional<SavedForm> subForm;
     engine::display::Handle<engine::display::Group> activity_indicator;
 
     // Text objects on show that timers and replies rewrite in place.
@@ -208,11 +188,6 @@ struct GlobalRegistry {
     bool content_stored = false;
     bool images_updated = false;
     engine::display::Handle<engine::display::Group> splash_group;
-    // The earlier screens' tab bar, which outlives their pages.
-    engine::display::Handle<engine::display::Group> nav_bar;
-    // While the earlier splash runs its loading steps, a change only shows the status and runs
-    // the next step.
-    bool doing_callbacks = false;
     // The first chat-room web view of the run; later ones are not remembered.
     std::weak_ptr<engine::native::WebView> webview_chat;
     std::optional<std::string> current_orientation;
@@ -221,12 +196,6 @@ struct GlobalRegistry {
     engine::display::Handle<engine::display::Text> memoryUsage;
     engine::display::Handle<engine::display::Text> textureMemoryUsage;
     nlohmann::json old_global_names = nlohmann::json::object();
-    // Read by the carried modules only; nothing live sets them.
-    std::optional<std::string> current_scene;
-    engine::display::Handle<engine::display::Group> contextMenu;
-    std::map<std::string, std::vector<engine::display::Handle<>>> layers;
-    // Written and read by the earlier dark map only; absent off its page.
-    std::optional<DarkRakkleViews> darkrakkle;
 };
 
 extern GlobalRegistry globalRegistry;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ads/adadapter.hpp"
+#include "ads/adapter-table.hpp"
 #include "engine/events.hpp"
 #include "engine/files.hpp"
 #include "engine/url.hpp"

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "carried/hooks.hpp"
+#include "carried/lib/game-utils/form-dialog.hpp"
 #include "carried/lib/game-utils/modal.hpp"
 #include "carried/lib/game-utils/notices.hpp"
 #include "carried/lib/game-utils/posting.hpp"

@@ -143,7 +143,7 @@ TEST_F(FrameworkModal, TheSavedFormOfAPageGoneSinceIsNotRestored) {
     kit::KillModal();
     harness().advance(20);
     EXPECT_FALSE(globalRegistry.form);
-    EXPECT_FALSE(globalRegistry.subForm);
+    EXPECT_FALSE(carried::framework::GameUtils::modalState().subForm);
 }
 
 }  // namespace

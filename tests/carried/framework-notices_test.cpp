@@ -11,6 +11,7 @@
 #include "carried/lib/game-utils/frame.hpp"
 #include "carried/lib/game-utils/modal.hpp"
 #include "carried/match/lib/user.hpp"
+#include "carried/scene.hpp"
 #include "kit/lib-game-utils.hpp"
 #include "runtime/registry.hpp"
 #include "tests/support/screen_fixture.hpp"
@@ -206,14 +207,14 @@ TEST_F(FrameworkNotices, AFriendRequestIsAnsweredByItsButtonsAndTheOverlayCloses
 }
 
 TEST_F(FrameworkNotices, APromptWaitsOnTheSplashSceneAndComesUpAfterIt) {
-    globalRegistry.current_scene = "scene-splash-screen";
+    carried::scene::state().current_scene = "scene-splash-screen";
     json message = {{"type", "text"}};
     EXPECT_FALSE(kit::PromptMessage(message));
     ASSERT_EQ(globalRegistry.pendingNotices.size(), 1u);
     EXPECT_EQ(globalRegistry.pendingNotices[0].operation, "Message");
     tick();
     EXPECT_FALSE(globalRegistry.modal_mode);
-    globalRegistry.current_scene.reset();
+    carried::scene::state().current_scene.reset();
     tick();
     EXPECT_TRUE(globalRegistry.modal_mode);
     EXPECT_TRUE(globalRegistry.pendingNotices.empty());

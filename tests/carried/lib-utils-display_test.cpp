@@ -86,10 +86,10 @@ TEST_F(OlderDisplay, GroupsAreDestroyedInnermostAndLastFirst) {
     EXPECT_TRUE(older::destroyDisplayGroup(nullptr));
 
     auto layered = box(1, 1);
-    globalRegistry.layers["fx"].emplace_back(display::ObjectPtr(layered));
+    carried::lib_utils::displayState().layers["fx"].emplace_back(display::ObjectPtr(layered));
     older::killLayerObjects("fx");
     EXPECT_FALSE(layered->alive());
-    EXPECT_TRUE(globalRegistry.layers["fx"].empty());
+    EXPECT_TRUE(carried::lib_utils::displayState().layers["fx"].empty());
     older::killLayerObjects("none");
 }
 
@@ -124,7 +124,7 @@ TEST_F(OlderDisplay, ListCellsStandByTheirPlaceInTheRow) {
 
 TEST_F(OlderDisplay, ABarFillsOnTheTickAndFinishesAfterItsTotal) {
     auto menu = display::newGroup();
-    globalRegistry.contextMenu = menu;
+    carried::lib_utils::displayState().contextMenu = menu;
     auto bar =
         older::progressBar(106, 10, 10, 5, {.show_time = true, .completion_action = "close_menu"});
     auto inner = std::dynamic_pointer_cast<display::Rect>(bar->ref("inner_bar"));
@@ -139,7 +139,7 @@ TEST_F(OlderDisplay, ABarFillsOnTheTickAndFinishesAfterItsTotal) {
     EXPECT_TRUE(menu->alive());
     tickAfter(1);
     EXPECT_FALSE(menu->alive()) << "finished: the menu closes";
-    EXPECT_FALSE(globalRegistry.contextMenu.alive());
+    EXPECT_FALSE(carried::lib_utils::displayState().contextMenu.alive());
     tickAfter(1);
     EXPECT_EQ(inner->width(), 100) << "stays as last drawn";
 

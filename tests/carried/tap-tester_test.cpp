@@ -62,7 +62,7 @@ class OlderTapper : public ::testing::Test, public testsupport::ScreenFixture {
         for (int k = 1; k <= 6; ++k) {
             listen(display::newRect(bar.get(), (k - 1) * 53.0, 435, 53, 45), kTabNames[k - 1]);
         }
-        globalRegistry.nav_bar = bar;
+        carried::tap_tester::state().nav_bar = bar;
         bars.push_back(bar);
     }
 

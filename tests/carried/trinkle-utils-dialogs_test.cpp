@@ -8,6 +8,7 @@
 #include <string>
 
 #include "carried/lib-trinkle-utils/modal.hpp"
+#include "carried/scene.hpp"
 #include "engine/native_layer.hpp"
 #include "engine/text_input.hpp"
 #include "kit/dialogs.hpp"
@@ -38,7 +39,7 @@ class TrinkleDialogs : public ::testing::Test, public testsupport::ScreenFixture
 };
 
 TEST_F(TrinkleDialogs, AnAllianceRequestWaitsForTheSplashSceneAndAnOpenModal) {
-    globalRegistry.current_scene = "scene-splash-screen";
+    carried::scene::state().current_scene = "scene-splash-screen";
     EXPECT_FALSE(kit::PromptMessage(kRequest));
     ASSERT_EQ(globalRegistry.pendingNotices.size(), 1u);
     EXPECT_EQ(globalRegistry.pendingNotices[0].operation, "Message");
@@ -46,7 +47,7 @@ TEST_F(TrinkleDialogs, AnAllianceRequestWaitsForTheSplashSceneAndAnOpenModal) {
     kit::ShowPendingNotices();
     EXPECT_EQ(globalRegistry.pendingNotices.size(), 1u);
 
-    globalRegistry.current_scene = "scene-zoo";
+    carried::scene::state().current_scene = "scene-zoo";
     kit::ShowPendingNotices();
     EXPECT_TRUE(globalRegistry.pendingNotices.empty());
     EXPECT_TRUE(harness().findText("Alliance Request"));

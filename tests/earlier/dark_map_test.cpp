@@ -186,19 +186,19 @@ class DarkRakklePage : public DarkMap {
 TEST_F(DarkRakklePage, EachVisitPlaysOneAmbientLoopAndLeavingStopsItAndClearsTheOverlay) {
     visit("darkrakkle");
     ASSERT_EQ(loopsPlaying(), 1u);
-    ASSERT_TRUE(globalRegistry.darkrakkle);
-    EXPECT_EQ(globalRegistry.darkrakkle->tiles.size(), 150u);
-    EXPECT_TRUE(globalRegistry.darkrakkle->user.alive());
+    ASSERT_TRUE(earlier::user::darkRakkleState().darkrakkle);
+    EXPECT_EQ(earlier::user::darkRakkleState().darkrakkle->tiles.size(), 150u);
+    EXPECT_TRUE(earlier::user::darkRakkleState().darkrakkle->user.alive());
     EXPECT_TRUE(showing("You stand in the dark."));
     EXPECT_TRUE(showing("Facing up"));
 
     visit("darkrakkle");
     EXPECT_EQ(loopsPlaying(), 1u) << "a new visit's loop replaces the old one";
-    EXPECT_TRUE(globalRegistry.darkrakkle);
+    EXPECT_TRUE(earlier::user::darkRakkleState().darkrakkle);
 
     visit("stash");
     EXPECT_EQ(loopsPlaying(), 0u);
-    EXPECT_FALSE(globalRegistry.darkrakkle);
+    EXPECT_FALSE(earlier::user::darkRakkleState().darkrakkle);
 }
 
 TEST_F(DarkRakklePage, ThePadStepsAndTurnsTheBumpsSoundAndTheMarksFollow) {
@@ -231,7 +231,7 @@ TEST_F(DarkRakklePage, ThePadStepsAndTurnsTheBumpsSoundAndTheMarksFollow) {
     const json& tiles = user::info["darkrakkle"]["map"]["tiles"];
     EXPECT_TRUE(tiles["5x8"]["hasUser"]);
     EXPECT_FALSE(tiles["5x7"]["hasUser"]);
-    auto mark = globalRegistry.darkrakkle->user.lock();
+    auto mark = earlier::user::darkRakkleState().darkrakkle->user.lock();
     ASSERT_NE(mark, nullptr);
     EXPECT_DOUBLE_EQ(mark->x(), 22 * 5 + 11);
     EXPECT_DOUBLE_EQ(mark->y(), 22 * 8 + 11);

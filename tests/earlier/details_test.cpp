@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "earlier/message_detail.hpp"
+#include "earlier/nav-bar.hpp"
 #include "kit/dialogs.hpp"
 #include "kit/lib-game-utils.hpp"
 #include "models/model-user/model-user.hpp"
@@ -53,7 +54,7 @@ TEST_F(EarlierDetails, TheReceiverRejectsOrAcceptsThroughThePlayerModel) {
     }
     EXPECT_FALSE(showing("Cancel Request"));
     EXPECT_TRUE(showing("Trade Detail")) << "the page table's title";
-    EXPECT_NE(globalRegistry.nav_bar.lock(), nullptr) << "the earlier tab bar";
+    EXPECT_NE(earlier::GameUtils::navBarState().nav_bar.lock(), nullptr) << "the earlier tab bar";
 
     tapText("Accept");
     EXPECT_EQ(screens_test::lastActionParamsOf(*this, "api/trade_accept")["id"], "1");

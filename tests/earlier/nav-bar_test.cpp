@@ -137,7 +137,7 @@ TEST(EarlierNavBar, SpansTheBottomAndATapOpensTheTabsPageThroughTheRouter) {
     earlier::GamePages::ChangePage("home");
     screen.harness().advance(300);
 
-    auto bar = globalRegistry.nav_bar.lock();
+    auto bar = earlier::GameUtils::navBarState().nav_bar.lock();
     ASSERT_TRUE(bar);
     auto bounds = bar->contentBounds();
     EXPECT_DOUBLE_EQ(bounds.yMin, gameHeight() - 45);

@@ -25,9 +25,9 @@ TEST_F(EarlierNewUser, TakesTheTabBarAwayAndPrefillsTheName) {
     user::info = testsupport::playerRecord({}, {});
     user::info["username"] = "wren";
     open("home");
-    ASSERT_TRUE(globalRegistry.nav_bar.lock());
+    ASSERT_TRUE(earlier::GameUtils::navBarState().nav_bar.lock());
     open("new_user");
-    EXPECT_FALSE(globalRegistry.nav_bar.lock());
+    EXPECT_FALSE(earlier::GameUtils::navBarState().nav_bar.lock());
     EXPECT_EQ(formText("username"), "wren");
     for (const char* text : {"Show us some credentials", "What's your name?", "Sign Up",
                              "Been here before?", "Log In", "Contact"}) {

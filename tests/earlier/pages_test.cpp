@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "earlier/nav-bar.hpp"
 #include "earlier/screens.hpp"
 #include "engine/guard.hpp"
 #include "engine/timer.hpp"
@@ -135,7 +136,7 @@ TEST_F(EarlierRouter, WhileTheSplashLoadsAChangeOnlyShowsTheStatusAndRunsTheStep
     settle("home");
     auto home = current();
     auto params = globalRegistry.current_page_params;
-    globalRegistry.doing_callbacks = true;
+    earlier::GamePages::pagesState().doing_callbacks = true;
     int steps = 0;
     ChangePage("splash", record({{"status", "Loading Content"}}), [&] { ++steps; });
     EXPECT_EQ(steps, 1);
@@ -150,13 +151,13 @@ TEST_F(EarlierRouter, WhileTheSplashLoadsAChangeOnlyShowsTheStatusAndRunsTheStep
     EXPECT_EQ(globalRegistry.current_page_name, "home");
     EXPECT_EQ(globalRegistry.current_page_params, params);
 
-    globalRegistry.doing_callbacks = false;
+    earlier::GamePages::pagesState().doing_callbacks = false;
     settle("stash");
     EXPECT_TRUE(showing("stash"));
 }
 
 TEST_F(EarlierRouter, InterceptionWithoutStatusLeavesTheLoadingPictureAlone) {
-    globalRegistry.doing_callbacks = true;
+    earlier::GamePages::pagesState().doing_callbacks = true;
     ChangePage("home");
     EXPECT_FALSE(globalRegistry.splash_group.lock());
     EXPECT_TRUE(pageLog().empty());
@@ -243,9 +244,9 @@ TEST_F(EarlierRouter, EveryPageButSplashAndSignUpGetsANewTabBarInFront) {
     const Case cases[] = {{"home", true},      {"splash", false}, {"stash", true},
                           {"new_user", false}, {"main", true},    {"home", true}};
     for (const Case& c : cases) {
-        auto before = globalRegistry.nav_bar.lock();
+        auto before = earlier::GameUtils::navBarState().nav_bar.lock();
         settle(c.page);
-        auto bar = globalRegistry.nav_bar.lock();
+        auto bar = earlier::GameUtils::navBarState().nav_bar.lock();
         ASSERT_TRUE(bar) << c.page;
         EXPECT_EQ(bar != before, c.newBar) << c.page;
         if (before && c.newBar) {
@@ -257,7 +258,7 @@ TEST_F(EarlierRouter, EveryPageButSplashAndSignUpGetsANewTabBarInFront) {
 
 TEST_F(EarlierRouter, TheSplashAsFirstPageHasNoTabBar) {
     settle("splash");
-    EXPECT_FALSE(globalRegistry.nav_bar.lock());
+    EXPECT_FALSE(earlier::GameUtils::navBarState().nav_bar.lock());
 }
 
 TEST_F(EarlierRouter, AHostileLossFadesToHomeUnlessTheDarkLayerIsTapped) {
@@ -296,14 +297,14 @@ TEST_F(EarlierRouter, LeavingAPageClosesItsModalAndStopsItsTimers) {
 TEST_F(EarlierRouter, ANameWithoutAScreenLeavesThePageOnShow) {
     settle("home");
     auto home = current();
-    auto bar = globalRegistry.nav_bar.lock();
+    auto bar = earlier::GameUtils::navBarState().nav_bar.lock();
     ChangePage("town", record());
     harness().advance(300);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("town"), std::string::npos);
     EXPECT_EQ(current(), home);
     EXPECT_EQ(globalRegistry.current_page_name, "home");
-    EXPECT_EQ(globalRegistry.nav_bar.lock(), bar);
+    EXPECT_EQ(earlier::GameUtils::navBarState().nav_bar.lock(), bar);
 }
 
 TEST_F(EarlierRouter, ABuilderWithoutAPageLeavesAnEmptyPageWithTheTabBar) {
@@ -314,8 +315,8 @@ TEST_F(EarlierRouter, ABuilderWithoutAPageLeavesAnEmptyPageWithTheTabBar) {
     ASSERT_TRUE(current());
     EXPECT_FALSE(showing("home"));
     EXPECT_EQ(globalRegistry.current_page_name, "nothing");
-    ASSERT_TRUE(globalRegistry.nav_bar.lock());
-    EXPECT_TRUE(globalRegistry.nav_bar.lock()->alive());
+    ASSERT_TRUE(earlier::GameUtils::navBarState().nav_bar.lock());
+    EXPECT_TRUE(earlier::GameUtils::navBarState().nav_bar.lock()->alive());
 }
 
 TEST_F(EarlierRouter, OldNamesOfTheMoreMenuAndThePlayerListResolve) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "earlier/pages.hpp"
 #include "earlier/screens.hpp"
 #include "engine/sdl/loop.hpp"
 #include "kit/lib-game-utils.hpp"
@@ -62,7 +63,7 @@ class EarlierSplash : public ::testing::Test, public testsupport::ScreenFixture 
 TEST_F(EarlierSplash, ANewDeviceGoesToSignUpWithoutAnyRequest) {
     earlier::GamePages::ChangePage("splash");
     EXPECT_EQ(globalRegistry.current_page_name, "new_user");
-    EXPECT_FALSE(globalRegistry.doing_callbacks);
+    EXPECT_FALSE(earlier::GamePages::pagesState().doing_callbacks);
     EXPECT_TRUE(control("/_control/requests").empty());
     EXPECT_NE(globalRegistry.form->inputs.count("username"), 0u);
 }
@@ -85,7 +86,7 @@ TEST_F(EarlierSplash, LaterStepsRunWithinTheFirstPageAndTheChainEndsOnHome) {
     EXPECT_EQ(builds(), (std::vector<std::string>{"(none)", "Unlocking gates"}));
     EXPECT_TRUE(globalRegistry.content_stored);
     EXPECT_TRUE(globalRegistry.images_updated);
-    EXPECT_FALSE(globalRegistry.doing_callbacks);
+    EXPECT_FALSE(earlier::GamePages::pagesState().doing_callbacks);
     EXPECT_FALSE(globalRegistry.splash_group.lock());
     EXPECT_TRUE(showing("Duffel Bag"));
 

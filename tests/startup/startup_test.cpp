@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ads/ads.hpp"
+#include "ads/admediator_sdk.hpp"
 #include "engine/ads.hpp"
 #include "engine/alert.hpp"
 #include "engine/files.hpp"

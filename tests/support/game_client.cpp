@@ -1,5 +1,7 @@
 #include "tests/support/game_client.hpp"
 
+#include "carried/reset-globals.hpp"
+#include "earlier/reset-globals.hpp"
 #include "engine/guard.hpp"
 #include "engine/system.hpp"
 #include "main.hpp"
@@ -40,6 +42,13 @@ std::string decoded(const std::string& text) {
     return out;
 }
 
+// The live game's globals and the tests-only generations' own, which the live reset cannot reach.
+void resetAllGlobals() {
+    resetGameGlobals();
+    earlier::resetGlobals();
+    carried::resetGlobals();
+}
+
 }  // namespace
 
 GameClient::GameClient(const std::string& serverUrl, const std::string& salt,
@@ -50,7 +59,7 @@ GameClient::GameClient(const std::string& serverUrl, const std::string& salt,
     harness_.runtime().install<engine::network::Network>(std::move(network));
     harness_.runtime().install(
         std::make_unique<engine::system::Device>(std::move(profile), freshDir("device")));
-    resetGameGlobals();
+    resetAllGlobals();
     resetConfig();
     engine::resetGuard();
     SERVER_URL = serverUrl;
@@ -74,7 +83,7 @@ engine::network::CurlNetwork& GameClient::useCurl(engine::network::CurlNetwork::
 
 GameClient::~GameClient() {
     engine::resetGuard();
-    resetGameGlobals();
+    resetAllGlobals();
     resetConfig();
 }
 

@@ -8,6 +8,7 @@
 #include "carried/lib-trinkle-utils/modal.hpp"
 #include "carried/lib-trinkle-utils/zoo.hpp"
 #include "carried/lib-utils/text-fields.hpp"
+#include "carried/scene.hpp"
 #include "engine/text_fit.hpp"
 #include "kit/dialogs.hpp"
 #include "kit/lib-game-utils.hpp"
@@ -92,7 +93,7 @@ std::string CutToBytes(const std::string& text, std::size_t maxBytes) {
 }
 
 bool PromptMessage(const nlohmann::json& message, NoticeParams params) {
-    if (globalRegistry.modal_mode || globalRegistry.current_scene == "scene-splash-screen") {
+    if (globalRegistry.modal_mode || scene::state().current_scene == "scene-splash-screen") {
         ::GameUtils::_queueNotice(
             {"Message", "", params, [message](const PendingNotice& entry) -> std::optional<bool> {
                  return PromptMessage(message, entry.params);

@@ -13,8 +13,8 @@
 // the player's input to the zoo game's operations through their hooks.
 namespace carried::trinkle_utils::GameUtils {
 
-// Shown: true. While a modal is open, or the splash scene (current_scene) is on show, it waits
-// in the notice queue as a "Message" entry and the answer is false.
+// Shown: true. While a modal is open, or the splash scene (scene::state().current_scene) is on
+// show, it waits in the notice queue as a "Message" entry and the answer is false.
 bool PromptMessage(const nlohmann::json& message, NoticeParams params = {});
 
 void ShowDescriptionModal(const std::string& title, const std::string& text);

@@ -170,9 +170,18 @@ bool destroyDisplayGroup(display::Group* group) {
     return true;
 }
 
+DisplayState& displayState() {
+    static DisplayState state;
+    return state;
+}
+
+void resetDisplay() {
+    displayState() = DisplayState{};
+}
+
 void killLayerObjects(const std::string& layer) {
-    auto it = globalRegistry.layers.find(layer);
-    if (it == globalRegistry.layers.end()) {
+    auto it = displayState().layers.find(layer);
+    if (it == displayState().layers.end()) {
         return;
     }
     auto objects = std::move(it->second);
@@ -389,10 +398,10 @@ void progressBarCompletion(const ProgressBarRecord& record) {
     if (record.completion_action != "close_menu") {
         return;
     }
-    if (auto menu = globalRegistry.contextMenu.lock()) {
+    if (auto menu = displayState().contextMenu.lock()) {
         killGroup(menu);
     }
-    globalRegistry.contextMenu.reset();
+    displayState().contextMenu.reset();
 }
 
 std::shared_ptr<display::Group> getProgressBar(double width, double height,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,6 +19,15 @@
 namespace carried::lib_utils {
 
 using ::killGroup;
+
+struct DisplayState {
+    // Objects killed together by killLayerObjects, by layer name.
+    std::map<std::string, std::vector<engine::display::Handle<>>> layers;
+    // Closed by a progress bar whose completion action is "close_menu".
+    engine::display::Handle<engine::display::Group> contextMenu;
+};
+DisplayState& displayState();
+void resetDisplay();
 
 // The fitting factor: the target over the unscaled size, floored to hundredths, multiplied into
 // the present scale in both directions, so the object never ends larger than the target.

@@ -4,7 +4,6 @@
 
 #include "carried/hooks.hpp"
 #include "carried/lib/game-utils/form-dialog.hpp"
-#include "carried/lib/game-utils/posting.hpp"
 #include "carried/lib/game-utils/rows.hpp"
 #include "carried/match/lib/user.hpp"
 #include "engine/system.hpp"

@@ -5,7 +5,7 @@
 
 #include "carried/lib/game-utils/buttons.hpp"
 #include "carried/lib/game-utils/modal.hpp"
-#include "carried/lib/game-utils/posting.hpp"
+#include "engine/system.hpp"
 #include "kit/dialogs.hpp"
 #include "runtime/loose-record.hpp"
 #include "runtime/registry.hpp"
@@ -30,6 +30,10 @@ DialogForm& form() {
     return form ? *form : form.emplace();
 }
 
+void mirror(engine::native::TextInput& input) {
+    input.setPosition(gameWidth() - input.x(), gameHeight() - input.y());
+}
+
 }  // namespace
 
 bool landscapeMode() {
@@ -39,6 +43,29 @@ bool landscapeMode() {
 ColorTriple modalItemText() {
     const ColorTriple* colour = paletteColor("cl_modalitemtext");
     return colour ? *colour : cl_itemtext;
+}
+
+void ModalFinish(display::Group& group) {
+    auto& form = globalRegistry.form;
+    if (!form || globalRegistry.modal.lock().get() != &group) {
+        return;
+    }
+    const std::string& orientation = engine::system::current().orientation();
+    auto& mirrored = form->values["reoriented"];
+    if (!mirrored.is_object()) {
+        mirrored = nlohmann::json::object();
+    }
+    for (const auto& [key, held] : form->inputs) {
+        auto input = held.lock();
+        if (!input) {
+            continue;
+        }
+        bool was = mirrored.value(key, false);
+        if ((orientation == "portraitUpsideDown" && !was) || (orientation == "portrait" && was)) {
+            mirror(*input);
+            mirrored[key] = !was;
+        }
+    }
 }
 
 FormDialog::FormDialog(double width, double height, const ModalOptions& options)

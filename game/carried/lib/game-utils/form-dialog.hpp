@@ -21,6 +21,10 @@ bool landscapeMode();
 // The label colour of the dialogs, which this palette lacks under its own name.
 ColorTriple modalItemText();
 
+// For the modal holding the open dialog form: mirrors the form's native fields across the screen
+// while the device is upside down in portrait, and puts those mirrored earlier back upright.
+void ModalFinish(engine::display::Group& group);
+
 class FormDialog {
   public:
     FormDialog(double width, double height, const ModalOptions& options);

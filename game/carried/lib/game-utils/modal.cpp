@@ -91,6 +91,15 @@ void ResizeModalBg(display::Group& panel, double height) {
     bottom->setY(top->contentHeight() + middle->contentHeight());
 }
 
+ModalState& modalState() {
+    static ModalState state;
+    return state;
+}
+
+void resetModal() {
+    modalState() = ModalState{};
+}
+
 void HideForm() {
     auto& form = globalRegistry.form;
     if (!form) {
@@ -103,12 +112,12 @@ void HideForm() {
             saved.auto_hidden.push_back(key);
         }
     }
-    globalRegistry.subForm = std::move(saved);
+    modalState().subForm = std::move(saved);
     form.reset();
 }
 
 void ShowForm() {
-    auto& saved = globalRegistry.subForm;
+    auto& saved = modalState().subForm;
     // The form of a page gone since would hand its dead fields to the next submit.
     if (!saved || !saved->page.alive()) {
         saved.reset();

@@ -2,8 +2,12 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "engine/display.hpp"
+#include "runtime/registry.hpp"
 
 // The framework kit's modal slot: a close that acts on the next frame, the dimming overlay, the
 // panel and the page form set aside while a dialog is up.
@@ -35,5 +39,18 @@ void ResizeModalBg(engine::display::Group& panel, double height);
 // after each later close, while the page it was on lives.
 void HideForm();
 void ShowForm();
+
+// A dialog form set aside while another dialog is up, with the page it was on and the keys of
+// the inputs hidden with it.
+struct SavedForm {
+    DialogForm form;
+    engine::display::Handle<engine::display::Group> page;
+    std::vector<std::string> auto_hidden;
+};
+struct ModalState {
+    std::optional<SavedForm> subForm;
+};
+ModalState& modalState();
+void resetModal();
 
 }  // namespace carried::framework::GameUtils

@@ -7,6 +7,7 @@
 #include "carried/lib/game-utils/buttons.hpp"
 #include "carried/lib/game-utils/modal.hpp"
 #include "carried/match/lib/user.hpp"
+#include "carried/scene.hpp"
 #include "engine/guard.hpp"
 #include "engine/transition.hpp"
 #include "kit/lib-game-utils.hpp"
@@ -261,7 +262,7 @@ void answerButton(display::Group& group, const nlohmann::json& message, const ch
 }  // namespace
 
 bool PromptMessage(const nlohmann::json& message, NoticeRecord params) {
-    if (globalRegistry.modal_mode || globalRegistry.current_scene == kSplashScene) {
+    if (globalRegistry.modal_mode || scene::state().current_scene == kSplashScene) {
         _queueNotice("Message", message, std::move(params));
         return false;
     }

@@ -6,7 +6,6 @@
 #include "carried/lib/game-utils/form-dialog.hpp"
 #include "carried/lib/game-utils/modal.hpp"
 #include "carried/match/lib/user.hpp"
-#include "engine/system.hpp"
 #include "runtime/loose-record.hpp"
 #include "runtime/registry.hpp"
 
@@ -87,37 +86,6 @@ void ShowLoginModal() {
     }
     loginFields(dialog, dialog.title() + (warn ? 70 : 40));
     ModalFinish(*dialog.modal());
-}
-
-namespace {
-
-void mirror(engine::native::TextInput& input) {
-    input.setPosition(gameWidth() - input.x(), gameHeight() - input.y());
-}
-
-}  // namespace
-
-void ModalFinish(display::Group& group) {
-    auto& form = globalRegistry.form;
-    if (!form || globalRegistry.modal.lock().get() != &group) {
-        return;
-    }
-    const std::string& orientation = engine::system::current().orientation();
-    auto& mirrored = form->values["reoriented"];
-    if (!mirrored.is_object()) {
-        mirrored = nlohmann::json::object();
-    }
-    for (const auto& [key, held] : form->inputs) {
-        auto input = held.lock();
-        if (!input) {
-            continue;
-        }
-        bool was = mirrored.value(key, false);
-        if ((orientation == "portraitUpsideDown" && !was) || (orientation == "portrait" && was)) {
-            mirror(*input);
-            mirrored[key] = !was;
-        }
-    }
 }
 
 }  // namespace carried::framework::GameUtils

@@ -5,10 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/display.hpp"
-
-// The framework kit's social-network posting modal, its log-in modal and the
-// last step of its dialogs with native fields.
+// The framework kit's social-network posting modal and its log-in modal.
 namespace carried::framework::GameUtils {
 
 // In the page: a text box holding the message and "Invite", which keeps the
@@ -21,9 +18,5 @@ void ShowFacebookPostingModal(const std::string& message,
 // On the stage: email_login and password for the match game's log-in, with a
 // warning for an account of the match game that has no password.
 void ShowLoginModal();
-
-// For the modal holding the open dialog form: mirrors the form's native fields across the screen
-// while the device is upside down in portrait, and puts those mirrored earlier back upright.
-void ModalFinish(engine::display::Group& group);
 
 }  // namespace carried::framework::GameUtils

@@ -1,0 +1,15 @@
+#include "earlier/reset-globals.hpp"
+
+#include "earlier/nav-bar.hpp"
+#include "earlier/pages.hpp"
+#include "earlier/user-darkrakkle.hpp"
+
+namespace earlier {
+
+void resetGlobals() {
+    GameUtils::resetNavBar();
+    GamePages::resetPagesState();
+    user::resetDarkRakkle();
+}
+
+}  // namespace earlier
