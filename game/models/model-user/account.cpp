@@ -2,14 +2,13 @@
 
 #include "engine/base64.hpp"
 #include "engine/timer.hpp"
-#include "kit/dialogs.hpp"
-#include "kit/lib-game-utils.hpp"
 #include "kit/purchase-prompt.hpp"
 #include "model-user.hpp"
 #include "protocol/reply.hpp"
 #include "runtime/general-utils.hpp"
 #include "runtime/lib-debug.hpp"
 #include "runtime/loose-record.hpp"
+#include "runtime/overlay.hpp"
 #include "runtime/pages.hpp"
 #include "runtime/registry.hpp"
 

@@ -1,10 +1,9 @@
 #include "models/model-user/guild.hpp"
 
-#include "kit/dialogs.hpp"
-#include "kit/lib-game-utils.hpp"
 #include "models/model-content.hpp"
 #include "runtime/general-utils.hpp"
 #include "runtime/loose-record.hpp"
+#include "runtime/overlay.hpp"
 #include "runtime/pages.hpp"
 #include "runtime/registry.hpp"
 

@@ -2,10 +2,9 @@
 
 #include "engine/base64.hpp"
 #include "engine/display.hpp"
-#include "kit/dialogs.hpp"
-#include "kit/lib-game-utils.hpp"
 #include "runtime/general-utils.hpp"
 #include "runtime/loose-record.hpp"
+#include "runtime/overlay.hpp"
 #include "runtime/pages.hpp"
 #include "runtime/registry.hpp"
 #include "runtime/server/trinkle-gen-utils.hpp"

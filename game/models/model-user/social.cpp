@@ -1,11 +1,10 @@
 #include "models/model-user/social.hpp"
 
-#include "kit/dialogs.hpp"
 #include "kit/frame.hpp"
-#include "kit/lib-game-utils.hpp"
 #include "runtime/config-trinkle.hpp"
 #include "runtime/general-utils.hpp"
 #include "runtime/loose-record.hpp"
+#include "runtime/overlay.hpp"
 #include "runtime/page-variables.hpp"
 #include "runtime/pages.hpp"
 #include "runtime/registry.hpp"
