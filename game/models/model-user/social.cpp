@@ -189,8 +189,7 @@ void markTypeRead(const std::string& type, bool refresh) {
                .indicator = refresh});
 }
 
-void sendMessage(const json& playerId, MessageOptions options) {
-    const std::string text = GameUtils::FormText("message_content").value_or("");
+void sendMessage(const json& playerId, const std::string& text, MessageOptions options) {
     closeTextField();
     runAction("api/send_message", {{"msg", text}, {"target_id", idParam(playerId)}},
               {.onSuccess =
