@@ -1,11 +1,11 @@
 #include "runtime/overlay.hpp"
 
-#include <utility>
-
 #include "engine/timer.hpp"
 #include "runtime/config-trinkle.hpp"
 #include "runtime/loose-record.hpp"
 #include "runtime/registry.hpp"
+
+#include <utility>
 
 namespace GameUtils {
 namespace {

@@ -1,15 +1,15 @@
 #pragma once
 
+#include "engine/display.hpp"
+#include "engine/text_input.hpp"
+#include "runtime/registry.hpp"
+
+#include <nlohmann/json.hpp>
+
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
-
-#include <nlohmann/json.hpp>
-
-#include "engine/display.hpp"
-#include "engine/text_input.hpp"
-#include "runtime/registry.hpp"
 
 // The overlay: what lies over the page on show and the state behind it. This module decides
 // what shows, waits or closes; the screen kit draws the pieces through the drawers it registers.
