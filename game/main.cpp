@@ -4,6 +4,7 @@
 #include "chat.hpp"
 #include "engine/runtime.hpp"
 #include "kit/item-rows.hpp"
+#include "kit/lib-game-utils.hpp"
 #include "kit/purchase-prompt.hpp"
 #include "kit/tableView.hpp"
 #include "models/facebook-utils.hpp"
@@ -40,6 +41,8 @@ void resetGameGlobals() {
     TapTester::reset();
     FacebookUtils::reset();
     GameUtils::resetItemRows();
+    // The overlay keeps the kit's drawers as any other state; a reset game draws with them again.
+    GameUtils::RegisterOverlayDrawers();
     GameUtils::EndPurchaseWait();
     ads::reset();
     offerwall::reset();

@@ -15,6 +15,7 @@
 #include "engine/timer.hpp"
 #include "kit/dialogs.hpp"
 #include "kit/item-rows.hpp"
+#include "kit/lib-game-utils.hpp"
 #include "kit/tableView.hpp"
 #include "models/model-trinkle.hpp"
 #include "models/model-user/account.hpp"
@@ -195,6 +196,8 @@ void start(const Options& options) {
     GameUtils::rowLinks().isSpecial = GameTrinkle::isSpecial;
     GameUtils::rowLinks().rakkleFly = user::rakkleFly;
     GameUtils::rowLinks().ShowFacebookPostingModal = GameUtils::ShowFacebookPostingModal;
+    // The overlay draws its error box, notice and spinner with the kit's pieces.
+    GameUtils::RegisterOverlayDrawers();
     // 10-11: the census, the native identifiers, the random generator.
     memoryDebug::load();
     listen("uid_info", onUidInfo);

@@ -8,6 +8,7 @@
 #include "models/model-user/account.hpp"
 #include "runtime/config-trinkle.hpp"
 #include "runtime/general-utils.hpp"
+#include "runtime/overlay.hpp"
 #include "runtime/util.hpp"
 #include "screens/new_user.hpp"
 
@@ -79,7 +80,8 @@ PageGroup ShowNewUserPage(const PageParams&) {
     addHeaderBand(*page, "Show us some credentials", y);
     addNameEntry(*page, y);
     addButton(
-        *page, "Sign Up", "good", [] { user::signup(); }, y);
+        *page, "Sign Up", "good",
+        [] { user::signup(GameUtils::FormText("username").value_or("")); }, y);
     display::newLine(page.get(), scale320(30), y, gameWidth() - scale320(30), y)
         ->setColor(cl_rowstroke.color());
     y += 10;

@@ -59,6 +59,11 @@ std::optional<long long> wholeAmount(std::string_view typed) {
     return amount;
 }
 
+// The text of the form's field under key; an absent field reads as the empty text.
+std::string typedText(const std::string& key) {
+    return FormText(key).value_or("");
+}
+
 // True when the form's field under key holds an amount, which the field then shows as the model
 // sends it; else the error line says what is wrong.
 bool checkAmount(const std::string& key) {
@@ -275,92 +280,7 @@ DialogBuilder goldDialog(const std::string& title) {
     return dialog;
 }
 
-std::shared_ptr<display::Text> formLabel(const std::string& key) {
-    if (!globalRegistry.form) {
-        return nullptr;
-    }
-    auto found = globalRegistry.form->labels.find(key);
-    return found == globalRegistry.form->labels.end() ? nullptr : found->second.lock();
-}
-
 }  // namespace
-
-DialogForm& NewDialogForm() {
-    return globalRegistry.form.emplace();
-}
-
-std::shared_ptr<engine::native::TextInput> FormInput(const std::string& key) {
-    if (!globalRegistry.form) {
-        return nullptr;
-    }
-    auto found = globalRegistry.form->inputs.find(key);
-    if (found == globalRegistry.form->inputs.end()) {
-        return nullptr;
-    }
-    auto input = found->second.lock();
-    return input && input->alive() ? input : nullptr;
-}
-
-std::optional<std::string> FormText(const std::string& key) {
-    if (auto input = FormInput(key)) {
-        return input->text();
-    }
-    if (auto label = formLabel(key)) {
-        return label->text();
-    }
-    return std::nullopt;
-}
-
-bool SetFormText(const std::string& key, const std::string& text) {
-    if (auto label = formLabel(key)) {
-        label->setText(text);
-        return true;
-    }
-    if (auto input = FormInput(key)) {
-        input->setText(text);
-        return true;
-    }
-    return false;
-}
-
-void ShowFormError(const std::string& key, const std::string& text) {
-    if (!SetFormText(key, text) && !text.empty()) {
-        ShowError(text);
-    }
-}
-
-FormHold::FormHold(std::shared_ptr<int> counter) : counter_(std::move(counter)) {
-    ++*counter_;
-}
-
-FormHold::~FormHold() {
-    --*counter_;
-}
-
-std::unique_ptr<FormHold> HoldForm() {
-    if (!globalRegistry.form || !globalRegistry.form->submitting) {
-        return nullptr;
-    }
-    return std::make_unique<FormHold>(globalRegistry.form->pending);
-}
-
-bool FormHeld() {
-    return globalRegistry.form && *globalRegistry.form->pending > 0;
-}
-
-FormSubmit::FormSubmit() : held_(FormHeld()) {
-    if (globalRegistry.form && !held_) {
-        form_ = globalRegistry.form->pending;
-        outer_ = std::exchange(globalRegistry.form->submitting, true);
-    }
-}
-
-FormSubmit::~FormSubmit() {
-    // A form that took this one's place meanwhile (the submit opened another dialog) stays free.
-    if (form_ && globalRegistry.form && globalRegistry.form->pending == form_) {
-        globalRegistry.form->submitting = outer_;
-    }
-}
 
 std::shared_ptr<display::Group> ShowConfirmationModal(const std::string& title,
                                                       const std::string& text,
@@ -422,7 +342,8 @@ void ShowPasswordModal() {
     dialog.labelledField("Password: ", "password", true);
     dialog.labelledField("Confirm: ", "password_confirm", true);
     dialog.errorLine();
-    dialog.button("Submit", [] { user::setPassword(); });
+    dialog.button("Submit",
+                  [] { user::setPassword(typedText("password"), typedText("password_confirm")); });
     dialog.inPage();
 }
 
@@ -482,14 +403,14 @@ void ShowGiveGuildGoldModal(const nlohmann::json& guild, bool toBank) {
         if (!checkAmount("money")) {
             return;
         }
-        user::giveGuildGold({.onComplete = [toBank] {
-            KillModal();
-            if (toBank) {
-                GamePages::ChangePage("guild_bank");
-            } else {
-                ShowNotice("Deposit Complete");
-            }
-        }});
+        user::giveGuildGold(FormText("money"), {.onComplete = [toBank] {
+                                KillModal();
+                                if (toBank) {
+                                    GamePages::ChangePage("guild_bank");
+                                } else {
+                                    ShowNotice("Deposit Complete");
+                                }
+                            }});
     });
     dialog.inPage();
 }
@@ -501,10 +422,10 @@ void ShowTakeGuildGoldModal(const nlohmann::json& guild) {
         if (!checkAmount("money")) {
             return;
         }
-        user::takeGuildGold({.onComplete = [] {
-            KillModal();
-            GamePages::ChangePage("guild_bank");
-        }});
+        user::takeGuildGold(FormText("money"), {.onComplete = [] {
+                                KillModal();
+                                GamePages::ChangePage("guild_bank");
+                            }});
     });
     dialog.inPage();
 }
@@ -550,9 +471,10 @@ void ShowWarehouseSlotSaleModal(const nlohmann::json& slot, const nlohmann::json
             if (!checkAmount("sale_price")) {
                 return;
             }
-            std::string price = FormText("sale_price").value_or("");
+            std::string price = typedText("sale_price");
             GameGuild::WarehouseEdit({.slot_id = id,
                                       .for_sale = true,
+                                      .sale_price = price,
                                       .onComplete = [finish, price] { finish(1, price); }});
         },
         {.color = "important"}, 90, kButtonHeight, false, dialog.centre() - shift);
@@ -579,7 +501,8 @@ void ShowSMSModal() {
     dialog.errorLine();
     dialog.button("Submit", [] {
         LockTableScroll();
-        user::setCellNumber({.onComplete = [] { GamePages::ChangePage("settings"); }});
+        user::setCellNumber(typedText("cell_number"),
+                            {.onComplete = [] { GamePages::ChangePage("settings"); }});
     });
     dialog.inPage();
 }
@@ -594,7 +517,8 @@ void ShowEmailModal() {
     dialog.errorLine();
     dialog.button("Submit", [] {
         LockTableScroll();
-        user::setEmail({.onComplete = [] { GamePages::ChangePage("settings"); }});
+        user::setEmail(typedText("email_address"),
+                       {.onComplete = [] { GamePages::ChangePage("settings"); }});
     });
     dialog.inPage();
 }
@@ -608,9 +532,10 @@ void ShowMessagingModal(const nlohmann::json& recipient, MessagingOptions option
     dialog.errorLine();
     dialog.button("Submit", [recipient, options = std::move(options)] {
         LockTableScroll();
-        user::sendMessage(recipient, {.append_group = options.append_group,
-                                      .hide_group = options.hide_group,
-                                      .onComplete = options.onComplete});
+        user::sendMessage(recipient, typedText("message_content"),
+                          {.append_group = options.append_group,
+                           .hide_group = options.hide_group,
+                           .onComplete = options.onComplete});
     });
     dialog.inPage();
 }
@@ -624,7 +549,7 @@ void ShowNewThreadModal() {
     dialog.errorLine();
     dialog.button("Submit", [] {
         LockTableScroll();
-        GameGuild::ForumTopicNew();
+        GameGuild::ForumTopicNew(typedText("subject_content"), typedText("body_content"));
     });
     dialog.inPage();
 }
@@ -643,7 +568,7 @@ void ShowNewGuildModal() {
     dialog.errorLine();
     dialog.button("Submit", [] {
         LockTableScroll();
-        user::createGuild();
+        user::createGuild(FormText("guild_name"), FormText("guild_tag"));
     });
     dialog.inPage();
 }
@@ -705,7 +630,8 @@ void ShowLoginModal(LoginOptions options) {
     dialog.labelledField("Username: ", "username_login");
     dialog.labelledField("Password: ", "password", true);
     dialog.errorLine(11);
-    dialog.button("Submit", [] { user::login(); });
+    dialog.button("Submit",
+                  [] { user::login(typedText("username_login"), typedText("password")); });
 }
 
 }  // namespace GameUtils

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "runtime/general-utils.hpp"
+#include "runtime/overlay.hpp"
 #include "runtime/registry.hpp"
 
 #include <functional>
@@ -15,50 +16,6 @@
 // The task dialogs: modals on the common frame in which the player confirms an action or types
 // its input. None sends a request itself.
 namespace GameUtils {
-
-// The dialog form of globalRegistry. NewDialogForm replaces it with an empty one; the readers
-// answer nothing when there is no form, no such key or the input is gone.
-DialogForm& NewDialogForm();
-std::shared_ptr<engine::native::TextInput> FormInput(const std::string& key);
-// The text of the input or text line under key.
-std::optional<std::string> FormText(const std::string& key);
-// Writes into the text line (or input) under key; false when there is none.
-bool SetFormText(const std::string& key, const std::string& text);
-// A refusal into the form's line under key; once the dialog holding the line is gone, the error
-// box shows it (an empty text shows nothing there).
-void ShowFormError(const std::string& key, const std::string& text);
-
-// A request sent from the form's submit holds the form until its reply is handled (the hold is
-// dropped); a dialog's submit does nothing while its form is held, so a double tap sends one
-// request. Requests sent outside the submit (a quiet fetch, another action) never hold it.
-struct FormHold {
-    explicit FormHold(std::shared_ptr<int> counter);
-    ~FormHold();
-    FormHold(const FormHold&) = delete;
-    FormHold& operator=(const FormHold&) = delete;
-
-  private:
-    std::shared_ptr<int> counter_;
-};
-// Nothing when there is no form or its submit is not running.
-std::unique_ptr<FormHold> HoldForm();
-bool FormHeld();
-
-// The form's submit running for as long as this lives. held(): an earlier request of the submit
-// is still under way, and this submit must do nothing.
-class FormSubmit {
-  public:
-    FormSubmit();
-    ~FormSubmit();
-    FormSubmit(const FormSubmit&) = delete;
-    FormSubmit& operator=(const FormSubmit&) = delete;
-    bool held() const { return held_; }
-
-  private:
-    std::shared_ptr<int> form_;  // the form's pending count, which tells the form apart
-    bool outer_ = false;
-    bool held_ = false;
-};
 
 struct ConfirmationOptions {
     // False: no close button, and a tap beside the box leaves it open: the button is the only

@@ -162,7 +162,6 @@ constexpr double kSinglePanelMax = 300;
 constexpr double kScrollRoom = 120;
 constexpr double kCloseInset = 4;
 constexpr double kBarHeight = 45;  // the top bar's and the menu bar's
-constexpr const char* kIndicatorTimer = "activity_toggle1";
 
 bool swallow(const display::TouchEvent&) {
     return true;
@@ -175,43 +174,6 @@ double closeButtonSize() {
 // Design units of a content length, for the text functions that scale what they are given.
 double design(double content) {
     return scale320(content, true);
-}
-
-void takeSlot(const GroupPtr& group, ModalKind kind) {
-    globalRegistry.modal = group;
-    globalRegistry.modal_mode = true;
-    globalRegistry.modal_kind = kind;
-    globalRegistry.modal_with_page = globalRegistry.page_just_changed;
-}
-
-// A modal built on the frame takes the slot with its overlay unlocked.
-void openFrame(const GroupPtr& group) {
-    globalRegistry.lock_close = false;
-    takeSlot(group, ModalKind::dialog);
-}
-
-// A modal that died with its page no longer keeps the slot.
-bool slotBusy() {
-    return globalRegistry.modal_mode && globalRegistry.modal.alive();
-}
-
-// The oldest waiting modal still alive takes the free slot and shows, with its form.
-void admitWaiting() {
-    auto& waiting = globalRegistry.waitingModals;
-    while (!slotBusy() && !waiting.empty()) {
-        WaitingModal next = std::move(waiting.front());
-        waiting.erase(waiting.begin());
-        auto group = next.group.lock();
-        if (!group) {
-            continue;
-        }
-        if (next.form) {
-            globalRegistry.form = std::move(next.form);
-        }
-        group->setVisible(true);
-        group->toFront();
-        openFrame(group);
-    }
 }
 
 // Puts the button's top right corner a little inside the corner at (right, top); its tap runs
@@ -230,7 +192,7 @@ std::shared_ptr<display::Image> withCloseTap(std::shared_ptr<display::Image> but
     return button;
 }
 
-void buildErrorBox(const std::string& message, const NoticeParams& params) {
+GroupPtr buildErrorBox(const std::string& message, const NoticeParams& params) {
     auto group = display::newGroup();
     group->insert(GetOverlayBg({.light = true}));
     double centre = gameWidth() / 2;
@@ -265,7 +227,7 @@ void buildErrorBox(const std::string& message, const NoticeParams& params) {
         title->setY(y + titleHeight / 2);
     }
     text->setY(y + titleHeight);
-    takeSlot(group, ModalKind::error_box);
+    return group;
 }
 
 // A notice on show. Its own close runs once: a touch during the slide-in cancels both
@@ -303,7 +265,7 @@ void placeTopCentre(display::Object& object, double x, double y) {
     object.setPosition(object.x() + x - (b.xMin + b.xMax) / 2, object.y() + y - b.yMin);
 }
 
-void buildNotice(const std::string& message, const NoticeParams& params) {
+GroupPtr buildNotice(const std::string& message, const NoticeParams& params) {
     auto notice = std::make_shared<Notice>();
     notice->onClose = params.onClose;
     auto group = display::newGroup();
@@ -330,7 +292,6 @@ void buildNotice(const std::string& message, const NoticeParams& params) {
     double bannerHeight = y + kNoticeRoom / 2;
     group->insert(0, GetNoticeBg(width, bannerHeight, [notice] { closeNotice(notice); }));
     group->toFront();
-    takeSlot(group, ModalKind::notice);
     // The chat strip would cover the banner. Every end of a notice (its fade, a touch, a page
     // change, a closed modal) destroys its group, so the strip comes back from there.
     Chat::toggle_indicators(false);
@@ -343,6 +304,7 @@ void buildNotice(const std::string& message, const NoticeParams& params) {
                                .time = kNoticeFadeMs,
                                .delay = *params.delay,
                                .onComplete = [notice](display::Object&) { closeNotice(notice); }});
+    return group;
 }
 
 // The picture scaled to width (its height in proportion), its top left corner at (0, top).
@@ -376,7 +338,7 @@ GroupPtr slicedPanel(double width, double height) {
     return panel;
 }
 
-void buildIndicator() {
+GroupPtr buildIndicator() {
     auto group = display::newGroup();
     double width = gameWidth(), height = gameHeight();
     auto dim = display::newRect(group.get(), 0, 0, width, height);
@@ -399,129 +361,24 @@ void buildIndicator() {
     spinner->setPosition(width / 2, height / 2);
     spinner->setSequence("spin");
     spinner->play();
-    globalRegistry.activity_indicator = group;
+    return group;
+}
+
+bool scrollList(const GroupPtr& listGroup, double position) {
+    auto list = listView(listGroup);
+    if (list) {
+        list->scrollTo(position, 0);
+    }
+    return list != nullptr;
 }
 
 }  // namespace
 
-std::optional<bool> ShowError(const nlohmann::json& message, NoticeParams params) {
-    if (message.is_null()) {
-        return std::nullopt;
-    }
-    params.height = params.height.value_or(kErrorBoxHeight);
-    if (globalRegistry.modal_mode) {
-        _queueNotice({"ShowError", textForm(message), std::move(params)});
-        return false;
-    }
-    buildErrorBox(textForm(message), params);
-    return true;
-}
-
-std::optional<bool> ShowNotice(const nlohmann::json& message, NoticeParams params) {
-    if (message.is_null()) {
-        return std::nullopt;
-    }
-    params.width = params.width.value_or(gameWidth() - 40);
-    params.delay = params.delay.value_or(kNoticeDelayMs);
-    if (globalRegistry.modal_mode) {
-        // The caller made it on the stage; it must not show until its notice does.
-        if (auto extra = params.display_group.lock()) {
-            extra->setVisible(false);
-        }
-        _queueNotice({"ShowNotice", textForm(message), std::move(params)});
-        return false;
-    }
-    buildNotice(textForm(message), params);
-    return true;
-}
-
-void _queueNotice(PendingNotice entry) {
-    auto& queue = globalRegistry.pendingNotices;
-    const auto& id = entry.params.pending_id;
-    if (id && *id >= 1 && *id <= queue.size()) {
-        return;
-    }
-    queue.push_back(std::move(entry));
-}
-
-void ShowPendingNotices() {
-    auto& queue = globalRegistry.pendingNotices;
-    if (queue.empty() || globalRegistry.modal_mode) {
-        return;
-    }
-    PendingNotice entry = queue.front();
-    entry.params.pending_id = 1;
-    auto shown = entry.show                        ? entry.show(entry)
-                 : entry.operation == "ShowNotice" ? ShowNotice(entry.message, entry.params)
-                                                   : ShowError(entry.message, entry.params);
-    if (shown.value_or(false) && !queue.empty()) {
-        queue.erase(queue.begin());
-    }
-}
-
-void KillModal() {
-    auto open = globalRegistry.modal.lock();
-    globalRegistry.modal.reset();
-    globalRegistry.modal_mode = false;
-    globalRegistry.modal_kind = ModalKind::none;
-    killGroup(open);
-    admitWaiting();
-}
-
-void KillAllModals() {
-    for (const WaitingModal& waiting : std::exchange(globalRegistry.waitingModals, {})) {
-        killGroup(waiting.group.lock());
-    }
-    KillModal();
-}
-
-bool PageResultOnShow() {
-    auto kind = globalRegistry.modal_kind;
-    return slotBusy() && globalRegistry.modal_with_page &&
-           (kind == ModalKind::notice || kind == ModalKind::error_box);
-}
-
-std::optional<DialogForm>& FormOfModal(const GroupPtr& modal) {
-    for (WaitingModal& waiting : globalRegistry.waitingModals) {
-        if (waiting.group.lock() == modal) {
-            return waiting.form;
-        }
-    }
-    return globalRegistry.form;
-}
-
-void LockTableScroll() {
-    if (globalRegistry.last_table_position) {
-        globalRegistry.scrollTo = true;
-    }
-}
-
-void CheckDoScroll(const std::shared_ptr<engine::display::Group>& listGroup) {
-    auto list = listView(listGroup);
-    if (list && globalRegistry.last_table_position && globalRegistry.scrollTo) {
-        globalRegistry.scrollTo = false;
-        list->scrollTo(*globalRegistry.last_table_position, 0);
-    }
-}
-
-void ArenaLockTableScroll() {
-    const auto& general = globalRegistry.last_table_position;
-    auto& arena = globalRegistry.arena_last_table_position;
-    // A general position of 0 never replaces a remembered arena position.
-    if (!arena || (general && *general != *arena && *general != 0)) {
-        arena = general;
-    }
-    if (arena) {
-        globalRegistry.arena_scrollTo = true;
-    }
-}
-
-void ArenaCheckDoScroll(const std::shared_ptr<engine::display::Group>& listGroup) {
-    auto list = listView(listGroup);
-    if (list && globalRegistry.arena_last_table_position && globalRegistry.arena_scrollTo) {
-        globalRegistry.arena_scrollTo = false;
-        list->scrollTo(*globalRegistry.arena_last_table_position, 0);
-    }
+void RegisterOverlayDrawers() {
+    SetOverlayDrawers({.errorBox = buildErrorBox,
+                       .notice = buildNotice,
+                       .indicator = buildIndicator,
+                       .scrollList = scrollList});
 }
 
 std::shared_ptr<Group> InitModal(double width, double height, ModalOptions opts) {
@@ -531,8 +388,6 @@ std::shared_ptr<Group> InitModal(double width, double height, ModalOptions opts)
     if (globalRegistry.modal_kind == ModalKind::notice) {
         KillModal();
     }
-    // Closing a dialog under the player would lose what they typed: the new modal waits.
-    const bool waits = slotBusy();
     auto group = display::newGroup();
     group->insert(GetOverlayBg({.onclose = opts.onclose,
                                 .truefullscreen = opts.truecenter,
@@ -562,12 +417,7 @@ std::shared_ptr<Group> InitModal(double width, double height, ModalOptions opts)
             group->insert(part);
         }
     }
-    if (waits) {
-        group->setVisible(false);
-        globalRegistry.waitingModals.push_back({group, std::nullopt});
-    } else {
-        openFrame(group);
-    }
+    AdmitModal(group);
     return group;
 }
 
@@ -676,26 +526,6 @@ GroupPtr GetApronBands(const std::vector<ApronBand>& bands) {
         rect->addEventListener("touch", swallow);
     }
     return aprons;
-}
-
-bool ToggleActivityIndicator(bool on) {
-    auto& timers = globalRegistry.page_timers;
-    if (on) {
-        if (!ActivityIndicatorStatus() && !engine::timer::isPending(timers.get(kIndicatorTimer))) {
-            timers.set(kIndicatorTimer,
-                       engine::timer::performWithDelay(
-                           1, [](const engine::timer::TimerEvent&) { buildIndicator(); }));
-        }
-        return true;
-    }
-    engine::timer::cancel(timers.get(kIndicatorTimer));
-    killGroup(globalRegistry.activity_indicator.lock());
-    globalRegistry.activity_indicator.reset();
-    return true;
-}
-
-bool ActivityIndicatorStatus() {
-    return globalRegistry.activity_indicator.alive();
 }
 
 bool ToggleInfoRibbon(const std::string& text) {

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/display.hpp"
+#include "runtime/overlay.hpp"
 #include "runtime/registry.hpp"
 
 // The screen kit shared by every screen.
@@ -38,42 +39,9 @@ void CleanTempVariables();
 // The same for the row given.
 void CleanTempVariables(const PageDataRow& row);
 
-// The modal slot. One modal at a time: an error box, a notice or a dialog on the common modal
-// frame. Each lies on the stage and takes the slot (globalRegistry.modal, modal_mode); an error or
-// notice raised while the slot is busy waits in globalRegistry.pendingNotices, a modal on the
-// common frame in globalRegistry.waitingModals.
-
-// The error box. Shown: true; queued: false; an absent (null) message: nothing. Options:
-// title, height (its least height, default 120).
-std::optional<bool> ShowError(const nlohmann::json& message, NoticeParams params = {});
-// The notice that drops from the top and fades out. Same results. Options: title, width (default
-// the game width minus 40), delay (default 1400), display_group, onClose.
-std::optional<bool> ShowNotice(const nlohmann::json& message, NoticeParams params = {});
-// Appends the entry, unless its params carry a pending_id at which the queue holds an entry (it
-// is the entry being replayed, still in its place).
-void _queueNotice(PendingNotice entry);
-// The per-second replay: once the slot is free, shows the oldest waiting entry and drops it from
-// the queue when it came up, so the entries show one at a time, in the order raised.
-void ShowPendingNotices();
-
-// Closes the open modal; the oldest modal waiting for the slot then takes it, else it is free.
-void KillModal();
-// Closes the open modal and every one waiting for the slot (a page change).
-void KillAllModals();
-// True while the slot holds a notice or an error box that came up with the page change before it
-// (an action's message on the page the action opened).
-bool PageResultOnShow();
-// The form a dialog's builder fills: the one waiting with the dialog while it waits for the
-// slot, else the registry's.
-std::optional<DialogForm>& FormOfModal(const std::shared_ptr<engine::display::Group>& modal);
-
-// List scroll memory. A lock arms a one-shot restore; the next check on a list group just built
-// (whose first child is the list view) moves that list at once to where the list last scrolled
-// came to rest. The arena keeps a memory of its own.
-void LockTableScroll();
-void CheckDoScroll(const std::shared_ptr<engine::display::Group>& listGroup);
-void ArenaLockTableScroll();
-void ArenaCheckDoScroll(const std::shared_ptr<engine::display::Group>& listGroup);
+// Registers the kit's error box, notice banner, activity spinner and list scroller with the
+// overlay (runtime/overlay.hpp), which decides when they show.
+void RegisterOverlayDrawers();
 
 struct ModalOptions {
     std::optional<std::string> title;
@@ -131,12 +99,6 @@ struct ApronBand {
 // The bands in one group, each swallowing taps and touches.
 std::shared_ptr<engine::display::Group> GetApronBands(const std::vector<ApronBand>& bands);
 
-// The activity indicator. True schedules it (it comes up 1 ms later, above what the asking event
-// made); a second show while one is up or pending changes nothing. False hides it and cancels a
-// pending show. Returns true.
-bool ToggleActivityIndicator(bool on = false);
-// True while the indicator is up; a pending show is not up.
-bool ActivityIndicatorStatus();
 // Shows the info ribbon with the text under the top bar of the page on show, replaces one with
 // another text, or removes one that shows the same text (then true).
 bool ToggleInfoRibbon(const std::string& text);

@@ -1,11 +1,11 @@
 #include "models/facebook-utils.hpp"
 
-#include "kit/lib-game-utils.hpp"
 #include "model-user/profile.hpp"
 #include "models/model-user/model-user.hpp"
 #include "runtime/config-trinkle.hpp"
 #include "runtime/lib-debug.hpp"
 #include "runtime/loose-record.hpp"
+#include "runtime/overlay.hpp"
 
 #include <memory>
 #include <string>

@@ -1,9 +1,9 @@
 #include "model-content.hpp"
 
 #include "engine/runtime.hpp"
-#include "kit/lib-game-utils.hpp"
 #include "runtime/lib-debug.hpp"
 #include "runtime/loose-record.hpp"
+#include "runtime/overlay.hpp"
 #include "runtime/server/lib-servercommunication.hpp"
 #include "runtime/server/trinkle-gen-utils.hpp"
 

@@ -1,12 +1,12 @@
 #include "model-trinkle.hpp"
 
-#include "kit/lib-game-utils.hpp"
 #include "model-content.hpp"
 #include "model-trinkletype.hpp"
 #include "model-user/actions.hpp"
 #include "runtime/general-utils.hpp"
 #include "runtime/lib-debug.hpp"
 #include "runtime/loose-record.hpp"
+#include "runtime/overlay.hpp"
 #include "runtime/pages.hpp"
 #include "runtime/record.hpp"
 

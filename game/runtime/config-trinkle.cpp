@@ -7,10 +7,10 @@
 #include <utility>
 
 #include "engine/system.hpp"
-#include "kit/lib-game-utils.hpp"
 #include "lib-debug.hpp"
 #include "protocol/number_text.hpp"
 #include "runtime/loose-record.hpp"
+#include "runtime/overlay.hpp"
 #include "runtime/record.hpp"
 #include "runtime/registry.hpp"
 

@@ -13,6 +13,7 @@
 #include "lib-debug.hpp"
 #include "runtime/general-utils.hpp"
 #include "runtime/loose-record.hpp"
+#include "runtime/overlay.hpp"
 #include "runtime/record.hpp"
 
 namespace GamePages::steps {

@@ -13,6 +13,7 @@
 #include "runtime/config-trinkle.hpp"
 #include "runtime/general-utils.hpp"
 #include "runtime/loose-record.hpp"
+#include "runtime/overlay.hpp"
 #include "runtime/util.hpp"
 #include "screens/guild_forum.hpp"
 
@@ -35,7 +36,9 @@ void openReply(const json& threadId, const json& pagesize) {
                                  .textbox_height = 90,
                                  .submit_label = "reply",
                                  .submit_callback = [threadId, pagesize] {
-                                     GameGuild::ForumTopicPost(threadId, pagesize);
+                                     GameGuild::ForumTopicPost(
+                                         threadId, pagesize,
+                                         GameUtils::FormText("post_content").value_or(""));
                                  }});
 }
 

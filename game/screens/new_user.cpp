@@ -10,6 +10,7 @@
 #include "runtime/config-trinkle.hpp"
 #include "runtime/general-utils.hpp"
 #include "runtime/loose-record.hpp"
+#include "runtime/overlay.hpp"
 
 namespace GamePages {
 namespace {
@@ -66,8 +67,11 @@ PageGroup new_user(const PageParams&) {
     DialogForm& form = GameUtils::NewDialogForm();
     addNameEntry(*page, form);
     imageButton(
-        *page, "login_signup", [](const display::TouchEvent&) { user::signup(); }, kCentre,
-        kFieldY + 48);
+        *page, "login_signup",
+        [](const display::TouchEvent&) {
+            user::signup(GameUtils::FormText("username").value_or(""));
+        },
+        kCentre, kFieldY + 48);
     imageButton(
         *page, "login_login",
         [](const display::TouchEvent&) {

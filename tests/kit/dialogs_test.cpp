@@ -66,15 +66,18 @@ class Dialogs : public ::testing::Test, public testsupport::ScreenFixture {
     }
 
     void openThreadReply() {
-        GameUtils::ShowTextboxModal({.modal_height = 220,
-                                     .modal_y = 40,
-                                     .title = "Reply",
-                                     .textbox_label = "post_content",
-                                     .textbox_type = "area",
-                                     .textbox_width = 180,
-                                     .textbox_height = 90,
-                                     .submit_label = "reply",
-                                     .submit_callback = [] { GameGuild::ForumTopicPost(5, 10); }});
+        GameUtils::ShowTextboxModal(
+            {.modal_height = 220,
+             .modal_y = 40,
+             .title = "Reply",
+             .textbox_label = "post_content",
+             .textbox_type = "area",
+             .textbox_width = 180,
+             .textbox_height = 90,
+             .submit_label = "reply",
+             .submit_callback = [] {
+                 GameGuild::ForumTopicPost(5, 10, GameUtils::FormText("post_content").value_or(""));
+             }});
     }
 };
 

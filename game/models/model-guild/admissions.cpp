@@ -1,9 +1,9 @@
 #include "models/model-guild/admissions.hpp"
 
-#include "kit/lib-game-utils.hpp"
 #include "models/model-guild/request.hpp"
 #include "models/model-user/actions.hpp"
 #include "runtime/loose-record.hpp"
+#include "runtime/overlay.hpp"
 #include "runtime/pages.hpp"
 #include "runtime/registry.hpp"
 

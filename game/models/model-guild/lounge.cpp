@@ -1,10 +1,9 @@
 #include "models/model-guild/lounge.hpp"
 
-#include "kit/dialogs.hpp"
-#include "kit/lib-game-utils.hpp"
 #include "models/model-guild/request.hpp"
 #include "models/model-user/actions.hpp"
 #include "runtime/loose-record.hpp"
+#include "runtime/overlay.hpp"
 
 namespace GameGuild {
 
@@ -40,9 +39,8 @@ void GetThread(const json& threadid, const json& page, const json& pagesize) {
         [](const std::string& error) { backThenShowError("guild_forum", json::object(), error); });
 }
 
-bool ForumTopicNew() {
-    json params = {{"subject", GameUtils::FormText("subject_content").value_or("")},
-                   {"body", GameUtils::FormText("body_content").value_or("")}};
+bool ForumTopicNew(const std::string& subject, const std::string& body) {
+    json params = {{"subject", subject}, {"body", body}};
     send(
         "api/guild_forum_topic_new", params,
         [](const json&) {
@@ -53,10 +51,8 @@ bool ForumTopicNew() {
     return true;
 }
 
-bool ForumTopicPost(const json& threadid, const json& pagesize) {
-    json params = {{"threadid", threadid},
-                   {"pagesize", pagesize},
-                   {"body", GameUtils::FormText("post_content").value_or("")}};
+bool ForumTopicPost(const json& threadid, const json& pagesize, const std::string& body) {
+    json params = {{"threadid", threadid}, {"pagesize", pagesize}, {"body", body}};
     send(
         "api/guild_forum_topic_post", params,
         [](const json& reply) {

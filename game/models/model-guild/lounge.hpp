@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <string>
+
 // The guild lounge's operations: the thread list, one thread's page, new threads and posts.
 namespace GameGuild {
 
@@ -15,12 +17,13 @@ void GetThreads(const nlohmann::json& page, const nlohmann::json& pagesize,
 void GetThread(const nlohmann::json& threadid, const nlohmann::json& page,
                const nlohmann::json& pagesize);
 
-// "api/guild_forum_topic_new" with the form's subject_content and body_content: success closes
-// the modal and opens page 0 of "guild_forum"; a failure goes into the form's error. Returns true.
-bool ForumTopicNew();
+// "api/guild_forum_topic_new" with the typed subject and body: success closes the modal and
+// opens page 0 of "guild_forum"; a failure goes into the form's error. Returns true.
+bool ForumTopicNew(const std::string& subject, const std::string& body);
 
-// "api/guild_forum_topic_post" with the form's post_content: success closes the modal and opens
-// the thread's page that the reply names; a failure goes into the form's error. Returns true.
-bool ForumTopicPost(const nlohmann::json& threadid, const nlohmann::json& pagesize);
+// "api/guild_forum_topic_post" with the typed body: success closes the modal and opens the
+// thread's page that the reply names; a failure goes into the form's error. Returns true.
+bool ForumTopicPost(const nlohmann::json& threadid, const nlohmann::json& pagesize,
+                    const std::string& body);
 
 }  // namespace GameGuild

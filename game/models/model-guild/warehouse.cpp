@@ -1,10 +1,9 @@
 #include "models/model-guild/warehouse.hpp"
 
-#include "kit/dialogs.hpp"
-#include "kit/lib-game-utils.hpp"
 #include "models/model-guild/request.hpp"
 #include "models/model-user/actions.hpp"
 #include "runtime/loose-record.hpp"
+#include "runtime/overlay.hpp"
 
 namespace GameGuild {
 namespace {
@@ -44,8 +43,7 @@ void WarehouseRemove(const json& ids) {
 bool WarehouseEdit(const WarehouseEditOptions& options) {
     json price = 0;
     if (options.for_sale) {
-        std::string typed = GameUtils::FormText("sale_price").value_or("");
-        price = typed.empty() ? json(0) : json(typed);
+        price = options.sale_price.empty() ? json(0) : json(options.sale_price);
     }
     json params = {
         {"slotid", options.slot_id}, {"for_sale", options.for_sale ? 1 : 0}, {"sale_price", price}};

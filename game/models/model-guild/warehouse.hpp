@@ -22,10 +22,12 @@ void WarehouseRemove(const nlohmann::json& ids);
 struct WarehouseEditOptions {
     nlohmann::json slot_id;
     bool for_sale = false;
+    // As typed in the sale dialog and checked there.
+    std::string sale_price;
     std::function<void()> onComplete;
 };
-// "api/warehouse_edit": the price is the text of the form's sale_price as the dialog checked it
-// (0 when empty), and 0 whenever the slot goes off sale. Success rebuilds the player record and
+// "api/warehouse_edit": the price is the sale price's text (0 when empty), and 0 whenever the
+// slot goes off sale. Success rebuilds the player record and
 // runs onComplete; a failure goes into the form's error. Returns true.
 bool WarehouseEdit(const WarehouseEditOptions& options);
 

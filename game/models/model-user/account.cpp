@@ -2,14 +2,13 @@
 
 #include "engine/base64.hpp"
 #include "engine/timer.hpp"
-#include "kit/dialogs.hpp"
-#include "kit/lib-game-utils.hpp"
 #include "kit/purchase-prompt.hpp"
 #include "model-user.hpp"
 #include "protocol/reply.hpp"
 #include "runtime/general-utils.hpp"
 #include "runtime/lib-debug.hpp"
 #include "runtime/loose-record.hpp"
+#include "runtime/overlay.hpp"
 #include "runtime/pages.hpp"
 #include "runtime/registry.hpp"
 
@@ -63,10 +62,6 @@ std::optional<std::string> nameProblem(std::string_view name) {
         return "Names can only contain letters or numbers";
     }
     return std::nullopt;
-}
-
-std::string formText(const std::string& key) {
-    return GameUtils::FormText(key).value_or("");
 }
 
 // A check that failed: its message into the form, and nothing sent.
@@ -242,13 +237,12 @@ void credited(const store::Transaction& transaction, const json& reply) {
 
 namespace user {
 
-bool signup() {
+bool signup(const std::string& name) {
     GameUtils::FormSubmit submit;
     if (submit.held()) {
         return false;
     }
     GameUtils::ToggleActivityIndicator(true);
-    std::string name = formText("username");
     if (auto problem = nameProblem(name)) {
         return refuseInForm("response", *problem);
     }
@@ -267,18 +261,16 @@ bool signup() {
     return false;
 }
 
-bool login() {
+bool login(const std::string& name, const std::string& password) {
     // One request per double tap: the form is held until the reply is handled.
     GameUtils::FormSubmit submit;
     if (submit.held()) {
         return false;
     }
     GameUtils::ToggleActivityIndicator(true);
-    std::string name = formText("username_login");
     if (name.size() < kShortestName) {
         return refuseInForm("error", "Username is required");
     }
-    std::string password = formText("password");
     if (password.size() < kShortestPassword) {
         return refuseInForm("error", "Enter a password");
     }

@@ -7,18 +7,19 @@
 // How the device gets its account (sign-up, log-in) and how store purchases are credited.
 namespace user {
 
-// The sign-up page's button: checks the `username` field's name and sends "api/create_user";
+// The sign-up page's button: checks the name typed in its `username` field and sends
+// "api/create_user";
 // a problem or the server's refusal goes into the form's `response` text. On success the local
 // row is written and "splash" opens with "Loading Trinkle". Without a usable reply the server is
 // asked for the device's account ("api/get_user" by device) first: one it knows is taken as the
 // sign-up's. Returns false.
-bool signup();
+bool signup(const std::string& name);
 
-// The log-in dialog's "Submit": checks `username_login` and `password` and sends "api/login";
+// The log-in dialog's "Submit": checks the typed name and password and sends "api/login";
 // a problem or a refusal goes into the form's `error` text and the dialog stays open. A
 // `login_message` of the reply is shown as a notice whatever the outcome. Does nothing while
 // its request is under way. Returns false.
-bool login();
+bool login(const std::string& name, const std::string& password);
 
 // The store's transaction listener. A purchase is finished with the store once the server has
 // credited it, or refused it as never to be credited (`never_credited`); after any other outcome

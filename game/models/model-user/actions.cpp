@@ -1,12 +1,11 @@
 #include "models/model-user/actions.hpp"
 
-#include "kit/dialogs.hpp"
-#include "kit/lib-game-utils.hpp"
 #include "model-user.hpp"
 #include "runtime/exception-handler.hpp"
 #include "runtime/general-utils.hpp"
 #include "runtime/lib-debug.hpp"
 #include "runtime/loose-record.hpp"
+#include "runtime/overlay.hpp"
 #include "runtime/pages.hpp"
 #include "runtime/registry.hpp"
 #include "runtime/server/lib-servercommunication.hpp"

@@ -1,8 +1,8 @@
 #include "models/model-user/fights.hpp"
 
-#include "kit/lib-game-utils.hpp"
 #include "model-user.hpp"
 #include "runtime/loose-record.hpp"
+#include "runtime/overlay.hpp"
 #include "runtime/page-variables.hpp"
 #include "runtime/pages.hpp"
 #include "runtime/registry.hpp"

@@ -1,10 +1,9 @@
 #include "models/model-user/guild.hpp"
 
-#include "kit/dialogs.hpp"
-#include "kit/lib-game-utils.hpp"
 #include "models/model-content.hpp"
 #include "runtime/general-utils.hpp"
 #include "runtime/loose-record.hpp"
+#include "runtime/overlay.hpp"
 #include "runtime/pages.hpp"
 #include "runtime/registry.hpp"
 
@@ -47,8 +46,8 @@ json param(const json& value) {
     return value.is_number() || value.is_string() ? value : json();
 }
 
-json formText(const std::string& key) {
-    std::optional<std::string> text = GameUtils::FormText(key);
+// A typed text the request carries, or null (its key is then left out).
+json typed(const std::optional<std::string>& text) {
     return text ? json(*text) : json();
 }
 
@@ -150,11 +149,9 @@ void guildRemoveSelf() {
                .closeModal = true});
 }
 
-void createGuild() {
+void createGuild(const std::optional<std::string>& name, const std::optional<std::string>& tag) {
     // The server judges the name and the tag; the dialog tells the cost and the tag's length.
-    json params = {{"name", formText("guild_name")},
-                   {"shortname", formText("guild_tag")},
-                   {"description", ""}};
+    json params = {{"name", typed(name)}, {"shortname", typed(tag)}, {"description", ""}};
     runAction("api/guild_create", params,
               {.onSuccess =
                    [](const json& reply) {
@@ -169,12 +166,12 @@ void createGuild() {
                .onFailure = writeFormError});
 }
 
-void giveGuildGold(ActionOptions options) {
+void giveGuildGold(const std::optional<std::string>& money, ActionOptions options) {
     if (!globalRegistry.form) {
         return;
     }
     // The dialog has checked the amount: a whole number of 0 or more, without blanks.
-    json params = {{"money", formText("money")},
+    json params = {{"money", typed(money)},
                    {"guildid", param(field(globalRegistry.form->values, "guild_id"))}};
     runAction("api/guild_bank_add", params,
               {.onSuccess =
@@ -187,8 +184,8 @@ void giveGuildGold(ActionOptions options) {
                .onFailure = writeFormError});
 }
 
-void takeGuildGold(ActionOptions options) {
-    runAction("api/guild_bank_remove", {{"money", formText("money")}},
+void takeGuildGold(const std::optional<std::string>& money, ActionOptions options) {
+    runAction("api/guild_bank_remove", {{"money", typed(money)}},
               {.onSuccess =
                    [options = std::move(options)](const json& reply) {
                        overwriteFrom(reply);

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,12 +28,12 @@ void guildInvite(const nlohmann::json& playerId);
 // Closes the confirmation when the reply comes.
 void guildRemoveSelf();
 
-// The guild dialogs: each reads its fields from the dialog form and writes a refusal into the
-// form's `error`, leaving the dialog open.
-void createGuild();
-// Nothing without a dialog form; deposits the typed `money` to the form's `guild_id`.
-void giveGuildGold(ActionOptions options = {});
-void takeGuildGold(ActionOptions options = {});
+// The guild dialogs: each sends its fields as typed (an absent one is left out) and writes a
+// refusal into the form's `error`, leaving the dialog open.
+void createGuild(const std::optional<std::string>& name, const std::optional<std::string>& tag);
+// Nothing without a dialog form; deposits the money to the form's `guild_id`.
+void giveGuildGold(const std::optional<std::string>& money, ActionOptions options = {});
+void takeGuildGold(const std::optional<std::string>& money, ActionOptions options = {});
 
 // Guild jobs; without an onComplete the job screens open.
 void summonMonster(const nlohmann::json& jobTypeId, const nlohmann::json& trinkleIds,

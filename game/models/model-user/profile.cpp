@@ -2,10 +2,9 @@
 
 #include "engine/base64.hpp"
 #include "engine/display.hpp"
-#include "kit/dialogs.hpp"
-#include "kit/lib-game-utils.hpp"
 #include "runtime/general-utils.hpp"
 #include "runtime/loose-record.hpp"
+#include "runtime/overlay.hpp"
 #include "runtime/pages.hpp"
 #include "runtime/registry.hpp"
 #include "runtime/server/trinkle-gen-utils.hpp"
@@ -26,10 +25,6 @@ using nlohmann::json;
 constexpr std::size_t kShortestPassword = 3;
 constexpr const char* kNoFacebookToken = "Facebook did not confirm the link; try again later";
 
-std::string formText(const std::string& key) {
-    return GameUtils::FormText(key).value_or("");
-}
-
 void showInForm(const json& reply) {
     const json& error = field(reply, "error");
     if (error.is_string()) {
@@ -39,9 +34,9 @@ void showInForm(const json& reply) {
 
 // The profile dialogs: the field's text goes out under the server's name; a refusal stays in the
 // dialog.
-void sendField(const std::string& action, const std::string& formKey, const std::string& param,
+void sendField(const std::string& action, const std::string& param, const std::string& text,
                user::ActionOptions options) {
-    user::runAction(action, {{param, formText(formKey)}},
+    user::runAction(action, {{param, text}},
                     {.onSuccess =
                          [options = std::move(options)](const json& reply) {
                              overwriteFrom(reply);
@@ -102,12 +97,12 @@ void showCentredFormError(const std::string& text) {
     label->setX(local[0]);
 }
 
-void setCellNumber(ActionOptions options) {
-    sendField("api/set_cell_number", "cell_number", "cell_number", std::move(options));
+void setCellNumber(const std::string& number, ActionOptions options) {
+    sendField("api/set_cell_number", "cell_number", number, std::move(options));
 }
 
-void setEmail(ActionOptions options) {
-    sendField("api/set_email", "email_address", "email", std::move(options));
+void setEmail(const std::string& address, ActionOptions options) {
+    sendField("api/set_email", "email", address, std::move(options));
 }
 
 void setOptions(const json& options) {
@@ -123,9 +118,8 @@ void setOptions(const json& options) {
               }});
 }
 
-void setPassword() {
-    const std::string password = formText("password");
-    if (password != formText("password_confirm")) {
+void setPassword(const std::string& password, const std::string& confirmation) {
+    if (password != confirmation) {
         showCentredFormError("The passwords dont match.");
         return;
     }

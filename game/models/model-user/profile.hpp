@@ -14,19 +14,19 @@ namespace user {
 // Writes the text into the open form's `error` line, centred on the middle of the screen width.
 void showCentredFormError(const std::string& text);
 
-// Send the text of the dialog form's `cell_number` (`email_address`). Success rebuilds the record
-// and runs onComplete; a refusal goes into the form's `error` line and the dialog stays open.
-void setCellNumber(ActionOptions options = {});
-void setEmail(ActionOptions options = {});
+// Send the cell number (e-mail address) as typed in its dialog. Success rebuilds the record and
+// runs onComplete; a refusal goes into the form's `error` line and the dialog stays open.
+void setCellNumber(const std::string& number, ActionOptions options = {});
+void setEmail(const std::string& address, ActionOptions options = {});
 
 // Sends `preferred_trinkle_sort` and `chat_color`, each only when given; success opens
 // `settings`.
 void setOptions(const nlohmann::json& options);
 
-// Checks the password dialog's two fields (match first, then at least 3 bytes), writing the
-// problem into its `error` line; otherwise closes the dialog and sends the password, URL-safe
+// Checks the password dialog's two fields as typed (match first, then at least 3 bytes), writing
+// the problem into its `error` line; otherwise closes the dialog and sends the password, URL-safe
 // base64, in this one request. Success opens `mainpage` with the notice "Password Changed".
-void setPassword();
+void setPassword(const std::string& password, const std::string& confirmation);
 
 // With a Facebook token on the server (`has_fb_token`): opens `user_list` with the friends who
 // play; without one a notice says so.

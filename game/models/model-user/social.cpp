@@ -1,11 +1,10 @@
 #include "models/model-user/social.hpp"
 
-#include "kit/dialogs.hpp"
 #include "kit/frame.hpp"
-#include "kit/lib-game-utils.hpp"
 #include "runtime/config-trinkle.hpp"
 #include "runtime/general-utils.hpp"
 #include "runtime/loose-record.hpp"
+#include "runtime/overlay.hpp"
 #include "runtime/page-variables.hpp"
 #include "runtime/pages.hpp"
 #include "runtime/registry.hpp"
@@ -190,8 +189,7 @@ void markTypeRead(const std::string& type, bool refresh) {
                .indicator = refresh});
 }
 
-void sendMessage(const json& playerId, MessageOptions options) {
-    const std::string text = GameUtils::FormText("message_content").value_or("");
+void sendMessage(const json& playerId, const std::string& text, MessageOptions options) {
     closeTextField();
     runAction("api/send_message", {{"msg", text}, {"target_id", idParam(playerId)}},
               {.onSuccess =

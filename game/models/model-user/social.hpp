@@ -43,9 +43,10 @@ struct MessageOptions {
     engine::display::Handle<engine::display::Group> hide_group;
     std::function<void()> onComplete;
 };
-// Sends the message dialog's `message_content` to the player; a refusal goes into the dialog's
+// Sends the text typed in the message dialog to the player; a refusal goes into the dialog's
 // `error` line and the dialog stays open.
-void sendMessage(const nlohmann::json& playerId, MessageOptions options = {});
+void sendMessage(const nlohmann::json& playerId, const std::string& text,
+                 MessageOptions options = {});
 
 // Blocks or unblocks; the local list changes when the server accepts, or when no usable reply
 // came (then the list is fetched again).

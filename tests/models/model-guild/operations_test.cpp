@@ -415,7 +415,8 @@ const Failure failures[] = {
     {"Accept", [] { GameGuild::GuildApplyAccept(8); }, "api/guild_apply_accept", "", false},
     {"InviteAccept", [] { GameGuild::GuildInviteAccept(9); }, "api/guild_invite_accept", "", false},
     {"EditInfo", [] { GameGuild::GuildEditInfo("x"); }, "api/guild_edit_info", "", true},
-    {"NewThread", [] { GameGuild::ForumTopicNew(); }, "api/guild_forum_topic_new", "", true},
+    {"NewThread", [] { GameGuild::ForumTopicNew("s", "b"); }, "api/guild_forum_topic_new", "",
+     true},
 };
 
 TEST_F(GuildModel, EachRefusalShowsItsTextWhereTheOperationSays) {

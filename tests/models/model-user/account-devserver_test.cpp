@@ -40,13 +40,13 @@ class AccountOnDevServer : public ::testing::Test, public testsupport::ScreenFix
 
     void signUp(const std::string& name) {
         forms.open({{"username", name}}, {"response"});
-        user::signup();
+        user::signup(name);
         awaitReplies();
     }
 
     void logIn(const std::string& name, const std::string& password) {
         forms.open({{"username_login", name}, {"password", password}}, {"error"});
-        user::login();
+        user::login(name, password);
         awaitReplies();
     }
 

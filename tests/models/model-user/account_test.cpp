@@ -47,7 +47,7 @@ TEST_F(Account, SignupChecksTheNameBeforeSendingIt) {
         SCOPED_TRACE(c.name);
         network().clearRequests();
         forms.open({{"username", c.name}}, {"response"});
-        EXPECT_FALSE(user::signup());
+        EXPECT_FALSE(user::signup(c.name));
         EXPECT_EQ(formText("response"), c.response);
         settle();
         bool sent = std::string(c.response).empty();
@@ -62,9 +62,17 @@ TEST_F(Account, SignupChecksTheNameBeforeSendingIt) {
     }
 }
 
+TEST_F(Account, SignupSendsTheNameItIsGivenWithNoDialogOpen) {
+    globalRegistry.form.reset();
+    user::signup("mira");
+    settle();
+    ASSERT_EQ(sent("api/create_user").size(), 1u);
+    EXPECT_EQ(sent("api/create_user").back()["user_name"], "mira");
+}
+
 TEST_F(Account, SignupWithoutANameFieldIsTooShort) {
     forms.open({}, {"response"});
-    user::signup();
+    user::signup("");
     EXPECT_EQ(formText("response"), "That name is too short. Try that again");
     EXPECT_EQ(sent("api/create_user").size(), 0u);
 }
@@ -83,7 +91,7 @@ TEST_F(Account, ASignupRefusedOrUnansweredSaysWhyInTheResponse) {
             answerNothing("api/create_user");
         }
         forms.open({{"username", "mira"}}, {"response"});
-        user::signup();
+        user::signup("mira");
         settle();
         EXPECT_EQ(formText("response"), c.response);
         EXPECT_NE(GameUtils::FormInput("username"), nullptr);
@@ -106,7 +114,7 @@ TEST_F(Account, LoginChecksSendNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + "/" + c.password);
         forms.open({{"username_login", c.name}, {"password", c.password}}, {"error"});
-        EXPECT_FALSE(user::login());
+        EXPECT_FALSE(user::login(c.name, c.password));
         settle();
         EXPECT_EQ(formText("error"), c.error);
         EXPECT_FALSE(GameUtils::ActivityIndicatorStatus());
@@ -120,7 +128,7 @@ TEST_F(Account, ARefusedLoginKeepsTheDialogAndItsMessageWaitsForTheDialogToClose
     answer("api/login", {{"success", 0},
                          {"error", "Wrong user name or password"},
                          {"data", {{"login_message", "The moor is flooded today"}}}});
-    user::login();
+    user::login("mira", "wrong");
     settle();
     EXPECT_EQ(formText("error"), "Wrong user name or password");
     EXPECT_TRUE(globalRegistry.modal_mode);
@@ -138,11 +146,11 @@ TEST_F(Account, ASecondSubmitWhileTheLoginIsUnderWaySendsNothing) {
     network().script(
         std::string(testsupport::GameClient::kServerUrl) + "api/login?",
         {.text = testsupport::signedReply({{"success", 0}, {"error", "No"}}), .delayMs = 500});
-    user::login();
-    user::login();
+    user::login("mira", "wrong");
+    user::login("mira", "wrong");
     EXPECT_EQ(sent("api/login").size(), 1u);
     harness().advance(600);
-    user::login();  // after the reply, a submit sends again
+    user::login("mira", "wrong");  // after the reply, a submit sends again
     EXPECT_EQ(sent("api/login").size(), 2u);
 }
 
@@ -154,7 +162,7 @@ TEST_F(Account, ThePasswordGoesOnlyIntoItsRequest) {
     answer("api/login", {{"success", 1}, {"data", {{"login_message", "Hello"}}}});
     forms.open({{"username_login", "mira"}, {"password", "moonstone"}}, {"error"});
     testing::internal::CaptureStdout();
-    user::login();
+    user::login("mira", "moonstone");
     settle();
     ASSERT_FALSE(network().requests().empty());
     dump(json(testsupport::queryOf(network().requests().front().url)), "login request");

@@ -134,7 +134,7 @@ void FaultMatrix::signUp() {
     inject("api/create_user");
     auto send = [&] {
         forms.open({{"username", "newcomer"}}, {"response"});
-        user::signup();
+        user::signup("newcomer");
         awaitReplies();
     };
     send();

@@ -365,7 +365,7 @@ TEST_F(GuildRoad, FoundingWithATwoLetterTagShowsTheServersTextInTheDialog) {
     tag->setText("MK");
     form.inputs = {{"guild_name", name}, {"guild_tag", tag}};
     form.labels["error"] = error;
-    user::createGuild();
+    user::createGuild("Moth Keepers", "MK");
     await([&] { return !error->text().empty(); });
     EXPECT_EQ(error->text(), "Your guild tag must be 3 to 4 letters");
     EXPECT_TRUE(visits.empty());

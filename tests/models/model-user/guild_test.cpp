@@ -158,7 +158,7 @@ const Case successes[] = {
     {"FoundingSendsTheTagAsTypedAndOpensTheHall",
      [](GuildActions& t) {
          t.makeForm({{"guild_name", "Moth Keepers"}, {"guild_tag", "MK"}});
-         user::createGuild();
+         user::createGuild("Moth Keepers", "MK");
      },
      "api/guild_create",
      {{"name", "Moth Keepers"}, {"shortname", "MK"}, {"description", ""}},
@@ -170,10 +170,10 @@ const Case successes[] = {
     {"DepositFromTheHallEndsWithItsNotice",
      [](GuildActions& t) {
          t.makeForm({{"money", "250"}}, {{"guild_id", 1}});
-         user::giveGuildGold({.onComplete = [] {
-             GameUtils::KillModal();
-             GameUtils::ShowNotice("Deposit Complete");
-         }});
+         user::giveGuildGold("250", {.onComplete = [] {
+                                 GameUtils::KillModal();
+                                 GameUtils::ShowNotice("Deposit Complete");
+                             }});
      },
      "api/guild_bank_add",
      {{"money", "250"}, {"guildid", "1"}},
@@ -185,7 +185,7 @@ const Case successes[] = {
     {"DepositFromTheBankReopensIt",
      [](GuildActions& t) {
          t.makeForm({{"money", "1,000"}}, {{"guild_id", "1"}});
-         user::giveGuildGold({.onComplete = [] { GamePages::ChangePage("guild_bank"); }});
+         user::giveGuildGold("1,000", {.onComplete = [] { GamePages::ChangePage("guild_bank"); }});
      },
      "api/guild_bank_add",
      {{"money", "1,000"}, {"guildid", "1"}},
@@ -197,7 +197,7 @@ const Case successes[] = {
     {"WithdrawalReopensTheBank",
      [](GuildActions& t) {
          t.makeForm({{"money", "40"}});
-         user::takeGuildGold({.onComplete = [] { GamePages::ChangePage("guild_bank"); }});
+         user::takeGuildGold("40", {.onComplete = [] { GamePages::ChangePage("guild_bank"); }});
      },
      "api/guild_bank_remove",
      {{"money", "40"}},
@@ -396,7 +396,7 @@ TEST_F(GuildActions, FoundingSetsOnlyTheGuildIdAndClosesTheDialog) {
     makeForm({{"guild_name", "Moth Keepers"}, {"guild_tag", "MOTH"}});
     GameUtils::ShowNotice("the dialog");
     answer("api/guild_create", {{"success", 1}, {"data", {{"guild", {{"id", 9}}}}}});
-    user::createGuild();
+    user::createGuild("Moth Keepers", "MOTH");
     settle();
     json expected = before;
     expected["guildid"] = 9;
@@ -451,7 +451,7 @@ TEST_F(GuildActions, TutorialFlagLeavesTheIndicatorAlone) {
 
 TEST_F(GuildActions, DepositWithoutADialogFormSendsNothing) {
     globalRegistry.form.reset();
-    user::giveGuildGold();
+    user::giveGuildGold("250");
     settle();
     EXPECT_TRUE(network().requests().empty());
 }
@@ -487,19 +487,19 @@ const Failure failures[] = {
     {"Found",
      [](GuildActions& t) {
          t.makeForm({{"guild_name", "Moth Keepers"}, {"guild_tag", "MK"}});
-         user::createGuild();
+         user::createGuild("Moth Keepers", "MK");
      },
      "api/guild_create", Ending::FormError},
     {"Deposit",
      [](GuildActions& t) {
          t.makeForm({{"money", "-5"}}, {{"guild_id", 1}});
-         user::giveGuildGold({.onComplete = [] { ADD_FAILURE() << "completed"; }});
+         user::giveGuildGold("-5", {.onComplete = [] { ADD_FAILURE() << "completed"; }});
      },
      "api/guild_bank_add", Ending::FormError},
     {"Withdraw",
      [](GuildActions& t) {
          t.makeForm({{"money", "lots"}});
-         user::takeGuildGold({.onComplete = [] { ADD_FAILURE() << "completed"; }});
+         user::takeGuildGold("lots", {.onComplete = [] { ADD_FAILURE() << "completed"; }});
      },
      "api/guild_bank_remove", Ending::FormError},
     {"Tutorial", [](GuildActions&) { user::setTutorial(true); }, "api/set_tutorial",

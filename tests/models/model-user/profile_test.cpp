@@ -69,7 +69,7 @@ struct Case {
 const Case cases[] = {
     {"CellNumber",
      {{"cell_number", "555 0100"}},
-     [](auto done) { user::setCellNumber({.onComplete = done}); },
+     [](auto done) { user::setCellNumber("555 0100", {.onComplete = done}); },
      "api/set_cell_number",
      {{"cell_number", "555 0100"}},
      {},
@@ -79,7 +79,7 @@ const Case cases[] = {
      true},
     {"Email",
      {{"email_address", "mira@moor.invalid"}},
-     [](auto done) { user::setEmail({.onComplete = done}); },
+     [](auto done) { user::setEmail("mira@moor.invalid", {.onComplete = done}); },
      "api/set_email",
      {{"email", "mira@moor.invalid"}},
      {"email_address"},
@@ -113,7 +113,7 @@ const Case cases[] = {
      false},
     {"PasswordGoesOutEncoded",
      {{"password", "abc"}, {"password_confirm", "abc"}},
-     [](auto) { user::setPassword(); },
+     [](auto) { user::setPassword("abc", "abc"); },
      "api/set_password",
      {{"password", "YWJj"}},
      {"password_confirm"},
@@ -205,7 +205,7 @@ TEST_F(Profile, RefusalGoesIntoTheDialogOrTheErrorBoxAndNothingCompletes) {
 TEST_F(Profile, ARefusalAfterTheDialogClosedStillShows) {
     dialog({{"cell_number", "1"}});
     answer("api/set_cell_number", {{"success", 0}, {"error", "That is not a cell number"}});
-    user::setCellNumber();
+    user::setCellNumber("1");
     GameUtils::KillModal();
     globalRegistry.form.reset();
     settle();
@@ -229,7 +229,7 @@ TEST_F(Profile, PasswordChecksWriteCentredErrorsAndSendNothing) {
         GameUtils::KillModal();
         auto line = dialog({{"password", c.password}, {"password_confirm", c.confirm}});
         line->parent()->setX(37);
-        user::setPassword();
+        user::setPassword(c.password, c.confirm);
         settle();
         EXPECT_EQ(line->text(), c.error);
         auto bounds = line->contentBounds();
@@ -248,7 +248,7 @@ TEST_F(Profile, PasswordGoesOnlyIntoItsRequestAndTheDialogIsGoneBeforeItLeaves) 
     answer("api/set_password", {{"success", 1}, {"data", testsupport::wholePlayer()}});
     answer("api/drop", {{"success", 1}, {"data", testsupport::wholePlayer()}});
     testing::internal::CaptureStdout();
-    user::setPassword();
+    user::setPassword(kPassword, kPassword);
     EXPECT_FALSE(globalRegistry.modal.lock()) << "closed before the request goes out";
     settle();
     user::dropTrinkle();

@@ -96,7 +96,7 @@ class TwoPlayers : public ::testing::Test {
     void send(const std::string& text, const json& to) {
         typeMessage(text);
         bool sent = false;
-        user::sendMessage(to, {.onComplete = [&] { sent = true; }});
+        user::sendMessage(to, text, {.onComplete = [&] { sent = true; }});
         until([&] { return sent || !error->text().empty(); });
     }
 

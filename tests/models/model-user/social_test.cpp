@@ -183,9 +183,9 @@ const Case cases[] = {
      withKey(kScouting, "api_call", nullptr),
      "",
      Refusal::Silent},
-    {"SendTakesTheDialogsText",
+    {"SendCarriesTheTypedText",
      json::object(),
-     [] { user::sendMessage(2); },
+     [] { user::sendMessage(2, "Fancy a trade?"); },
      "api/send_message",
      {{"msg", "Fancy a trade?"}, {"target_id", "2"}},
      {},
@@ -474,7 +474,8 @@ TEST_F(SocialActions, SentReplyShowsUnderTheMessageAndHidesTheButtons) {
     GameUtils::ShowDescriptionModal("Reply", "");
     answer("api/send_message", {{"success", 1}, {"data", testsupport::wholePlayer()}});
     user::sendMessage(
-        2, {.append_group = below, .hide_group = buttons, .onComplete = [&] { completed = true; }});
+        2, "See you at the mudflats",
+        {.append_group = below, .hide_group = buttons, .onComplete = [&] { completed = true; }});
     settle();
     EXPECT_FALSE(globalRegistry.modal.lock());
     EXPECT_TRUE(showing("You replied with"));

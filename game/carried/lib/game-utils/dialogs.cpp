@@ -110,7 +110,9 @@ void ShowPasswordModal() {
     dialog.field("password", "", true, x, first - 12, width);
     dialog.field("password_confirm", "", true, x, first - 12 + 35, width);
     dialog.line("error", second + 25, 13, cl_badthings);
-    dialog.button("Submit", second + 35, [](const display::TouchEvent&) { ::user::setPassword(); });
+    dialog.button("Submit", second + 35, [](const display::TouchEvent&) {
+        ::user::setPassword(formText("password"), formText("password_confirm"));
+    });
     dialog.finishInPage();
 }
 
@@ -156,7 +158,8 @@ void ShowEmailModal() {
     dialog.line("error", label + 50, 13, cl_badthings);
     dialog.button("Submit", label + 65, [](const display::TouchEvent&) {
         LockTableScroll();
-        ::user::setEmail({.onComplete = [] { GamePages::ChangePage("settings"); }});
+        ::user::setEmail(formText("email_address"),
+                         {.onComplete = [] { GamePages::ChangePage("settings"); }});
     });
     dialog.finishInPage();
 }
@@ -204,7 +207,7 @@ void ShowMessagingModal(const nlohmann::json& target, const MessagingOptions& op
     dialog.line("error", dialog.title() + 87, 13, cl_badthings);
     auto send = [target, onComplete = options.onComplete](const display::TouchEvent&) {
         LockTableScroll();
-        ::user::sendMessage(target, {.onComplete = onComplete});
+        ::user::sendMessage(target, formText("message_content"), {.onComplete = onComplete});
     };
     if (landscape) {
         dialog.button("Submit", dialog.top() + 75 + 10, send, "important", 70, 25,
