@@ -8,7 +8,6 @@
 #include "engine/system.hpp"
 #include "kit/lib-game-utils.hpp"
 #include "lib-debug.hpp"
-#include "models/model-content.hpp"
 #include "protocol/number_text.hpp"
 #include "runtime/appstate.hpp"
 #include "runtime/loose-record.hpp"
