@@ -17,6 +17,7 @@
 #include "runtime/offerwall.hpp"
 #include "runtime/pages.hpp"
 #include "runtime/registry.hpp"
+#include "runtime/server/servercommunication-utils.hpp"
 #include "runtime/tap-tester.hpp"
 #include "startup.hpp"
 
@@ -37,6 +38,7 @@ void resetGameGlobals() {
     j_vendor_id.reset();
     j_advertiser_id.reset();
     resetExceptionHandler();
+    ServerCommunicationUtils::installErrorReports();
     startup::reset();
     TapTester::reset();
     FacebookUtils::reset();

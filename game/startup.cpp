@@ -28,6 +28,7 @@
 #include "runtime/memory_debug.hpp"
 #include "runtime/pages.hpp"
 #include "runtime/registry.hpp"
+#include "runtime/server/servercommunication-utils.hpp"
 #include "runtime/tap-tester.hpp"
 
 namespace startup {
@@ -185,6 +186,7 @@ void start(const Options& options) {
     auto& device = engine::system::current();
     device_id = device.deviceId();
     installExceptionHandler();
+    ServerCommunicationUtils::installErrorReports();
     dbBase::setDocumentsDirectory(engine::files::current().documents());
     // The chat lays itself out from the configuration's screen sizes.
     Chat::load();

@@ -6,6 +6,7 @@
 #include "engine/ads.hpp"
 #include "engine/system.hpp"
 #include "runtime/config-trinkle.hpp"
+#include "runtime/device.hpp"
 #include "runtime/general-utils.hpp"
 #include "runtime/lib-debug.hpp"
 #include "runtime/loose-record.hpp"

@@ -10,6 +10,7 @@
 #include "kit/menu-rows.hpp"
 #include "models/model-content.hpp"
 #include "models/model-user/model-user.hpp"
+#include "runtime/device.hpp"
 #include "runtime/loose-record.hpp"
 #include "screens/mainpage.hpp"
 

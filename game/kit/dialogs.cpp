@@ -14,6 +14,7 @@
 #include "runtime/loose-record.hpp"
 #include "runtime/page-variables.hpp"
 #include "runtime/pages.hpp"
+#include "runtime/text-pieces.hpp"
 #include "runtime/util.hpp"
 
 #include "engine/system.hpp"

@@ -7,6 +7,7 @@
 #include "runtime/loose-record.hpp"
 #include "runtime/page-variables.hpp"
 #include "runtime/registry.hpp"
+#include "runtime/text-pieces.hpp"
 
 #include <algorithm>
 #include <cctype>

@@ -10,12 +10,6 @@
 #include <optional>
 #include <utility>
 
-namespace GameContent {
-
-nlohmann::json info;
-
-}  // namespace GameContent
-
 namespace {
 
 using nlohmann::json;

@@ -1,14 +1,14 @@
 #pragma once
 
-#include <functional>
+// GameContent::info itself is among the runtime's record holders.
+#include "runtime/record.hpp"
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
+
 // The content record: the game's catalogue and rules, fetched once per run.
 namespace GameContent {
-
-// The content record fetched at start; null until the content reply has arrived.
-extern nlohmann::json info;
 
 // Fetches the content record ("api/get_content"). A successful reply's data becomes the record,
 // with `time_offset` set to the device clock minus its `server_time`; a failed one leaves the

@@ -4,7 +4,6 @@
 #include "engine/runtime.hpp"
 #include "lib-debug.hpp"
 #include "runtime/registry.hpp"
-#include "runtime/server/servercommunication-utils.hpp"
 
 #include <cxxabi.h>
 #include <execinfo.h>
@@ -15,13 +14,22 @@
 #include <string>
 #include <string_view>
 #include <typeinfo>
+#include <utility>
 
 namespace {
 
 constexpr std::int64_t kReportIntervalSeconds = 10;
 constexpr int kMaxFrames = 64;
 
-std::optional<std::int64_t> lastReportTime;
+struct State {
+    std::optional<std::int64_t> lastReportTime;
+    ErrorReportSender sendReport;
+};
+
+State& state() {
+    static State instance;
+    return instance;
+}
 
 std::string demangled(const std::string& name) {
     int status = 0;
@@ -83,7 +91,7 @@ std::string exceptionTraceback() {
 namespace {
 
 void report(const std::string& error, const std::string& stack) {
-    if (!errorReportDue(lastReportTime)) {
+    if (!state().sendReport || !errorReportDue(state().lastReportTime)) {
         return;
     }
     const auto& last = globalRegistry.last_execution_url;
@@ -92,10 +100,7 @@ void report(const std::string& error, const std::string& stack) {
                              {"traceback", stack},
                              {"filename", last ? " ******* CALL ******** " + *last : ""},
                              {"line", 0}};
-    sendErrorReport([&] {
-        ServerCommunicationUtils::ExecuteServerAction(
-            "api/report_error", params, [](const engine::network::Response&) {}, false);
-    });
+    sendErrorReport([&] { state().sendReport(params); });
 }
 
 }  // namespace
@@ -136,6 +141,10 @@ void installExceptionHandler() {
     engine::setGuard([](const std::function<void()>& callback) { return fxpcall(callback); });
 }
 
+void setErrorReportSender(ErrorReportSender sender) {
+    state().sendReport = std::move(sender);
+}
+
 void resetExceptionHandler() {
-    lastReportTime.reset();
+    state().lastReportTime.reset();
 }

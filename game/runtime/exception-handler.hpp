@@ -8,9 +8,17 @@
 #include <type_traits>
 #include <utility>
 
+#include <nlohmann/json.hpp>
+
 // The protected call: programming errors never end the app. A caught error is printed with the
 // call stack and reported to the game server ("api/report_error", through the second request
 // sender) at most once every 10 seconds on the engine clock.
+
+// How a report reaches the game server. The request senders sit above this module (their
+// callbacks run under fxpcall), so the second sender installs its own
+// (ServerCommunicationUtils::installErrorReports); without one an error is only printed.
+using ErrorReportSender = std::function<void(const nlohmann::json& params)>;
+void setErrorReportSender(ErrorReportSender sender);
 
 // The error handler: prints "Encountered unhandled exception:", the error and the call stack;
 // reports a non-empty error unless debug_devmode is on or the last report is 10 seconds old or

@@ -7,14 +7,14 @@
 #include "engine/runtime.hpp"
 #include "engine/system.hpp"
 #include "lib-debug.hpp"
-#include "models/model-content.hpp"
 #include "protocol/number_text.hpp"
 #include "runtime/appstate.hpp"
+#include "runtime/device.hpp"
 #include "runtime/loose-record.hpp"
 #include "runtime/overlay.hpp"
 #include "runtime/record.hpp"
 #include "runtime/text-constructor.hpp"
-#include "runtime/util.hpp"
+#include "runtime/text-pieces.hpp"
 
 #include <algorithm>
 #include <array>
@@ -24,11 +24,6 @@
 
 namespace {
 
-// Blanks, tabs, line feeds, carriage returns, vertical tabs and form feeds.
-bool isBlank(char c) {
-    return std::isspace(static_cast<unsigned char>(c)) != 0;
-}
-
 bool isDigit(char c) {
     return std::isdigit(static_cast<unsigned char>(c)) != 0;
 }
@@ -37,56 +32,13 @@ std::string numberText(double value) {
     return protocol::numberText(value);
 }
 
-// Calls visit(key, value) for every member in iteration order, lists keyed by position from 1;
-// stops early when visit returns true.
-template <class Visit>
-void eachMember(const nlohmann::json& record, Visit visit) {
-    if (record.is_array()) {
-        for (std::size_t i = 0; i < record.size(); ++i) {
-            if (visit(nlohmann::json(i + 1), record[i])) {
-                return;
-            }
-        }
-    } else if (record.is_object()) {
-        for (const auto& [key, value] : record.items()) {
-            if (visit(nlohmann::json(key), value)) {
-                return;
-            }
-        }
-    }
-}
-
 }  // namespace
 
 std::vector<std::string> explode(char separator, std::string_view text) {
     if (text.size() == 1) {
         return {std::string(text)};
     }
-    return util::explode(std::string_view(&separator, 1), text).value();
-}
-
-std::optional<std::string> implode(std::string_view separator, const nlohmann::json& list) {
-    std::optional<std::string> joined;
-    eachMember(list, [&](const nlohmann::json&, const nlohmann::json& value) {
-        if (joined) {
-            joined->append(separator);
-            joined->append(textForm(value));
-        } else {
-            joined = textForm(value);
-        }
-        return false;
-    });
-    return joined;
-}
-
-std::string trim(std::string_view text) {
-    while (!text.empty() && isBlank(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && isBlank(text.back())) {
-        text.remove_suffix(1);
-    }
-    return std::string(text);
+    return splitText(std::string_view(&separator, 1), text);
 }
 
 std::string toHidden(std::string_view text) {
@@ -138,15 +90,6 @@ nlohmann::json get_table_key(const nlohmann::json& value, const nlohmann::json& 
         return false;
     });
     return found;
-}
-
-std::vector<std::string> array_keys(const nlohmann::json& record) {
-    std::vector<std::string> keys;
-    eachMember(record, [&](const nlohmann::json& key, const nlohmann::json&) {
-        keys.push_back(textForm(key));
-        return false;
-    });
-    return keys;
 }
 
 std::string number_format(const nlohmann::json& n) {
@@ -739,9 +682,4 @@ void stopSound(int channel) {
     if (audio != nullptr && channel != 0) {
         audio->stop(channel);
     }
-}
-
-bool isAndroid() {
-    const auto& profile = engine::system::current().profile();
-    return profile.platformName == "Android" || profile.model == "Kindle Fire";
 }

@@ -24,13 +24,6 @@
 // returned whole, even when it is the separator.
 std::vector<std::string> explode(char separator, std::string_view text);
 
-// The values' text forms joined by the separator; nothing for an empty record (so a request
-// parameter built from an empty selection is left out).
-std::optional<std::string> implode(std::string_view separator, const nlohmann::json& list);
-
-// The text without leading and trailing white space.
-std::string trim(std::string_view text);
-
 // Every character but the blanks replaced by one "?", so a masked value gives away nothing but
 // its length and where its words break.
 std::string toHidden(std::string_view text);
@@ -47,9 +40,6 @@ bool in_table_keys(const nlohmann::json& key, const nlohmann::json& record);
 
 // The first key whose value has the same text form as value (5 matches "5"); null when none.
 nlohmann::json get_table_key(const nlohmann::json& value, const nlohmann::json& record);
-
-// The record's keys as texts; empty for anything that is not a record.
-std::vector<std::string> array_keys(const nlohmann::json& record);
 
 // The number (or numeric text) with "," between each group of three digits of its leading
 // digits; a text that is not a number is returned as it is, anything else gives "".
@@ -234,6 +224,3 @@ void stopSound(int channel);
 // The file of a sound path: the app's resources, else its documents directory; empty when the
 // path would leave its directory or names no file.
 std::filesystem::path soundFile(const std::string& path);
-
-// True on Android devices (the Kindle Fire among them).
-bool isAndroid();

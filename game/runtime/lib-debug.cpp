@@ -5,7 +5,7 @@
 #include "engine/system.hpp"
 
 #include "protocol/settings.hpp"
-#include "runtime/general-utils.hpp"
+#include "runtime/device.hpp"
 #include "runtime/loose-record.hpp"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "runtime/loose-record.hpp"
 
 #include "protocol/number_text.hpp"
-#include "runtime/general-utils.hpp"
+#include "runtime/text-pieces.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -120,4 +120,27 @@ std::string textForm(const nlohmann::json& value) {
             break;
     }
     return "nil";
+}
+
+std::optional<std::string> implode(std::string_view separator, const nlohmann::json& list) {
+    std::optional<std::string> joined;
+    eachMember(list, [&](const nlohmann::json&, const nlohmann::json& value) {
+        if (joined) {
+            joined->append(separator);
+            joined->append(textForm(value));
+        } else {
+            joined = textForm(value);
+        }
+        return false;
+    });
+    return joined;
+}
+
+std::vector<std::string> array_keys(const nlohmann::json& record) {
+    std::vector<std::string> keys;
+    eachMember(record, [&](const nlohmann::json& key, const nlohmann::json&) {
+        keys.push_back(textForm(key));
+        return false;
+    });
+    return keys;
 }

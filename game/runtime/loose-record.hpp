@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -37,3 +38,29 @@ bool idEq(const nlohmann::json& a, const nlohmann::json& b);
 // The value's text form: texts as they are, numbers as number text, "true"/"false", "nil" for
 // null, and an identifying text such as "table: 0x55d0c0" for records and lists.
 std::string textForm(const nlohmann::json& value);
+
+// Calls visit(key, value) for every member in iteration order: lists by position (keys 1 to n),
+// other records by key; stops early when visit returns true.
+template <class Visit>
+void eachMember(const nlohmann::json& record, Visit visit) {
+    if (record.is_array()) {
+        for (std::size_t i = 0; i < record.size(); ++i) {
+            if (visit(nlohmann::json(i + 1), record[i])) {
+                return;
+            }
+        }
+    } else if (record.is_object()) {
+        for (const auto& [key, value] : record.items()) {
+            if (visit(nlohmann::json(key), value)) {
+                return;
+            }
+        }
+    }
+}
+
+// The values' text forms joined by the separator; nothing for an empty record (so a request
+// parameter built from an empty selection is left out).
+std::optional<std::string> implode(std::string_view separator, const nlohmann::json& list);
+
+// The record's keys as texts; empty for anything that is not a record.
+std::vector<std::string> array_keys(const nlohmann::json& record);

@@ -10,7 +10,6 @@
 #include "engine/system.hpp"
 #include "engine/timer.hpp"
 #include "lib-debug.hpp"
-#include "models/model-content.hpp"
 #include "runtime/appstate.hpp"
 #include "runtime/general-utils.hpp"
 #include "runtime/loose-record.hpp"

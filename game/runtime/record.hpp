@@ -2,7 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
-// The player record for the modules that only read it.
+// The record holders: the player record and the content record as the server last sent them,
+// for every module that reads them. The models fetch and overwrite them.
 namespace user {
 
 // The player record; null before the first rebuild and after the account is refused.
@@ -19,3 +20,10 @@ bool isFullMode();
 bool isReadyToLeaveBeginnerMode();
 
 }  // namespace user
+
+namespace GameContent {
+
+// The content record fetched at start; null until the content reply has arrived.
+extern nlohmann::json info;
+
+}  // namespace GameContent

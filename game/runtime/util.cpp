@@ -3,6 +3,7 @@
 #include "runtime/general-utils.hpp"
 #include "runtime/loose-record.hpp"
 #include "runtime/text-constructor.hpp"
+#include "runtime/text-pieces.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -14,18 +15,6 @@ namespace {
 
 bool isBlank(char c) {
     return std::isspace(static_cast<unsigned char>(c)) != 0;
-}
-
-std::vector<std::string> split(std::string_view separator, std::string_view text) {
-    std::vector<std::string> pieces;
-    std::size_t start = 0;
-    for (std::size_t at = text.find(separator); at != std::string_view::npos;
-         at = text.find(separator, start)) {
-        pieces.emplace_back(text.substr(start, at - start));
-        start = at + separator.size();
-    }
-    pieces.emplace_back(text.substr(start));
-    return pieces;
 }
 
 // The share of a line that a run without blanks may fill before it is cut.
@@ -86,7 +75,7 @@ std::optional<std::vector<std::string>> explode(std::string_view separator, std:
     if (separator.empty()) {
         return std::nullopt;
     }
-    return split(separator, text);
+    return splitText(separator, text);
 }
 
 std::string wrap(std::string_view text, double limit, std::string_view indent,
@@ -125,12 +114,12 @@ std::vector<WrappedLine> wrappedLines(std::string_view text, double limit, doubl
                                       std::string_view indent,
                                       std::optional<std::string_view> firstIndent) {
     std::string joined;
-    for (const std::string& piece : split("\n", text)) {
+    for (const std::string& piece : splitText("\n", text)) {
         joined += '\n';
         joined += wrap(piece, limit, indent, firstIndent);
     }
     std::vector<WrappedLine> lines;
-    for (std::string& line : split("\n", joined)) {
+    for (std::string& line : splitText("\n", joined)) {
         double n = static_cast<double>(lines.size() + 1);
         lines.push_back({std::move(line), std::floor(size * 1.3 * (n - 1))});
     }

@@ -14,6 +14,7 @@
 #include "runtime/general-utils.hpp"
 #include "runtime/loose-record.hpp"
 #include "runtime/page-variables.hpp"
+#include "runtime/text-pieces.hpp"
 #include "runtime/util.hpp"
 #include "screens/home.hpp"
 

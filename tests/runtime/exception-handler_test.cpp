@@ -4,6 +4,7 @@
 
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "engine/guard.hpp"
 #include "engine/timer.hpp"
@@ -134,6 +135,19 @@ TEST(ExceptionHandler, AReportThatCannotGoOutIsPrintedAndTheHandlerReturns) {
               std::string::npos)
         << printed;
     EXPECT_TRUE(client.network().requests().empty());
+}
+
+TEST(ExceptionHandler, WithoutASenderAnErrorIsOnlyPrintedAndTheNextSenderReportsAtOnce) {
+    GameClient client;
+    setErrorReportSender({});
+    EXPECT_NE(failQuietly(throwBoom).find("boom"), std::string::npos);
+    EXPECT_TRUE(client.network().requests().empty());
+
+    std::vector<nlohmann::json> handed;
+    setErrorReportSender([&](const nlohmann::json& params) { handed.push_back(params); });
+    failQuietly([] { throw std::runtime_error("second"); });
+    ASSERT_EQ(handed.size(), 1u) << "an error without a sender does not start the ten seconds";
+    EXPECT_EQ(handed[0]["error"], "second");
 }
 
 TEST(ExceptionHandler, InstalledAsTheEngineGuardItCatchesTimerErrors) {

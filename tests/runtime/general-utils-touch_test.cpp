@@ -280,22 +280,4 @@ TEST(PlaySound, FindsResourcesThenDocumentsAndRefusesPathsThatLeave) {
     EXPECT_DOUBLE_EQ(log[1].volume, 0.25);
 }
 
-TEST(IsAndroid, PlatformAndroidOrAKindleFire) {
-    struct Case {
-        std::string platformName, model;
-        bool android;
-    };
-    const Case cases[] = {{"Android", "Nexus 4", true},
-                          {"Linux", "Kindle Fire", true},
-                          {"iPhone OS", "iPhone", false},
-                          {"iPhone OS", "Kindle Fire HD", false}};
-    for (const Case& c : cases) {
-        auto profile = engine::system::defaultProfile();
-        profile.platformName = c.platformName;
-        profile.model = c.model;
-        ScreenFixture screen({.device = profile});
-        EXPECT_EQ(isAndroid(), c.android) << c.platformName << " " << c.model;
-    }
-}
-
 }  // namespace

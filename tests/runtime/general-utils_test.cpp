@@ -31,23 +31,6 @@ TEST(GeneralUtils, ExplodeKeepsEmptyPiecesAndOneCharacterTexts) {
     EXPECT_EQ(explode('_', "type_12_b"), Pieces({"type", "12", "b"}));
 }
 
-TEST(GeneralUtils, ImplodeJoinsTextFormsAndGivesNothingForAnEmptyRecord) {
-    EXPECT_EQ(implode(",", json::array({4, 8, 15})), "4,8,15");
-    EXPECT_EQ(implode(",", json::array({"a", 2.5, true})), "a,2.5,true");
-    EXPECT_EQ(implode(", ", json::array({"only"})), "only");
-    EXPECT_EQ(implode(",", json{{"b", 2}, {"a", 1}}), "1,2");
-    EXPECT_EQ(implode(",", json::array()), std::nullopt);
-    EXPECT_EQ(implode(",", json::object()), std::nullopt);
-    EXPECT_EQ(implode(",", json()), std::nullopt);
-}
-
-TEST(GeneralUtils, TrimDropsEveryKindOfWhiteSpaceAtBothEnds) {
-    EXPECT_EQ(trim(" \t\r\n\v\fa b\f\v\n\r\t "), "a b");
-    EXPECT_EQ(trim("   "), "");
-    EXPECT_EQ(trim(""), "");
-    EXPECT_EQ(trim("x"), "x");
-}
-
 TEST(GeneralUtils, ToHiddenMasksEveryCharacterButTheBlanks) {
     EXPECT_EQ(toHidden("Rusty Key #12."), "????? ??? ????");
     EXPECT_EQ(toHidden("é-1"), "???") << "one mark for a character of several bytes";
@@ -79,10 +62,6 @@ TEST(GeneralUtils, TableQueriesKeepNumbersAndTextsApartExceptByTextForm) {
     EXPECT_EQ(get_table_key(7, list), 2);
     EXPECT_EQ(get_table_key(5, record), "a");
     EXPECT_TRUE(get_table_key(6, record).is_null());
-
-    EXPECT_EQ(array_keys(list), Pieces({"1", "2", "3"}));
-    EXPECT_EQ(array_keys(record), Pieces({"a", "b", "c"}));
-    EXPECT_TRUE(array_keys(json(3)).empty());
 }
 
 TEST(GeneralUtils, NumberFormatGroupsTheLeadingDigits) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <string>
+#include <vector>
 
 using nlohmann::json;
 
@@ -100,6 +102,30 @@ TEST(LooseRecord, TextFormWritesEveryKind) {
     EXPECT_EQ(textForm(std::numeric_limits<double>::quiet_NaN()), "nan");
     EXPECT_EQ(textForm(json::object()).rfind("table: 0x", 0), 0u);
     EXPECT_EQ(textForm(json::array()).rfind("table: 0x", 0), 0u);
+}
+
+TEST(LooseRecord, ImplodeJoinsTextFormsAndGivesNothingForAnEmptyRecord) {
+    EXPECT_EQ(implode(",", json::array({4, 8, 15})), "4,8,15");
+    EXPECT_EQ(implode(",", json::array({"a", 2.5, true})), "a,2.5,true");
+    EXPECT_EQ(implode(", ", json::array({"only"})), "only");
+    EXPECT_EQ(implode(",", json{{"b", 2}, {"a", 1}}), "1,2");
+    EXPECT_EQ(implode(",", json::array()), std::nullopt);
+    EXPECT_EQ(implode(",", json::object()), std::nullopt);
+    EXPECT_EQ(implode(",", json()), std::nullopt);
+}
+
+TEST(LooseRecord, MembersGoInIterationOrderWithListsKeyedFromOne) {
+    using Pieces = std::vector<std::string>;
+    EXPECT_EQ(array_keys(json::array({5, "7", 9})), Pieces({"1", "2", "3"}));
+    EXPECT_EQ(array_keys(json{{"c", 1}, {"a", 2}, {"b", 3}}), Pieces({"a", "b", "c"}));
+    EXPECT_TRUE(array_keys(json(3)).empty());
+
+    std::vector<json> visited;
+    eachMember(json::array({"x", "y", "z"}), [&](const json& key, const json& value) {
+        visited.push_back({key, value});
+        return value == "y";
+    });
+    EXPECT_EQ(visited, std::vector<json>({{1, "x"}, {2, "y"}})) << "stops once visit says so";
 }
 
 }  // namespace

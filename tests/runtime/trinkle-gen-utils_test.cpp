@@ -4,7 +4,6 @@
 
 #include "protocol/sha1.hpp"
 #include "runtime/config-trinkle.hpp"
-#include "runtime/server/lib-network.hpp"
 #include "tests/support/game_client.hpp"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "carried/hooks.hpp"
 #include "protocol/number_text.hpp"
 #include "runtime/loose-record.hpp"
-#include "runtime/server/lib-network.hpp"
+#include "runtime/server/trinkle-gen-utils.hpp"
 
 namespace carried::lib_utils {
 

@@ -8,7 +8,9 @@
 
 #include "engine/network.hpp"
 #include "runtime/general-utils.hpp"
+#include "runtime/loose-record.hpp"
 #include "runtime/server/trinkle-gen-utils.hpp"
+#include "runtime/text-pieces.hpp"
 
 // The older global utilities' rounding, texts, tables, time texts and reply parser. Where the
 // older edition behaves as the live one, the live function is used.

@@ -3,7 +3,7 @@
 #include "protocol/reply.hpp"
 #include "runtime/lib-debug.hpp"
 #include "runtime/loose-record.hpp"
-#include "runtime/server/lib-network.hpp"
+#include "runtime/server/trinkle-gen-utils.hpp"
 
 namespace carried::framework::NetworkApi {
 

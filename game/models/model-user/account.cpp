@@ -5,6 +5,7 @@
 #include "kit/purchase-prompt.hpp"
 #include "model-user.hpp"
 #include "protocol/reply.hpp"
+#include "runtime/device.hpp"
 #include "runtime/general-utils.hpp"
 #include "runtime/lib-debug.hpp"
 #include "runtime/loose-record.hpp"

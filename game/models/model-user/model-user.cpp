@@ -35,12 +35,7 @@
 
 namespace user {
 
-nlohmann::json info;
 nlohmann::json stored_user = nlohmann::json::object();
-
-const nlohmann::json& data() {
-    return field(info, "data");
-}
 
 nlohmann::json& requireRecord(std::string_view action) {
     if (!info.is_object()) {
@@ -685,26 +680,3 @@ void GetUserInfo(const std::string& deviceId, const json& userId,
 }
 
 }  // namespace UserUtils
-
-namespace user {
-
-bool isBeginnerMode() {
-    return num(field(data(), "mode")) == 0;
-}
-
-bool isFullMode() {
-    const json& mode = field(data(), "mode");
-    return !mode.is_null() && num(mode) > 0;
-}
-
-bool isReadyToLeaveBeginnerMode() {
-    const json& summary = field(info, "summary");
-    if (!isBeginnerMode() || summary.is_null()) {
-        return false;
-    }
-    return num(field(summary, "num_total")) >=
-               num(field(GameContent::info, "beginner_mode_trophies")) &&
-           num(field(summary, "num_sets")) >= num(field(GameContent::info, "beginner_mode_sets"));
-}
-
-}  // namespace user

@@ -204,4 +204,11 @@ void ExecuteServerAction(const std::string& action, const nlohmann::json& params
     startRequest(address, std::move(callback), wrap);
 }
 
+void installErrorReports() {
+    setErrorReportSender([](const nlohmann::json& params) {
+        ExecuteServerAction(
+            "api/report_error", params, [](const engine::network::Response&) {}, false);
+    });
+}
+
 }  // namespace ServerCommunicationUtils

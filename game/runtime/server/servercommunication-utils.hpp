@@ -44,4 +44,8 @@ void printAddress(std::string_view address);
 // Starts the GET of the address.
 void startRequest(const std::string& address, Callback callback, bool wrap);
 
+// Makes this sender carry the protected call's error reports ("api/report_error", the reply
+// unread).
+void installErrorReports();
+
 }  // namespace ServerCommunicationUtils

@@ -1,8 +1,28 @@
 #pragma once
 
+#include "engine/network.hpp"
+#include "protocol/reply.hpp"
+
 #include <nlohmann/json.hpp>
 
-#include "engine/network.hpp"
+#include <string>
+#include <string_view>
+
+// The reply side of a request: the check that a reply is the game server's own, and what a
+// request's callback acts on.
+
+namespace NetworkApi {
+
+// The API salt of the settings; nullptr when it is unset or empty, and then no reply passes.
+const std::string* apiSalt();
+
+// Checks a reply text with the API salt: `ts` above 0, a `sig`, and the digest over the
+// payload's text exactly as the server wrote it. The payload handed back is decoded from that
+// very text, so a body with a second "payload" member cannot pass with one and give the other.
+// Prints "ts is jacked" or "no sig" for those faults. Never throws.
+protocol::CheckedReply validate_sig(std::string_view text);
+
+}  // namespace NetworkApi
 
 // What a request's callback acts on, from the completion event's text alone (not its status nor
 // its error flag): the payload of a reply that is the server's own and says with `success` 0 or

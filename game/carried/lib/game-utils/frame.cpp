@@ -14,6 +14,7 @@
 #include "runtime/lib-debug.hpp"
 #include "runtime/loose-record.hpp"
 #include "runtime/registry.hpp"
+#include "runtime/text-pieces.hpp"
 
 namespace carried::framework::GameUtils {
 namespace {

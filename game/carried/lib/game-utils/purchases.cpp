@@ -9,6 +9,7 @@
 #include "carried/lib/game-utils/modal.hpp"
 #include "carried/lib/game-utils/palette.hpp"
 #include "runtime/config-trinkle.hpp"
+#include "runtime/device.hpp"
 #include "runtime/general-utils.hpp"
 #include "runtime/lib-debug.hpp"
 #include "runtime/loose-record.hpp"

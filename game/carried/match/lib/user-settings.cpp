@@ -9,6 +9,7 @@
 #include "models/model-user/model-user.hpp"
 #include "models/model-user/profile.hpp"
 #include "runtime/appstate.hpp"
+#include "runtime/device.hpp"
 #include "runtime/general-utils.hpp"
 #include "runtime/lib-debug.hpp"
 #include "runtime/loose-record.hpp"

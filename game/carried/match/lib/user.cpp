@@ -26,6 +26,7 @@
 #include "runtime/loose-record.hpp"
 #include "runtime/registry.hpp"
 #include "runtime/server/servercommunication-utils.hpp"
+#include "runtime/text-pieces.hpp"
 
 namespace carried::match::user {
 
