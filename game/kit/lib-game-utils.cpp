@@ -378,7 +378,8 @@ void RegisterOverlayDrawers() {
     SetOverlayDrawers({.errorBox = buildErrorBox,
                        .notice = buildNotice,
                        .indicator = buildIndicator,
-                       .scrollList = scrollList});
+                       .scrollList = scrollList,
+                       .noticeWidth = [] { return gameWidth() - 40; }});
 }
 
 std::shared_ptr<Group> InitModal(double width, double height, ModalOptions opts) {

@@ -1,7 +1,6 @@
 #include "runtime/overlay.hpp"
 
 #include "engine/timer.hpp"
-#include "runtime/config-trinkle.hpp"
 #include "runtime/loose-record.hpp"
 #include "runtime/registry.hpp"
 
@@ -96,7 +95,7 @@ std::optional<bool> ShowNotice(const nlohmann::json& message, NoticeParams param
     if (message.is_null()) {
         return std::nullopt;
     }
-    params.width = params.width.value_or(gameWidth() - 40);
+    params.width = params.width.value_or(drawers().noticeWidth());
     params.delay = params.delay.value_or(kNoticeDelayMs);
     if (globalRegistry.modal_mode) {
         // The caller made it on the stage; it must not show until its notice does.

@@ -32,6 +32,8 @@ struct OverlayDrawers {
     // group holds none.
     std::function<bool(const std::shared_ptr<engine::display::Group>& listGroup, double position)>
         scrollList;
+    // The notice's column width when its params give none: the kit's layout, not the overlay's.
+    std::function<double()> noticeWidth;
 };
 // Replaces the drawers: at start-up and after the game's reset.
 void SetOverlayDrawers(OverlayDrawers drawers);

@@ -46,6 +46,7 @@ class Overlay : public ::testing::Test {
                     scrolled.push_back(position);
                     return group == listGroup;
                 },
+            .noticeWidth = [] { return gameWidth() - 40; },
         });
     }
 
