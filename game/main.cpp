@@ -43,4 +43,5 @@ void resetGameGlobals() {
     GameUtils::EndPurchaseWait();
     ads::reset();
     offerwall::reset();
+    startup::installHooks();
 }
