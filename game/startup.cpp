@@ -17,6 +17,7 @@
 #include "kit/item-rows.hpp"
 #include "kit/lib-game-utils.hpp"
 #include "kit/lib-tutorial.hpp"
+#include "kit/purchase-prompt.hpp"
 #include "kit/tableView.hpp"
 #include "models/model-trinkle.hpp"
 #include "models/model-user/account.hpp"
@@ -186,7 +187,8 @@ GamePages::Hooks pageHooks() {
     };
 }
 
-// The chat comes up after the player fetch, follows its settings and leaves with the account.
+// The chat comes up after the player fetch, follows its settings and leaves with the account; a
+// store transaction ends the purchase prompt's wait.
 user::Hooks userHooks() {
     return {
         .afterFetch = {[] {
@@ -201,6 +203,7 @@ user::Hooks userHooks() {
             }
         }},
         .onSignOut = {Chat::hide},
+        .onTransaction = {GameUtils::EndPurchaseWait},
         .coversHome = {[] { return !Chat::is_split_screen() && Chat::is_displaying_chatroom(); }},
     };
 }

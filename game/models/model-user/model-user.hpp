@@ -102,6 +102,8 @@ struct Hooks {
     HookList<bool> onChatToggled;
     // The account is signed out, before its local row goes.
     HookList<> onSignOut;
+    // The store reported a transaction, before the activity indicator hides.
+    HookList<> onTransaction;
     // Each tells whether something over home would be hidden by redrawing it (an open chat room).
     std::vector<std::function<bool()>> coversHome;
 };
