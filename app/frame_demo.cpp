@@ -2,7 +2,7 @@
 
 #include "kit/frame.hpp"
 #include "kit/menubar.hpp"
-#include "models/model-user/subnav.hpp"
+#include "kit/subnav.hpp"
 #include "runtime/general-utils.hpp"
 #include "runtime/pages.hpp"
 #include "runtime/record.hpp"

@@ -10,6 +10,7 @@
 #include "engine/events.hpp"
 #include "engine/testing/harness.hpp"
 #include "engine/transition.hpp"
+#include "kit/table-list.hpp"
 #include "kit/tableView.hpp"
 #include "main.hpp"
 #include "runtime/general-utils.hpp"

@@ -48,4 +48,5 @@ void resetGameGlobals() {
     GameUtils::EndPurchaseWait();
     ads::reset();
     offerwall::reset();
+    startup::installHooks();
 }

@@ -16,6 +16,8 @@
 #include "kit/dialogs.hpp"
 #include "kit/item-rows.hpp"
 #include "kit/lib-game-utils.hpp"
+#include "kit/lib-tutorial.hpp"
+#include "kit/purchase-prompt.hpp"
 #include "kit/tableView.hpp"
 #include "models/model-trinkle.hpp"
 #include "models/model-user/account.hpp"
@@ -26,6 +28,7 @@
 #include "runtime/lib-debug.hpp"
 #include "runtime/loose-record.hpp"
 #include "runtime/memory_debug.hpp"
+#include "runtime/page-hooks.hpp"
 #include "runtime/pages.hpp"
 #include "runtime/registry.hpp"
 #include "runtime/server/servercommunication-utils.hpp"
@@ -163,6 +166,56 @@ void onOrientation(const engine::events::Event& event) {
     GamePages::ChangePage(globalRegistry.current_page_name, globalRegistry.current_page_params);
 }
 
+namespace {
+
+// The chat leaves its room for the indicator strip on each page change and steps aside for a
+// page's flash; the aprons and the tutorial's next step come up with each page.
+GamePages::Hooks pageHooks() {
+    return {
+        .onLeave = {[] {
+            if (Chat::is_enabled_on_platform() && !Chat::is_split_screen()) {
+                Chat::switch_to_msg_indicators();
+            }
+        }},
+        .onFlashShown = {[] { Chat::toggle_indicators(false); }},
+        .onFlashGone = {[] { Chat::toggle_indicators(true); }},
+        .makeAprons = GameUtils::GetScreenAprons,
+        .onShown = {[](const GamePages::PageGroup& page) {
+            if (auto bubble = TutorialUtils::GetTutorial(page.group)) {
+                page.group->insert(bubble);
+            }
+        }},
+    };
+}
+
+// The chat comes up after the player fetch, follows its settings and leaves with the account; a
+// store transaction ends the purchase prompt's wait.
+user::Hooks userHooks() {
+    return {
+        .afterFetch = {[] {
+            if (!Chat::is_initialized()) {
+                Chat::init();
+            }
+        }},
+        .onChatToggled = {[](bool on) {
+            Chat::init();
+            if (on && Chat::is_hidden()) {
+                Chat::show();
+            }
+        }},
+        .onSignOut = {Chat::hide},
+        .onTransaction = {GameUtils::EndPurchaseWait},
+        .coversHome = {[] { return !Chat::is_split_screen() && Chat::is_displaying_chatroom(); }},
+    };
+}
+
+}  // namespace
+
+void installHooks() {
+    GamePages::hooks() = pageHooks();
+    user::hooks() = userHooks();
+}
+
 bool main() {
     GamePages::ChangePage(
         "splash", std::make_shared<nlohmann::json>(nlohmann::json{{"status", "Loading Trinkle"}}));
@@ -190,6 +243,7 @@ void start(const Options& options) {
     dbBase::setDocumentsDirectory(engine::files::current().documents());
     // The chat lays itself out from the configuration's screen sizes.
     Chat::load();
+    installHooks();
     // The offer-wall launcher and the ads provider are ready when first asked; the mediation
     // fetches its configuration now, and the analytics plug-in hears its messages.
     ads::start();

@@ -36,6 +36,10 @@ void tick();
 // The orientation listener's body.
 void onOrientation(const engine::events::Event& event);
 
+// Sets the hooks of the router and the player model to the chat's, the tutorial's and the kit's
+// steps (at start and at the game's reset).
+void installHooks();
+
 // Forgets the listeners and timers the start installed, for tests.
 void reset();
 

@@ -6,6 +6,7 @@
 #include "kit/frame.hpp"
 #include "kit/lib-game-utils.hpp"
 #include "kit/ranked-rows.hpp"
+#include "kit/subnav.hpp"
 #include "models/model-user/fights.hpp"
 #include "models/model-user/model-user.hpp"
 #include "models/model-user/subnav.hpp"

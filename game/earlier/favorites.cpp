@@ -6,6 +6,7 @@
 #include "kit/conventions.hpp"
 #include "kit/frame.hpp"
 #include "kit/ranked-rows.hpp"
+#include "kit/subnav.hpp"
 #include "models/model-user/model-user.hpp"
 #include "models/model-user/social.hpp"
 #include "models/model-user/subnav.hpp"

@@ -12,6 +12,7 @@
 #include "kit/frame.hpp"
 #include "kit/player-rows.hpp"
 #include "kit/ranked-rows.hpp"
+#include "kit/subnav.hpp"
 #include "models/model-user/fights.hpp"
 #include "models/model-user/model-user.hpp"
 #include "models/model-user/subnav.hpp"

@@ -3,6 +3,7 @@
 #include "kit/frame.hpp"
 #include "kit/panels.hpp"
 #include "kit/player-rows.hpp"
+#include "kit/table-list.hpp"
 #include "runtime/config-trinkle.hpp"
 #include "runtime/general-utils.hpp"
 #include "runtime/loose-record.hpp"

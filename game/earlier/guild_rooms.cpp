@@ -3,6 +3,7 @@
 #include "earlier/frame.hpp"
 #include "kit/conventions.hpp"
 #include "kit/frame.hpp"
+#include "kit/subnav.hpp"
 #include "models/model-guild/model-guild.hpp"
 #include "models/model-user/model-user.hpp"
 #include "models/model-user/subnav.hpp"

@@ -6,6 +6,7 @@
 #include "kit/item-rows.hpp"
 #include "kit/lib-game-utils.hpp"
 #include "kit/rarity.hpp"
+#include "kit/table-list.hpp"
 #include "models/model-user/model-user.hpp"
 #include "runtime/config-trinkle.hpp"
 #include "runtime/general-utils.hpp"

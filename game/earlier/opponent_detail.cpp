@@ -14,6 +14,7 @@
 #include "kit/lib-game-utils.hpp"
 #include "kit/panels.hpp"
 #include "kit/site-rows.hpp"
+#include "kit/table-list.hpp"
 #include "models/model-user/fights.hpp"
 #include "models/model-user/guild.hpp"
 #include "models/model-user/model-user.hpp"

@@ -10,6 +10,7 @@
 #include "runtime/config-trinkle.hpp"
 #include "runtime/general-utils.hpp"
 #include "runtime/loose-record.hpp"
+#include "runtime/page-data.hpp"
 
 namespace earlier::GamePages {
 namespace {
@@ -99,7 +100,9 @@ class Router final : public ::GamePages::Router {
         renewNavBar(name);
         steps::addTutorial(page);
         if (page.fade_home) {
-            steps::addFadeHome(page.group, {.width = gameWidth(), .height = gameHeight()});
+            steps::addFadeHome(page.group, {.width = gameWidth(),
+                                            .height = gameHeight(),
+                                            .goHome = [] { ::GamePages::ChangePage("home"); }});
         }
         ::GameUtils::CleanTempVariables();
         globalRegistry.current_page = page.group;

@@ -8,6 +8,7 @@
 #include "kit/item-rows.hpp"
 #include "kit/menu-rows.hpp"
 #include "kit/menubar.hpp"
+#include "kit/table-list.hpp"
 #include "lib-game-utils.hpp"
 #include "runtime/config-trinkle.hpp"
 #include "runtime/loose-record.hpp"

@@ -9,6 +9,7 @@
 #include "runtime/general-utils.hpp"
 #include "runtime/lib-debug.hpp"
 #include "runtime/loose-record.hpp"
+#include "runtime/page-data.hpp"
 #include "runtime/pages.hpp"
 
 #include <cmath>

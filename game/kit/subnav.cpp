@@ -100,6 +100,18 @@ void addHolder(display::Group& strip, const HillHolder& holder, const nlohmann::
 
 }  // namespace
 
+std::vector<SubnavEntry> SubnavEntries(const std::vector<UserUtils::SubnavLink>& links) {
+    std::vector<SubnavEntry> entries;
+    for (const UserUtils::SubnavLink& link : links) {
+        auto open = [page = link.page, params = link.params] {
+            GamePages::ChangePage(page, std::make_shared<nlohmann::json>(params));
+        };
+        entries.push_back(
+            {.label = link.label, .has_button = true, .onPress = open, .active = link.active});
+    }
+    return entries;
+}
+
 const std::vector<int>& SubnavRarities() {
     static const std::vector<int> tiers = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 14, 15};
     return tiers;
@@ -193,3 +205,19 @@ GroupPtr GetHillKingSubnav() {
 }
 
 }  // namespace GameUtils
+
+namespace UserUtils {
+
+std::shared_ptr<engine::display::Group> GetLeaderboardSubnav(bool framed) {
+    return GameUtils::SetSubnav(GameUtils::SubnavEntries(LeaderboardSubnavEntries()), framed);
+}
+
+std::shared_ptr<engine::display::Group> GetGuildRegistrySubnav(bool framed) {
+    return GameUtils::SetSubnav(GameUtils::SubnavEntries(GuildRegistrySubnavEntries()), framed);
+}
+
+std::shared_ptr<engine::display::Group> GetArenaSubnav(bool framed) {
+    return GameUtils::SetSubnav(GameUtils::SubnavEntries(ArenaSubnavEntries()), framed);
+}
+
+}  // namespace UserUtils

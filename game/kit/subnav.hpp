@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/display.hpp"
+#include "models/model-user/subnav.hpp"
 
 #include <functional>
 #include <memory>
@@ -24,6 +25,9 @@ struct SubnavEntry {
 // The rarity tiers the filter strip offers, in order.
 const std::vector<int>& SubnavRarities();
 
+// Entries that open their links' pages with the links' params.
+std::vector<SubnavEntry> SubnavEntries(const std::vector<UserUtils::SubnavLink>& links);
+
 // A strip of equal columns, one button per entry; its reference point is its top left.
 std::shared_ptr<engine::display::Group> SetSubnav(const std::vector<SubnavEntry>& entries,
                                                   bool framed = false);
@@ -39,3 +43,12 @@ std::shared_ptr<engine::display::Group> SubnavInit(bool framed = false);
 void SubnavChrome(engine::display::Group& strip, const std::optional<std::string>& title = {});
 
 }  // namespace GameUtils
+
+// The strips of the player's pages (SetSubnav of their entries, with the framed flag).
+namespace UserUtils {
+
+std::shared_ptr<engine::display::Group> GetLeaderboardSubnav(bool framed = false);
+std::shared_ptr<engine::display::Group> GetGuildRegistrySubnav(bool framed = false);
+std::shared_ptr<engine::display::Group> GetArenaSubnav(bool framed = false);
+
+}  // namespace UserUtils

@@ -4,7 +4,6 @@
 #include "engine/audio.hpp"
 #include "engine/display.hpp"
 #include "engine/text_input.hpp"
-#include "kit/tableView.hpp"
 
 #include <cstdint>
 #include <filesystem>
@@ -186,26 +185,6 @@ std::shared_ptr<engine::display::Image> closeButton(
 // Destroys a display object or group with everything in it, deepest first; nothing for an
 // object already gone. Every removal of a page, modal, bubble or indicator goes through it.
 bool killGroup(const engine::display::ObjectPtr& object);
-
-struct TableListOptions {
-    double padding = 6;
-    bool horizontal_scroll = false;
-    // The row tap; none does nothing.
-    engine::display::Listener onRelease;
-    // Absent: the list view's own defaults.
-    std::optional<double> top, bottom;
-};
-
-// A group whose first child is a scrolling list of the rows: each row's cells side by side in
-// columns as wide as their widest cell, centred on one line, as tall as the tallest cell plus the
-// padding. An armed scroll restore moves the list back at once (GameUtils::CheckDoScroll).
-std::shared_ptr<engine::display::Group> tableList(std::vector<tableView::RowRecord> rows,
-                                                  const TableListOptions& options = {});
-// The same group with rows built by buildRow; the options' padding is buildRow's to use.
-std::shared_ptr<engine::display::Group> tableListOf(
-    std::vector<tableView::RowRecord> rows,
-    std::function<engine::display::ObjectPtr(const tableView::RowRecord&)> buildRow,
-    const TableListOptions& options = {});
 
 // The red count badge: n as text, "+" above 9; its top left corner is its anchor.
 std::shared_ptr<engine::display::Group> notificationDot(const nlohmann::json& n);

@@ -4,16 +4,15 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "chat.hpp"
 #include "config-trinkle.hpp"
 #include "engine/timer.hpp"
 #include "engine/transition.hpp"
-#include "kit/lib-game-utils.hpp"
-#include "kit/lib-tutorial.hpp"
 #include "lib-debug.hpp"
 #include "runtime/general-utils.hpp"
 #include "runtime/loose-record.hpp"
 #include "runtime/overlay.hpp"
+#include "runtime/page-data.hpp"
+#include "runtime/page-hooks.hpp"
 #include "runtime/record.hpp"
 
 namespace GamePages::steps {
@@ -175,9 +174,7 @@ void tearDownPageState(TearDownOptions options) {
         print("****Killing modal***");
         GameUtils::KillAllModals();
     }
-    if (Chat::is_enabled_on_platform() && !Chat::is_split_screen()) {
-        Chat::switch_to_msg_indicators();
-    }
+    runHooks(hooks().onLeave);
     GameUtils::ToggleActivityIndicator(false);
     // Typing during the slide would otherwise still reach the old page's field.
     closeTextField();
@@ -225,7 +222,7 @@ void showFlash(RouterState& state, const std::string& name, const nlohmann::json
         double scale = gameWidth() / image->width();
         image->setScale(scale, scale);
     }
-    Chat::toggle_indicators(false);
+    runHooks(hooks().onFlashShown);
     state.flash = image;
     display::Handle<display::Image> flash = image;
     auto fade = [flash](const engine::timer::TimerEvent&) {
@@ -239,7 +236,7 @@ void showFlash(RouterState& state, const std::string& name, const nlohmann::json
                            {.alpha = 0, .time = kFlashFadeMs, .onComplete = [](display::Object& o) {
                                 killGroup(o.shared_from_this());
                                 if (!globalRegistry.modal_mode) {
-                                    Chat::toggle_indicators(true);
+                                    runHooks(hooks().onFlashGone);
                                 }
                             }}));
     };
@@ -261,7 +258,8 @@ void addBackdrop(display::Group& page) {
 }
 
 std::shared_ptr<display::Group> addAprons(display::Group& page, ApronOptions options) {
-    auto aprons = GameUtils::GetScreenAprons();
+    const auto& make = hooks().makeAprons;
+    auto aprons = make ? make() : display::newGroup();
     aprons->setVisible(options.atOnce);
     page.insert(aprons);
     return options.atOnce ? nullptr : aprons;
@@ -276,9 +274,7 @@ void addTutorial(const PageGroup& page) {
     if (auto scrollGroup = page.scroll_group.lock()) {
         page.group->setRef("scroll_group", scrollGroup);
     }
-    if (auto bubble = TutorialUtils::GetTutorial(page.group)) {
-        page.group->insert(bubble);
-    }
+    runHooks(hooks().onShown, page);
 }
 
 void addFadeHome(const std::shared_ptr<display::Group>& page, FadeHomeOptions options) {
@@ -288,9 +284,6 @@ void addFadeHome(const std::shared_ptr<display::Group>& page, FadeHomeOptions op
     cover->setFillColor({0, 0, 0, 255});
     cover->setAlpha(0);
     GroupHandle faded = page;
-    if (!options.goHome) {
-        options.goHome = [] { ChangePage("home"); };
-    }
     auto fade = transition::to(
         cover, {.alpha = 1,
                 .time = kFadeHomeMs,

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/display.hpp"
-#include "runtime/pages.hpp"
+#include "runtime/page-group.hpp"
 #include "runtime/registry.hpp"
 
 // The steps a page change is made of. Each router composes them in its own order and with its own
@@ -66,8 +66,8 @@ struct TearDownOptions {
     bool closeModal = true;
     bool cancelTimers = true;
 };
-// Hides the indicator, clears the page's variables and form and switches the chat to its
-// indicator strip; closes the modal (and those waiting for the slot) and cancels the page's
+// Runs the hooks onLeave, hides the indicator and clears the page's variables and form; closes
+// the modal (and those waiting for the slot) and cancels the page's
 // timers and transitions unless told not.
 void tearDownPageState(TearDownOptions options = {});
 
@@ -80,7 +80,7 @@ bool keepBuilt(const RouterState& state, unsigned long serial, const std::string
                const PageGroup& page);
 
 // A page newly opened (not reopened, nor an api_call reply) with a flash image of its own shows
-// it in front for half a second, then fades it out.
+// it in front for half a second, then fades it out (the hooks onFlashShown and onFlashGone).
 void showFlash(RouterState& state, const std::string& name, const nlohmann::json& params);
 
 // A faint backdrop of a random dark colour behind the page swallows every tap and touch.
@@ -89,18 +89,19 @@ void addBackdrop(engine::display::Group& page);
 struct ApronOptions {
     bool atOnce = false;
 };
-// Puts the screen aprons in the page: hidden and returned, for `bringIn` to show in front once
-// the page is in place, or shown at once (and null returned).
+// Puts the aprons of the hook makeAprons in the page: hidden and returned, for `bringIn` to show
+// in front once the page is in place, or shown at once (and null returned).
 std::shared_ptr<engine::display::Group> addAprons(engine::display::Group& page,
                                                   ApronOptions options = {});
 
-// The next tutorial step, when one is due on this page and nothing is loading.
+// Runs the hooks onShown (the next tutorial step), unless the page forbids it, something is
+// loading or there is no player.
 void addTutorial(const PageGroup& page);
 
 struct FadeHomeOptions {
     // The cover's size; the stage's content size when unset.
     std::optional<double> width, height;
-    // Opens home once the page has faded; the live router's home when unset.
+    // Opens home once the page has faded.
     std::function<void()> goHome;
 };
 // After half a second the page fades to black and home opens; a tap stops the fade.

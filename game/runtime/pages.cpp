@@ -1,10 +1,11 @@
 #include "runtime/pages.hpp"
 
 #include "engine/guard.hpp"
-#include "kit/lib-game-utils.hpp"
 #include "lib-debug.hpp"
 #include "runtime/loose-record.hpp"
 #include "runtime/memory_debug.hpp"
+#include "runtime/page-data.hpp"
+#include "runtime/page-hooks.hpp"
 #include "runtime/page-steps.hpp"
 
 namespace GamePages {
@@ -68,7 +69,7 @@ void change(std::string name, PageParams params) {
     auto aprons = steps::addAprons(*page.group);
     steps::addTutorial(page);
     if (page.fade_home) {
-        steps::addFadeHome(page.group);
+        steps::addFadeHome(page.group, {.goHome = [] { ChangePage("home"); }});
     }
     GameUtils::CleanTempVariables();
     if (debug_memory) {
@@ -134,6 +135,7 @@ void resetPages() {
     // The timers and transitions of the page on show would otherwise run on after a reset.
     steps::cancelPageHandles();
     state() = State{};
+    hooks() = Hooks{};
 }
 
 }  // namespace GamePages

@@ -3,37 +3,14 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <span>
 #include <string>
 
 #include "engine/display.hpp"
+#include "runtime/page-group.hpp"
 #include "runtime/registry.hpp"
 
 // The page router: the only way to show a page.
 namespace GamePages {
-
-// What a page builder returns: the page's display group and what the router reads of it.
-struct PageGroup {
-    std::shared_ptr<engine::display::Group> group;
-    // A list screen's content group inside its list view. The router hands it on to the tutorial
-    // as the page group's ref `scroll_group`; its ref `scroll_table` is the group of tableList,
-    // whose list view a tutorial step may scroll.
-    engine::display::Handle<engine::display::Group> scroll_group;
-    // Fade the page to black and go to home.
-    bool fade_home = false;
-    bool _tutorial_not_allowed = false;
-    // Called once the page is in place (the splash page chains its loading steps through it).
-    std::function<void()> loadingCallback;
-};
-
-using PageBuilder = std::function<PageGroup(const PageParams& params)>;
-
-// One generation's screens: each page name with the builder of its screen module.
-struct PageEntry {
-    const char* name;
-    PageGroup (*builder)(const PageParams& params);
-};
-using PageTable = std::span<const PageEntry>;
 
 // Registers the builder of a page under its name; a name without a builder cannot be shown.
 void registerPage(const std::string& name, PageBuilder builder);
@@ -60,8 +37,8 @@ void useRouter(std::shared_ptr<Router> router);
 // The router in use instead of this one, or null.
 std::shared_ptr<Router> routerInUse();
 
-// Forgets every builder, the router in use and whatever the router still holds of earlier
-// pages, and cancels the page's timers and transitions (for start-up and tests, through
+// Forgets every builder, the hooks, the router in use and whatever the router still holds of
+// earlier pages, and cancels the page's timers and transitions (for start-up and tests, through
 // resetGameGlobals).
 void resetPages();
 

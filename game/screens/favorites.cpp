@@ -5,6 +5,7 @@
 #include "kit/frame.hpp"
 #include "kit/player-rows.hpp"
 #include "kit/ranked-rows.hpp"
+#include "kit/subnav.hpp"
 #include "models/model-user/model-user.hpp"
 #include "models/model-user/social.hpp"
 #include "models/model-user/subnav.hpp"

@@ -9,6 +9,7 @@
 #include "kit/panels.hpp"
 #include "kit/player-rows.hpp"
 #include "kit/ranked-rows.hpp"
+#include "kit/subnav.hpp"
 #include "models/model-guild/model-guild.hpp"
 #include "models/model-user/model-user.hpp"
 #include "models/model-user/subnav.hpp"

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "engine/testing/harness.hpp"
+#include "kit/table-list.hpp"
 #include "kit/tableView.hpp"
 #include "main.hpp"
 #include "runtime/general-utils.hpp"

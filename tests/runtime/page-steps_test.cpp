@@ -9,6 +9,9 @@
 #include "engine/transition.hpp"
 #include "main.hpp"
 #include "runtime/general-utils.hpp"
+#include "runtime/page-hooks.hpp"
+#include "runtime/pages.hpp"
+#include "runtime/record.hpp"
 #include "runtime/registry.hpp"
 
 namespace {
@@ -198,6 +201,56 @@ TEST_F(PageSteps, RegisterPagesMakesEveryEntryOfTheTableShowable) {
         h.advance(300);
         EXPECT_EQ(h.texts().size(), 1u);
         EXPECT_NE(h.findText(std::string("page:") + entry.name), nullptr);
+    }
+}
+
+TEST_F(PageSteps, LeaveHooksRunInTheOrderAddedOnceTheModalIsClosed) {
+    std::vector<std::string> ran;
+    GamePages::Hooks& hooks = GamePages::hooks();
+    hooks = {};
+    for (std::string who : {"first", "second"}) {
+        hooks.onLeave.push_back([&ran, who] {
+            ran.push_back("leave " + who + (globalRegistry.modal_mode ? " under the modal" : ""));
+        });
+    }
+    auto modal = display::newGroup();
+    globalRegistry.modal = modal;
+    globalRegistry.modal_mode = true;
+    steps::tearDownPageState();
+    EXPECT_FALSE(modal->alive());
+    const std::vector<std::string> expected = {"leave first", "leave second"};
+    EXPECT_EQ(ran, expected);
+}
+
+TEST_F(PageSteps, ShownHooksRunOnlyWhenATutorialStepMayBeDue) {
+    struct Case {
+        const char* what;
+        bool player;
+        bool notAllowed;
+        bool runs;
+    };
+    const Case cases[] = {
+        {"a player's page", true, false, true},
+        {"no player yet", false, false, false},
+        {"a page without tutorial", true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        user::info = c.player ? nlohmann::json{{"id", 1}} : nlohmann::json();
+        auto list = display::newGroup();
+        PageGroup page{.group = labelledPage("stash"), .scroll_group = list};
+        page._tutorial_not_allowed = c.notAllowed;
+        bool refSet = false;
+        int runs = 0;
+        GamePages::hooks().onShown = {[&](const PageGroup& shown) {
+            ++runs;
+            refSet = shown.group->ref("scroll_group") == list;
+        }};
+        steps::addTutorial(page);
+        EXPECT_EQ(runs, c.runs ? 1 : 0);
+        EXPECT_EQ(refSet, c.runs) << "the hook finds the list through the page group";
+        killGroup(page.group);
+        killGroup(list);
     }
 }
 

@@ -10,6 +10,7 @@
 #include "engine/runtime.hpp"
 #include "engine/system.hpp"
 #include "engine/testing/harness.hpp"
+#include "kit/table-list.hpp"
 #include "main.hpp"
 #include "runtime/general-utils.hpp"
 #include "runtime/registry.hpp"

@@ -13,6 +13,7 @@
 #include "engine/files.hpp"
 #include "engine/resources.hpp"
 #include "engine/runtime.hpp"
+#include "kit/table-list.hpp"
 #include "models/model-content.hpp"
 #include "runtime/loose-record.hpp"
 #include "runtime/record.hpp"

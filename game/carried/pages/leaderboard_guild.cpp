@@ -9,6 +9,7 @@
 #include "kit/player-rows.hpp"
 #include "kit/rarity.hpp"
 #include "kit/subnav.hpp"
+#include "kit/table-list.hpp"
 #include "models/model-user/guild.hpp"
 #include "models/model-user/model-user.hpp"
 #include "models/model-user/subnav.hpp"

@@ -1,9 +1,8 @@
 #include "models/model-user/account.hpp"
+#include "models/model-user/model-user.hpp"
 
 #include "engine/base64.hpp"
 #include "engine/timer.hpp"
-#include "kit/purchase-prompt.hpp"
-#include "model-user.hpp"
 #include "protocol/reply.hpp"
 #include "runtime/device.hpp"
 #include "runtime/general-utils.hpp"
@@ -300,7 +299,7 @@ void resetCreditRetries() {
 }
 
 void transactionCallback(const store::Transaction& transaction) {
-    GameUtils::EndPurchaseWait();
+    runHooks(user::hooks().onTransaction);
     GameUtils::ToggleActivityIndicator(false);
     const std::string& state = transaction.state;
     if (state == "purchased") {

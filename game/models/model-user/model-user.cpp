@@ -1,6 +1,5 @@
 #include "model-user.hpp"
 
-#include "chat.hpp"
 #include "engine/secure.hpp"
 #include "engine/system.hpp"
 #include "kit/dialogs.hpp"
@@ -215,10 +214,7 @@ bool toggle(std::string_view key, bool chat = false) {
     const bool on = setting == 1;
     user::storeUserInDB();
     if (chat) {
-        Chat::init();
-        if (on && Chat::is_hidden()) {
-            Chat::show();
-        }
+        runHooks(user::hooks().onChatToggled, on);
     }
     GameUtils::LockTableScroll();
     GamePages::ChangePage(globalRegistry.current_page_name, globalRegistry.current_page_params);
@@ -306,9 +302,7 @@ void joinRunningFetch(user::FetchCallback callback, bool show_indicator,
 void completeFetch(const json& reply) {
     user::overwriteUser(field(reply, "data"));
     user::applyStoredSettings(user::stored_user);
-    if (!Chat::is_initialized()) {
-        Chat::init();
-    }
+    runHooks(user::hooks().afterFetch);
     user::startOfferWall();
     runEach(endFetch().succeeded);
 }
@@ -351,7 +345,7 @@ void handleFailedFetch(const std::string& deviceId, bool shown, const json& repl
 }
 
 void signOut() {
-    Chat::hide();
+    runHooks(user::hooks().onSignOut);
     user::clearDBUser();
     user::info = nullptr;
     endFetch();
@@ -606,7 +600,7 @@ void updateStats() {
     }
     // A page change returns the chat to its strip, so home is not redrawn under an open room.
     if (globalRegistry.current_page_name == "home" && !globalRegistry.current_text_bubble.lock() &&
-        (Chat::is_split_screen() || !Chat::is_displaying_chatroom())) {
+        std::ranges::none_of(hooks().coversHome, [](const auto& covers) { return covers(); })) {
         GamePages::ChangePage("home");
     }
     const json& stats = data();
@@ -628,6 +622,11 @@ void updateTimers() {
     fxpcall(refreshWhenOld, now);
     fxpcall(GameUtils::ShowPendingNotices);
     fxpcall(GamePages::steps::keepModalInFront);
+}
+
+Hooks& hooks() {
+    static Hooks hooks;
+    return hooks;
 }
 
 void reset() {

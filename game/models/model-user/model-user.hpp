@@ -5,6 +5,7 @@
 #include "models/model-user/subnav.hpp"
 #include "models/model-user/trinkles.hpp"
 #include "runtime/db-utils.hpp"
+#include "runtime/hooks.hpp"
 #include "runtime/record.hpp"
 
 #include <nlohmann/json.hpp>
@@ -13,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The player model: the player record as the server last sent it, and the one local row that
 // the device keeps about its player (server id, e-mail, name and the device-only settings).
@@ -90,6 +92,22 @@ void updateTimers();
 
 // Drops the record, the stored row and the block list, and forgets a running fetch, as at start.
 void reset();
+
+// What the layers above the model (the chat) do at its steps. Start-up and the game's reset set
+// them; each list runs in the order it was filled.
+struct Hooks {
+    // A player fetch has rebuilt the record, before the offer wall and the fetch's callbacks.
+    HookList<> afterFetch;
+    // A chat setting was flipped (`on`: now enabled), before the page on show reopens.
+    HookList<bool> onChatToggled;
+    // The account is signed out, before its local row goes.
+    HookList<> onSignOut;
+    // The store reported a transaction, before the activity indicator hides.
+    HookList<> onTransaction;
+    // Each tells whether something over home would be hidden by redrawing it (an open chat room).
+    std::vector<std::function<bool()>> coversHome;
+};
+Hooks& hooks();
 
 }  // namespace user
 

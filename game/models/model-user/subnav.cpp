@@ -1,13 +1,10 @@
 #include "models/model-user/subnav.hpp"
 
-#include "kit/subnav.hpp"
 #include "models/model-content.hpp"
 #include "runtime/loose-record.hpp"
-#include "runtime/pages.hpp"
 #include "runtime/record.hpp"
 #include "runtime/registry.hpp"
 
-#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -33,11 +30,11 @@ std::string currentMode() {
     return params ? textForm(field(*params, "mode")) : std::string();
 }
 
-GameUtils::SubnavEntry entry(std::string label, std::string page, json params, bool active) {
-    auto open = [page = std::move(page), params = std::move(params)] {
-        GamePages::ChangePage(page, std::make_shared<json>(params));
-    };
-    return {.label = std::move(label), .has_button = true, .onPress = open, .active = active};
+UserUtils::SubnavLink entry(std::string label, std::string page, json params, bool active) {
+    return {.label = std::move(label),
+            .page = std::move(page),
+            .params = std::move(params),
+            .active = active};
 }
 
 std::string guildLogLabel(const std::string& notetype, bool plainMember) {
@@ -81,24 +78,23 @@ std::vector<std::string> guildNoteTypes(bool masterOrOfficer) {
 
 namespace UserUtils {
 
-std::vector<GameUtils::SubnavEntry> LeaderboardSubnavEntries() {
+std::vector<SubnavLink> LeaderboardSubnavEntries() {
     bool guilds = pageIs("leaderboard") && currentMode() == "guilds";
-    std::vector<GameUtils::SubnavEntry> entries = {
-        entry("leaderbrd_strength", "leaderboard_strength", json::object(),
-              pageIs("leaderboard_strength")),
-        entry("leaderbrd_trophies", "leaderboard", json::object(),
-              pageIs("leaderboard") && !guilds)};
+    std::vector<SubnavLink> entries = {entry("leaderbrd_strength", "leaderboard_strength",
+                                             json::object(), pageIs("leaderboard_strength")),
+                                       entry("leaderbrd_trophies", "leaderboard", json::object(),
+                                             pageIs("leaderboard") && !guilds)};
     if (user::isFullMode()) {
         entries.push_back(entry("leaderbrd_guild", "leaderboard", {{"mode", "guilds"}}, guilds));
     }
     return entries;
 }
 
-std::vector<GameUtils::SubnavEntry> GuildRegistrySubnavEntries() {
+std::vector<SubnavLink> GuildRegistrySubnavEntries() {
     const json& master = field(user::info, "is_guild_master");
     const json& officer = field(user::info, "is_guild_officer");
     bool plainMember = flagIs(master, false) && flagIs(officer, false);
-    std::vector<GameUtils::SubnavEntry> entries;
+    std::vector<SubnavLink> entries;
     for (const std::string& type : guildNoteTypes(flagIs(master, true) || flagIs(officer, true))) {
         entries.push_back(entry(guildLogLabel(type, plainMember), "guild_registry",
                                 {{"notetype", type}},
@@ -107,22 +103,10 @@ std::vector<GameUtils::SubnavEntry> GuildRegistrySubnavEntries() {
     return entries;
 }
 
-std::vector<GameUtils::SubnavEntry> ArenaSubnavEntries() {
+std::vector<SubnavLink> ArenaSubnavEntries() {
     return {entry("arena_arena", "arena", json::object(), pageIs("arena")),
             entry("arena_favorite", "favorites", json::object(), pageIs("favorites")),
             entry("arena_history", "fight_history", json::object(), pageIs("fight_history"))};
-}
-
-std::shared_ptr<engine::display::Group> GetLeaderboardSubnav(bool framed) {
-    return GameUtils::SetSubnav(LeaderboardSubnavEntries(), framed);
-}
-
-std::shared_ptr<engine::display::Group> GetGuildRegistrySubnav(bool framed) {
-    return GameUtils::SetSubnav(GuildRegistrySubnavEntries(), framed);
-}
-
-std::shared_ptr<engine::display::Group> GetArenaSubnav(bool framed) {
-    return GameUtils::SetSubnav(ArenaSubnavEntries(), framed);
 }
 
 }  // namespace UserUtils

@@ -1,25 +1,25 @@
 #pragma once
 
-#include "engine/display.hpp"
+#include <nlohmann/json.hpp>
 
-#include <memory>
+#include <string>
 #include <vector>
 
-namespace GameUtils {
-struct SubnavEntry;
-}
-
-// The sub-navigation strips of the player's pages.
+// What the sub-navigation strips of the player's pages offer (the kit's subnav draws them).
 namespace UserUtils {
 
-// The entries of the leaderboard, guild log and arena strips for the page on show.
-std::vector<GameUtils::SubnavEntry> LeaderboardSubnavEntries();
-std::vector<GameUtils::SubnavEntry> GuildRegistrySubnavEntries();
-std::vector<GameUtils::SubnavEntry> ArenaSubnavEntries();
+// One entry of a strip: its button label, the page it opens with its params, and whether it is
+// the entry of the page on show.
+struct SubnavLink {
+    std::string label;
+    std::string page;
+    nlohmann::json params;
+    bool active = false;
+};
 
-// The strips themselves (GameUtils::SetSubnav with the framed flag).
-std::shared_ptr<engine::display::Group> GetLeaderboardSubnav(bool framed = false);
-std::shared_ptr<engine::display::Group> GetGuildRegistrySubnav(bool framed = false);
-std::shared_ptr<engine::display::Group> GetArenaSubnav(bool framed = false);
+// The entries of the leaderboard, guild log and arena strips for the page on show.
+std::vector<SubnavLink> LeaderboardSubnavEntries();
+std::vector<SubnavLink> GuildRegistrySubnavEntries();
+std::vector<SubnavLink> ArenaSubnavEntries();
 
 }  // namespace UserUtils

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "kit/lib-game-utils.hpp"
+#include "kit/table-list.hpp"
 #include "kit/tableView.hpp"
 #include "kit/text_bubble.hpp"
 #include "models/model-content.hpp"

@@ -20,7 +20,7 @@ struct Shown {
     std::vector<bool> active;
 };
 
-Shown shown(const std::vector<GameUtils::SubnavEntry>& entries) {
+Shown shown(const std::vector<UserUtils::SubnavLink>& entries) {
     Shown s;
     for (const auto& e : entries) {
         s.labels.push_back(e.label);
@@ -151,7 +151,7 @@ TEST(GuildRegistrySubnav, AnEntryOpensTheLogOfItsNoteType) {
     ScreenFixture screen;
     screen.stubPages({"guild_registry"});
     user::info = {{"is_guild_master", false}, {"is_guild_officer", false}};
-    auto entries = UserUtils::GuildRegistrySubnavEntries();
+    auto entries = GameUtils::SubnavEntries(UserUtils::GuildRegistrySubnavEntries());
     ASSERT_EQ(entries.size(), 2u);
     entries[1].onPress();
     ASSERT_EQ(screen.visits.size(), 1u);
@@ -162,12 +162,11 @@ TEST(ArenaSubnav, MarksThePageOnShow) {
     ScreenFixture screen;
     screen.stubPages({"fight_history"});
     globalRegistry.current_page_name = "favorites";
-    auto entries = UserUtils::ArenaSubnavEntries();
-    auto s = shown(entries);
+    auto s = shown(UserUtils::ArenaSubnavEntries());
     EXPECT_EQ(s.labels,
               (std::vector<std::string>{"arena_arena", "arena_favorite", "arena_history"}));
     EXPECT_EQ(s.active, (std::vector<bool>{false, true, false}));
-    entries[2].onPress();
+    GameUtils::SubnavEntries(UserUtils::ArenaSubnavEntries())[2].onPress();
     ASSERT_EQ(screen.visits.size(), 1u);
     EXPECT_EQ(screen.visits[0].name, "fight_history");
 

@@ -3,7 +3,7 @@
 #include <map>
 #include <string_view>
 
-#include "kit/lib-game-utils.hpp"
+#include "runtime/page-data.hpp"
 #include "runtime/config-trinkle.hpp"
 #include "runtime/loose-record.hpp"
 #include "runtime/registry.hpp"

@@ -1,8 +1,9 @@
-#include "runtime/general-utils.hpp"
+#include "kit/table-list.hpp"
 
 #include <gtest/gtest.h>
 
 #include "engine/testing/harness.hpp"
+#include "kit/table-list.hpp"
 #include "kit/tableView.hpp"
 #include "main.hpp"
 #include "runtime/registry.hpp"

@@ -1,0 +1,10 @@
+#include "runtime/page-hooks.hpp"
+
+namespace GamePages {
+
+Hooks& hooks() {
+    static Hooks hooks;
+    return hooks;
+}
+
+}  // namespace GamePages
