@@ -22,6 +22,7 @@
 #include "models/model-trinkle.hpp"
 #include "models/model-user/account.hpp"
 #include "models/model-user/model-user.hpp"
+#include "models/model-user/trinkles.hpp"
 #include "runtime/config-trinkle.hpp"
 #include "runtime/db-utils.hpp"
 #include "runtime/exception-handler.hpp"

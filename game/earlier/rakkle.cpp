@@ -14,6 +14,7 @@
 #include "kit/ranked-rows.hpp"
 #include "kit/site-rows.hpp"
 #include "models/model-user/model-user.hpp"
+#include "models/model-user/trinkles.hpp"
 #include "runtime/config-trinkle.hpp"
 #include "runtime/general-utils.hpp"
 #include "runtime/loose-record.hpp"

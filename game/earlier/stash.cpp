@@ -10,6 +10,7 @@
 #include "kit/panels.hpp"
 #include "models/model-guild/model-guild.hpp"
 #include "models/model-user/model-user.hpp"
+#include "models/model-user/trinkles.hpp"
 #include "runtime/general-utils.hpp"
 #include "runtime/loose-record.hpp"
 #include "runtime/page-variables.hpp"

@@ -10,6 +10,7 @@
 #include "models/model-content.hpp"
 #include "models/model-trinkle.hpp"
 #include "models/model-user/model-user.hpp"
+#include "models/model-user/trinkles.hpp"
 #include "runtime/config-trinkle.hpp"
 #include "runtime/general-utils.hpp"
 #include "runtime/loose-record.hpp"

@@ -10,6 +10,7 @@
 #include "kit/conventions.hpp"
 #include "kit/frame.hpp"
 #include "models/model-user/model-user.hpp"
+#include "models/model-user/trinkles.hpp"
 #include "runtime/general-utils.hpp"
 #include "runtime/loose-record.hpp"
 #include "screens/workbench.hpp"

@@ -5,6 +5,7 @@
 #include "kit/rarity.hpp"
 #include "lib-game-utils.hpp"
 #include "models/model-user/model-user.hpp"
+#include "models/model-user/fights.hpp"
 #include "runtime/config-trinkle.hpp"
 #include "runtime/general-utils.hpp"
 #include "runtime/lib-debug.hpp"

@@ -5,6 +5,7 @@
 #include "kit/conventions.hpp"
 #include "kit/player-rows.hpp"
 #include "models/model-user/model-user.hpp"
+#include "models/model-user/fights.hpp"
 #include "runtime/general-utils.hpp"
 #include "runtime/pages.hpp"
 

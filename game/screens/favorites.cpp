@@ -7,6 +7,7 @@
 #include "kit/ranked-rows.hpp"
 #include "kit/subnav.hpp"
 #include "models/model-user/model-user.hpp"
+#include "models/model-user/fights.hpp"
 #include "models/model-user/social.hpp"
 #include "models/model-user/subnav.hpp"
 #include "runtime/general-utils.hpp"

@@ -7,6 +7,7 @@
 #include "kit/frame.hpp"
 #include "kit/menu-rows.hpp"
 #include "models/model-user/model-user.hpp"
+#include "models/model-user/fights.hpp"
 #include "models/model-user/social.hpp"
 #include "runtime/config-trinkle.hpp"
 #include "runtime/general-utils.hpp"

@@ -4,6 +4,7 @@
 #include "kit/dialogs.hpp"
 #include "kit/frame.hpp"
 #include "models/model-user/model-user.hpp"
+#include "models/model-user/fights.hpp"
 #include "models/model-user/social.hpp"
 #include "runtime/config-trinkle.hpp"
 #include "runtime/general-utils.hpp"

@@ -13,6 +13,7 @@
 #include "models/facebook-utils.hpp"
 #include "models/model-content.hpp"
 #include "models/model-user/model-user.hpp"
+#include "models/model-user/actions.hpp"
 #include "models/model-user/profile.hpp"
 #include "runtime/config-trinkle.hpp"
 #include "runtime/general-utils.hpp"

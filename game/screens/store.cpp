@@ -7,6 +7,7 @@
 #include "kit/menu-rows.hpp"
 #include "kit/purchase-prompt.hpp"
 #include "models/model-user/model-user.hpp"
+#include "models/model-user/trinkles.hpp"
 #include "runtime/general-utils.hpp"
 #include "runtime/loose-record.hpp"
 #include "runtime/offerwall.hpp"

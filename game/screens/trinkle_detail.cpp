@@ -13,6 +13,7 @@
 #include "models/model-trinkle.hpp"
 #include "models/model-trinkletype.hpp"
 #include "models/model-user/model-user.hpp"
+#include "models/model-user/trinkles.hpp"
 #include "runtime/config-trinkle.hpp"
 #include "runtime/general-utils.hpp"
 #include "runtime/loose-record.hpp"

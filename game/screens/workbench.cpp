@@ -11,6 +11,7 @@
 #include "models/model-trinkleset.hpp"
 #include "models/model-trinkletype.hpp"
 #include "models/model-user/model-user.hpp"
+#include "models/model-user/trinkles.hpp"
 #include "runtime/config-trinkle.hpp"
 #include "runtime/general-utils.hpp"
 #include "runtime/loose-record.hpp"

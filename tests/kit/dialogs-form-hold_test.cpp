@@ -3,6 +3,7 @@
 #include "kit/dialogs.hpp"
 #include "kit/lib-game-utils.hpp"
 #include "models/model-user/model-user.hpp"
+#include "models/model-user/actions.hpp"
 #include "runtime/pages.hpp"
 #include "runtime/registry.hpp"
 #include "tests/support/screen_fixture.hpp"

@@ -9,6 +9,7 @@
 #include "kit/lib-game-utils.hpp"
 #include "models/model-content.hpp"
 #include "models/model-user/model-user.hpp"
+#include "models/model-user/trinkles.hpp"
 #include "runtime/config-trinkle.hpp"
 #include "runtime/general-utils.hpp"
 #include "tests/support/screen_fixture.hpp"

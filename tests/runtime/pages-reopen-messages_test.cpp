@@ -13,6 +13,8 @@
 #include "main.hpp"
 #include "models/model-user/guild.hpp"
 #include "models/model-user/model-user.hpp"
+#include "models/model-user/fights.hpp"
+#include "models/model-user/trinkles.hpp"
 #include "runtime/loose-record.hpp"
 #include "runtime/registry.hpp"
 #include "tests/support/screen_fixture.hpp"

@@ -6,6 +6,8 @@
 #include "kit/buttons.hpp"
 #include "kit/lib-game-utils.hpp"
 #include "models/model-user/model-user.hpp"
+#include "models/model-user/fights.hpp"
+#include "models/model-user/trinkles.hpp"
 #include "runtime/lib-debug.hpp"
 #include "runtime/pages.hpp"
 #include "runtime/registry.hpp"

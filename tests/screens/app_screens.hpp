@@ -7,6 +7,7 @@
 #include "models/model-content.hpp"
 #include "models/model-trinkle.hpp"
 #include "models/model-user/model-user.hpp"
+#include "models/model-user/trinkles.hpp"
 #include "runtime/loose-record.hpp"
 #include "runtime/registry.hpp"
 #include "screens/screens.hpp"

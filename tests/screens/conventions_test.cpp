@@ -6,6 +6,7 @@
 
 #include "kit/frame.hpp"
 #include "models/model-user/model-user.hpp"
+#include "models/model-user/trinkles.hpp"
 #include "runtime/config-trinkle.hpp"
 #include "runtime/page-variables.hpp"
 #include "runtime/pages.hpp"

@@ -9,6 +9,7 @@
 #include "kit/lib-game-utils.hpp"
 #include "models/model-content.hpp"
 #include "models/model-user/model-user.hpp"
+#include "models/model-user/actions.hpp"
 #include "runtime/config-trinkle.hpp"
 #include "runtime/loose-record.hpp"
 #include "runtime/registry.hpp"

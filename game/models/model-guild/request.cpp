@@ -1,6 +1,7 @@
 #include "models/model-guild/request.hpp"
 
 #include "models/model-user/actions.hpp"
+#include "models/model-user/model-user.hpp"
 #include "runtime/loose-record.hpp"
 #include "runtime/overlay.hpp"
 #include "runtime/pages.hpp"

@@ -1,4 +1,5 @@
 #include "models/model-user/account.hpp"
+#include "models/model-user/actions.hpp"
 #include "models/model-user/model-user.hpp"
 
 #include "engine/base64.hpp"

@@ -166,11 +166,6 @@ bool noUsableReply(const json& reply) {
     return field(reply, "was_nil") == true;
 }
 
-bool hasErrorText(const json& reply) {
-    const json& error = field(reply, "error");
-    return error.is_string() && !error.get_ref<const std::string&>().empty();
-}
-
 void showReplyError(const json& reply) {
     if (hasErrorText(reply)) {
         GameUtils::ShowError(reply["error"]);

@@ -12,12 +12,6 @@
 // How every player action goes out and how its reply is handled.
 namespace user {
 
-// Raised by a reply handler, before it changes anything, when the reply's data is not of the
-// shape it takes: the reply is then as unusable as one that failed its check.
-struct BadReply : std::invalid_argument {
-    using std::invalid_argument::invalid_argument;
-};
-
 // The request pattern every player action follows. runAction shows the activity indicator and
 // sends the action; when the reply arrives it hides the indicator, parses the reply and hands a
 // success (1) to onSuccess, anything else to onFailure, which by default shows the reply's error
@@ -58,8 +52,6 @@ bool noUsableReply(const nlohmann::json& reply);
 void openPage(const std::string& name, nlohmann::json params);
 // Reopens the page on show with its params; nothing before the first page.
 void reopenCurrentPage();
-// A server text worth showing: a text that is not empty.
-bool hasErrorText(const nlohmann::json& reply);
 // The reply's error text in the error box; nothing without one.
 void showReplyError(const nlohmann::json& reply);
 // Rebuilds the record from the reply's data.

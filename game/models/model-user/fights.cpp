@@ -1,6 +1,7 @@
 #include "models/model-user/fights.hpp"
 
 #include "model-user.hpp"
+#include "models/model-user/actions.hpp"
 #include "runtime/loose-record.hpp"
 #include "runtime/overlay.hpp"
 #include "runtime/page-variables.hpp"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model-user.hpp"
+#include "models/model-user/actions.hpp"
 
 #include <nlohmann/json.hpp>
 

@@ -5,7 +5,6 @@
 #include "kit/dialogs.hpp"
 #include "models/model-content.hpp"
 #include "models/model-user/energy.hpp"
-#include "models/model-user/social.hpp"
 #include "protocol/reply.hpp"
 #include "runtime/config-trinkle.hpp"
 #include "runtime/exception-handler.hpp"
@@ -35,6 +34,12 @@
 namespace user {
 
 nlohmann::json stored_user = nlohmann::json::object();
+nlohmann::json user_blocks;
+
+bool hasErrorText(const nlohmann::json& reply) {
+    const nlohmann::json& error = field(reply, "error");
+    return error.is_string() && !error.get_ref<const std::string&>().empty();
+}
 
 nlohmann::json& requireRecord(std::string_view action) {
     if (!info.is_object()) {

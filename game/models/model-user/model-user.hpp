@@ -1,9 +1,5 @@
 #pragma once
 
-#include "models/model-user/actions.hpp"
-#include "models/model-user/fights.hpp"
-#include "models/model-user/subnav.hpp"
-#include "models/model-user/trinkles.hpp"
 #include "runtime/db-utils.hpp"
 #include "runtime/hooks.hpp"
 #include "runtime/record.hpp"
@@ -12,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,8 +17,21 @@
 // the device keeps about its player (server id, e-mail, name and the device-only settings).
 namespace user {
 
+// Raised by a reply handler, before it changes anything, when the reply's data is not of the
+// shape it takes: the reply is then as unusable as one that failed its check.
+struct BadReply : std::invalid_argument {
+    using std::invalid_argument::invalid_argument;
+};
+
 // The local row as last read from the user database; an empty record when there is none.
 extern nlohmann::json stored_user;
+
+// The block list, beside the player record: entries each with `blockid`; null until fetched or
+// first edited, which blocks nobody.
+extern nlohmann::json user_blocks;
+
+// A server text worth showing: a text that is not empty.
+bool hasErrorText(const nlohmann::json& reply);
 
 // True for a FullUserResult: the reply data carrying the whole player (`user`, `user_data` and
 // `unread_messages`).

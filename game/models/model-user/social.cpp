@@ -16,12 +16,6 @@
 #include <string>
 #include <utility>
 
-namespace user {
-
-nlohmann::json user_blocks;
-
-}  // namespace user
-
 namespace {
 
 using user::idParam;

@@ -2,6 +2,7 @@
 
 #include "engine/display.hpp"
 #include "model-user.hpp"
+#include "models/model-user/actions.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -10,10 +11,6 @@
 
 // The social side of the player model: trades, messages, blocks and favourites.
 namespace user {
-
-// The block list, beside the player record: entries each with `blockid`; null until fetched or
-// first edited, which blocks nobody.
-extern nlohmann::json user_blocks;
 
 // Trades. A proposal reads the page variables `selected_equipped`, `selected_opponent`,
 // `requested_gold` and `offered_gold`; with nothing chosen it sends nothing.

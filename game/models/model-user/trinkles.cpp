@@ -4,6 +4,7 @@
 #include "kit/lib-game-utils.hpp"
 #include "model-user.hpp"
 #include "models/model-content.hpp"
+#include "models/model-user/actions.hpp"
 #include "runtime/config-trinkle.hpp"
 #include "runtime/general-utils.hpp"
 #include "runtime/lib-debug.hpp"

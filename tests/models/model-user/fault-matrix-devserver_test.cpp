@@ -10,6 +10,7 @@
 #include "kit/lib-game-utils.hpp"
 #include "models/model-user/account.hpp"
 #include "models/model-user/model-user.hpp"
+#include "models/model-user/trinkles.hpp"
 #include "runtime/pages.hpp"
 #include "runtime/registry.hpp"
 #include "tests/models/model-user/account_form.hpp"

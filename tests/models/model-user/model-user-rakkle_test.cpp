@@ -1,6 +1,8 @@
 // Rakkle and fights: the stats a reply patches, what it keeps, and the road of a rakkle against
 // the development server.
 #include "models/model-user/model-user.hpp"
+#include "models/model-user/fights.hpp"
+#include "models/model-user/trinkles.hpp"
 
 #include <gtest/gtest.h>
 #include <httplib.h>

@@ -1,6 +1,7 @@
 // A signed action reply that cannot be taken (no `success`, or data of the wrong shape) shows
 // "Invalid response from server" and changes nothing.
 #include "models/model-user/model-user.hpp"
+#include "models/model-user/trinkles.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,8 @@
 #include "kit/subnav.hpp"
 #include "models/model-content.hpp"
 #include "models/model-user/model-user.hpp"
+#include "models/model-user/subnav.hpp"
+#include "models/model-user/trinkles.hpp"
 #include "runtime/loose-record.hpp"
 #include "tests/support/screen_fixture.hpp"
 

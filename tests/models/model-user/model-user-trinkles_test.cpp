@@ -1,6 +1,8 @@
 // The trinkle, travel and list actions of the player model against a scripted server: what each
 // sends, the page it opens and the message it shows, on success and on failure.
 #include "models/model-user/model-user.hpp"
+#include "models/model-user/fights.hpp"
+#include "models/model-user/trinkles.hpp"
 
 #include <gtest/gtest.h>
 

@@ -13,6 +13,7 @@
 #include "kit/dialogs.hpp"
 #include "kit/lib-game-utils.hpp"
 #include "models/model-user/model-user.hpp"
+#include "models/model-user/trinkles.hpp"
 #include "runtime/lib-debug.hpp"
 #include "runtime/pages.hpp"
 #include "runtime/registry.hpp"

@@ -11,6 +11,7 @@
 #include "kit/dialogs.hpp"
 #include "kit/lib-game-utils.hpp"
 #include "models/model-user/actions.hpp"
+#include "models/model-user/model-user.hpp"
 #include "runtime/appstate.hpp"
 #include "runtime/exception-handler.hpp"
 #include "runtime/general-utils.hpp"

@@ -19,6 +19,7 @@
 #include "kit/lib-game-utils.hpp"
 #include "models/facebook-utils.hpp"
 #include "models/model-user/model-user.hpp"
+#include "models/model-user/actions.hpp"
 #include "models/model-user/profile.hpp"
 #include "runtime/exception-handler.hpp"
 #include "runtime/general-utils.hpp"
