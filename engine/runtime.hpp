@@ -7,24 +7,9 @@
 #include <vector>
 
 #include "engine/clock.hpp"
+#include "engine/current.hpp"
 
 namespace engine {
-
-namespace display {
-class Stage;
-}
-namespace timer {
-class Scheduler;
-}
-namespace transition {
-class Tweener;
-}
-namespace events {
-class Dispatcher;
-}
-namespace input {
-class Touches;
-}
 
 // A service that has work to do on each step of the loop (network completions, ...).
 class Service {

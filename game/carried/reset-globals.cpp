@@ -8,10 +8,10 @@
 namespace carried {
 
 void resetGlobals() {
-    scene::reset();
-    lib_utils::resetDisplay();
-    framework::GameUtils::resetModal();
-    tap_tester::reset();
+    scene::state() = {};
+    lib_utils::displayState() = {};
+    framework::GameUtils::modalState() = {};
+    tap_tester::state() = {};
 }
 
 }  // namespace carried

@@ -7,8 +7,4 @@ State& state() {
     return s;
 }
 
-void reset() {
-    state() = State{};
-}
-
 }  // namespace carried::scene

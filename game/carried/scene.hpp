@@ -11,6 +11,5 @@ struct State {
     std::optional<std::string> current_scene;
 };
 State& state();
-void reset();
 
 }  // namespace carried::scene

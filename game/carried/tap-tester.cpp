@@ -126,10 +126,6 @@ State& state() {
     return s;
 }
 
-void reset() {
-    state() = State{};
-}
-
 void stop() {
     if (Chain* steps = chain()) {
         engine::timer::cancel(steps->next);

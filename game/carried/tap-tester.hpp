@@ -28,7 +28,6 @@ struct State {
     engine::display::Handle<engine::display::Group> nav_bar;
 };
 State& state();
-void reset();
 
 // Appends every object marked `_is_tapable` inside the group, at any depth, parents before their
 // children, back to front.

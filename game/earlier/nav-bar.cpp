@@ -101,8 +101,4 @@ NavBarState& navBarState() {
     return state;
 }
 
-void resetNavBar() {
-    navBarState() = NavBarState{};
-}
-
 }  // namespace earlier::GameUtils

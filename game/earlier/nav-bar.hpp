@@ -24,6 +24,5 @@ struct NavBarState {
     engine::display::Handle<engine::display::Group> nav_bar;
 };
 NavBarState& navBarState();
-void resetNavBar();
 
 }  // namespace earlier::GameUtils

@@ -136,10 +136,6 @@ PagesState& pagesState() {
     return state;
 }
 
-void resetPagesState() {
-    pagesState() = PagesState{};
-}
-
 void UseRouter(PageTable table, RouterProfile profile) {
     ::GamePages::useRouter(std::make_shared<Router>(table, std::move(profile)));
 }

@@ -43,7 +43,6 @@ struct PagesState {
     bool doing_callbacks = false;
 };
 PagesState& pagesState();
-void resetPagesState();
 
 // Shows the page. While the splash runs its loading steps (pagesState().doing_callbacks) it
 // only shows the params' `status` on the loading picture and runs the callback. A name outside

@@ -7,9 +7,9 @@
 namespace earlier {
 
 void resetGlobals() {
-    GameUtils::resetNavBar();
-    GamePages::resetPagesState();
-    user::resetDarkRakkle();
+    GameUtils::navBarState() = {};
+    GamePages::pagesState() = {};
+    user::darkRakkleState() = {};
 }
 
 }  // namespace earlier

@@ -132,10 +132,6 @@ DarkRakkleState& darkRakkleState() {
     return state;
 }
 
-void resetDarkRakkle() {
-    darkRakkleState() = DarkRakkleState{};
-}
-
 void setDarkRakkle(json map) {
     json spot = GameUtils::random_coords(map, GameUtils::MapDraws(), true, true);
     map["tiles"][GameUtils::tile_string(spot["x"], spot["y"])]["hasUser"] = true;

@@ -30,7 +30,6 @@ struct DarkRakkleState {
     std::optional<DarkRakkleViews> darkrakkle;
 };
 DarkRakkleState& darkRakkleState();
-void resetDarkRakkle();
 
 // Takes the new map and stands the player on a random tile that is no wall, facing "up".
 void setDarkRakkle(nlohmann::json map);

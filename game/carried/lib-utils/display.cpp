@@ -176,10 +176,6 @@ DisplayState& displayState() {
     return state;
 }
 
-void resetDisplay() {
-    displayState() = DisplayState{};
-}
-
 void killLayerObjects(const std::string& layer) {
     auto it = displayState().layers.find(layer);
     if (it == displayState().layers.end()) {

@@ -27,7 +27,6 @@ struct DisplayState {
     engine::display::Handle<engine::display::Group> contextMenu;
 };
 DisplayState& displayState();
-void resetDisplay();
 
 // The fitting factor: the target over the unscaled size, floored to hundredths, multiplied into
 // the present scale in both directions, so the object never ends larger than the target.

@@ -96,10 +96,6 @@ ModalState& modalState() {
     return state;
 }
 
-void resetModal() {
-    modalState() = ModalState{};
-}
-
 void HideForm() {
     auto& form = globalRegistry.form;
     if (!form) {

@@ -51,6 +51,5 @@ struct ModalState {
     std::optional<SavedForm> subForm;
 };
 ModalState& modalState();
-void resetModal();
 
 }  // namespace carried::framework::GameUtils
