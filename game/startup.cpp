@@ -14,6 +14,7 @@
 #include "engine/system.hpp"
 #include "engine/timer.hpp"
 #include "kit/dialogs.hpp"
+#include "kit/fight-details.hpp"
 #include "kit/item-rows.hpp"
 #include "kit/lib-game-utils.hpp"
 #include "kit/lib-tutorial.hpp"
@@ -190,7 +191,8 @@ GamePages::Hooks pageHooks() {
 }
 
 // The chat comes up after the player fetch, follows its settings and leaves with the account; a
-// store transaction ends the purchase prompt's wait.
+// store transaction ends the purchase prompt's wait; the kit draws the model's prompt, reply and
+// beginner's progress.
 user::Hooks userHooks() {
     return {
         .afterFetch = {[] {
@@ -207,6 +209,19 @@ user::Hooks userHooks() {
         .onSignOut = {Chat::hide},
         .onTransaction = {GameUtils::EndPurchaseWait},
         .coversHome = {[] { return !Chat::is_split_screen() && Chat::is_displaying_chatroom(); }},
+        .showTroubles =
+            [](const std::string& text, std::function<void()> retry) {
+                GameUtils::ShowConfirmationModal(
+                    "Connection Troubles", text, "Retry",
+                    [retry = std::move(retry)](const engine::display::TouchEvent&) { retry(); },
+                    {.close = false});
+            },
+        .replyBubble = GameUtils::AppendReplyBubble,
+        .beginnerProgress =
+            [] {
+                return GameUtils::ShowBeginnerModeProgress(
+                    {.title_color = cl_black, .text_color = cl_black});
+            },
     };
 }
 

@@ -1,6 +1,7 @@
 #include "kit/dialogs.hpp"
 
 #include "kit/buttons.hpp"
+#include "kit/frame.hpp"
 #include "lib-game-utils.hpp"
 #include "models/facebook-utils.hpp"
 #include "models/model-content.hpp"
@@ -539,6 +540,19 @@ void ShowMessagingModal(const nlohmann::json& recipient, MessagingOptions option
                            .onComplete = options.onComplete});
     });
     dialog.inPage();
+}
+
+void AppendReplyBubble(display::Group& group, const std::string& text) {
+    constexpr double kReplyWrap = 50;  // characters a line
+    auto wrapped = util::wrappedText(util::playerText(text, kReplyWrap), kReplyWrap, 11,
+                                     std::nullopt, cl_infotext, scale320(25));
+    auto bubble = GetBubbleBG(wrapped->contentHeight() + 40);
+    bubble->setY(0);
+    group.insert(bubble);
+    auto label = leftText("You replied with", 25, 20, 13, true, cl_headertextlight);
+    group.insert(label);
+    wrapped->setY(label->y() + 10);
+    group.insert(wrapped);
 }
 
 void ShowNewThreadModal() {

@@ -2,7 +2,6 @@
 
 #include "engine/secure.hpp"
 #include "engine/system.hpp"
-#include "kit/dialogs.hpp"
 #include "models/model-content.hpp"
 #include "models/model-user/energy.hpp"
 #include "protocol/reply.hpp"
@@ -325,12 +324,10 @@ void printServerTime(const json& reply) {
 }
 
 void showConnectionTroubles(const std::string& deviceId, const std::string& text) {
-    GameUtils::ShowConfirmationModal("Connection Troubles", text, "Retry",
-                                     [deviceId](const engine::display::TouchEvent&) {
-                                         GameUtils::KillModal();
-                                         user::getUser(deviceId, user::refreshPage, true);
-                                     },
-                                     {.close = false});
+    user::hooks().showTroubles(text, [deviceId] {
+        GameUtils::KillModal();
+        user::getUser(deviceId, user::refreshPage, true);
+    });
 }
 
 bool saysAccountUnknown(const json& reply) {

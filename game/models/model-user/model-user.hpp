@@ -13,6 +13,10 @@
 #include <string_view>
 #include <vector>
 
+namespace engine::display {
+class Group;
+}
+
 // The player model: the player record as the server last sent it, and the one local row that
 // the device keeps about its player (server id, e-mail, name and the device-only settings).
 namespace user {
@@ -103,8 +107,8 @@ void updateTimers();
 // Drops the record, the stored row and the block list, and forgets a running fetch, as at start.
 void reset();
 
-// What the layers above the model (the chat) do at its steps. Start-up and the game's reset set
-// them; each list runs in the order it was filled.
+// What the layers above the model (the chat and the kit) do at its steps. Start-up and the
+// game's reset set them; each list runs in the order it was filled.
 struct Hooks {
     // A player fetch has rebuilt the record, before the offer wall and the fetch's callbacks.
     HookList<> afterFetch;
@@ -116,6 +120,13 @@ struct Hooks {
     HookList<> onTransaction;
     // Each tells whether something over home would be hidden by redrawing it (an open chat room).
     std::vector<std::function<bool()>> coversHome;
+    // The model draws nothing: the kit draws these for it.
+    // The "Connection Troubles" prompt saying text; its "Retry" runs retry.
+    std::function<void(const std::string& text, std::function<void()> retry)> showTroubles;
+    // The sent text added to group as a bubble headed "You replied with".
+    std::function<void(engine::display::Group& group, const std::string& text)> replyBubble;
+    // The beginner's way out of beginner mode, a panel for a notice.
+    std::function<std::shared_ptr<engine::display::Group>()> beginnerProgress;
 };
 Hooks& hooks();
 

@@ -1,6 +1,5 @@
 #include "models/model-user/social.hpp"
 
-#include "kit/frame.hpp"
 #include "runtime/config-trinkle.hpp"
 #include "runtime/general-utils.hpp"
 #include "runtime/loose-record.hpp"
@@ -41,21 +40,6 @@ json& blockList() {
         user::user_blocks = json::array();
     }
     return user::user_blocks;
-}
-
-constexpr double kReplyWrap = 50;  // characters a line
-
-// The sent text under the message it answers: a bubble headed "You replied with".
-void appendReply(engine::display::Group& group, const std::string& text) {
-    auto wrapped = util::wrappedText(util::playerText(text, kReplyWrap), kReplyWrap, 11,
-                                     std::nullopt, cl_infotext, scale320(25));
-    auto bubble = GameUtils::GetBubbleBG(wrapped->contentHeight() + 40);
-    bubble->setY(0);
-    group.insert(bubble);
-    auto label = leftText("You replied with", 25, 20, 13, true, cl_headertextlight);
-    group.insert(label);
-    wrapped->setY(label->y() + 10);
-    group.insert(wrapped);
 }
 
 void tradeDecision(const char* action, const json& tradeId, const char* notice) {
@@ -191,7 +175,7 @@ void sendMessage(const json& playerId, const std::string& text, MessageOptions o
                        GameUtils::KillModal();
                        overwriteFrom(reply);
                        if (auto group = options.append_group.lock()) {
-                           appendReply(*group, text);
+                           hooks().replyBubble(*group, text);
                        }
                        if (auto group = options.hide_group.lock()) {
                            group->setVisible(false);

@@ -1,7 +1,5 @@
 #include "models/model-user/trinkles.hpp"
 
-#include "kit/fight-details.hpp"
-#include "kit/lib-game-utils.hpp"
 #include "model-user.hpp"
 #include "models/model-content.hpp"
 #include "models/model-user/actions.hpp"
@@ -179,9 +177,7 @@ void putTrophy(const json& trinkleId) {
                        if (isBeginnerMode()) {
                            GameUtils::ShowNotice(
                                "Trophy Added",
-                               {.delay = 5000,
-                                .display_group = GameUtils::ShowBeginnerModeProgress(
-                                    {.title_color = cl_black, .text_color = cl_black})});
+                               {.delay = 5000, .display_group = user::hooks().beginnerProgress()});
                        } else {
                            GameUtils::ShowNotice("Trophy Added");
                        }
