@@ -4,7 +4,6 @@
 #include "chat.hpp"
 #include "engine/runtime.hpp"
 #include "kit/item-rows.hpp"
-#include "kit/lib-game-utils.hpp"
 #include "kit/purchase-prompt.hpp"
 #include "kit/tableView.hpp"
 #include "models/facebook-utils.hpp"
@@ -17,7 +16,6 @@
 #include "runtime/offerwall.hpp"
 #include "runtime/pages.hpp"
 #include "runtime/registry.hpp"
-#include "runtime/server/servercommunication-utils.hpp"
 #include "runtime/tap-tester.hpp"
 #include "startup.hpp"
 
@@ -38,13 +36,10 @@ void resetGameGlobals() {
     j_vendor_id.reset();
     j_advertiser_id.reset();
     resetExceptionHandler();
-    ServerCommunicationUtils::installErrorReports();
     startup::reset();
     TapTester::reset();
     FacebookUtils::reset();
     GameUtils::resetItemRows();
-    // The overlay keeps the kit's drawers as any other state; a reset game draws with them again.
-    GameUtils::RegisterOverlayDrawers();
     GameUtils::EndPurchaseWait();
     ads::reset();
     offerwall::reset();

@@ -230,6 +230,8 @@ user::Hooks userHooks() {
 void installHooks() {
     GamePages::hooks() = pageHooks();
     user::hooks() = userHooks();
+    GameUtils::RegisterOverlayDrawers();
+    ServerCommunicationUtils::installErrorReports();
 }
 
 bool main() {
@@ -255,7 +257,6 @@ void start(const Options& options) {
     auto& device = engine::system::current();
     device_id = device.deviceId();
     installExceptionHandler();
-    ServerCommunicationUtils::installErrorReports();
     dbBase::setDocumentsDirectory(engine::files::current().documents());
     // The chat lays itself out from the configuration's screen sizes.
     Chat::load();
@@ -268,8 +269,6 @@ void start(const Options& options) {
     GameUtils::rowLinks().isSpecial = GameTrinkle::isSpecial;
     GameUtils::rowLinks().rakkleFly = user::rakkleFly;
     GameUtils::rowLinks().ShowFacebookPostingModal = GameUtils::ShowFacebookPostingModal;
-    // The overlay draws its error box, notice and spinner with the kit's pieces.
-    GameUtils::RegisterOverlayDrawers();
     // 10-11: the census, the native identifiers, the random generator.
     memoryDebug::load();
     listen("uid_info", onUidInfo);

@@ -36,8 +36,9 @@ void tick();
 // The orientation listener's body.
 void onOrientation(const engine::events::Event& event);
 
-// Sets the hooks of the router and the player model to the chat's, the tutorial's and the kit's
-// steps (at start and at the game's reset).
+// Sets what the lower layers call up through (at start and at the game's reset): the router's and
+// the player model's hooks to the chat's, the tutorial's and the kit's steps, the overlay's drawers
+// to the kit's, and the error reports' sender.
 void installHooks();
 
 // Forgets the listeners and timers the start installed, for tests.
