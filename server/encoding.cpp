@@ -1,5 +1,9 @@
 #include "server/encoding.hpp"
 
+#include <openssl/evp.h>
+
+#include <stdexcept>
+
 namespace devserver {
 namespace {
 
@@ -74,6 +78,26 @@ std::string escapeHtml(std::string_view text) {
         }
     }
     return escaped;
+}
+
+std::string toHex(const std::vector<unsigned char>& bytes) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string hex;
+    for (unsigned char byte : bytes) {
+        hex += kDigits[byte >> 4];
+        hex += kDigits[byte & 0x0f];
+    }
+    return hex;
+}
+
+std::string sha256Hex(std::string_view text) {
+    std::vector<unsigned char> digest(EVP_MAX_MD_SIZE);
+    unsigned int length = 0;
+    if (EVP_Digest(text.data(), text.size(), digest.data(), &length, EVP_sha256(), nullptr) != 1) {
+        throw std::runtime_error("cannot take a SHA-256 digest");
+    }
+    digest.resize(length);
+    return toHex(digest);
 }
 
 }  // namespace devserver

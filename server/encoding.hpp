@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace devserver {
 
@@ -11,5 +12,11 @@ std::optional<std::string> decodeBase64Url(std::string_view text);
 
 // Text safe to place in an HTML page: & < > " ' as character references.
 std::string escapeHtml(std::string_view text);
+
+// The bytes in lower-case hex.
+std::string toHex(const std::vector<unsigned char>& bytes);
+
+// The SHA-256 digest of the text in lower-case hex.
+std::string sha256Hex(std::string_view text);
 
 }  // namespace devserver

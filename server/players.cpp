@@ -1,5 +1,7 @@
 #include "server/players.hpp"
 
+#include "server/encoding.hpp"
+
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
@@ -38,16 +40,6 @@ std::vector<unsigned char> fromHex(const std::string& hex) {
     return bytes;
 }
 
-std::string toHex(const std::vector<unsigned char>& bytes) {
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::string hex;
-    for (unsigned char byte : bytes) {
-        hex += kDigits[byte >> 4];
-        hex += kDigits[byte & 0x0f];
-    }
-    return hex;
-}
-
 std::vector<unsigned char> passwordHash(std::string_view password,
                                         const std::vector<unsigned char>& salt, int iterations,
                                         std::size_t length) {
@@ -58,16 +50,6 @@ std::vector<unsigned char> passwordHash(std::string_view password,
         hash.clear();
     }
     return hash;
-}
-
-std::string sha256Hex(std::string_view text) {
-    std::vector<unsigned char> digest(EVP_MAX_MD_SIZE);
-    unsigned int length = 0;
-    if (EVP_Digest(text.data(), text.size(), digest.data(), &length, EVP_sha256(), nullptr) != 1) {
-        throw std::runtime_error("cannot take a SHA-256 digest");
-    }
-    digest.resize(length);
-    return toHex(digest);
 }
 
 nlohmann::json account(const nlohmann::json& player) {
@@ -200,23 +182,6 @@ nlohmann::json fullUserResult(const nlohmann::json& player) {
         }
     }
     return result;
-}
-
-nlohmann::json storedUsers(nlohmann::json users) {
-    constexpr std::string_view kDigestPrefix = "sha256:";
-    for (auto& [id, player] : users.items()) {
-        auto auth = player.find("auth");
-        if (auth == player.end() || !auth->is_object()) {
-            continue;
-        }
-        auto token = auth->find("facebook_access_token");
-        if (token == auth->end() || !token->is_string() ||
-            token->get_ref<const std::string&>().starts_with(kDigestPrefix)) {
-            continue;
-        }
-        *token = std::string(kDigestPrefix) + sha256Hex(token->get_ref<const std::string&>());
-    }
-    return users;
 }
 
 int unreadCount(const nlohmann::json& player) {

@@ -39,9 +39,4 @@ nlohmann::json fullUserResult(const nlohmann::json& player);
 
 int unreadCount(const nlohmann::json& player);
 
-// The "users" part as a file keeps it: each Facebook access token as "sha256:" and its digest,
-// since the server only asks whether a player has one. A digest stays as it is, so a token read
-// from an older file in the clear is digested on the next write.
-nlohmann::json storedUsers(nlohmann::json users);
-
 }  // namespace devserver::players

@@ -1,6 +1,6 @@
 #include "server/world.hpp"
 
-#include "server/players.hpp"
+#include "server/encoding.hpp"
 
 #include <filesystem>
 #include <fstream>
@@ -11,6 +11,26 @@ namespace devserver {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The "users" part as a file keeps it: each Facebook access token as "sha256:" and its digest,
+// since the server only asks whether a player has one. A digest stays as it is, so a token read
+// from an older file in the clear is digested on the next write.
+nlohmann::json storedUsers(nlohmann::json users) {
+    constexpr std::string_view kDigestPrefix = "sha256:";
+    for (auto& [id, player] : users.items()) {
+        auto auth = player.find("auth");
+        if (auth == player.end() || !auth->is_object()) {
+            continue;
+        }
+        auto token = auth->find("facebook_access_token");
+        if (token == auth->end() || !token->is_string() ||
+            token->get_ref<const std::string&>().starts_with(kDigestPrefix)) {
+            continue;
+        }
+        *token = std::string(kDigestPrefix) + sha256Hex(token->get_ref<const std::string&>());
+    }
+    return users;
+}
 
 nlohmann::json readPart(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -92,7 +112,7 @@ void World::save() const {
     fs::create_directories(saveDir_);
     for (const auto& [name, part] : parts_.items()) {
         writePart(fs::path(saveDir_) / (name + ".json"),
-                  name == "users" ? players::storedUsers(part) : part);
+                  name == "users" ? storedUsers(part) : part);
     }
 }
 
