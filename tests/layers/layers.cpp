@@ -288,7 +288,7 @@ using Graph = std::map<std::string, std::set<std::string>>;
 // The parts of the tree that must keep their modules free of cycles.
 bool keepsAcyclic(const std::string& file) {
     return file.starts_with("game/") || file.starts_with("engine/") ||
-           file.starts_with("protocol/");
+           file.starts_with("protocol/") || file.starts_with("server/");
 }
 
 // Module to the modules it includes, a module's include of itself left out.

@@ -6,9 +6,9 @@
 
 // Reads the include lines of the tree and holds the lines between its parts: which folders of
 // game/ may include which, where SDL, libcurl, SQLite and litehtml may be reached (directly or
-// through project headers), no include cycle among the modules of game/, engine/ and protocol/,
-// and the order of the layers inside game/ with its checked-in list of today's upward module
-// pairs.
+// through project headers), no include cycle among the modules of game/, engine/, protocol/ and
+// server/, and the order of the layers inside game/ with its checked-in list of today's upward
+// module pairs.
 namespace layers {
 
 // Source files by their path from the source dir.

@@ -179,9 +179,9 @@ TEST(Layers, ModulesThatIncludeEachOtherAreOneCycleReportedWithTheIncludeThatClo
         {"engine/runtime.cpp", "#include \"protocol/number.hpp\""},
         {"engine/runtime.cpp", "#include \"engine/display.hpp\""},
         {"protocol/number.hpp", "#pragma once"},
-        // Outside game/, engine/ and protocol/ a ring is no concern of this rule.
-        {"server/world.hpp", "#include \"server/players.hpp\""},
-        {"server/players.hpp", "#include \"server/world.hpp\""},
+        // Outside game/, engine/, protocol/ and server/ a ring is no concern of this rule.
+        {"tools/assetgen/paint.hpp", "#include \"tools/assetgen/styles.hpp\""},
+        {"tools/assetgen/styles.hpp", "#include \"tools/assetgen/paint.hpp\""},
     });
 
     auto report = only(layers::check(tree, ""), {"cycles"});
