@@ -5,13 +5,13 @@
 namespace engine::current {
 namespace {
 
-Parts& parts() {
-    static Parts parts;
-    return parts;
+Members& members() {
+    static Members members;
+    return members;
 }
 
 template <class T>
-T& part(T* pointer) {
+T& member(T* pointer) {
     if (pointer == nullptr) {
         throw std::logic_error("no engine runtime is running");
     }
@@ -20,36 +20,36 @@ T& part(T* pointer) {
 
 }  // namespace
 
-void set(const Parts& next) {
-    parts() = next;
+void set(const Members& next) {
+    members() = next;
 }
 
 bool running() {
-    return parts().clock != nullptr;
+    return members().clock != nullptr;
 }
 
 Clock& clock() {
-    return part(parts().clock);
+    return member(members().clock);
 }
 
 display::Stage& stage() {
-    return part(parts().stage);
+    return member(members().stage);
 }
 
 timer::Scheduler& timers() {
-    return part(parts().timers);
+    return member(members().timers);
 }
 
 transition::Tweener& tweens() {
-    return part(parts().tweens);
+    return member(members().tweens);
 }
 
 events::Dispatcher& events() {
-    return part(parts().events);
+    return member(members().events);
 }
 
 input::Touches& touches() {
-    return part(parts().touches);
+    return member(members().touches);
 }
 
 }  // namespace engine::current

@@ -20,11 +20,11 @@ namespace input {
 class Touches;
 }
 
-// The parts of the current runtime, for the modules the runtime is made of: they reach its clock,
+// The members of the current runtime, for the modules the runtime is made of: they reach its clock,
 // stage and schedulers here, so that they need not include the runtime that owns them.
 namespace current {
 
-struct Parts {
+struct Members {
     Clock* clock = nullptr;
     display::Stage* stage = nullptr;
     timer::Scheduler* timers = nullptr;
@@ -33,8 +33,8 @@ struct Parts {
     input::Touches* touches = nullptr;
 };
 
-// Set by setRuntime; empty parts when no runtime is current.
-void set(const Parts& parts);
+// Set by setRuntime; no members when no runtime is current.
+void set(const Members& members);
 bool running();
 
 // Each throws std::logic_error when no runtime is current.
