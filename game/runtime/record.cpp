@@ -10,6 +10,18 @@ const nlohmann::json& data() {
     return field(info, "data");
 }
 
+records::PlayerFace face() {
+    return records::readPlayerFace(info);
+}
+
+std::vector<records::TrinkleRecord> equipped() {
+    return records::readTrinkleMap(field(info, "items_equipped")).valueOr();
+}
+
+std::vector<records::TrinkleRecord> stashed() {
+    return records::readTrinkleMap(field(info, "items_stashed")).valueOr();
+}
+
 bool isBeginnerMode() {
     return num(field(data(), "mode")) == 0;
 }

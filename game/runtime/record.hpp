@@ -1,6 +1,10 @@
 #pragma once
 
+#include <vector>
+
 #include <nlohmann/json.hpp>
+
+#include "runtime/records/player.hpp"
 
 // The record holders: the player record and the content record as the server last sent them,
 // for every module that reads them. The models fetch and overwrite them.
@@ -11,6 +15,13 @@ extern nlohmann::json info;
 
 // The player's stats (the record's `data`); the null value when there are none.
 const nlohmann::json& data();
+
+// The typed face of the player record, read from it at the call: the model and tests write the
+// record's JSON in place, so a face kept aside could fall behind it.
+records::PlayerFace face();
+// The equipped trinkles and those of the duffle bag, in the record's order.
+std::vector<records::TrinkleRecord> equipped();
+std::vector<records::TrinkleRecord> stashed();
 
 // True while the player has not yet left beginner mode (`mode` absent or 0).
 bool isBeginnerMode();

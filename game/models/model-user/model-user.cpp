@@ -14,6 +14,7 @@
 #include "runtime/overlay.hpp"
 #include "runtime/page-steps.hpp"
 #include "runtime/pages.hpp"
+#include "runtime/records/player.hpp"
 #include "runtime/registry.hpp"
 #include "runtime/server/lib-servercommunication.hpp"
 #include "runtime/server/trinkle-gen-utils.hpp"
@@ -105,9 +106,9 @@ constexpr std::string_view kStoreRow =
     "tutorials_complete) VALUES (1, ?, ?, ?, ?, ?, '', ?, ?, ?, ?)";
 
 void requireWholePlayer(const json& result) {
-    if (!user::isFullUserResult(result)) {
-        throw user::BadReply(
-            "overwriteUser: the reply lacks the player's user, user_data or unread_messages");
+    records::Read<records::FullUserResult> read = records::readFullUserResult(result);
+    if (!read) {
+        throw user::BadReply("overwriteUser: " + read.reason());
     }
 }
 
@@ -427,8 +428,7 @@ std::string troubleText(const json& reply) {
 }
 
 bool isFullUserResult(const json& result) {
-    return field(result, "user").is_object() && field(result, "user_data").is_object() &&
-           field(result, "unread_messages").is_array();
+    return records::readFullUserResult(result).ok();
 }
 
 void startOfferWall() {

@@ -1,0 +1,179 @@
+#include "runtime/records/player.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "runtime/loose-record.hpp"
+
+namespace records {
+
+namespace {
+
+constexpr std::int64_t kLargestAmount = 9'007'199'254'740'992;
+constexpr std::int64_t kLargestCount = 1'000'000'000;
+
+std::int64_t amount(const nlohmann::json& record, std::string_view key) {
+    return member::whole(record, key, -kLargestAmount, kLargestAmount, 0);
+}
+
+std::int64_t count(const nlohmann::json& record, std::string_view key) {
+    return member::whole(record, key, 0, kLargestCount, 0);
+}
+
+// Entries of a list, or of a text joined by ",", as texts; other entries are left out.
+std::vector<std::string> textList(const nlohmann::json& record, std::string_view key) {
+    const nlohmann::json& value = field(record, key);
+    std::vector<std::string> texts;
+    auto take = [&texts](const nlohmann::json& entry) {
+        if (entry.is_string() || entry.is_number()) {
+            texts.push_back(textForm(entry));
+        }
+    };
+    if (value.is_array()) {
+        for (const nlohmann::json& entry : value) {
+            take(entry);
+        }
+    } else if (value.is_string()) {
+        std::string_view rest = value.get_ref<const std::string&>();
+        while (!rest.empty()) {
+            const std::size_t comma = std::min(rest.find(','), rest.size());
+            if (comma > 0) {
+                texts.emplace_back(rest.substr(0, comma));
+            }
+            rest.remove_prefix(std::min(comma + 1, rest.size()));
+        }
+    } else {
+        take(value);
+    }
+    return texts;
+}
+
+template <class Value>
+std::map<int, Value> byRarity(const nlohmann::json& map) {
+    std::map<int, Value> values;
+    eachMember(map, [&values](const nlohmann::json& key, const nlohmann::json& value) {
+        std::optional<double> tier = tonumber(key);
+        std::optional<double> number = tonumber(value);
+        if (tier && number && *tier >= 0 && *tier <= 1000 && std::isfinite(*number)) {
+            values[static_cast<int>(*tier)] = static_cast<Value>(*number);
+        }
+        return false;
+    });
+    return values;
+}
+
+}  // namespace
+
+PlayerStats readPlayerStats(const nlohmann::json& data) {
+    PlayerStats stats;
+    stats.id = member::id(data, "id");
+    stats.user_name = member::text(data, "user_name");
+    stats.money = amount(data, "money");
+    stats.money_premium = amount(data, "money_premium");
+    stats.energy = amount(data, "energy");
+    stats.energy_max = amount(data, "energy_max");
+    stats.energy_nexttick = member::optionalNumber(data, "energy_nexttick");
+    stats.experience = amount(data, "experience");
+    const nlohmann::json& next = member::object(data, "experience_for_nextlevel");
+    stats.experience_for_nextlevel =
+        member::optionalWhole(next, "total", -kLargestAmount, kLargestAmount);
+    stats.level = amount(data, "level");
+    stats.mode = amount(data, "mode");
+    stats.guildid = member::id(data, "guildid");
+    stats.numslots = count(data, "numslots");
+    stats.stashsize = count(data, "stashsize");
+    stats.siteid = member::id(data, "siteid");
+    stats.favs = member::idList(data, "favs");
+    stats.achievements = textList(data, "achievements");
+    stats.featured_trophy_ids = member::idList(data, "featured_trophy_ids");
+    stats.notification_options = textList(data, "notification_options");
+    stats.preferred_trinkle_sort = member::text(data, "preferred_trinkle_sort");
+    stats.rakkle = count(data, "rakkle");
+    return stats;
+}
+
+PlayerAccount readPlayerAccount(const nlohmann::json& info) {
+    PlayerAccount account;
+    account.id = member::id(info, "id");
+    account.user_name = member::text(info, "user_name");
+    account.email = member::text(info, "email");
+    account.password_set = member::flag(info, "password_set");
+    account.guild_shortname = member::text(member::object(info, "guild"), "shortname");
+    account.is_guild_master = member::flag(info, "is_guild_master");
+    account.is_guild_officer = member::flag(info, "is_guild_officer");
+    account.has_fb_token = isSet(field(info, "has_fb_token"));
+    account.tutorial = member::flag(info, "tutorial");
+    account.audio_enabled = member::flag(info, "audio_enabled");
+    account.chat_bar_enabled = member::flag(info, "chat_bar_enabled");
+    account.chat_splitscreen_enabled = member::flag(info, "chat_splitscreen_enabled");
+    account.tutorials_complete = count(info, "tutorials_complete");
+    account.last_update = member::optionalNumber(info, "last_update");
+    return account;
+}
+
+Read<std::vector<UnreadCount>> readUnreadCounts(const nlohmann::json& list) {
+    auto read = [](const nlohmann::json& entry) -> Read<UnreadCount> {
+        if (!entry.is_object()) {
+            return Read<UnreadCount>::incomplete("unread count that is not a record");
+        }
+        return UnreadCount{member::text(entry, "type"), count(entry, "num")};
+    };
+    return readList<UnreadCount>(list, read, "unread counts");
+}
+
+TrophySummary readTrophySummary(const nlohmann::json& summary) {
+    TrophySummary read;
+    read.num_rarity = byRarity<std::int64_t>(field(summary, "num_rarity"));
+    read.ave_quality = byRarity<double>(field(summary, "ave_quality"));
+    read.num_total = count(summary, "num_total");
+    read.num_sets = count(summary, "num_sets");
+    read.rank = member::optionalWhole(summary, "rank", 0, kLargestCount);
+    return read;
+}
+
+PlayerFace readPlayerFace(const nlohmann::json& info) {
+    PlayerFace face;
+    face.account = readPlayerAccount(info);
+    face.stats = readPlayerStats(field(info, "data"));
+    face.unread = readUnreadCounts(field(info, "unread_messages")).valueOr();
+    face.summary = readTrophySummary(field(info, "summary"));
+    return face;
+}
+
+Read<FullUserResult> readFullUserResult(const nlohmann::json& data) {
+    using Result = Read<FullUserResult>;
+    const nlohmann::json& user = field(data, "user");
+    const nlohmann::json& stats = field(data, "user_data");
+    if (!user.is_object() || !stats.is_object() || !field(data, "unread_messages").is_array()) {
+        return Result::incomplete(
+            "the reply lacks the player's user, user_data or unread_messages");
+    }
+    for (const nlohmann::json* record : {&user, &stats}) {
+        if (member::has(*record, "id") && !member::id(*record, "id")) {
+            return Result::incomplete("the player's id is not a positive whole number");
+        }
+    }
+    Read<std::vector<TrinkleRecord>> equipped = readTrinkleMap(field(data, "user_items_equipped"));
+    Read<std::vector<TrinkleRecord>> stashed = readTrinkleMap(field(data, "user_items_stashed"));
+    Read<std::vector<UnreadCount>> unread = readUnreadCounts(field(data, "unread_messages"));
+    Read<Trades> trades = readTrades(field(data, "user_trades"));
+    for (const std::string* reason :
+         {&equipped.reason(), &stashed.reason(), &unread.reason(), &trades.reason()}) {
+        if (!reason->empty()) {
+            return Result::incomplete(*reason);
+        }
+    }
+    FullUserResult result;
+    result.user = readPlayerAccount(user);
+    result.user_data = readPlayerStats(stats);
+    result.user_items_equipped = *equipped;
+    result.user_items_stashed = *stashed;
+    result.unread_messages = *unread;
+    result.user_trades = *trades;
+    result.summary = readTrophySummary(field(data, "summary"));
+    result.is_guild_master = member::flag(data, "is_guild_master");
+    result.is_guild_officer = member::flag(data, "is_guild_officer");
+    return result;
+}
+
+}  // namespace records
