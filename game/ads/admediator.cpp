@@ -19,6 +19,7 @@
 #include "runtime/exception-handler.hpp"
 #include "runtime/lib-debug.hpp"
 #include "runtime/loose-record.hpp"
+#include "runtime/records/ads.hpp"
 #include "runtime/registry.hpp"
 #include "runtime/server/servercommunication-utils.hpp"
 #include "runtime/server/trinkle-gen-utils.hpp"
@@ -139,29 +140,6 @@ void rebuildWeights() {
                      [](const Adapter& a, const Adapter& b) { return a->priority < b->priority; });
 }
 
-std::optional<std::string> entryFault(const json& entry) {
-    if (!entry.is_object()) {
-        return "an entry is not a record";
-    }
-    const json& name = field(entry, "name");
-    if (!name.is_string() || name.get<std::string>().empty()) {
-        return "an entry has no name";
-    }
-    const json& weight = field(entry, "weight");
-    if (!weight.is_number() || weight.get<double>() < 0 || !std::isfinite(weight.get<double>())) {
-        return name.get<std::string>() + " has no weight of 0 or more";
-    }
-    const json& priority = field(entry, "backfillpriority");
-    if (!priority.is_null() && !priority.is_number()) {
-        return name.get<std::string>() + " has a backfillpriority that is no number";
-    }
-    const json& enabled = field(entry, "enabled");
-    if (!enabled.is_null() && !enabled.is_boolean()) {
-        return name.get<std::string>() + " has an enabled flag that is no boolean";
-    }
-    return std::nullopt;
-}
-
 Adapter networkNamed(const std::string& name) {
     for (const Adapter& network : state().networks) {
         if (network->name == name) {
@@ -178,13 +156,14 @@ void removeNetwork(const Adapter& network) {
     }
 }
 
-std::optional<std::string> applyEntry(const json& entry) {
-    if (auto fault = entryFault(entry)) {
-        return fault;
+std::optional<std::string> applyEntry(const json& given) {
+    records::Read<records::AdNetworkEntry> read = records::readAdNetworkEntry(given);
+    if (!read) {
+        return read.reason();
     }
-    const std::string name = entry["name"];
-    Adapter network = networkNamed(name);
-    if (field(entry, "enabled") == false) {
+    const records::AdNetworkEntry& entry = *read;
+    Adapter network = networkNamed(entry.name);
+    if (!entry.enabled) {
         if (network) {
             removeNetwork(network);
         }
@@ -192,16 +171,16 @@ std::optional<std::string> applyEntry(const json& entry) {
     }
     bool added = !network;
     if (added) {
-        network = loadAdapter(name);
+        network = loadAdapter(entry.name);
         if (!network) {
-            return "no adapter for " + name;
+            return "no adapter for " + entry.name;
         }
-        network->name = name;
+        network->name = entry.name;
     }
-    debugPrint("admediator: init " + name);
+    debugPrint("admediator: init " + entry.name);
     // A network its params cannot start stays as it was: out of the list when it is new.
     try {
-        network->init(field(entry, "networkParams"));
+        network->init(entry.networkParams);
     } catch (const std::invalid_argument& bad) {
         return bad.what();
     }
@@ -209,8 +188,8 @@ std::optional<std::string> applyEntry(const json& entry) {
         state().networks.push_back(network);
         network->idx = static_cast<int>(state().networks.size());
     }
-    network->priority = num(field(entry, "backfillpriority"));
-    network->weight = num(field(entry, "weight"));
+    network->priority = entry.backfillpriority.value_or(0);
+    network->weight = entry.weight;
     return std::nullopt;
 }
 

@@ -51,14 +51,7 @@ std::string clickAddress(const std::string& target) {
 }
 
 void HouseAdsAdapter::init(const json& networkParams) {
-    entries_.clear();
-    if (networkParams.is_array()) {
-        for (const json& entry : networkParams) {
-            if (entry.is_object()) {
-                entries_.push_back(entry);
-            }
-        }
-    }
+    entries_ = records::readHouseAds(networkParams);
     cursor_ = 0;
 }
 
@@ -68,19 +61,16 @@ void HouseAdsAdapter::requestAd() {
         raiseNoAd();
         return;
     }
-    const json entry = entries_[cursor_];
+    const records::HouseAdEntry entry = entries_[cursor_];
     cursor_ = (cursor_ + 1) % entries_.size();
-    std::string style = paramText(entry, "style");
-    if (style.empty()) {
-        style = kDefaultStyle;
-    }
+    const std::string style = entry.style.empty() ? kDefaultStyle : entry.style;
     bool fullscreen = style == "fullscreen";
     setPosition(fullscreen ? 0 : 10, fullscreen ? 0 : 50);
-    std::string image = withDeviceIds(paramText(entry, "image"));
-    if (field(entry, "salt") == true) {
+    std::string image = withDeviceIds(entry.image);
+    if (entry.salt) {
         image += "&salt=" + std::to_string(randomWhole(10'000'000, 999'999'999));
     }
-    raiseImageAd(image, withDeviceIds(clickAddress(paramText(entry, "target"))), style);
+    raiseImageAd(image, withDeviceIds(clickAddress(entry.target)), style);
 }
 
 void SpecialOfferAdapter::init(const json& networkParams) {

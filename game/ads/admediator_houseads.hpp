@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "runtime/records/ads.hpp"
+
 #include "ads/adadapter.hpp"
 
 // The game's own image ads: the house ads of the configuration in turn, and the special offer.
@@ -25,7 +27,7 @@ class HouseAdsAdapter : public AdAdapter {
     void destroy() override {}
 
   private:
-    std::vector<nlohmann::json> entries_;
+    std::vector<records::HouseAdEntry> entries_;
     std::size_t cursor_ = 0;
 };
 

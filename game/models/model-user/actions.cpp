@@ -7,6 +7,7 @@
 #include "runtime/loose-record.hpp"
 #include "runtime/overlay.hpp"
 #include "runtime/pages.hpp"
+#include "runtime/records/server.hpp"
 #include "runtime/registry.hpp"
 #include "runtime/server/lib-servercommunication.hpp"
 #include "runtime/server/trinkle-gen-utils.hpp"
@@ -92,7 +93,7 @@ void runAction(const std::string& action, const json& params, ActionSteps steps)
             GameUtils::ToggleActivityIndicator(false);
         }
         json reply = parse_async_response(event);
-        if (num(field(reply, "success")) == 1) {
+        if (records::readServerReply(reply).success) {
             hold.reset();
             if (tookSuccess(steps, reply)) {
                 return;
@@ -163,7 +164,7 @@ void reopenCurrentPage() {
 }
 
 bool noUsableReply(const json& reply) {
-    return field(reply, "was_nil") == true;
+    return records::readServerReply(reply).was_nil;
 }
 
 void showReplyError(const json& reply) {
