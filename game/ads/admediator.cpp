@@ -354,21 +354,22 @@ void onAdResponse(const engine::events::Event& event) {
         if (!state().adGroup.alive()) {
             return;
         }
-        if (field(event, "available") != true) {
+        const records::AdResponseEvent answer = records::readAdResponseEvent(event);
+        if (!answer.available) {
             if (state().current) {
                 fallBack();
             }
             return;
         }
-        state().imageUrl = textOf(field(event, "imageUrl"));
-        state().adUrl = textOf(field(event, "adUrl"));
-        state().style = textOf(field(event, "style"));
-        bool html = field(event, "htmlContent").is_string();
+        state().imageUrl = answer.imageUrl;
+        state().adUrl = answer.adUrl;
+        state().style = answer.style;
+        const bool html = answer.htmlContent.has_value();
         if (state().current) {
             state().current->usesWebPopup = html;
         }
         if (html) {
-            showHtml(state().adX, state().adY, event["htmlContent"].get<std::string>());
+            showHtml(state().adX, state().adY, *answer.htmlContent);
         } else {
             showImage();
         }

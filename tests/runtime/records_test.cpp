@@ -239,6 +239,14 @@ TEST(Records, AdNetworkEntriesNameWhatKeepsThemOut) {
     EXPECT_TRUE(ads[0].salt);
     EXPECT_EQ(ads[1].style, "fullscreen");
     EXPECT_TRUE(records::readHouseAds(json::object()).empty());
+
+    const records::AdResponseEvent html = records::readAdResponseEvent(
+        {{"available", true}, {"htmlContent", "<p>ad</p>"}, {"adUrl", json::array()}});
+    EXPECT_TRUE(html.available);
+    EXPECT_EQ(html.htmlContent, "<p>ad</p>");
+    EXPECT_EQ(html.adUrl, "");
+    EXPECT_FALSE(records::readAdResponseEvent({{"available", 1}}).available);
+    EXPECT_FALSE(records::readAdResponseEvent({{"htmlContent", 5}}).htmlContent);
 }
 
 TEST(Records, AServerReplyTellsSuccessFromAnUnansweredRequest) {

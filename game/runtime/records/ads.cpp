@@ -61,4 +61,16 @@ std::vector<HouseAdEntry> readHouseAds(const nlohmann::json& networkParams) {
     return ads;
 }
 
+AdResponseEvent readAdResponseEvent(const nlohmann::json& event) {
+    AdResponseEvent answer;
+    answer.available = field(event, "available") == true;
+    if (field(event, "htmlContent").is_string()) {
+        answer.htmlContent = textOnly(event, "htmlContent");
+    }
+    answer.imageUrl = textOnly(event, "imageUrl");
+    answer.adUrl = textOnly(event, "adUrl");
+    answer.style = textOnly(event, "style");
+    return answer;
+}
+
 }  // namespace records

@@ -32,4 +32,15 @@ struct HouseAdEntry {
 // anything but a list gives none.
 std::vector<HouseAdEntry> readHouseAds(const nlohmann::json& networkParams);
 
+// An adapter's answer to an ad request, the event "adMediator_adResponse".
+struct AdResponseEvent {
+    bool available = false;
+    std::optional<std::string> htmlContent;  // an HTML ad; none for an image ad
+    std::string imageUrl;
+    std::string adUrl;  // opened when the ad is tapped
+    std::string style;  // "fullscreen" or a size
+};
+// Only a `true` available counts; addresses that are not texts read as "".
+AdResponseEvent readAdResponseEvent(const nlohmann::json& event);
+
 }  // namespace records
