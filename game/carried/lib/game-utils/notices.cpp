@@ -270,6 +270,8 @@ bool PromptMessage(const nlohmann::json& message, NoticeRecord params) {
         _queueNotice("Message", message, std::move(params));
         return false;
     }
+    // The record itself goes whole to the answer and to the queue.
+    const records::PromptMessageRecord read = records::readPromptMessage(message).valueOr();
     globalRegistry.lock_close = false;
     auto group = display::newGroup();
     group->insert(GetOverlayBg());
@@ -277,7 +279,6 @@ bool PromptMessage(const nlohmann::json& message, NoticeRecord params) {
     panel->setPosition(gameWidth() / 2, kBoxTop);
     group->insert(panel);
     double left = 35, right = gameWidth() - 35;
-    const records::PromptMessageRecord read = records::readPromptMessage(message).valueOr();
     if (read.type == "text") {
         auto close = closeButton(num(field(gen_config, "close_button_size"), 15));
         close->setAnchor(1, 0);

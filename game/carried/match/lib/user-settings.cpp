@@ -29,9 +29,10 @@ void saveAppstate() {
     engine::secure::current().set("appstate", appstate.dump());
 }
 
-bool sendToggle(const std::string& action, bool allowed) {
+// Sends the opposite of the flag as the record holds it.
+bool sendToggle(const std::string& action, bool allowedNow) {
     ::GameUtils::LockTableScroll();
-    send(action, {{"allow", allowed ? 0 : 1}},
+    send(action, {{"allow", allowedNow ? 0 : 1}},
          {.onSuccess = rebuilt([](const json&) { ::user::refreshPage(); }), .indicator = false});
     return true;
 }
