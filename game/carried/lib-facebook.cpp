@@ -11,6 +11,7 @@
 #include "runtime/config-trinkle.hpp"
 #include "runtime/lib-debug.hpp"
 #include "runtime/loose-record.hpp"
+#include "runtime/records/carried.hpp"
 
 namespace carried::lib_facebook {
 
@@ -64,20 +65,19 @@ void request(const std::string& path) {
 }
 
 void loggedIn(const facebook::Event& event) {
-    if (!event.token.empty() && event.token != textOf(field(record(), "facebook_access_token"))) {
+    const records::FrameworkPlayer player = records::readFrameworkPlayer(record());
+    if (!event.token.empty() && event.token != player.facebook_access_token) {
         record()["facebook_access_token"] = event.token;
         user::storeUserInDB();
     }
-    chain->current_request =
-        textOf(field(record(), "facebook_id")).empty() ? "me" : chain->target_request;
+    chain->current_request = player.facebook_id.empty() ? "me" : chain->target_request;
     request(chain->current_request);
 }
 
-void answered(const json& answer) {
+void answered(const records::FacebookAnswer& answer) {
     const std::string current = chain->current_request;
     if (current == "me") {
-        user::setFacebookInfo(field(answer, "id"), textOf(field(answer, "name")),
-                              textOf(field(answer, "email")));
+        user::setFacebookInfo(answer.id, answer.name, answer.email);
     } else if (current == "me/feed") {
         GameUtils::ShowNotice("Message Posted");
     }
@@ -108,12 +108,11 @@ void logInAgain() {
 
 void graphAnswer(const facebook::Event& event) {
     GameUtils::ToggleActivityIndicator(false);
-    json answer = json::parse(event.response, nullptr, false);
-    const bool decoded = answer.is_object();
-    const json error = decoded ? field(answer, "error") : json();
-    if (decoded && error.is_null() && !event.isError) {
-        answered(answer);
-    } else if (event.isError || (decoded && num(field(error, "code")) == kInvalidToken)) {
+    const records::Read<records::FacebookAnswer> answer =
+        records::readFacebookAnswer(json::parse(event.response, nullptr, false));
+    if (answer && !answer->error && !event.isError) {
+        answered(*answer);
+    } else if (event.isError || (answer && answer->error && answer->error->code == kInvalidToken)) {
         logInAgain();
     }
 }

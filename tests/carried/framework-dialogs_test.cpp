@@ -264,6 +264,14 @@ TEST_F(FrameworkDialogs, TheLogInWarnsAnAccountWithoutPassword) {
     }
 }
 
+TEST_F(FrameworkDialogs, TheWarningForAnAccountWithoutANameShowsNoNil) {
+    match::state().info = {{"password_set", 0}};
+    kit::ShowLoginModal();
+    EXPECT_TRUE(showing(" has no password"));
+    EXPECT_FALSE(showing("nil has no password"));
+    kit::KillModal();
+}
+
 TEST_F(FrameworkDialogs, InviteKeepsTheTypedTextAndOpensTheRequestDialogWithItsOwnText) {
     auto post = std::make_shared<json>(json::object());
     kit::ShowFacebookPostingModal("", post);

@@ -132,6 +132,15 @@ TEST_F(MatchPlay, ATurnSendsDistinctLettersAndOnlyTheWinningsItHas) {
     }
 }
 
+TEST_F(MatchPlay, ATurnOfNoGameIsNotSent) {
+    answer("api/game_turn_result", success());
+    for (const json& game : {json{{"match_id", 3}}, json{{"id", -1}}, json(nullptr)}) {
+        EXPECT_FALSE(match::gameTurnResult(game, 1)) << game;
+    }
+    settle();
+    EXPECT_TRUE(sent("api/game_turn_result").empty());
+}
+
 TEST_F(MatchPlay, WinningsSoFarFollowThePlayersSeat) {
     appstate["game_state"] = {{"90", {{"cached_winnings", 10}}}};
     struct Case {

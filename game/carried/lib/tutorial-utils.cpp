@@ -12,6 +12,7 @@
 #include "runtime/db-utils.hpp"
 #include "runtime/general-utils.hpp"
 #include "runtime/loose-record.hpp"
+#include "runtime/record.hpp"
 #include "runtime/registry.hpp"
 
 namespace carried::framework::TutorialUtils {
@@ -82,7 +83,8 @@ dbBase::Connection progressTable() {
 }
 
 std::string account() {
-    return idText(field(user::info, "id"));
+    const std::optional<records::Id> id = user::face().account.id;
+    return id ? records::idKey(*id) : "";
 }
 
 std::vector<std::string> completed() {
@@ -136,7 +138,7 @@ json GetTutorialIDs() {
 
 bool NeedsTutorial() {
     const json ids = GetTutorialIDs();
-    if (num(field(user::info, "tutorial")) == 1) {
+    if (user::face().account.tutorial) {
         return false;
     }
     if (completed().size() >= ids["total_count"].get<std::size_t>()) {

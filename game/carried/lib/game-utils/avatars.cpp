@@ -1,5 +1,6 @@
 #include "carried/lib/game-utils/avatars.hpp"
 
+#include <algorithm>
 #include <array>
 #include <stdexcept>
 
@@ -12,6 +13,7 @@
 #include "runtime/effect-utils.hpp"
 #include "runtime/general-utils.hpp"
 #include "runtime/loose-record.hpp"
+#include "runtime/records/match.hpp"
 
 namespace carried::framework::GameUtils {
 namespace {
@@ -21,11 +23,6 @@ namespace display = engine::display;
 constexpr std::string_view kAvatars = "images/core/icons/avatars/";
 constexpr double kFadeMs = 400;
 constexpr double kHoldMs = 4600;
-
-bool sameNumber(const nlohmann::json& a, const nlohmann::json& b) {
-    std::optional<double> x = tonumber(a), y = tonumber(b);
-    return x && y && *x == *y;
-}
 
 std::shared_ptr<display::Image> centred(display::Group& icon, const std::string& path, double width,
                                         double size, bool isFile = false) {
@@ -63,17 +60,22 @@ std::shared_ptr<display::Image> pictureOf(display::Group& icon, const nlohmann::
     return placeholder;
 }
 
+std::string avatarName(const records::MatchEntry& entry, std::optional<records::Id> userId) {
+    const records::MatchRecord& match = entry.match;
+    if (userId && match.user_id1 == userId && match.user1_avatar) {
+        return *match.user1_avatar;
+    }
+    if (userId && match.user_id2 == userId && match.user2_avatar) {
+        return *match.user2_avatar;
+    }
+    return "smile";
+}
+
 }  // namespace
 
 std::string GetAvatarName(const nlohmann::json& matchEntry, const nlohmann::json& userId) {
-    const auto& match = field(matchEntry, "match");
-    for (const char* side : {"1", "2"}) {
-        const auto& avatar = field(match, std::string("user") + side + "_avatar");
-        if (sameNumber(field(match, std::string("user_id") + side), userId) && isSet(avatar)) {
-            return textForm(avatar);
-        }
-    }
-    return "smile";
+    return avatarName(records::readMatchEntry(matchEntry).valueOr(),
+                      records::readMatchPlayerId(userId));
 }
 
 std::shared_ptr<display::Group> GetAvatardedFBIcon(const nlohmann::json& matchEntry,
@@ -95,8 +97,7 @@ std::shared_ptr<display::Group> GetAvatardedFBIcon(const nlohmann::json& matchEn
     frame->setAnchor(0, 0);
     frame->setPosition(0, 0);
     icon->setRef("frame", frame);
-    std::string name =
-        isSet(matchEntry) && isSet(userId) ? GetAvatarName(matchEntry, userId) : "smile";
+    std::string name = GetAvatarName(matchEntry, userId);
     auto avatar =
         centred(*icon, std::string(kAvatars) + "avatar_" + name + ".png", width, width * 0.76);
     if (isSet(facebookId)) {
@@ -150,16 +151,12 @@ bool IsFavorite(const nlohmann::json& playerId) {
     if (!isSet(playerId)) {
         return false;
     }
-    const auto& favorites = field(match::user::state().info, "favorites");
-    if (!favorites.is_array() && !favorites.is_object()) {
-        return false;
-    }
-    for (const auto& entry : favorites) {
-        if (sameNumber(field(entry, "id"), playerId)) {
-            return true;
-        }
-    }
-    return false;
+    const std::optional<records::Id> id = records::readMatchPlayerId(playerId);
+    const records::MatchPlayerRecord record =
+        records::readMatchPlayerRecord(match::user::state().info);
+    return id &&
+           std::any_of(record.favorites.begin(), record.favorites.end(),
+                       [&id](const records::MatchPlayer& favorite) { return favorite.id == id; });
 }
 
 double GetAssetScale() {

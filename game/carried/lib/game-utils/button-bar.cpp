@@ -14,6 +14,7 @@
 #include "runtime/loose-record.hpp"
 #include "runtime/pages.hpp"
 #include "runtime/record.hpp"
+#include "runtime/records/match.hpp"
 
 namespace carried::framework::GameUtils {
 namespace {
@@ -74,16 +75,23 @@ void placeSidebar(display::Group& bar) {
     sidebar->setPosition(0, 0);
 }
 
+PlayTarget playTarget(const records::MatchEntry& entry, std::optional<records::Id> playerId) {
+    if (!playerId) {
+        return PlayTarget::none;
+    }
+    if (entry.current_game) {
+        return entry.current_game->current_user_id == playerId ? PlayTarget::play
+                                                               : PlayTarget::none;
+    }
+    return entry.match.next_game_starting_user_id == playerId ? PlayTarget::setcategory
+                                                              : PlayTarget::none;
+}
+
 }  // namespace
 
 PlayTarget GetPlayTarget(const nlohmann::json& matchEntry, const nlohmann::json& playerId) {
-    const auto& game = field(matchEntry, "current_game");
-    if (game.is_object()) {
-        return idEq(field(game, "current_user_id"), playerId) ? PlayTarget::play : PlayTarget::none;
-    }
-    return idEq(field(field(matchEntry, "match"), "next_game_starting_user_id"), playerId)
-               ? PlayTarget::setcategory
-               : PlayTarget::none;
+    return playTarget(records::readMatchEntry(matchEntry).valueOr(),
+                      records::readMatchPlayerId(playerId));
 }
 
 bool IsButtonBarButtonDisabled(const std::string& button, const std::string& pageName) {
@@ -109,14 +117,13 @@ void chat(const nlohmann::json& matchId) {
     open("setavatar", {{"match_id", matchId}, {"florish", true}});
 }
 
-std::string blockTitle(const nlohmann::json& opponent) {
-    const auto& name = GetDisplayName(opponent);
-    return "Block " + (name.is_string() ? name.get<std::string>() : std::string()) + "?";
+std::string blockTitle(const records::MatchPlayer& opponent) {
+    return "Block " + DisplayNameOf(opponent).value_or("") + "?";
 }
 
 // The block state is the one at build time: the model reloads the page after each change.
-void addBlockAction(Pressable& button, const nlohmann::json& opponent) {
-    nlohmann::json id = field(opponent, "id");
+void addBlockAction(Pressable& button, const records::MatchPlayer& opponent) {
+    const nlohmann::json id = opponent.id ? nlohmann::json(*opponent.id) : nlohmann::json();
     bool blocked = ::user::isBlocking(id);
     if (blocked) {
         button.disable();
@@ -138,8 +145,8 @@ void addBlockAction(Pressable& button, const nlohmann::json& opponent) {
         });
 }
 
-TapAction playAction(const nlohmann::json& entry, const nlohmann::json& matchId) {
-    switch (GetPlayTarget(entry, field(::user::info, "id"))) {
+TapAction playAction(const records::MatchEntry& entry, const nlohmann::json& matchId) {
+    switch (playTarget(entry, ::user::face().account.id)) {
         case PlayTarget::play:
             return [matchId](const display::TouchEvent&) {
                 ToggleActivityIndicator(true);
@@ -155,13 +162,14 @@ TapAction playAction(const nlohmann::json& entry, const nlohmann::json& matchId)
     return {};
 }
 
-void matchSummaryButtons(display::Group& bar, const nlohmann::json& entry) {
-    const nlohmann::json& matchId = field(field(entry, "match"), "id");
+void matchSummaryButtons(display::Group& bar, const records::MatchEntry& entry) {
+    const nlohmann::json matchId =
+        entry.match.id ? nlohmann::json(*entry.match.id) : nlohmann::json();
     const std::string base = "images/buttons/matchstats_";
     auto chatButton = barButton(bar, {base + "chat", base + "text_chat.png"});
     buttonize(chatButton, [matchId](const display::TouchEvent&) { chat(matchId); });
     auto block = buttonize(barButton(bar, {base + "block", base + "text_block.png", 15}));
-    addBlockAction(*block, field(entry, "opponent_user"));
+    addBlockAction(*block, entry.opponent_user);
     auto play = buttonize(barButton(bar, {base + "play", base + "text_play.png", 20, true}));
     if (TapAction action = playAction(entry, matchId)) {
         play->tap = std::move(action);
@@ -224,7 +232,7 @@ std::shared_ptr<display::Group> GetButtonBar(const nlohmann::json& data,
     auto bar = display::newGroup();
     placeSidebar(*bar);
     if (options.mode == "matchsummary") {
-        matchSummaryButtons(*bar, data);
+        matchSummaryButtons(*bar, records::readMatchEntry(data).valueOr());
     } else {
         fourButtons(*bar);
     }

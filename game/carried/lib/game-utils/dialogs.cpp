@@ -13,6 +13,8 @@
 #include "models/model-user/social.hpp"
 #include "runtime/loose-record.hpp"
 #include "runtime/pages.hpp"
+#include "runtime/records/carried.hpp"
+#include "runtime/records/match.hpp"
 #include "runtime/registry.hpp"
 #include "runtime/util.hpp"
 
@@ -26,12 +28,6 @@ const ColorTriple kResponseColour{255, 40, 20};
 
 double dialogWidth() {
     return gameWidth() / 1.3;
-}
-
-// A text of the record, empty when it is unset.
-std::string textOf(const nlohmann::json& record, std::string_view key) {
-    const auto& value = field(record, key);
-    return value.is_null() ? std::string() : textForm(value);
 }
 
 std::string formText(const std::string& key) {
@@ -99,7 +95,7 @@ void ShowSearchModal(const std::string& kind) {
 
 void ShowPasswordModal() {
     bool landscape = landscapeMode();
-    bool unset = field(::user::info, "password_set") == 0;
+    bool unset = records::readFrameworkPlayer(::user::info).password_set == 0;
     FormDialog dialog(dialogWidth(), landscape ? 145 : 270,
                       {.title = unset ? "Set Password" : "Modify Password"});
     dialog.newForm();
@@ -121,8 +117,8 @@ void ShowUsernameModal() {
     dialog.newForm();
     double label = dialog.title() + 40;
     dialog.text("Username: ", 50, label, 13, modalItemText());
-    dialog.field("username", textOf(match::user::state().info, "username"), false, 50, label + 15,
-                 220);
+    dialog.field("username", records::readMatchPlayerRecord(match::user::state().info).username,
+                 false, 50, label + 15, 220);
     dialog.line("error", dialog.title() + 88, 13, cl_badthings);
     dialog.button("Submit", dialog.title() + 105,
                   [](const display::TouchEvent&) { match::user::setUsername(); });
@@ -147,14 +143,15 @@ void ShowTextboxModal(const TextboxOptions& options) {
 }
 
 void ShowEmailModal() {
-    bool unset = textOf(::user::info, "email_username").empty();
+    const records::FrameworkPlayer player = records::readFrameworkPlayer(::user::info);
+    bool unset = player.email_username.empty();
     FormDialog dialog(dialogWidth(), 190,
                       {.title = unset ? "Set Email Address" : "Change Email Username"});
     dialog.newForm();
     double label = dialog.title() + 40;
     dialog.text("Email address: ", dialog.left() + 20, label, 11, cl_itemtext);
-    dialog.field("email_address", textOf(::user::info, "email"), false, gameWidth() / 2, label + 10,
-                 190, "topcenter");
+    dialog.field("email_address", player.email, false, gameWidth() / 2, label + 10, 190,
+                 "topcenter");
     dialog.line("error", label + 50, 13, cl_badthings);
     dialog.button("Submit", label + 65, [](const display::TouchEvent&) {
         LockTableScroll();
@@ -199,10 +196,11 @@ void ShowMessagingModal(const nlohmann::json& target, const MessagingOptions& op
     dialog.newForm();
     bool landscape = landscapeMode();
     double size = 15 * engine::system::current().profile().scale;
-    auto box = landscape ? dialog.box("message_content", textOf(::user::info, "message"),
-                                      dialog.left() + 30, dialog.top() + 75, 200, 55)
-                         : dialog.box("message_content", textOf(::user::info, "message"),
-                                      gameWidth() / 2, dialog.top() + 55, 200, 55, "topcenter");
+    const std::string message = records::readFrameworkPlayer(::user::info).message;
+    auto box = landscape ? dialog.box("message_content", message, dialog.left() + 30,
+                                      dialog.top() + 75, 200, 55)
+                         : dialog.box("message_content", message, gameWidth() / 2,
+                                      dialog.top() + 55, 200, 55, "topcenter");
     box->setFontSize(size);
     dialog.line("error", dialog.title() + 87, 13, cl_badthings);
     auto send = [target, onComplete = options.onComplete](const display::TouchEvent&) {

@@ -14,6 +14,8 @@
 #include "runtime/config-trinkle.hpp"
 #include "runtime/general-utils.hpp"
 #include "runtime/loose-record.hpp"
+#include "runtime/records/carried.hpp"
+#include "runtime/records/match.hpp"
 #include "runtime/registry.hpp"
 #include "runtime/util.hpp"
 
@@ -231,16 +233,18 @@ void _queueNotice(const std::string& operation, const nlohmann::json& message,
 namespace {
 
 void answer(const char* hook, const nlohmann::json& message, const char* response) {
-    callHook(hook, {field(match::user::state().info, "uid"), message, response});
+    const std::optional<records::Id> uid =
+        records::readMatchPlayerRecord(match::user::state().info).uid;
+    callHook(hook, {uid ? nlohmann::json(*uid) : nlohmann::json(), message, response});
 }
 
 struct PromptText {
     std::string heading, text;
 };
 
-PromptText promptText(const nlohmann::json& message) {
-    if (field(message, "type") == "friend_add") {
-        return {"Alliance Request", textForm(field(message, "user_name")) +
+PromptText promptText(const records::PromptMessageRecord& message) {
+    if (message.type == "friend_add") {
+        return {"Alliance Request", message.user_name +
                                         " would like to form an alliance. Will you accept "
                                         "this request?"};
     }
@@ -266,6 +270,8 @@ bool PromptMessage(const nlohmann::json& message, NoticeRecord params) {
         _queueNotice("Message", message, std::move(params));
         return false;
     }
+    // The record itself goes whole to the answer and to the queue.
+    const records::PromptMessageRecord read = records::readPromptMessage(message).valueOr();
     globalRegistry.lock_close = false;
     auto group = display::newGroup();
     group->insert(GetOverlayBg());
@@ -273,7 +279,7 @@ bool PromptMessage(const nlohmann::json& message, NoticeRecord params) {
     panel->setPosition(gameWidth() / 2, kBoxTop);
     group->insert(panel);
     double left = 35, right = gameWidth() - 35;
-    if (field(message, "type") == "text") {
+    if (read.type == "text") {
         auto close = closeButton(num(field(gen_config, "close_button_size"), 15));
         close->setAnchor(1, 0);
         close->setPosition(right, kBoxTop);
@@ -284,7 +290,7 @@ bool PromptMessage(const nlohmann::json& message, NoticeRecord params) {
         });
         group->insert(close);
     }
-    PromptText words = promptText(message);
+    PromptText words = promptText(read);
     auto heading = centerText(words.heading, scale320(gameWidth() / 2, true), kBoxTop + 30, 14,
                               true, cl_itemtitle);
     group->insert(heading);

@@ -3,9 +3,9 @@
 #include <map>
 #include <string_view>
 
-#include "runtime/page-data.hpp"
 #include "runtime/config-trinkle.hpp"
 #include "runtime/loose-record.hpp"
+#include "runtime/page-data.hpp"
 #include "runtime/registry.hpp"
 
 namespace carried::framework::GameUtils {
@@ -56,10 +56,6 @@ std::string settingTitle(std::string_view page) {
     return {};
 }
 
-bool isSetText(const nlohmann::json& value) {
-    return value.is_string() && !value.get<std::string>().empty();
-}
-
 }  // namespace
 
 FrameworkPageRow GetPageData(const std::optional<std::string>& pageName) {
@@ -90,21 +86,23 @@ void CleanTempVariables() {
                                      .save_global_temp = row.save_global_temp});
 }
 
-nlohmann::json GetDisplayName(const nlohmann::json& record) {
-    if (isSetText(field(record, "username"))) {
-        return field(record, "username");
+std::optional<std::string> DisplayNameOf(const records::MatchPlayer& player) {
+    if (!player.username.empty()) {
+        return player.username;
     }
-    const auto& first = field(record, "first_name");
-    const auto& last = field(record, "last_name");
-    std::string name = isSetText(first) ? first.get<std::string>() : "";
-    if (isSetText(last)) {
-        name += last.get<std::string>();
-    }
-    if (!name.empty()) {
+    if (std::string name = player.first_name + player.last_name; !name.empty()) {
         return name;
     }
-    const auto& email = field(record, "email");
-    return isSetText(email) ? email : nlohmann::json();
+    if (!player.email.empty()) {
+        return player.email;
+    }
+    return std::nullopt;
+}
+
+nlohmann::json GetDisplayName(const nlohmann::json& record) {
+    const std::optional<std::string> name =
+        DisplayNameOf(records::readMatchPlayer(record).valueOr());
+    return name ? nlohmann::json(*name) : nlohmann::json();
 }
 
 std::string capitalize(const nlohmann::json& text) {

@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "runtime/records/match.hpp"
+
 // The framework kit's page table (the pages of the match game built on the framework), the slide
 // direction, the clean-up after a page change and a person's display name.
 namespace carried::framework::GameUtils {
@@ -31,7 +33,9 @@ bool CheckSlideLeft();
 void CleanTempVariables();
 
 // The user name, else the first and last names joined with nothing between, else the e-mail;
-// null when the record has none.
+// none when the player has none.
+std::optional<std::string> DisplayNameOf(const records::MatchPlayer& player);
+// The same of a player record handed on whole; null when it has none.
 nlohmann::json GetDisplayName(const nlohmann::json& record);
 
 // The text with its first character upper-cased when it is a lower-case letter; "" for a

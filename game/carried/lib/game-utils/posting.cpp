@@ -7,6 +7,7 @@
 #include "carried/lib/game-utils/modal.hpp"
 #include "carried/match/lib/user.hpp"
 #include "runtime/loose-record.hpp"
+#include "runtime/records/match.hpp"
 #include "runtime/registry.hpp"
 
 namespace carried::framework::GameUtils {
@@ -41,13 +42,13 @@ void ShowFacebookPostingModal(const std::string& message,
 
 namespace {
 
-bool withoutPassword(const nlohmann::json& record) {
-    return record.is_object() && field(record, "password_set") != 1;
+bool withoutPassword(const records::MatchPlayerRecord& record) {
+    return record.password_set != 1;
 }
 
 // The warning between the title and the fields; the title and its close control
 // move down and the panel grows to hold it.
-void warnNoPassword(FormDialog& dialog, const nlohmann::json& record, double height) {
+void warnNoPassword(FormDialog& dialog, const records::MatchPlayerRecord& record, double height) {
     auto& modal = *dialog.modal();
     for (std::size_t i = 2; i < modal.numChildren(); ++i) {
         modal.child(i)->setY(modal.child(i)->y() + 20);
@@ -57,8 +58,7 @@ void warnNoPassword(FormDialog& dialog, const nlohmann::json& record, double hei
     dialog.resize(height + 35);
     double y = dialog.title() + 25;
     dialog.text("WARNING:", dialog.left() + 20, y, 14, cl_red, true);
-    dialog.text(textForm(field(record, "username")) + " has no password", dialog.left() + 20,
-                y + 16, 12, cl_red, true);
+    dialog.text(record.username + " has no password", dialog.left() + 20, y + 16, 12, cl_red, true);
 }
 
 void loginFields(FormDialog& dialog, double y) {
@@ -76,8 +76,10 @@ void loginFields(FormDialog& dialog, double y) {
 }  // namespace
 
 void ShowLoginModal() {
-    const auto& record = match::user::state().info;
-    bool warn = withoutPassword(record);
+    const records::MatchPlayerRecord record =
+        records::readMatchPlayerRecord(match::user::state().info);
+    // Only a player who has a record can be without a password.
+    bool warn = match::user::state().info.is_object() && withoutPassword(record);
     double height = (landscapeMode() ? 145 : 250) + (warn ? 50 : 0);
     FormDialog dialog(gameWidth() / 1.3, height, {.onclose = [] {}, .title = "Log In"});
     dialog.newForm();

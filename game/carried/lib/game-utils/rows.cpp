@@ -11,6 +11,7 @@
 #include "runtime/config-trinkle.hpp"
 #include "runtime/loose-record.hpp"
 #include "runtime/pages.hpp"
+#include "runtime/records/carried.hpp"
 #include "runtime/registry.hpp"
 #include "runtime/util.hpp"
 
@@ -32,11 +33,13 @@ void friendButton(display::Group& group, const char* label, const nlohmann::json
     button->setPosition(gameWidth() / 2 - button->contentWidth() / 2, y);
 }
 
-void friendButtons(display::Group& group, const nlohmann::json& friendRecord, double top) {
+void friendButtons(display::Group& group, const nlohmann::json& friendRecord,
+                   const records::FrameworkFriend& read, double top) {
     friendButton(group, "Send Message", nullptr, top,
                  [friendRecord] { callHook("GameUtils.PromptMessageSend", friendRecord); });
-    friendButton(group, "Remove Alliance", "bad", top + 35, [friendRecord] {
-        callHook("user.modifyFriend", {field(friendRecord, "uid"), "remove"});
+    const nlohmann::json uid = read.uid ? nlohmann::json(*read.uid) : nlohmann::json();
+    friendButton(group, "Remove Alliance", "bad", top + 35, [uid] {
+        callHook("user.modifyFriend", {uid, "remove"});
     });
     friendButton(group, "See Requests", "cool", top + 70,
                  [] { GamePages::ChangePage("requests"); });
@@ -45,6 +48,7 @@ void friendButtons(display::Group& group, const nlohmann::json& friendRecord, do
 }  // namespace
 
 bool PromptFriendActions(const nlohmann::json& friendRecord) {
+    const records::FrameworkFriend read = records::readFrameworkFriend(friendRecord).valueOr();
     globalRegistry.lock_close = false;
     auto group = display::newGroup();
     group->insert(GetOverlayBg());
@@ -59,13 +63,13 @@ bool PromptFriendActions(const nlohmann::json& friendRecord) {
         return true;
     });
     group->insert(close);
-    auto name = centerText(field(friendRecord, "user_name"), scale320(gameWidth() / 2, true),
-                           kPanelTop + 30, 14, true, cl_itemtitle);
+    auto name = centerText(read.user_name, scale320(gameWidth() / 2, true), kPanelTop + 30, 14,
+                           true, cl_itemtitle);
     group->insert(name);
     auto description = util::wrappedText("", 45, 11, std::nullopt, cl_itemdesc, 50);
     description->setY(kPanelTop + 40);
     group->insert(description);
-    friendButtons(*group, friendRecord, kPanelTop + 75);
+    friendButtons(*group, friendRecord, read, kPanelTop + 75);
     TakeModalSlot(group);
     return true;
 }

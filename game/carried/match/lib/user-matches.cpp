@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <exception>
 #include <memory>
 #include <set>
@@ -17,6 +18,7 @@
 #include "runtime/general-utils.hpp"
 #include "runtime/loose-record.hpp"
 #include "runtime/pages.hpp"
+#include "runtime/records/match.hpp"
 #include "runtime/registry.hpp"
 
 namespace carried::match::user {
@@ -31,6 +33,14 @@ using OnReply = std::function<void(const json&)>;
 
 void openMatchPage(const std::string& page, const json& matchId) {
     ::user::openPage(page, {{"match_id", matchId}});
+}
+
+json idOrNull(const std::optional<records::Id>& id) {
+    return id ? json(*id) : json();
+}
+
+records::MatchUserResult resultOf(const json& reply) {
+    return records::readMatchUserResult(field(reply, "data")).valueOr();
 }
 
 // The current page's params, made a record when there are none, so a list page reopens with
@@ -60,12 +70,6 @@ OnReply resetWhenLost(OnReply refused = ::user::showReplyError) {
     };
 }
 
-bool sameNumber(const json& a, const json& b) {
-    auto first = tonumber(a);
-    auto second = tonumber(b);
-    return first && second && *first == *second;
-}
-
 void reportLostGame() {
     std::string text = "..Create Game.. ";
     text += " page - " + globalRegistry.current_page_name;
@@ -86,7 +90,7 @@ bool createMatch(const json& targetUserId, bool byFacebookId) {
     }
     send("api/create_match", params,
          {.onSuccess = rebuilt([](const json& reply) {
-              openMatchPage("setcategory", field(field(reply, "data"), "cur_match_id"));
+              openMatchPage("setcategory", idOrNull(resultOf(reply).cur_match_id));
           }),
           .onFailure = [](const json& reply) {
               if (::user::hasErrorText(reply)) {
@@ -100,9 +104,9 @@ bool createMatch(const json& targetUserId, bool byFacebookId) {
 bool createGame(const json& matchId, const json& categoryId) {
     send("api/create_game", {{"match_id", matchId}, {"category_id", categoryId}},
          {.onSuccess = rebuilt([](const json& reply) {
-              const json& data = field(reply, "data");
-              ::user::openPage("play", {{"match_id", field(data, "cur_match_id")},
-                                        {"game_id", field(data, "cur_game_id")}});
+              const records::MatchUserResult result = resultOf(reply);
+              ::user::openPage("play", {{"match_id", idOrNull(result.cur_match_id)},
+                                        {"game_id", idOrNull(result.cur_game_id)}});
           }),
           .onFailure = [matchId](const json& reply) {
               if (!::user::noUsableReply(reply)) {
@@ -125,15 +129,16 @@ bool deleteMatch(const json& matchId) {
 }
 
 double getCurrentWinnings() {
-    const json& game = state().current_game;
-    const json& saved = field(field(appstate, "game_state"), textForm(field(game, "id")));
+    const records::CurrentGameRecord game = records::readCurrentGame(state().current_game);
+    const json& saved =
+        field(field(appstate, "game_state"), game.id ? records::idKey(*game.id) : "");
     const double cached = num(field(saved, "cached_winnings"), 0);
-    const json& first = field(game, "user_id1");
-    if (first.is_null() && field(game, "user_id2").is_null()) {
+    if (!game.user_id1 && !game.user_id2) {
         return cached;
     }
-    const bool isFirst = sameNumber(field(state().info, "id"), first);
-    return cached + num(field(game, isFirst ? "user1_winnings" : "user2_winnings"), 0);
+    const std::optional<records::Id> player = records::readMatchPlayerRecord(state().info).id;
+    const bool isFirst = player && player == game.user_id1;
+    return cached + (isFirst ? game.user1_winnings : game.user2_winnings);
 }
 
 }  // namespace carried::match::user
@@ -142,13 +147,8 @@ namespace carried::match::user {
 
 namespace {
 
-json lettersRevealed(const json& letters) {
-    std::set<std::string> distinct;
-    if (letters.is_array()) {
-        for (const json& letter : letters) {
-            distinct.insert(textForm(letter));
-        }
-    }
+json lettersRevealed(const std::vector<std::string>& letters) {
+    const std::set<std::string> distinct(letters.begin(), letters.end());
     if (distinct.empty()) {
         return nullptr;
     }
@@ -159,28 +159,21 @@ json lettersRevealed(const json& letters) {
     return joined;
 }
 
-json turnWinnings(const json& game) {
-    if (const json& total = field(game, "current_cash_quant"); !total.is_null()) {
-        return numberValue(num(total) - getCurrentWinnings());
+json turnWinnings(const records::GameTurnRecord& game) {
+    if (game.current_cash_quant) {
+        return numberValue(*game.current_cash_quant - getCurrentWinnings());
     }
-    return field(game, "tokens");
+    return game.tokens ? numberValue(*game.tokens) : json();
 }
 
-// Any `match_ended` but false ends the match, 0 included.
-bool matchEnded(const json& data) {
-    const json& ended = field(data, "match_ended");
-    return !ended.is_null() && ended != false;
-}
-
-void afterTurn(const json& matchId, const json& data) {
-    if (matchEnded(data)) {
+void afterTurn(const json& matchId, const records::MatchUserResult& result) {
+    // Any `match_ended` but false ends the match, 0 included.
+    if (result.match_ended) {
         openMatchPage("matchsummary", matchId);
         callHook("ShowCoinAwardModal",
                  {{"match_id", matchId},
-                  {"coin_thresholds",
-                   json::array({field(data, "coin_threshold_1"), field(data, "coin_threshold_2"),
-                                field(data, "coin_threshold_3")})},
-                  {"bonus_coins", field(data, "bonus_coins")}});
+                  {"coin_thresholds", result.coin_thresholds},
+                  {"bonus_coins", result.bonus_coins ? numberValue(*result.bonus_coins) : json()}});
     } else if (state().premium_mode) {
         openMatchPage("matchsummary", matchId);
     } else {
@@ -190,18 +183,22 @@ void afterTurn(const json& matchId, const json& data) {
 
 }  // namespace
 
-bool gameTurnResult(const json& game, const json& outcome) {
-    const json matchId = field(game, "match_id");
-    const json& spent = field(game, "coins_spent");
-    json params = {{"game_id", field(game, "id")},
-                   {"letters_revealed", lettersRevealed(field(game, "letters_revealed"))},
+bool gameTurnResult(const json& record, const json& outcome) {
+    const records::Read<records::GameTurnRecord> game = records::readGameTurn(record);
+    if (!game) {
+        print("No turn sent: " + game.reason());
+        return false;
+    }
+    const json matchId = idOrNull(game->match_id);
+    json params = {{"game_id", game->id},
+                   {"letters_revealed", lettersRevealed(game->letters_revealed)},
                    {"outcome", outcome},
-                   {"winnings", turnWinnings(game)},
-                   {"coins_spent", spent.is_null() ? json(0) : spent},
+                   {"winnings", turnWinnings(*game)},
+                   {"coins_spent", numberValue(game->coins_spent)},
                    {"serialized", json::array().dump()}};
     send("api/game_turn_result", params,
          {.onSuccess =
-              rebuilt([matchId](const json& reply) { afterTurn(matchId, field(reply, "data")); }),
+              rebuilt([matchId](const json& reply) { afterTurn(matchId, resultOf(reply)); }),
           // The summary first: its page change would close the error at once.
           .onFailure = [matchId](const json& reply) {
               if (::user::hasErrorText(reply)) {
@@ -291,7 +288,7 @@ bool getRandomOpponent(FoundOptions options) {
     send("api/get_random_user", json::object(),
          {.onSuccess = rebuilt([options = std::move(options)](const json& reply) {
               if (options.onComplete) {
-                  options.onComplete(field(field(reply, "data"), "random_user"));
+                  options.onComplete(resultOf(reply).random_user);
               }
           })});
     return false;
@@ -328,7 +325,7 @@ void findUser(const std::string& action, const std::string& key, const std::stri
               [onFound = std::move(onFound)](const json& reply) {
                   ::GameUtils::KillModal();
                   if (onFound) {
-                      onFound(field(field(reply, "data"), "search_user"));
+                      onFound(resultOf(reply).search_user);
                   }
               },
           .onFailure = refusedSearch});
@@ -352,16 +349,12 @@ void findUserByUsername(const std::string& username, std::function<void(const js
 }
 
 bool isBlocking(const json& id) {
-    const json& blocks = field(state().info, "blocks");
-    if (!blocks.is_array() && !blocks.is_object()) {
+    const std::optional<records::Id> player = records::readMatchPlayerId(id);
+    if (!player) {
         return false;
     }
-    for (const json& block : blocks) {
-        if (sameNumber(field(block, "blockid"), id)) {
-            return true;
-        }
-    }
-    return false;
+    const std::vector<records::Id> blocks = records::readMatchPlayerRecord(state().info).blocks;
+    return std::find(blocks.begin(), blocks.end(), *player) != blocks.end();
 }
 
 bool blockUser(const json& id, bool unblock, Options options) {
@@ -379,8 +372,9 @@ bool addFavorite(const json& id, bool remove, Options options) {
               [remove, options = std::move(options)](const json& reply) {
                   ::GameUtils::KillModal();
                   overwriteUser(field(reply, "data"));
-                  if (globalRegistry.current_page_name == "userlist") {
-                      (*currentParams())["users"] = state().info["favorites"];
+                  const auto result = records::readMatchUserResult(field(reply, "data"));
+                  if (result && globalRegistry.current_page_name == "userlist") {
+                      (*currentParams())["users"] = result->favorites;
                   }
                   ::user::reopenCurrentPage();
                   noticeThen(remove ? "Favorite removed" : "Favorite added", options);

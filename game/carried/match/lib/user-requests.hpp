@@ -21,6 +21,7 @@ std::function<void(const nlohmann::json&)> rebuilt(
 std::optional<std::string> formText(const std::string& key);
 // A notice for a text that is not empty; nothing for anything else.
 void noticeOf(const nlohmann::json& value);
+void noticeOf(const std::optional<std::string>& text);
 // URL-safe base64 of the text; the empty text for none.
 std::string encoded(const std::optional<std::string>& text);
 

@@ -13,6 +13,7 @@
 #include "runtime/general-utils.hpp"
 #include "runtime/lib-debug.hpp"
 #include "runtime/loose-record.hpp"
+#include "runtime/records/match.hpp"
 #include "runtime/registry.hpp"
 
 namespace carried::match::user {
@@ -28,13 +29,10 @@ void saveAppstate() {
     engine::secure::current().set("appstate", appstate.dump());
 }
 
-json toggled(const char* flag) {
-    return textForm(field(state().info, flag)) == "1" ? 0 : 1;
-}
-
-bool sendToggle(const std::string& action, const char* flag) {
+// Sends the opposite of the flag as the record holds it.
+bool sendToggle(const std::string& action, bool allowedNow) {
     ::GameUtils::LockTableScroll();
-    send(action, {{"allow", toggled(flag)}},
+    send(action, {{"allow", allowedNow ? 0 : 1}},
          {.onSuccess = rebuilt([](const json&) { ::user::refreshPage(); }), .indicator = false});
     return true;
 }
@@ -53,11 +51,13 @@ bool updateNotifications(const std::string& method, const std::string& type, boo
 }
 
 bool toggleRandomMatchup() {
-    return sendToggle("api/toggle_random_matchups", "allow_random_matchups");
+    return sendToggle("api/toggle_random_matchups",
+                      records::readMatchPlayerRecord(state().info).allow_random_matchups);
 }
 
 bool toggleNotifications() {
-    return sendToggle("api/toggle_notifications", "allow_notifications");
+    return sendToggle("api/toggle_notifications",
+                      records::readMatchPlayerRecord(state().info).allow_notifications);
 }
 
 bool toggleAudio() {

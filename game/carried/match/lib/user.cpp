@@ -18,13 +18,14 @@
 #include "kit/dialogs.hpp"
 #include "kit/lib-game-utils.hpp"
 #include "models/facebook-utils.hpp"
-#include "models/model-user/model-user.hpp"
 #include "models/model-user/actions.hpp"
+#include "models/model-user/model-user.hpp"
 #include "models/model-user/profile.hpp"
 #include "runtime/exception-handler.hpp"
 #include "runtime/general-utils.hpp"
 #include "runtime/lib-debug.hpp"
 #include "runtime/loose-record.hpp"
+#include "runtime/records/match.hpp"
 #include "runtime/registry.hpp"
 #include "runtime/server/servercommunication-utils.hpp"
 #include "runtime/text-pieces.hpp"
@@ -47,15 +48,26 @@ std::optional<std::string> stored(const char* key) {
     return engine::secure::current().get(key);
 }
 
-void keep(const char* key, const json& token) {
-    if (token.is_string() && !token.get_ref<const std::string&>().empty()) {
-        engine::secure::current().set(key, token.get_ref<const std::string&>());
+void keep(const char* key, const std::string& token) {
+    if (!token.empty()) {
+        engine::secure::current().set(key, token);
     }
+}
+
+void keep(const char* key, const json& token) {
+    if (token.is_string()) {
+        keep(key, token.get_ref<const std::string&>());
+    }
+}
+
+// The reply's data as the reader finds it; an odd one reads as no members.
+records::MatchUserResult resultOf(const json& reply) {
+    return records::readMatchUserResult(field(reply, "data")).valueOr();
 }
 
 // The token of a sign-up, log-in or social link goes to protected storage only.
 void keepApiToken(const json& reply) {
-    keep(kApiTokenKey, field(field(reply, "data"), "api_token"));
+    keep(kApiTokenKey, resultOf(reply).api_token);
 }
 
 void forgetApiToken() {
@@ -85,8 +97,8 @@ void send(const std::string& action, json params, ::user::ActionSteps steps) {
     if (auto token = apiToken()) {
         params["api_token"] = *token;
     }
-    if (const json& id = field(state().info, "id"); isSet(id)) {
-        params["user_id"] = id;
+    if (std::optional<records::Id> id = records::readMatchPlayerRecord(state().info).id) {
+        params["user_id"] = *id;
     }
     steps.send = [](const std::string& name, const json& sent, auto done) {
         ServerCommunicationUtils::ExecuteServerAction(name, sent, std::move(done));
@@ -109,8 +121,14 @@ std::optional<std::string> formText(const std::string& key) {
 }
 
 void noticeOf(const json& value) {
-    if (value.is_string() && !value.get_ref<const std::string&>().empty()) {
-        ::GameUtils::ShowNotice(value);
+    if (value.is_string()) {
+        noticeOf(std::optional<std::string>(value.get<std::string>()));
+    }
+}
+
+void noticeOf(const std::optional<std::string>& text) {
+    if (text && !text->empty()) {
+        ::GameUtils::ShowNotice(*text);
     }
 }
 
@@ -154,9 +172,6 @@ namespace carried::match::user {
 namespace {
 
 void copyAccount(json& record, const json& account) {
-    if (!account.is_object()) {
-        return;
-    }
     for (const auto& [key, value] : account.items()) {
         if (key == kFacebookTokenKey) {
             keep(kFacebookTokenKey, value);
@@ -166,17 +181,14 @@ void copyAccount(json& record, const json& account) {
     }
 }
 
-void copyLists(json& record, const json& result) {
-    record["blocks"] = field(result, "blocks");
-    record["bundle_categories"] = field(result, "bundle_categories");
-    const json& percent = field(result, "bundle_offer_percent");
-    record["bundle_offer_percent"] = percent.is_null() ? json(5) : percent;
-    const json& price = field(result, "bundle_offer_price");
-    record["bundle_offer_price"] = price.is_null() ? json(3) : price;
-    for (const char* key : {"categories", "unlocked_category_ids", "favorites"}) {
-        const json& list = field(result, key);
-        record[key] = list.is_null() ? json::array() : list;
-    }
+void copyLists(json& record, const records::MatchUserResult& result) {
+    record["blocks"] = result.blocks;
+    record["bundle_categories"] = result.bundle_categories;
+    record["bundle_offer_percent"] = result.bundle_offer_percent;
+    record["bundle_offer_price"] = result.bundle_offer_price;
+    record["categories"] = result.categories;
+    record["unlocked_category_ids"] = result.unlocked_category_ids;
+    record["favorites"] = result.favorites;
 }
 
 void mergeMatches(json& record, const json& changed) {
@@ -195,31 +207,31 @@ void mergeMatches(json& record, const json& changed) {
     }
 }
 
-void copyFlags(json& record, const json& result) {
-    for (const char* key : {"show_rate_banner", "show_earn_tab", "show_message", "allow_solo_play",
-                            "show_message_action"}) {
-        if (const json& flag = field(result, key); !flag.is_null()) {
-            record[key] = flag;
-        } else {
-            record.erase(key);
-        }
+void copyFlags(json& record, const records::MatchUserResult& result) {
+    for (const std::string& flag : records::matchRecordFlags()) {
+        record.erase(flag);
     }
-    if (const json& url = field(result, "interstitial_url"); !url.is_null()) {
-        record["interstitial_url"] = url;
+    for (const auto& [flag, value] : result.flags) {
+        record[flag] = value;
+    }
+    if (result.interstitial_url) {
+        record["interstitial_url"] = *result.interstitial_url;
     }
 }
 
 // Between games the next game's starter is to play (the same value: 7 and "7" differ); during a
 // game, the player whose turn it is (compared as text).
-int matchesToPlay(const json& record) {
-    const json& id = field(record, "id");
+int matchesToPlay(const records::MatchPlayerRecord& player) {
+    if (!player.id) {
+        return 0;
+    }
     int count = 0;
-    for (const json& entry : record["matches"]) {
-        const json& game = field(entry, "current_game");
-        if (game.is_null()) {
-            count += field(field(entry, "match"), "next_game_starting_user_id") == id;
+    for (const records::MatchEntry& entry : player.matches) {
+        if (entry.current_game) {
+            count += entry.current_game->current_user_id == player.id;
         } else {
-            count += textForm(field(game, "current_user_id")) == textForm(id);
+            count += entry.match.next_game_starting_user_id == player.id &&
+                     entry.match.next_game_starting_user_id_is_text == player.id_is_text;
         }
     }
     return count;
@@ -227,36 +239,36 @@ int matchesToPlay(const json& record) {
 
 }  // namespace
 
-bool overwriteUser(const json& result) {
-    if (result.is_null()) {
+bool overwriteUser(const json& data) {
+    if (data.is_null()) {
         return false;
     }
     if (state().debug_user) {
-        json shown = result;
+        json shown = data;
         shown.erase("api_token");
         rdump(shown, "Server User Result");
     }
+    const records::MatchUserResult result = records::readMatchUserResult(data).valueOr();
     json& record = state().info;
     if (!record.is_object()) {
         record = json::object();
     }
-    const json& data = field(result, "userdata");
-    record["data"] = data.is_null() ? json::object() : data;
-    copyAccount(record, field(result, "user"));
+    record["data"] = result.userdata;
+    copyAccount(record, result.user);
     copyLists(record, result);
-    if (const json& changed = field(result, "matches_changed"); !changed.is_null()) {
-        mergeMatches(record, changed);
+    if (result.matches_changed) {
+        mergeMatches(record, *result.matches_changed);
     } else {
         print("FULL user_result.matches update");
-        record["matches"] = field(result, "matches");
+        record["matches"] = result.matches;
     }
     record["last_update"] = adjusted_os_time();
     copyFlags(record, result);
-    overwriteUserProjectSpecific(result);
+    overwriteUserProjectSpecific(data);
     if (!record["matches"].is_object() && !record["matches"].is_array()) {
         record["matches"] = json::object();
     }
-    engine::system::current().setBadge(matchesToPlay(record));
+    engine::system::current().setBadge(matchesToPlay(records::readMatchPlayerRecord(record)));
     if (state().debug_user) {
         rdump(record);
     }
@@ -274,15 +286,18 @@ using nlohmann::json;
 namespace {
 
 void printTimes(const json& reply) {
-    const json& serverTime = field(field(reply, "data"), "server_time");
-    if (!debug_time || serverTime.is_null()) {
+    if (!debug_time) {
+        return;
+    }
+    const std::optional<double> serverTime = user::resultOf(reply).server_time;
+    if (!serverTime) {
         return;
     }
     const auto osTime = engine::runtime().clock().osTime();
-    dump(serverTime, "SERVER TIME");
+    dump(numberValue(*serverTime), "SERVER TIME");
     dump(osTime, "OS TIME");
     dump(adjusted_os_time(), "ADJUSTED OS TIME");
-    dump(static_cast<double>(osTime) - num(serverTime), "TIME DELTA");
+    dump(static_cast<double>(osTime) - *serverTime, "TIME DELTA");
 }
 
 // The report names the page only; the session token never goes into it.
@@ -336,7 +351,8 @@ namespace {
 void startOfferWall() {
     const auto& slot = hooks().find("offerwall.init_user_id");
     if (slot != hooks().end() && slot->second && state().info.is_object()) {
-        callHook("offerwall.init_user_id", field(state().info, "id"));
+        const std::optional<records::Id> id = records::readMatchPlayerRecord(state().info).id;
+        callHook("offerwall.init_user_id", id ? json(*id) : json());
     }
 }
 
@@ -395,9 +411,8 @@ bool signup() {
                       input->removeSelf();
                   }
               }
-              const json& match = field(field(reply, "data"), "cur_match_id");
-              if (isSet(match)) {
-                  ::user::openPage("setcategory", {{"match_id", match}});
+              if (std::optional<records::Id> match = resultOf(reply).cur_match_id) {
+                  ::user::openPage("setcategory", {{"match_id", *match}});
               } else {
                   openSplash();
               }
@@ -415,9 +430,7 @@ bool login(std::function<void()> callback) {
     if (!password || password->size() < 3) {
         return refuseInForm("Enter a password");
     }
-    auto loginMessage = [](const json& reply) {
-        noticeOf(field(field(reply, "data"), "login_message"));
-    };
+    auto loginMessage = [](const json& reply) { noticeOf(resultOf(reply).login_message); };
     send("api/user_login_email", {{"email", *email}, {"password", encoded(password)}},
          {.onSuccess =
               [callback = std::move(callback), loginMessage](const json& reply) {
@@ -452,7 +465,7 @@ bool resetPW() {
          {.onSuccess =
               [](const json& reply) {
                   ::GameUtils::KillModal();
-                  noticeOf(field(field(reply, "data"), "message"));
+                  noticeOf(resultOf(reply).message);
               },
           .onFailure = errorIntoForm});
     return false;
@@ -533,8 +546,7 @@ bool setUsername() {
         return true;
     }
     ::GameUtils::KillModal();
-    const json& current = field(state().info, "username");
-    if (current.is_string() && current == *name) {
+    if (records::readMatchPlayerRecord(state().info).username == *name) {
         return true;
     }
     // The page first: its change closes any modal, the notice among them.
@@ -555,9 +567,12 @@ bool setTutorial(const json& value) {
 }
 
 bool setFacebookInfo(const json& id, const json& name, const json& email, Options options) {
-    const json& record = state().info;
-    if (id == field(record, "facebook_id") && name == field(record, "facebook_name") &&
-        email == field(record, "facebook_email")) {
+    const records::MatchPlayerRecord record = records::readMatchPlayerRecord(state().info);
+    auto sameText = [](const json& given, const std::optional<std::string>& held) {
+        return given.is_null() ? !held : (given.is_string() && given == held.value_or(""));
+    };
+    if (records::readSocialId(id) == record.facebook_id && sameText(name, record.facebook_name) &&
+        sameText(email, record.facebook_email)) {
         return false;
     }
     auto token = facebookAccessToken();
@@ -576,8 +591,7 @@ bool setFacebookInfo(const json& id, const json& name, const json& email, Option
 }
 
 bool getFacebookFriends() {
-    const json& flag = field(state().info, "has_fb_token");
-    if (!isSet(flag) || num(flag, 1) == 0) {
+    if (!records::readMatchPlayerRecord(state().info).has_fb_token) {
         return false;
     }
     print("CLIENT: Friend fetch");
@@ -611,9 +625,9 @@ std::optional<std::string> pictureId(const json& value) {
     return trim(text);
 }
 
-void collect(std::set<std::string>& ids, const json& value) {
-    if (isSet(value) && value != "") {
-        if (auto id = pictureId(value)) {
+void collect(std::set<std::string>& ids, const std::string& socialId) {
+    if (!socialId.empty()) {
+        if (auto id = pictureId(socialId)) {
             ids.insert(*id);
         }
     }
@@ -622,19 +636,16 @@ void collect(std::set<std::string>& ids, const json& value) {
 std::set<std::string> pictureIds(const json& list) {
     std::set<std::string> ids;
     if (list.is_array() || list.is_object()) {
-        for (const json& entry : list) {
-            const json& fbId = field(entry, "fb_id");
-            collect(ids, fbId.is_null() ? field(entry, "facebook_id") : fbId);
+        for (const records::MatchPlayer& player : records::readMatchPlayers(list)) {
+            collect(ids, player.fb_id.empty() ? player.facebook_id : player.fb_id);
         }
         return ids;
     }
-    const json& record = state().info;
-    if (const json& matches = field(record, "matches"); matches.is_object()) {
-        for (const json& entry : matches) {
-            collect(ids, field(field(entry, "opponent_user"), "facebook_id"));
-        }
+    const records::MatchPlayerRecord record = records::readMatchPlayerRecord(state().info);
+    for (const records::MatchEntry& entry : record.matches) {
+        collect(ids, entry.opponent_user.facebook_id);
     }
-    collect(ids, field(record, "facebook_id"));
+    collect(ids, record.facebook_id);
     return ids;
 }
 

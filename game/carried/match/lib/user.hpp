@@ -94,7 +94,7 @@ double getCurrentWinnings();
 // `tokens`, `coins_spent`). An ended match opens "matchsummary" and then the coin award (the hook
 // `ShowCoinAwardModal` with `match_id`, the three `coin_thresholds` and `bonus_coins`);
 // otherwise "interstitial", or "matchsummary" in the paid edition. A refusal opens
-// "matchsummary" before its error.
+// "matchsummary" before its error. A turn without a game id is not sent.
 bool gameTurnResult(const nlohmann::json& game, const nlohmann::json& outcome);
 // Sends the messaging dialog's `message_content` (and its `avatar`); a refusal goes into the
 // dialog's `error`.
