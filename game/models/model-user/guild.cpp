@@ -5,6 +5,7 @@
 #include "runtime/loose-record.hpp"
 #include "runtime/overlay.hpp"
 #include "runtime/pages.hpp"
+#include "runtime/records/guild.hpp"
 #include "runtime/registry.hpp"
 
 #include <algorithm>
@@ -159,7 +160,10 @@ void createGuild(const std::optional<std::string>& name, const std::optional<std
                        if (!stats.is_object()) {
                            stats = json::object();
                        }
-                       stats["guildid"] = field(field(field(reply, "data"), "guild"), "id");
+                       const records::Read<records::GuildInfoRecord> founded =
+                           records::readGuildInfo(field(reply, "data"));
+                       stats["guildid"] =
+                           founded && founded->guild.id ? json(*founded->guild.id) : json();
                        GameUtils::KillModal();
                        GamePages::ChangePage("guild_detail");
                    },
