@@ -121,6 +121,11 @@ TEST(GuildInfoReader, AGoodRecordReadsWhole) {
     EXPECT_EQ(record.summary_sent, hallRecord()["summary"]);
     EXPECT_TRUE(records::isOfficerOf(record, 3));
     EXPECT_FALSE(records::isOfficerOf(record, 2));
+    const json officersOnly = {{"officers", {{{"id", 12}}, {{"id", "x"}}, {{"id", "14"}}}}};
+    ASSERT_EQ(records::readGuildOfficers(officersOnly).size(), 2u) << "no guild needed";
+    EXPECT_EQ(records::readGuildOfficers(officersOnly)[1].id, 14);
+    EXPECT_TRUE(records::readGuildOfficers(nullptr).empty());
+    EXPECT_TRUE(records::readGuildOfficers({{"officers", "12"}}).empty());
 }
 
 TEST(GuildInfoReader, MissingOddAndHostileMembers) {

@@ -4,6 +4,7 @@
 #include "models/model-user/actions.hpp"
 #include "runtime/loose-record.hpp"
 #include "runtime/overlay.hpp"
+#include "runtime/records/guild.hpp"
 
 #include <utility>
 
@@ -39,12 +40,12 @@ void GetGuild(const json& guildid, GetGuildOptions options) {
 }
 
 bool isOfficer(const json& record, const json& userId) {
-    const json& officers = field(record, "officers");
-    if (!officers.is_array() || !tonumber(userId)) {
+    const std::optional<records::Id> id = records::readGuildId(userId);
+    if (!id) {
         return false;
     }
-    for (const json& officer : officers) {
-        if (tonumber(field(officer, "id")) == tonumber(userId)) {
+    for (const records::GuildMemberRow& officer : records::readGuildOfficers(record)) {
+        if (officer.id == *id) {
             return true;
         }
     }

@@ -122,7 +122,7 @@ Read<GuildInfoRecord> readGuildInfo(const nlohmann::json& data) {
     record.guild = readGuild(guild);
     record.master_user_name = member::text(member::object(data, "master"), "user_name");
     record.members = readMembers(field(data, "members"));
-    record.officers = readMembers(field(data, "officers"));
+    record.officers = readGuildOfficers(data);
     record.is_master = member::flag(data, "is_master");
     record.is_guild_master = member::flag(data, "is_guild_master");
     record.is_guild_officer = member::flag(data, "is_guild_officer");
@@ -142,6 +142,10 @@ bool isOfficerOf(const GuildInfoRecord& record, Id player) {
         }
     }
     return false;
+}
+
+std::vector<GuildMemberRow> readGuildOfficers(const nlohmann::json& data) {
+    return readMembers(field(data, "officers"));
 }
 
 WarehouseSlot readWarehouseSlot(const nlohmann::json& slot) {

@@ -78,6 +78,8 @@ struct GuildInfoRecord {
 Read<GuildInfoRecord> readGuildInfo(const nlohmann::json& data);
 // True when the player is among the record's officers.
 bool isOfficerOf(const GuildInfoRecord& record, Id player);
+// The officers of a hall record, also of one that lacks its guild; none for anything else.
+std::vector<GuildMemberRow> readGuildOfficers(const nlohmann::json& data);
 
 // One slot of a guild warehouse. A slot is never left out, so its place matches the record's.
 struct WarehouseSlot {
