@@ -2,6 +2,7 @@
 
 #include "models/model-guild/request.hpp"
 #include "models/model-user/actions.hpp"
+#include "models/model-user/model-user.hpp"
 #include "runtime/loose-record.hpp"
 #include "runtime/overlay.hpp"
 #include "runtime/records/guild.hpp"
@@ -30,6 +31,11 @@ void GetGuild(const json& guildid, GetGuildOptions options) {
         "api/guild_info", {{"guildid", user::idParam(guildid)}},
         [callback = std::move(options.callback)](const json& reply) {
             const json& data = field(reply, "data");
+            // The screens would take a record without its guild for none and fetch it again.
+            if (records::Read<records::GuildInfoRecord> read = records::readGuildInfo(data);
+                !read) {
+                throw user::BadReply("GetGuild: " + read.reason());
+            }
             if (callback) {
                 callback(data);
                 return;

@@ -111,6 +111,13 @@ void getGuilds(const json& order, int size, int start, int page) {
     runAction("api/guild_list", params,
               {.onSuccess =
                    [shown, page](const json& reply) {
+                       // The list would take a missing page for one still to fetch, again and
+                       // again.
+                       if (records::Read<records::GuildListPage> read =
+                               records::readGuildListPage(field(reply, "data"));
+                           !read) {
+                           throw BadReply("getGuilds: " + read.reason());
+                       }
                        json params = {
                            {"result", field(reply, "data")}, {"page", page}, {"api_call", true}};
                        if (!shown.is_null()) {
