@@ -18,17 +18,18 @@ namespace {
 namespace display = engine::display;
 using nlohmann::json;
 
-display::ObjectPtr guildRow(const json& guild) {
-    auto row = ::GameUtils::GetGuildRow(guild, {.height = GameUtils::kListRowHeight});
-    row->addEventListener("tap", [id = field(guild, "id")](const display::TouchEvent&) {
+display::ObjectPtr guildRow(const records::GuildRow& guild) {
+    auto row = ::GameUtils::GetGuildRow(guild.sent, {.height = GameUtils::kListRowHeight});
+    row->addEventListener("tap", [id = guild.id](const display::TouchEvent&) {
         ::GamePages::ChangePage("guild_detail", std::make_shared<json>(json{{"guild_id", id}}));
         return true;
     });
     return row;
 }
 
-void addGuilds(display::Group& content, const json& params, const std::vector<json>& guilds) {
-    auto paginator = ::GamePages::GuildListPaginator(params, field(params, "result"));
+void addGuilds(display::Group& content, const json& params, const records::GuildListPage& result) {
+    const std::vector<records::GuildRow>& guilds = result.list;
+    auto paginator = ::GamePages::GuildListPaginator(params, result);
     paginator->setPosition(scale320(305) - paginator->contentWidth(), 0);
     content.insert(paginator);
     const double top = GameUtils::AddListHeader(content, "Guilds", 8);
@@ -51,11 +52,11 @@ PageGroup ShowGuildListPage(const PageParams& params) {
                         shown * ::GamePages::kGuildsPerPage, shown);
         return {.group = page};
     }
-    const std::vector<json> guilds =
-        ::GamePages::ListEntries(field(field(*params, "result"), "list"));
+    const records::GuildListPage result =
+        records::readGuildListPage(field(*params, "result")).valueOr();
     auto content = display::newGroup();
     GameUtils::ListScreen screen = GameUtils::UnderStrip(130);
-    if (guilds.empty()) {
+    if (result.list.empty()) {
         screen.veil = ::GameUtils::GetNothing("No Guilds Found", "");
         GameUtils::FrameListScreen(*page, content, screen);
         auto start = ::GamePages::GuildStartButton();
@@ -63,7 +64,7 @@ PageGroup ShowGuildListPage(const PageParams& params) {
         page->insert(start);
         return {.group = page, .scroll_group = content};
     }
-    addGuilds(*content, *params, guilds);
+    addGuilds(*content, *params, result);
     screen.strips = {UserUtils::GetGuildSubnav()};
     GameUtils::FrameListScreen(*page, content, screen);
     return {.group = page, .scroll_group = content};

@@ -9,6 +9,7 @@
 #include "models/model-user/subnav.hpp"
 #include "runtime/loose-record.hpp"
 #include "runtime/page-variables.hpp"
+#include "runtime/record.hpp"
 #include "runtime/registry.hpp"
 #include "screens/guild_bank.hpp"
 #include "screens/guild_registry.hpp"
@@ -25,22 +26,25 @@ constexpr double kUnderStrip = 60;
 }  // namespace
 
 PageGroup ShowGuildBankPage(const PageParams& params) {
-    const json& record = field(*params, "guild");
-    if (!field(record, "guild").is_object()) {
+    const records::Read<records::GuildInfoRecord> record =
+        records::readGuildInfo(field(*params, "guild"));
+    if (!record) {
         ::GamePages::FetchBankGuild();
         return GameUtils::BackgroundPage();
     }
-    return GameUtils::FrameMenuPage(::GamePages::GuildBankContent(record), {.bottom = kListBottom});
+    return GameUtils::FrameMenuPage(::GamePages::GuildBankContent(*record),
+                                    {.bottom = kListBottom});
 }
 
 PageGroup ShowGuildWarehousePage(const PageParams& params) {
-    const json guildId = ::GamePages::WarehouseGuild(*params, user::info);
+    const records::PlayerFace player = user::face();
+    const json guildId = ::GamePages::WarehouseGuild(*params, player);
     ::GamePages::NewSelections({::GamePages::kSelected});
     if (!field(*params, "warehouse").is_object()) {
         GameGuild::GetWarehouse(guildId);
         return GameUtils::BackgroundPage();
     }
-    const auto view = ::GamePages::GuildWarehouseView(guildId, user::info);
+    const auto view = ::GamePages::GuildWarehouseView(guildId, player);
     return GameUtils::FrameMenuPage(::GamePages::GuildWarehouseContent(params, view),
                                     {.bottom = kListBottom});
 }
@@ -50,7 +54,8 @@ PageGroup ShowGuildRegistryPage(const PageParams& params) {
     const int shown = ::GamePages::RegistryPage(*params);
     globalRegistry.current_registry_subnav = notetype.is_null() ? "" : textForm(notetype);
     if (::GamePages::RegistryNeedsFetch(*params)) {
-        GameGuild::GetGuildRegistry(field(user::data(), "guildid"),
+        const std::optional<records::Id> guild = user::face().stats.guildid;
+        GameGuild::GetGuildRegistry(guild ? json(*guild) : json(),
                                     {.notetype = notetype,
                                      .max = ::GamePages::kNotesPerPage,
                                      .start = shown * ::GamePages::kNotesPerPage,
@@ -58,7 +63,8 @@ PageGroup ShowGuildRegistryPage(const PageParams& params) {
         return GameUtils::BackgroundPage();
     }
     const double offset = num(field(gen_config, "subnav_offset"));
-    auto content = ::GamePages::RegistryContent(*params, field(*params, "registry"));
+    auto content = ::GamePages::RegistryContent(
+        *params, records::readRegisterPage(field(*params, "registry")).valueOr());
     PageGroup page = GameUtils::FrameMenuPage(
         content, {.bottom = kListBottom + offset, .subnav = ::UserUtils::GetGuildRegistrySubnav()});
     content->ref("scroll_table")->setY(kUnderStrip + offset);

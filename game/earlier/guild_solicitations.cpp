@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "earlier/frame.hpp"
@@ -15,6 +16,7 @@
 #include "runtime/config-trinkle.hpp"
 #include "runtime/general-utils.hpp"
 #include "runtime/loose-record.hpp"
+#include "runtime/record.hpp"
 #include "screens/guild_solicitations.hpp"
 #include "screens/guild_user_solicitations.hpp"
 
@@ -26,7 +28,10 @@ using nlohmann::json;
 
 constexpr double kRowHeight = 45;
 
-using RowDecoration = std::function<void(display::Group& row, const json& entry)>;
+using records::GuildSolicitation;
+using Entries = ::GamePages::AdmissionsSide::Entries;
+using RowDecoration = std::function<void(display::Group& row, const GuildSolicitation& entry)>;
+using RowLabel = std::function<std::string(const GuildSolicitation& entry)>;
 
 void addHeading(display::Group& content, const std::string& heading, double& y) {
     content.insert(leftText(heading, 15, y + 10, 18, true, cl_infotext));
@@ -65,18 +70,19 @@ struct OverviewRows {
 
 // The heading, the box and a row for each list the record has; y moves past them. Returns how
 // many rows it drew, so the rows after them keep every second one outlined.
-int addListRows(display::Group& content, const json& lists, double& y, const OverviewRows& rows) {
+int addListRows(display::Group& content, const records::GuildSolicitationsRecord& lists, double& y,
+                const OverviewRows& rows) {
     addHeading(content, rows.heading, y);
     addBox(content, rows.boxRows, y);
-    const std::pair<const char*, const char*> keys[] = {{"invites", rows.invites},
-                                                        {"applys", rows.applys}};
+    const std::tuple<const char*, const char*, const ::GamePages::AdmissionsList*> keys[] = {
+        {"invites", rows.invites, &lists.invites}, {"applys", rows.applys, &lists.applys}};
     int shown = 0;
-    for (const auto& [key, title] : keys) {
-        if (!lists.is_object() || !lists.contains(key)) {
+    for (const auto& [key, title, list] : keys) {
+        if (!*list) {
             continue;
         }
-        auto row = textRow(content, ::GamePages::AdmissionsListLabel(title, lists[key]), y,
-                           shown++ % 2 == 1);
+        auto row =
+            textRow(content, ::GamePages::AdmissionsListLabel(title, *list), y, shown++ % 2 == 1);
         onTap(*row, [mode = std::string(key)] { ::GamePages::ShowAdmissionsMode(mode); });
         y += kRowHeight;
     }
@@ -91,28 +97,40 @@ void addMessagesRow(display::Group& content, double& y, bool stroke, const std::
 }
 
 // One boxed row per entry under the heading, its right end decorated.
-void addEntryRows(display::Group& content, const json& entries, double& y,
-                  const std::string& heading, const char* labelKey, const RowDecoration& decorate,
-                  const char* subtitleKey = nullptr) {
+void addEntryRows(display::Group& content, const Entries& entries, double& y,
+                  const std::string& heading, const RowLabel& label, const RowDecoration& decorate,
+                  const RowLabel& sender = {}) {
     addHeading(content, heading, y);
     addBox(content, entries.size(), y);
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        const json& entry = entries[i];
-        const std::string subtitle =
-            subtitleKey ? "sent by: " + textForm(field(entry, subtitleKey)) : std::string();
-        auto row = textRow(content, field(entry, labelKey), y, i % 2 == 1, subtitle);
+        const GuildSolicitation& entry = entries[i];
+        const std::string subtitle = sender ? "sent by: " + sender(entry) : std::string();
+        auto row = textRow(content, label(entry), y, i % 2 == 1, subtitle);
         decorate(*row, entry);
         y += kRowHeight;
     }
 }
 
-void addButtons(display::Group& row, const json& id, std::function<void(const json&)> accept,
+void addButtons(display::Group& row, records::Id id, std::function<void(const json&)> accept,
                 std::function<void(const json&)> reject) {
     ::GamePages::AddRowButton(row, "Accept", "good", 0, kRowHeight, [id, accept] { accept(id); });
     ::GamePages::AddRowButton(row, "Reject", "bad", 70, kRowHeight, [id, reject] { reject(id); });
 }
 
-void guildOverview(display::Group& content, const json& lists, double& y) {
+std::string sourceName(const GuildSolicitation& entry) {
+    return entry.sourcename;
+}
+
+std::string targetName(const GuildSolicitation& entry) {
+    return entry.targetname;
+}
+
+std::string guildName(const GuildSolicitation& entry) {
+    return entry.guildname;
+}
+
+void guildOverview(display::Group& content, const records::GuildSolicitationsRecord& lists,
+                   double& y) {
     const int shown =
         addListRows(content, lists, y, {"Guild Admissions", "Invitations", "Applications", 3});
     addMessagesRow(content, y, shown % 2 == 1,
@@ -123,24 +141,23 @@ void guildOverview(display::Group& content, const json& lists, double& y) {
                     {"backtrack_page", "guild_solicitations"}});
 }
 
-void guildApplications(display::Group& content, const json& applys, double& y) {
+void guildApplications(display::Group& content, const Entries& applys, double& y) {
     user::markTypeRead("guildapplied");
-    addEntryRows(content, applys, y, "Guild Applications", "sourcename",
-                 [](display::Group& row, const json& apply) {
-                     addButtons(row, field(apply, "id"), GameGuild::GuildApplyAccept,
+    addEntryRows(content, applys, y, "Guild Applications", sourceName,
+                 [](display::Group& row, const GuildSolicitation& apply) {
+                     addButtons(row, apply.id, GameGuild::GuildApplyAccept,
                                 GameGuild::GuildApplyReject);
                  });
 }
 
-void guildInvitations(display::Group& content, const json& invites, double& y) {
+void guildInvitations(display::Group& content, const Entries& invites, double& y) {
     addEntryRows(
-        content, invites, y, "Guild Invitations", "targetname",
-        [](display::Group& row, const json& invite) {
-            ::GamePages::AddRowButton(
-                row, "Cancel", "bad", 0, kRowHeight,
-                [id = field(invite, "id")] { GameGuild::GuildInviteCancel(id); });
+        content, invites, y, "Guild Invitations", targetName,
+        [](display::Group& row, const GuildSolicitation& invite) {
+            ::GamePages::AddRowButton(row, "Cancel", "bad", 0, kRowHeight,
+                                      [id = invite.id] { GameGuild::GuildInviteCancel(id); });
         },
-        "sourcename");
+        sourceName);
 }
 
 std::string joined(const std::vector<std::string>& types) {
@@ -151,7 +168,8 @@ std::string joined(const std::vector<std::string>& types) {
     return text;
 }
 
-void playerOverview(display::Group& content, const json& lists, double& y) {
+void playerOverview(display::Group& content, const records::GuildSolicitationsRecord& lists,
+                    double& y) {
     const int shown =
         addListRows(content, lists, y, {"Guild Messaging", "Invites", "Applied to", 4});
     constexpr const char* kBack = "guild_user_solicitations";
@@ -161,22 +179,22 @@ void playerOverview(display::Group& content, const json& lists, double& y) {
                    {{"types", "guildrejected"},
                     {"title", "Rejected Applications"},
                     {"backtrack_page", kBack}});
-    const std::vector<std::string> other = ::GamePages::OtherGuildMessageTypes(user::info);
+    const std::vector<std::string> other =
+        ::GamePages::OtherGuildMessageTypes(user::face().account);
     addMessagesRow(content, y, shown % 2 == 0,
                    ::GamePages::CountedLabel("Other", user::unreadMessageCount(json(other))),
                    {{"types", joined(other)}, {"title", "Other"}, {"backtrack_page", kBack}});
 }
 
-void playerApplications(display::Group& content, const json& applys, double& y) {
+void playerApplications(display::Group& content, const Entries& applys, double& y) {
     user::markTypeRead("guildapplied");
     addEntryRows(
-        content, applys, y, "Guilds Applied To", "guildname",
-        [](display::Group& row, const json& apply) {
-            switch (::GamePages::OwnApplicationMark(field(apply, "status"))) {
+        content, applys, y, "Guilds Applied To", guildName,
+        [](display::Group& row, const GuildSolicitation& apply) {
+            switch (::GamePages::OwnApplicationMark(apply)) {
                 case ::GamePages::ApplicationMark::Cancel:
-                    ::GamePages::AddRowButton(
-                        row, "Cancel", "bad", 0, kRowHeight,
-                        [id = field(apply, "id")] { GameGuild::GuildApplyCancel(id); });
+                    ::GamePages::AddRowButton(row, "Cancel", "bad", 0, kRowHeight,
+                                              [id = apply.id] { GameGuild::GuildApplyCancel(id); });
                     break;
                 case ::GamePages::ApplicationMark::Denied:
                     row.insert(rightText("Denied", 300, kRowHeight / 2, 13, true, cl_badthings));
@@ -187,15 +205,16 @@ void playerApplications(display::Group& content, const json& applys, double& y) 
         });
 }
 
-void playerInvitations(display::Group& content, const json& invites, double& y) {
-    addEntryRows(content, invites, y, "Guild Invitations", "guildname",
-                 [](display::Group& row, const json& invite) {
-                     addButtons(row, field(invite, "id"), GameGuild::GuildInviteAccept,
+void playerInvitations(display::Group& content, const Entries& invites, double& y) {
+    addEntryRows(content, invites, y, "Guild Invitations", guildName,
+                 [](display::Group& row, const GuildSolicitation& invite) {
+                     addButtons(row, invite.id, GameGuild::GuildInviteAccept,
                                 GameGuild::GuildInviteReject);
                  });
 }
 
-PageGroup framed(const json& lists, const json& mode, const ::GamePages::AdmissionsSide& side) {
+PageGroup framed(const json& sent, const json& mode, const ::GamePages::AdmissionsSide& side) {
+    const records::GuildSolicitationsRecord lists = records::readGuildSolicitations(sent).valueOr();
     auto content = display::newGroup();
     display::ObjectPtr veil;
     if (AdmissionsModeShown(mode)) {
@@ -211,11 +230,12 @@ bool AdmissionsModeShown(const json& mode) {
 }
 
 PageGroup ShowGuildSolicitationsPage(const PageParams& params) {
-    const json guild = ::GamePages::AdmissionsGuild(*params);
-    if (guild.is_null()) {
+    const records::Read<records::GuildInfoRecord> guild =
+        records::readGuildInfo(::GamePages::AdmissionsGuild(*params));
+    if (!guild) {
         // The params go on with the guild, so a mode asked for survives the fetch.
-        GameGuild::GetGuild(field(user::data(), "guildid"),
-                            {.callback = [params](const json& data) {
+        const std::optional<records::Id> own = user::face().stats.guildid;
+        GameGuild::GetGuild(own ? json(*own) : json(), {.callback = [params](const json& data) {
                                 (*params)["guild"] = data;
                                 ChangePage("guild_solicitations", params);
                             }});
@@ -223,7 +243,7 @@ PageGroup ShowGuildSolicitationsPage(const PageParams& params) {
     }
     const json& lists = field(*params, "solicitations");
     if (lists.is_null() || !isSet(field(*params, "api_call"))) {
-        GameGuild::GetSolicitations(field(field(guild, "guild"), "id"));
+        GameGuild::GetSolicitations(guild->guild.id ? json(*guild->guild.id) : json());
         return GameUtils::BackgroundPage();
     }
     return framed(lists, field(*params, "mode"),

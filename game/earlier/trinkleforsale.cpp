@@ -30,12 +30,15 @@ void addSearchAgain(display::Group& group, double y) {
     group.insert(button);
 }
 
-void addBlock(display::Group& content, const json& results, const json& slot, double y) {
+void addBlock(display::Group& content, const records::ForSaleSearchResult& results,
+              const records::ForSaleSlot& slot, double y) {
     content.insert(::GameUtils::GetBreak(scale320(15), y, gameWidth() - scale320(30)));
-    const json& trinkle = field(field(results, "trinklehash"), idText(field(slot, "trinkleid")));
-    if (!trinkle.is_object()) {
+    const auto held =
+        slot.trinkleid ? results.trinklehash->find(*slot.trinkleid) : results.trinklehash->end();
+    if (held == results.trinklehash->end()) {
         return;
     }
+    const json& trinkle = held->second.sent;
     auto row = display::newGroup();
     row->insert(::GameUtils::GetItemRow(trinkle));
     row->addEventListener(
@@ -47,16 +50,16 @@ void addBlock(display::Group& content, const json& results, const json& slot, do
     row->setPosition(0, y + 3);
     content.insert(row);
     const double under = y + kBlock - 12;
-    content.insert(centerText(number_format(num(field(slot, "sale_price"))) + " Gold",
-                              gameWidth() / 2, under, 13, true, cl_infotext));
-    const json& guild = field(field(results, "guildhash"), idText(field(slot, "ownerid")));
-    if (guild.is_object()) {
-        content.insert(leftText("[" + textForm(field(guild, "shortname")) + "]", 25, under, 12,
-                                true, cl_infotext));
+    content.insert(centerText(number_format(json(slot.sale_price)) + " Gold", gameWidth() / 2,
+                              under, 13, true, cl_infotext));
+    const auto guild =
+        slot.ownerid ? results.guildhash.find(*slot.ownerid) : results.guildhash.end();
+    if (guild != results.guildhash.end()) {
+        content.insert(leftText("[" + guild->second + "]", 25, under, 12, true, cl_infotext));
     }
 }
 
-std::shared_ptr<display::Group> drawMatches(const json& results) {
+std::shared_ptr<display::Group> drawMatches(const records::ForSaleSearchResult& results) {
     auto content = display::newGroup();
     addSearchAgain(*content, 10);
     double y = 56;
@@ -64,11 +67,10 @@ std::shared_ptr<display::Group> drawMatches(const json& results) {
     content->insert(leftText("contact guild masters or officers to negotiate or buy", 15, y + 20,
                              12, false, cl_infotext, 290));
     y += 36;
-    const json& slots = results["slots"];
-    auto box = ::GameUtils::GetBubbleBG(kBlock * static_cast<double>(slots.size()));
+    auto box = ::GameUtils::GetBubbleBG(kBlock * static_cast<double>(results.slots.size()));
     box->setY(y);
     content->insert(box);
-    for (const json& slot : slots) {
+    for (const records::ForSaleSlot& slot : results.slots) {
         addBlock(*content, results, slot, y);
         y += kBlock;
     }
@@ -79,11 +81,12 @@ std::shared_ptr<display::Group> drawMatches(const json& results) {
 
 // The More menu of this generation is "main", which the router also opens by "mainpage".
 PageGroup ShowTrinkleForSalePage(const PageParams& params) {
-    const json& results = field(*params, "results");
-    if (results.is_null()) {
+    if (field(*params, "results").is_null()) {
         ChangePage("mainpage");
         return {.group = display::newGroup()};
     }
+    const records::ForSaleSearchResult results =
+        records::readForSaleSearchResult(field(*params, "results")).valueOr();
     if (::GamePages::ForSaleEmpty(results)) {
         auto veil = ::GameUtils::GetNothing("No trinkle found",
                                             "No matching trinkle found for sale in any warehouses");

@@ -11,6 +11,7 @@
 #include "runtime/config-trinkle.hpp"
 #include "runtime/general-utils.hpp"
 #include "runtime/loose-record.hpp"
+#include "runtime/record.hpp"
 #include "screens/guild_detail.hpp"
 
 namespace GamePages {
@@ -27,9 +28,10 @@ void openLog(const char* notetype) {
     ChangePage("guild_registry", std::make_shared<json>(json{{"notetype", notetype}}));
 }
 
-void addHeader(display::Group& content, const json& record, const BankView& view, double& y) {
-    content.insert(centerText(GuildHallTitle(field(record, "guild")), gameWidth() / 2, y, 18, true,
-                              cl_infotext, 290));
+void addHeader(display::Group& content, const records::GuildInfoRecord& record,
+               const BankView& view, double& y) {
+    content.insert(
+        centerText(GuildHallTitle(record.guild), gameWidth() / 2, y, 18, true, cl_infotext, 290));
     y += 28;
     const HallLine master = GuildHallLines(record).front();
     content.insert(leftText(master.label, 40, y, 13, true, cl_infotext));
@@ -41,8 +43,9 @@ void addHeader(display::Group& content, const json& record, const BankView& view
     y += 28;
 }
 
-void addButtons(display::Group& content, const json& record, const BankView& view, double& y) {
-    const json guild = field(record, "guild");
+void addButtons(display::Group& content, const records::GuildInfoRecord& record,
+                const BankView& view, double& y) {
+    const json& guild = record.guild.sent;
     AddTextButton(content, "Deposit", "good", kLeftColumn, y, kButtonWidth,
                   [guild] { GameUtils::ShowGiveGuildGoldModal(guild, true); });
     if (view.withdraw) {
@@ -60,26 +63,24 @@ void addButtons(display::Group& content, const json& record, const BankView& vie
 }  // namespace
 
 void FetchBankGuild() {
-    const json& id = field(field(user::info, "data"), "guildid");
-    if (!HasText(id)) {
+    const std::optional<records::Id> id = user::face().stats.guildid;
+    if (!id) {
         ShowElsewhere("guild_list", "Guild not found");
         return;
     }
-    GameGuild::GetGuild(
-        id, {.callback = [](const json& record) {
-            ChangePage("guild_bank", std::make_shared<json>(json{{"guild", record}}));
-        }});
+    GameGuild::GetGuild(*id, {.callback = [](const json& record) {
+        ChangePage("guild_bank", std::make_shared<json>(json{{"guild", record}}));
+    }});
 }
 
-BankView GuildBankView(const json& record) {
+BankView GuildBankView(const records::GuildInfoRecord& record) {
     BankView view;
-    view.gold = number_format(num(field(field(record, "guild"), "money")));
-    view.withdraw =
-        isSet(field(record, "is_guild_master")) || isSet(field(record, "is_guild_officer"));
+    view.gold = number_format(json(record.guild.money));
+    view.withdraw = record.is_guild_master || record.is_guild_officer;
     return view;
 }
 
-std::shared_ptr<display::Group> GuildBankContent(const json& record) {
+std::shared_ptr<display::Group> GuildBankContent(const records::GuildInfoRecord& record) {
     const BankView view = GuildBankView(record);
     auto content = display::newGroup();
     double y = 24;
@@ -90,13 +91,14 @@ std::shared_ptr<display::Group> GuildBankContent(const json& record) {
 
 PageGroup guild_bank(const PageParams& params) {
     auto page = display::newGroup();
-    const json& record = field(*params, "guild");
-    if (!field(record, "guild").is_object()) {
+    const records::Read<records::GuildInfoRecord> record =
+        records::readGuildInfo(field(*params, "guild"));
+    if (!record) {
         page->insert(GameUtils::GetBG());
         FetchBankGuild();
         return {.group = page};
     }
-    auto content = GuildBankContent(record);
+    auto content = GuildBankContent(*record);
     FrameListPage(*page, content);
     return {.group = page, .scroll_group = content};
 }

@@ -8,6 +8,7 @@
 
 #include "engine/display.hpp"
 #include "runtime/pages.hpp"
+#include "runtime/records/guild.hpp"
 
 // The guild bank: the gold a guild holds, a deposit for everyone and a withdrawal for its master
 // and officers, and the way into the deposit and withdrawal pages of the activity log. The record
@@ -19,14 +20,14 @@ struct BankView {
     std::string gold;       // the bank's gold with thousands separators, 0 when absent
     bool withdraw = false;  // the record names the viewer master or officer
 };
-BankView GuildBankView(const nlohmann::json& record);
+BankView GuildBankView(const records::GuildInfoRecord& record);
 
 // Fetches the player's own guild and opens the bank with it; a player in no guild goes to the
 // guild list with an error.
 void FetchBankGuild();
 
 // The header (name, master, gold) and the two rows of buttons, from the top of a list's content.
-std::shared_ptr<engine::display::Group> GuildBankContent(const nlohmann::json& record);
+std::shared_ptr<engine::display::Group> GuildBankContent(const records::GuildInfoRecord& record);
 
 PageGroup guild_bank(const PageParams& params);
 

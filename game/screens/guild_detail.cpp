@@ -15,6 +15,7 @@
 #include "runtime/config-trinkle.hpp"
 #include "runtime/general-utils.hpp"
 #include "runtime/loose-record.hpp"
+#include "runtime/record.hpp"
 
 namespace GamePages {
 namespace {
@@ -32,18 +33,25 @@ void open(const std::string& name, json params = json::object()) {
     ChangePage(name, std::make_shared<json>(std::move(params)));
 }
 
-std::size_t countOf(const json& list) {
-    return list.is_array() ? list.size() : 0;
+using records::GuildInfoRecord;
+
+json idParam(const std::optional<records::Id>& id) {
+    return id ? json(*id) : json();
 }
 
-bool ownGuild(const json& record, const json& player) {
-    const json& mine = field(field(player, "data"), "guildid");
-    return !mine.is_null() && idEq(mine, field(field(record, "guild"), "id"));
+// The hall's record, typed for what the hall reads and as sent for what it passes on.
+struct Hall {
+    json sent;
+    GuildInfoRecord record;
+};
+
+bool ownGuild(const GuildInfoRecord& record, const records::PlayerFace& player) {
+    return player.stats.guildid && record.guild.id && *player.stats.guildid == *record.guild.id;
 }
 
-void addHeader(display::Group& content, const json& record, double& y) {
-    content.insert(centerText(GuildHallTitle(field(record, "guild")), gameWidth() / 2, y, 18, true,
-                              cl_infotext, 290));
+void addHeader(display::Group& content, const GuildInfoRecord& record, double& y) {
+    content.insert(
+        centerText(GuildHallTitle(record.guild), gameWidth() / 2, y, 18, true, cl_infotext, 290));
     y += 26;
     for (const HallLine& line : GuildHallLines(record)) {
         content.insert(leftText(line.label, 15, y, 13, true, cl_infotext));
@@ -53,39 +61,38 @@ void addHeader(display::Group& content, const json& record, double& y) {
     }
 }
 
-void showDescription(const json& record, const HallView& view) {
-    const json& guild = field(record, "guild");
+void showDescription(const records::Guild& guild, const HallView& view) {
     if (view.managing) {
-        DeferTap("descTap", [guild] { GameUtils::ShowEditGuildDescriptionModal(guild); });
+        DeferTap("descTap",
+                 [sent = guild.sent] { GameUtils::ShowEditGuildDescriptionModal(sent); });
         return;
     }
-    DeferTap("descTap2", [guild] {
-        GameUtils::ShowDescriptionModal(
-            "[" + textForm(field(guild, "shortname")) + "] description:",
-            textForm(field(guild, "description")));
+    DeferTap("descTap2", [title = "[" + guild.shortname.value_or("") + "] description:",
+                          text = guild.description.value_or("")] {
+        GameUtils::ShowDescriptionModal(title, text);
     });
 }
 
-void standingTap(const json& record, const std::string& label) {
+void standingTap(const Hall& hall, const std::string& label) {
     if (label == "Membership") {
-        open("guild_solicitations", {{"guild", record}});
+        open("guild_solicitations", {{"guild", hall.sent}});
     } else if (label == "Resign") {
         GameUtils::ShowConfirmationModal(
             "Are you sure?", "", "Resign",
             [](const display::TouchEvent&) { user::guildRemoveSelf(); });
     } else {
-        user::guildApply(field(field(record, "guild"), "id"));
+        user::guildApply(idParam(hall.record.guild.id));
     }
 }
 
-void addSideButtons(display::Group& content, const json& record, const HallView& view) {
+void addSideButtons(display::Group& content, const Hall& hall, const HallView& view) {
     double y = 40;
     for (const std::string* label : {&view.description_button, &view.standing_button}) {
-        TapAction tap = [record, view, label = *label](const display::TouchEvent&) {
+        TapAction tap = [hall, view, label = *label](const display::TouchEvent&) {
             if (label == view.description_button) {
-                showDescription(record, view);
+                showDescription(hall.record.guild, view);
             } else {
-                standingTap(record, label);
+                standingTap(hall, label);
             }
         };
         auto button = GameUtils::GetCustomButton(*label, tap);
@@ -105,8 +112,8 @@ TapAction opens(const std::string& page, json params = json::object()) {
     return [page, params](const display::TouchEvent&) { open(page, params); };
 }
 
-Icon modeIcon(const json& record, const char* image, const char* mode) {
-    return {image, opens("guild_detail", {{"guild", record}, {"mode", mode}}), mode};
+Icon modeIcon(const Hall& hall, const char* image, const char* mode) {
+    return {image, opens("guild_detail", {{"guild", hall.sent}, {"mode", mode}}), mode};
 }
 
 void addIconRow(display::Group& content, const std::vector<Icon>& icons, const json& mode, double y,
@@ -120,30 +127,30 @@ void addIconRow(display::Group& content, const std::vector<Icon>& icons, const j
     }
 }
 
-void addJobsDot(display::Group& content, const json& record, double y) {
-    const json& jobs = field(record, "monsters_active");
-    if (!jobs.is_array() || jobs.empty()) {
+void addJobsDot(display::Group& content, const GuildInfoRecord& record, double y) {
+    const std::size_t jobs = record.monsters_active;
+    if (jobs == 0) {
         return;
     }
-    auto dot = notificationDot(jobs.size() > 9 ? json("+") : json(jobs.size()));
+    auto dot = notificationDot(jobs > 9 ? json("+") : json(jobs));
     dot->setPosition(scale320(kIconX[1] + 56), y - 4);
     content.insert(dot);
 }
 
-void addIcons(display::Group& content, const json& record, const HallView& view, const json& mode,
+void addIcons(display::Group& content, const Hall& hall, const HallView& view, const json& mode,
               double& y) {
-    const json& guild = field(record, "guild");
     const double pitch = scale320(kIconWidth) + 6;
     if (!view.own) {
-        addIconRow(content,
-                   {{"deposit",
-                     [guild](const display::TouchEvent&) {
-                         GameUtils::ShowGiveGuildGoldModal(guild, false);
-                     }},
-                    {"purchase", opens("guild_warehouse", {{"guild_id", field(guild, "id")}})},
-                    modeIcon(record, "home_trophies", "trophycase"),
-                    modeIcon(record, "achievements", "achievements")},
-                   mode, y);
+        addIconRow(
+            content,
+            {{"deposit",
+              [guild = hall.record.guild.sent](const display::TouchEvent&) {
+                  GameUtils::ShowGiveGuildGoldModal(guild, false);
+              }},
+             {"purchase", opens("guild_warehouse", {{"guild_id", idParam(hall.record.guild.id)}})},
+             modeIcon(hall, "home_trophies", "trophycase"),
+             modeIcon(hall, "achievements", "achievements")},
+            mode, y);
         y += pitch;
         return;
     }
@@ -151,32 +158,31 @@ void addIcons(display::Group& content, const json& record, const HallView& view,
                {{"lounge", opens("guild_forum")},
                 {"jobs", opens("guild_monsters")},
                 {"warehouse", opens("guild_warehouse")},
-                {"safe", opens("guild_bank", {{"guild", record}})}},
+                {"safe", opens("guild_bank", {{"guild", hall.sent}})}},
                mode, y);
-    addJobsDot(content, record, y);
+    addJobsDot(content, hall.record, y);
     y += pitch;
     addIconRow(content,
-               {modeIcon(record, "achievements", "achievements"),
-                modeIcon(record, "home_trophies", "trophycase")},
+               {modeIcon(hall, "achievements", "achievements"),
+                modeIcon(hall, "home_trophies", "trophycase")},
                mode, y, 1);
     y += pitch;
 }
 
-void addModePanel(display::Group& content, const json& record, const json& mode, double& y) {
-    const json& summary = field(record, "summary");
-    if (summary.is_null() || (mode != "trophycase" && mode != "achievements")) {
+void addModePanel(display::Group& content, const GuildInfoRecord& record, const json& mode,
+                  double& y) {
+    if (!record.summary || (mode != "trophycase" && mode != "achievements")) {
         return;
     }
-    auto panel =
-        mode == "trophycase"
-            ? GameUtils::GetTrophySummary(summary)
-            : GameUtils::GetGuildAchievements(field(field(record, "guild"), "achievements"));
+    auto panel = mode == "trophycase"
+                     ? GameUtils::GetTrophySummary(record.summary_sent)
+                     : GameUtils::GetGuildAchievements(json(record.guild.achievements));
     panel->setPosition(0, y);
     content.insert(panel);
     y = panel->contentBounds().yMax + 10;
 }
 
-void boot(const json& id) {
+void boot(records::Id id) {
     GameUtils::ShowConfirmationModal("Are you sure?", "", "Boot Member",
                                      [id](const display::TouchEvent&) {
                                          GameUtils::KillModal();
@@ -196,7 +202,7 @@ void addLabelled(display::Group& group, const char* label, double width, const c
     group.insert(button);
 }
 
-void addRankButtons(display::Group& row, bool officer, const json& id) {
+void addRankButtons(display::Group& row, bool officer, records::Id id) {
     const double y = (scale320(kMemberRowHeight) - 25) / 2;
     addLabelled(
         row, officer ? "Demote" : "Promote", 60, officer ? "bad" : "good", scale320(245), y,
@@ -204,34 +210,33 @@ void addRankButtons(display::Group& row, bool officer, const json& id) {
     addLabelled(row, "Boot", 60, "", scale320(180), y, [id] { boot(id); });
 }
 
-std::shared_ptr<display::Group> memberRow(const json& record, const json& member, bool stroke,
+std::shared_ptr<display::Group> memberRow(const GuildInfoRecord& record,
+                                          const records::GuildMemberRow& member, bool stroke,
                                           bool managing) {
-    const bool officer = GameGuild::isOfficer(record, field(member, "id"));
+    const bool officer = records::isOfficerOf(record, member.id);
     auto row = GameUtils::GetTextItemRow(
-        field(member, "user_name"),
-        {.stroke = stroke,
-         .height = scale320(kMemberRowHeight),
-         .subtitle = officer ? "officer" : "member",
-         .subtitle_color = officer ? std::optional(cl_green) : std::nullopt,
-         .hide_button = true});
+        member.user_name, {.stroke = stroke,
+                           .height = scale320(kMemberRowHeight),
+                           .subtitle = officer ? "officer" : "member",
+                           .subtitle_color = officer ? std::optional(cl_green) : std::nullopt,
+                           .hide_button = true});
     const double reach = managing ? scale320(150) : gameWidth();
-    row->addEventListener("tap", [reach, id = field(member, "id")](const display::TouchEvent& e) {
+    row->addEventListener("tap", [reach, id = member.id](const display::TouchEvent& e) {
         if (e.x < reach) {
             open("opponent_detail", {{"opponent_id", id}, {"mode", "scouting"}});
         }
         return true;
     });
     if (managing) {
-        addRankButtons(*row, officer, field(member, "id"));
+        addRankButtons(*row, officer, member.id);
     }
     return row;
 }
 
-void addMembers(display::Group& content, const json& record, bool managing, double& y) {
+void addMembers(display::Group& content, const GuildInfoRecord& record, bool managing, double& y) {
     content.insert(leftText("Members", 15, y + 10, 20, true, cl_infotext));
     y += 24;
-    const json& members = field(record, "members");
-    const std::size_t count = countOf(members);
+    const std::size_t count = record.members.size();
     const double rowHeight = scale320(kMemberRowHeight);
     auto box = GameUtils::GetItemsSubBG(
         rowHeight * static_cast<double>(std::max<std::size_t>(count, 1)), scale320(kBoxWidth));
@@ -245,7 +250,7 @@ void addMembers(display::Group& content, const json& record, bool managing, doub
         content.insert(none);
     }
     for (std::size_t i = 0; i < count; ++i) {
-        auto row = memberRow(record, members[i], i % 2 == 1, managing);
+        auto row = memberRow(record, record.members[i], i % 2 == 1, managing);
         row->setPosition(0, rowY);
         content.insert(row);
         rowY += rowHeight;
@@ -261,56 +266,49 @@ void addActivityLogButton(display::Group& content, double& y) {
 
 }  // namespace
 
-HallView GuildHallView(const json& record, const json& player) {
+HallView GuildHallView(const GuildInfoRecord& record, const records::PlayerFace& player) {
     HallView view;
     view.own = ownGuild(record, player);
-    view.managing = view.own && isSet(field(player, "is_guild_master"));
+    view.managing = view.own && player.account.is_guild_master;
     view.description_button = view.managing ? "Edit Desc" : "Read Full";
-    if (isSet(field(record, "is_master"))) {
+    if (record.is_master) {
         view.standing_button = "Membership";
     } else {
         view.standing_button = view.own ? "Resign" : "Apply";
     }
-    view.activity_log = view.own && (isSet(field(record, "is_guild_master")) ||
-                                     isSet(field(record, "is_guild_officer")));
+    view.activity_log = view.own && (record.is_guild_master || record.is_guild_officer);
     return view;
 }
 
-json GuildHallRecord(json& params, const json& player) {
+json GuildHallRecord(json& params, const records::PlayerFace& player) {
     json record = field(params, "guild");
     if (record.is_null()) {
         record = field(field(params, "backtrack_params"), "guild");
     }
-    if (field(record, "guild").is_object()) {
+    if (records::readGuildInfo(record)) {
         return record;
     }
     if (params.is_object() && field(params, "guild_id").is_null()) {
-        params["guild_id"] = field(field(player, "data"), "guildid");
+        params["guild_id"] = idParam(player.stats.guildid);
     }
     return nullptr;
 }
 
-std::vector<HallLine> GuildHallLines(const json& record) {
-    const bool master = isSet(field(record, "is_master"));
+std::vector<HallLine> GuildHallLines(const GuildInfoRecord& record) {
     std::vector<HallLine> lines = {
-        {"Master:", master ? "You!" : textForm(field(field(record, "master"), "user_name")),
-         master},
-        {"Size:", number_format(1 + static_cast<double>(countOf(field(record, "members"))))}};
-    const json& rank = field(field(record, "summary"), "rank");
-    if (!rank.is_null()) {
-        lines.push_back({"TC rank:", number_format(rank)});
+        {"Master:", record.is_master ? "You!" : record.master_user_name, record.is_master},
+        {"Size:", number_format(json(1 + record.members.size()))}};
+    if (record.summary && record.summary->rank) {
+        lines.push_back({"TC rank:", number_format(json(*record.summary->rank))});
     }
-    const json& description = field(field(record, "guild"), "description");
-    if (!description.is_null()) {
-        lines.push_back({"Desc:", DescriptionPreview(textForm(description))});
+    if (record.guild.description) {
+        lines.push_back({"Desc:", DescriptionPreview(*record.guild.description)});
     }
     return lines;
 }
 
-std::string GuildHallTitle(const json& guild) {
-    std::string title = textForm(field(guild, "name"));
-    const json& tag = field(guild, "shortname");
-    return tag.is_null() ? title : title + " [" + textForm(tag) + "]";
+std::string GuildHallTitle(const records::Guild& guild) {
+    return guild.shortname ? guild.name + " [" + *guild.shortname + "]" : guild.name;
 }
 
 std::string DescriptionPreview(const std::string& description) {
@@ -328,8 +326,9 @@ std::string DescriptionPreview(const std::string& description) {
 PageGroup guild_detail(const PageParams& params) {
     globalRegistry.last_table_position.reset();
     auto page = display::newGroup();
-    json record = GuildHallRecord(*params, user::info);
-    if (record.is_null()) {
+    const records::PlayerFace player = user::face();
+    json sent = GuildHallRecord(*params, player);
+    if (sent.is_null()) {
         page->insert(GameUtils::GetBG());
         const json id = field(*params, "guild_id");
         if (id.is_null()) {
@@ -339,16 +338,17 @@ PageGroup guild_detail(const PageParams& params) {
         }
         return {.group = page};
     }
-    const HallView view = GuildHallView(record, user::info);
+    const Hall hall{sent, *records::readGuildInfo(sent)};
+    const HallView view = GuildHallView(hall.record, player);
     const json& mode = field(*params, "mode");
     auto content = display::newGroup();
     double y = 20;
-    addHeader(*content, record, y);
-    addSideButtons(*content, record, view);
+    addHeader(*content, hall.record, y);
+    addSideButtons(*content, hall, view);
     y = std::max(y, 110.0) + 8;
-    addIcons(*content, record, view, mode, y);
-    addModePanel(*content, record, mode, y);
-    addMembers(*content, record, view.managing, y);
+    addIcons(*content, hall, view, mode, y);
+    addModePanel(*content, hall.record, mode, y);
+    addMembers(*content, hall.record, view.managing, y);
     if (view.activity_log) {
         addActivityLogButton(*content, y);
     }

@@ -15,6 +15,7 @@
 #include "runtime/config-trinkle.hpp"
 #include "runtime/general-utils.hpp"
 #include "runtime/loose-record.hpp"
+#include "runtime/record.hpp"
 
 namespace GamePages {
 namespace {
@@ -24,13 +25,14 @@ using nlohmann::json;
 
 constexpr double kRowHeight = 35;
 
-void addPaginator(display::Group& content, const json& params, const json& result) {
+void addPaginator(display::Group& content, const json& params,
+                  const records::GuildListPage& result) {
     auto paginator = GuildListPaginator(params, result);
     paginator->setPosition(scale320(305) - paginator->contentWidth(), 10);
     content.insert(paginator);
 }
 
-void addRows(display::Group& content, const std::vector<json>& guilds, double y) {
+void addRows(display::Group& content, const std::vector<records::GuildRow>& guilds, double y) {
     const double height = scale320(kRowHeight);
     auto box =
         GameUtils::GetItemsSubBG(height * static_cast<double>(guilds.size() + 1), scale320(290));
@@ -42,8 +44,8 @@ void addRows(display::Group& content, const std::vector<json>& guilds, double y)
     content.insert(header);
     for (std::size_t i = 0; i < guilds.size(); ++i) {
         y += height;
-        auto row = GameUtils::GetGuildRow(guilds[i], {.stroke = i % 2 == 1, .height = height});
-        row->addEventListener("tap", [id = field(guilds[i], "id")](const display::TouchEvent&) {
+        auto row = GameUtils::GetGuildRow(guilds[i].sent, {.stroke = i % 2 == 1, .height = height});
+        row->addEventListener("tap", [id = guilds[i].id](const display::TouchEvent&) {
             ChangePage("guild_detail", std::make_shared<json>(json{{"guild_id", id}}));
             return true;
         });
@@ -62,8 +64,8 @@ bool GuildListNeedsFetch(const json& params) {
     return field(params, "result").is_null() || !isSet(field(params, "api_call"));
 }
 
-bool GuildListOffersStart(bool empty, const json& player) {
-    return empty || field(field(player, "data"), "guildid").is_null();
+bool GuildListOffersStart(bool empty, const records::PlayerFace& player) {
+    return empty || !player.stats.guildid;
 }
 
 json GuildListPageParams(const json& params, int page) {
@@ -83,8 +85,9 @@ std::shared_ptr<display::Group> GuildStartButton() {
     return button;
 }
 
-std::shared_ptr<display::Group> GuildListPaginator(const json& params, const json& result) {
-    const double total = tonumber(field(result, "total_guilds")).value_or(0);
+std::shared_ptr<display::Group> GuildListPaginator(const json& params,
+                                                   const records::GuildListPage& result) {
+    const double total = static_cast<double>(result.total_guilds);
     return GameUtils::GetPaginator(
         total, kGuildsPerPage, GuildListPage(params), [params](int page) {
             ChangePage("guild_list", std::make_shared<json>(GuildListPageParams(params, page)));
@@ -100,8 +103,9 @@ PageGroup guild_list(const PageParams& params) {
         return {.group = page};
     }
     PlayArrivalSound("sounds/Rakkle_GuildClick.mp3", *params);
-    const json& result = field(*params, "result");
-    const std::vector<json> guilds = ListEntries(field(result, "list"));
+    const records::GuildListPage result =
+        records::readGuildListPage(field(*params, "result")).valueOr();
+    const std::vector<records::GuildRow>& guilds = result.list;
     auto content = display::newGroup();
     if (guilds.empty()) {
         FrameListPage(*page, content, {.veil = GameUtils::GetNothing("No Guilds Found", "")});
@@ -110,7 +114,7 @@ PageGroup guild_list(const PageParams& params) {
         page->insert(start);
         return {.group = page, .scroll_group = content};
     }
-    if (GuildListOffersStart(false, user::info)) {
+    if (GuildListOffersStart(false, user::face())) {
         auto start = GuildStartButton();
         start->setPosition(scale320(15), 10);
         content->insert(start);

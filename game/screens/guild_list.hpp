@@ -7,6 +7,8 @@
 #include "engine/display.hpp"
 
 #include "runtime/pages.hpp"
+#include "runtime/records/guild.hpp"
+#include "runtime/records/player.hpp"
 
 // The guild list: every guild, 30 a page, in the order of the header the player tapped, with
 // "Start One!" for a player in no guild. Without a fetched page it asks the player model for one.
@@ -19,7 +21,7 @@ int GuildListPage(const nlohmann::json& params);
 // True until the model has reopened the list with its page.
 bool GuildListNeedsFetch(const nlohmann::json& params);
 // Where "Start One!" shows: in the empty state always, above the list for a player in no guild.
-bool GuildListOffersStart(bool empty, const nlohmann::json& player);
+bool GuildListOffersStart(bool empty, const records::PlayerFace& player);
 // The params of another page in the same order (absent stays absent).
 nlohmann::json GuildListPageParams(const nlohmann::json& params, int page);
 
@@ -28,7 +30,7 @@ std::shared_ptr<engine::display::Group> GuildStartButton();
 // The paginator over the result's `total_guilds`, a page change reopening "guild_list" in the
 // same order.
 std::shared_ptr<engine::display::Group> GuildListPaginator(const nlohmann::json& params,
-                                                           const nlohmann::json& result);
+                                                           const records::GuildListPage& result);
 
 PageGroup guild_list(const PageParams& params);
 

@@ -16,6 +16,7 @@
 #include "runtime/config-trinkle.hpp"
 #include "runtime/general-utils.hpp"
 #include "runtime/loose-record.hpp"
+#include "runtime/record.hpp"
 #include "runtime/registry.hpp"
 
 namespace GamePages {
@@ -30,7 +31,8 @@ double noteRowHeight() {
     return 55 * 320 / gameWidth();
 }
 
-void addHeading(display::Group& content, const json& params, const json& registry) {
+void addHeading(display::Group& content, const json& params,
+                const records::RegisterPage& registry) {
     content.insert(leftText("Activity Log", 15, 25, 18, true, cl_infotext));
     const json notetype = field(params, "notetype");
     auto paginator = GameUtils::GetPaginator(
@@ -42,8 +44,8 @@ void addHeading(display::Group& content, const json& params, const json& registr
     content.insert(paginator);
 }
 
-void addNotes(display::Group& content, const json& registry, double y) {
-    const std::vector<json> notes = ListEntries(field(registry, "notes"));
+void addNotes(display::Group& content, const records::RegisterPage& registry, double y) {
+    const std::vector<records::RegisterNoteRow>& notes = registry.notes;
     const double height = noteRowHeight();
     auto box = GameUtils::GetBubbleBG(height *
                                       static_cast<double>(std::max<std::size_t>(notes.size(), 1)));
@@ -55,7 +57,7 @@ void addNotes(display::Group& content, const json& registry, double y) {
     }
     for (std::size_t i = 0; i < notes.size(); ++i) {
         auto row =
-            GameUtils::GetRegistryNoteRow(notes[i], {.stroke = i % 2 == 1, .height = height});
+            GameUtils::GetRegistryNoteRow(notes[i].sent, {.stroke = i % 2 == 1, .height = height});
         row->setY(y + height * static_cast<double>(i));
         content.insert(row);
     }
@@ -71,8 +73,8 @@ bool RegistryNeedsFetch(const json& params) {
     return field(params, "registry").is_null();
 }
 
-double RegistryTotal(const json& registry) {
-    return tonumber(field(registry, "num_total_notes")).value_or(0);
+double RegistryTotal(const records::RegisterPage& registry) {
+    return static_cast<double>(registry.num_total_notes);
 }
 
 json RegistryPageParams(const json& notetype, int page) {
@@ -83,7 +85,8 @@ json RegistryPageParams(const json& notetype, int page) {
     return next;
 }
 
-std::shared_ptr<display::Group> RegistryContent(const json& params, const json& registry) {
+std::shared_ptr<display::Group> RegistryContent(const json& params,
+                                                const records::RegisterPage& registry) {
     auto content = display::newGroup();
     addHeading(*content, params, registry);
     addNotes(*content, registry, 45);
@@ -97,13 +100,15 @@ PageGroup guild_registry(const PageParams& params) {
     auto page = display::newGroup();
     if (RegistryNeedsFetch(*params)) {
         page->insert(GameUtils::GetBG());
-        GameGuild::GetGuildRegistry(field(user::data(), "guildid"), {.notetype = notetype,
-                                                                     .max = kNotesPerPage,
-                                                                     .start = shown * kNotesPerPage,
-                                                                     .page = shown});
+        const std::optional<records::Id> guild = user::face().stats.guildid;
+        GameGuild::GetGuildRegistry(guild ? json(*guild) : json(), {.notetype = notetype,
+                                                                    .max = kNotesPerPage,
+                                                                    .start = shown * kNotesPerPage,
+                                                                    .page = shown});
         return {.group = page};
     }
-    auto content = RegistryContent(*params, field(*params, "registry"));
+    auto content =
+        RegistryContent(*params, records::readRegisterPage(field(*params, "registry")).valueOr());
     auto list = FrameListPage(*page, content, {.subnav = UserUtils::GetGuildRegistrySubnav(true)});
     list->setY(list->y() - kListShift);
     return {.group = page, .scroll_group = content};

@@ -6,6 +6,7 @@
 
 #include "engine/display.hpp"
 #include "runtime/pages.hpp"
+#include "runtime/records/guild.hpp"
 
 // The guild activity log: the notes the server keeps about the player's own guild, 30 a page,
 // filtered by the note type of the strip below (absent: every type). Fetched on every visit.
@@ -18,14 +19,14 @@ int RegistryPage(const nlohmann::json& params);
 // True until the model has reopened the log with its notes.
 bool RegistryNeedsFetch(const nlohmann::json& params);
 // The count of notes of the filter that the paginator pages through (absent: 0).
-double RegistryTotal(const nlohmann::json& registry);
+double RegistryTotal(const records::RegisterPage& registry);
 // The params of another page of the same note type (absent stays absent).
 nlohmann::json RegistryPageParams(const nlohmann::json& notetype, int page);
 
 // "Activity Log" with the paginator of the note type's pages and the boxed notes ("- none -"
 // without any), from the top of a list's content.
 std::shared_ptr<engine::display::Group> RegistryContent(const nlohmann::json& params,
-                                                        const nlohmann::json& registry);
+                                                        const records::RegisterPage& registry);
 
 PageGroup guild_registry(const PageParams& params);
 

@@ -14,6 +14,7 @@
 #include "runtime/config-trinkle.hpp"
 #include "runtime/general-utils.hpp"
 #include "runtime/loose-record.hpp"
+#include "runtime/record.hpp"
 
 namespace GamePages {
 namespace {
@@ -23,11 +24,18 @@ using nlohmann::json;
 
 constexpr const char* kPage = "guild_solicitations";
 
+json idParam(const std::optional<records::Id>& id) {
+    return id ? json(*id) : json();
+}
+
 double snugPitch() {
     return num(field(game_config, "nug_height_full_snug"));
 }
 
-void addOverview(display::Group& content, const json& lists, double& y) {
+using Entries = AdmissionsSide::Entries;
+
+void addOverview(display::Group& content, const records::GuildSolicitationsRecord& lists,
+                 double& y) {
     AddListRows(content, lists, y,
                 {"Guild Admissions", "Invitations", "Applications", snugPitch()});
     AddMessagesRow(content, y, snugPitch(),
@@ -35,14 +43,14 @@ void addOverview(display::Group& content, const json& lists, double& y) {
                    "guildaccepted", "Accepted Invitations");
 }
 
-void addApplications(display::Group& content, const json& applys, double& y) {
+void addApplications(display::Group& content, const Entries& applys, double& y) {
     user::markTypeRead("guildapplied");
     content.insert(leftText("Guild Applications", 15, y + 10, 18, true, cl_infotext));
     y += 25;
-    for (const json& apply : applys) {
-        auto row = GameUtils::GetTextItemRow(field(apply, "sourcename"),
+    for (const records::GuildSolicitation& apply : applys) {
+        auto row = GameUtils::GetTextItemRow(apply.sourcename,
                                              {.height = snugPitch(), .hide_button = true});
-        const json id = field(apply, "id");
+        const records::Id id = apply.id;
         AddRowButton(*row, "Accept", "good", 0, snugPitch(),
                      [id] { GameGuild::GuildApplyAccept(id); });
         AddRowButton(*row, "Reject", "bad", 70, snugPitch(),
@@ -53,18 +61,17 @@ void addApplications(display::Group& content, const json& applys, double& y) {
     }
 }
 
-void addInvitations(display::Group& content, const json& invites, double& y) {
+void addInvitations(display::Group& content, const Entries& invites, double& y) {
     content.insert(leftText("Guild Invitations", 15, y + 10, 18, true, cl_infotext));
     y += 25;
     bool stroke = false;
-    for (const json& invite : invites) {
-        auto row = GameUtils::GetTextItemRow(
-            field(invite, "targetname"),
-            {.stroke = stroke,
-             .height = snugPitch(),
-             .subtitle = "sent by: " + textForm(field(invite, "sourcename")),
-             .hide_button = true});
-        const json id = field(invite, "id");
+    for (const records::GuildSolicitation& invite : invites) {
+        auto row = GameUtils::GetTextItemRow(invite.targetname,
+                                             {.stroke = stroke,
+                                              .height = snugPitch(),
+                                              .subtitle = "sent by: " + invite.sourcename,
+                                              .hide_button = true});
+        const records::Id id = invite.id;
         AddRowButton(*row, "Cancel", "bad", 0, snugPitch(),
                      [id] { GameGuild::GuildInviteCancel(id); });
         row->setPosition(0, y);
@@ -74,50 +81,50 @@ void addInvitations(display::Group& content, const json& invites, double& y) {
     }
 }
 
-bool hasEntries(const json& list) {
-    return list.is_array() && !list.empty();
+bool hasEntries(const AdmissionsList& list) {
+    return list && !list->empty();
 }
 
 }  // namespace
 
-display::ObjectPtr DrawAdmissionsMode(display::Group& content, const json& lists, const json& mode,
-                                      const AdmissionsSide& side) {
+display::ObjectPtr DrawAdmissionsMode(display::Group& content,
+                                      const records::GuildSolicitationsRecord& lists,
+                                      const json& mode, const AdmissionsSide& side) {
     double y = 10;
     if (mode == "applys") {
-        if (!hasEntries(field(lists, "applys"))) {
+        if (!hasEntries(lists.applys)) {
             return GameUtils::GetNothing("No Applications", "Try advertising on the forums");
         }
-        side.applys(content, field(lists, "applys"), y);
+        side.applys(content, *lists.applys, y);
     } else if (mode == "invites") {
         if (side.marks_invites) {
             user::markTypeRead("guildinvite");
         }
-        if (!hasEntries(field(lists, "invites"))) {
+        if (!hasEntries(lists.invites)) {
             return GameUtils::GetNothing("Invitations", "Invite users when scouting them out");
         }
-        side.invites(content, field(lists, "invites"), y);
+        side.invites(content, *lists.invites, y);
     } else {
         side.overview(content, lists, y);
     }
     return nullptr;
 }
 
-std::string AdmissionsListLabel(const std::string& title, const json& list) {
-    return hasEntries(list) ? title + " (" + number_format(list.size()) + ")" : title;
+std::string AdmissionsListLabel(const std::string& title, const AdmissionsList& list) {
+    return hasEntries(list) ? title + " (" + number_format(json(list->size())) + ")" : title;
 }
 
 json AdmissionsGuild(const json& params) {
     const json& record = field(params, "guild");
-    return field(record, "guild").is_object() ? record : json();
+    return records::readGuildInfo(record) ? record : json();
 }
 
-void AddListRows(display::Group& content, const json& lists, double& y, const ListRows& rows) {
+void AddListRows(display::Group& content, const records::GuildSolicitationsRecord& lists, double& y,
+                 const ListRows& rows) {
     content.insert(leftText(rows.heading, 15, y + 10, 18, true, cl_infotext));
     y += 25;
-    AddModeRow(content, y, rows.pitch, AdmissionsListLabel(rows.invites, field(lists, "invites")),
-               "invites");
-    AddModeRow(content, y, rows.pitch, AdmissionsListLabel(rows.applys, field(lists, "applys")),
-               "applys");
+    AddModeRow(content, y, rows.pitch, AdmissionsListLabel(rows.invites, lists.invites), "invites");
+    AddModeRow(content, y, rows.pitch, AdmissionsListLabel(rows.applys, lists.applys), "applys");
 }
 
 void ShowAdmissionsMode(const std::string& mode) {
@@ -160,24 +167,26 @@ void AddRowButton(display::Group& row, const std::string& label, const std::stri
 
 PageGroup guild_solicitations(const PageParams& params) {
     auto page = display::newGroup();
-    const json guild = AdmissionsGuild(*params);
+    const records::Read<records::GuildInfoRecord> guild =
+        records::readGuildInfo(AdmissionsGuild(*params));
     const json& lists = field(*params, "solicitations");
-    if (guild.is_null() || lists.is_null() || !isSet(field(*params, "api_call"))) {
+    if (!guild || lists.is_null() || !isSet(field(*params, "api_call"))) {
         page->insert(GameUtils::GetBG());
-        if (guild.is_null()) {
-            GameGuild::GetGuild(field(user::data(), "guildid"),
+        if (!guild) {
+            GameGuild::GetGuild(idParam(user::face().stats.guildid),
                                 {.callback = [params](const json& data) {
                                     (*params)["guild"] = data;
                                     ChangePage(kPage, params);
                                 }});
         } else {
-            GameGuild::GetSolicitations(field(field(guild, "guild"), "id"));
+            GameGuild::GetSolicitations(idParam(guild->guild.id));
         }
         return {.group = page};
     }
     auto content = display::newGroup();
-    auto veil = DrawAdmissionsMode(*content, lists, field(*params, "mode"),
-                                   {addOverview, addApplications, addInvitations});
+    auto veil =
+        DrawAdmissionsMode(*content, records::readGuildSolicitations(lists).valueOr(),
+                           field(*params, "mode"), {addOverview, addApplications, addInvitations});
     FrameListPage(*page, content, {.veil = veil});
     return {.group = page, .scroll_group = content};
 }

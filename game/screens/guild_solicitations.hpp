@@ -7,6 +7,7 @@
 
 #include "engine/display.hpp"
 #include "runtime/pages.hpp"
+#include "runtime/records/guild.hpp"
 
 // The guild's side of admissions: the applications that reached the guild (accept or reject),
 // the invitations it sent (cancel) and the messages about accepted invitations, each list a mode
@@ -14,7 +15,8 @@
 namespace GamePages {
 
 // The title of a list's menu row: with the count, thousands separated, when the list has entries.
-std::string AdmissionsListLabel(const std::string& title, const nlohmann::json& list);
+using AdmissionsList = std::optional<std::vector<records::GuildSolicitation>>;
+std::string AdmissionsListLabel(const std::string& title, const AdmissionsList& list);
 
 // The guild record to show the admissions of, or null when it must be fetched: a record without
 // its `guild` counts as none.
@@ -32,22 +34,25 @@ struct ListRows {
     std::string heading, invites, applys;
     double pitch;
 };
-void AddListRows(engine::display::Group& content, const nlohmann::json& lists, double& y,
-                 const ListRows& rows);
+void AddListRows(engine::display::Group& content, const records::GuildSolicitationsRecord& lists,
+                 double& y, const ListRows& rows);
 // A menu row whose tap opens the messages of the types under the title.
 void AddMessagesRow(engine::display::Group& content, double& y, double pitch,
                     const std::string& label, const std::string& types, const std::string& title);
 
 // How a side draws its three modes; a list's drawer runs only when the list has entries.
 struct AdmissionsSide {
-    std::function<void(engine::display::Group&, const nlohmann::json& lists, double& y)> overview;
-    std::function<void(engine::display::Group&, const nlohmann::json& list, double& y)> applys;
-    std::function<void(engine::display::Group&, const nlohmann::json& list, double& y)> invites;
+    using Entries = std::vector<records::GuildSolicitation>;
+    std::function<void(engine::display::Group&, const records::GuildSolicitationsRecord& lists,
+                       double& y)>
+        overview;
+    std::function<void(engine::display::Group&, const Entries& list, double& y)> applys;
+    std::function<void(engine::display::Group&, const Entries& list, double& y)> invites;
     bool marks_invites = false;  // the invitations mode marks guildinvite messages read
 };
 // Draws the mode of the params into the content; an empty list gives its veil, else null.
 engine::display::ObjectPtr DrawAdmissionsMode(engine::display::Group& content,
-                                              const nlohmann::json& lists,
+                                              const records::GuildSolicitationsRecord& lists,
                                               const nlohmann::json& mode,
                                               const AdmissionsSide& side);
 

@@ -13,6 +13,7 @@
 #include "runtime/config-trinkle.hpp"
 #include "runtime/general-utils.hpp"
 #include "runtime/loose-record.hpp"
+#include "runtime/record.hpp"
 #include "screens/guild_solicitations.hpp"
 
 namespace GamePages {
@@ -27,13 +28,17 @@ double smallPitch() {
     return num(field(game_config, "nug_height_small"));
 }
 
-void addOverview(display::Group& content, const json& lists, double& y) {
+using Entries = AdmissionsSide::Entries;
+using records::GuildSolicitation;
+
+void addOverview(display::Group& content, const records::GuildSolicitationsRecord& lists,
+                 double& y) {
     AddListRows(content, lists, y, {"Guild Messaging", "Invites", "Applied to", smallPitch()});
     AddMessagesRow(
         content, y, smallPitch(),
         CountedLabel("Application Rejections", user::unreadMessageCount("guildrejected")),
         "guildrejected", "Rejected Applications");
-    const std::vector<std::string> other = OtherGuildMessageTypes(user::info);
+    const std::vector<std::string> other = OtherGuildMessageTypes(user::face().account);
     std::string joined;
     for (const std::string& type : other) {
         joined += (joined.empty() ? "" : ",") + type;
@@ -51,14 +56,14 @@ double addBox(display::Group& content, std::size_t rows, double& y) {
 }
 
 // One row per entry, named by its guild, inside the outlined box; decorate adds its right end.
-void addGuildRows(display::Group& content, const json& entries, double& y,
-                  const std::function<void(display::Group& row, const json& entry)>& decorate) {
+void addGuildRows(
+    display::Group& content, const Entries& entries, double& y,
+    const std::function<void(display::Group& row, const GuildSolicitation& entry)>& decorate) {
     double rowY = addBox(content, entries.size(), y);
     bool stroke = false;
-    for (const json& entry : entries) {
+    for (const GuildSolicitation& entry : entries) {
         auto row = GameUtils::GetTextItemRow(
-            field(entry, "guildname"),
-            {.stroke = stroke, .height = kRowHeight, .hide_button = true});
+            entry.guildname, {.stroke = stroke, .height = kRowHeight, .hide_button = true});
         decorate(*row, entry);
         row->setPosition(0, rowY);
         content.insert(row);
@@ -68,26 +73,26 @@ void addGuildRows(display::Group& content, const json& entries, double& y,
     y = rowY + 10;
 }
 
-void addApplications(display::Group& content, const json& applys, double& y) {
+void addApplications(display::Group& content, const Entries& applys, double& y) {
     user::markTypeRead("guildapplied");
     content.insert(leftText("Guilds Applied To", 15, y + 10, 18, true, cl_infotext));
     y += 25;
-    addGuildRows(content, applys, y, [](display::Group& row, const json& apply) {
-        const ApplicationMark mark = OwnApplicationMark(field(apply, "status"));
+    addGuildRows(content, applys, y, [](display::Group& row, const GuildSolicitation& apply) {
+        const ApplicationMark mark = OwnApplicationMark(apply);
         if (mark == ApplicationMark::Cancel) {
             AddRowButton(row, "Cancel", "bad", 0, kRowHeight,
-                         [id = field(apply, "id")] { GameGuild::GuildApplyCancel(id); });
+                         [id = apply.id] { GameGuild::GuildApplyCancel(id); });
         } else if (mark == ApplicationMark::Denied) {
             row.insert(rightText("Denied", 305, kRowHeight / 2, 13, true, cl_badthings));
         }
     });
 }
 
-void addInvitations(display::Group& content, const json& invites, double& y) {
+void addInvitations(display::Group& content, const Entries& invites, double& y) {
     content.insert(leftText("Guild Invitations", 15, y + 10, 15, true, cl_headertext));
     y += 25;
-    addGuildRows(content, invites, y, [](display::Group& row, const json& invite) {
-        const json id = field(invite, "id");
+    addGuildRows(content, invites, y, [](display::Group& row, const GuildSolicitation& invite) {
+        const records::Id id = invite.id;
         AddRowButton(row, "Accept", "good", 0, kRowHeight,
                      [id] { GameGuild::GuildInviteAccept(id); });
         AddRowButton(row, "Reject", "bad", 70, kRowHeight,
@@ -97,19 +102,19 @@ void addInvitations(display::Group& content, const json& invites, double& y) {
 
 }  // namespace
 
-std::vector<std::string> OtherGuildMessageTypes(const json& player) {
+std::vector<std::string> OtherGuildMessageTypes(const records::PlayerAccount& player) {
     std::vector<std::string> types = {"guildkicked", "guildgoal"};
-    if (!isSet(field(player, "is_guild_master")) && !isSet(field(player, "is_guild_officer"))) {
+    if (!player.is_guild_master && !player.is_guild_officer) {
         types.insert(types.end(), {"guildaccepted", "guildapplied"});
     }
     return types;
 }
 
-ApplicationMark OwnApplicationMark(const json& status) {
-    if (status.is_number() && num(status) == 0) {
+ApplicationMark OwnApplicationMark(const records::GuildSolicitation& application) {
+    if (application.status_number && application.status == 0.0) {
         return ApplicationMark::Cancel;
     }
-    return num(status) == 2 ? ApplicationMark::Denied : ApplicationMark::None;
+    return application.status == 2.0 ? ApplicationMark::Denied : ApplicationMark::None;
 }
 
 PageGroup guild_user_solicitations(const PageParams& params) {
@@ -121,7 +126,8 @@ PageGroup guild_user_solicitations(const PageParams& params) {
         return {.group = page};
     }
     auto content = display::newGroup();
-    auto veil = DrawAdmissionsMode(*content, lists, field(*params, "mode"),
+    auto veil = DrawAdmissionsMode(*content, records::readGuildSolicitations(lists).valueOr(),
+                                   field(*params, "mode"),
                                    {addOverview, addApplications, addInvitations, true});
     FrameListPage(*page, content, {.veil = veil});
     return {.group = page, .scroll_group = content};

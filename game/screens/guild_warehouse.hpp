@@ -8,6 +8,8 @@
 
 #include "engine/display.hpp"
 #include "runtime/pages.hpp"
+#include "runtime/records/guild.hpp"
+#include "runtime/records/player.hpp"
 
 // The guild warehouse: a guild's master and officers and its slots, each empty or holding one
 // trinkle with its sale price. Members also see the slots' notes and donors; the master and
@@ -16,15 +18,15 @@
 namespace GamePages {
 
 // What the viewer may see and do: the own guild is the one the player record names, the same id
-// whether it arrives as a number or a text; a manager is its master or an officer.
+// whether the page's id arrives as a number or a text; a manager is its master or an officer.
 struct WarehouseView {
     bool own = false;
     bool manager = false;
 };
-WarehouseView GuildWarehouseView(const nlohmann::json& guildId, const nlohmann::json& player);
+WarehouseView GuildWarehouseView(const nlohmann::json& guildId, const records::PlayerFace& player);
 
 // The guild to show: `guild_id`, the player's own guild written in when absent.
-nlohmann::json WarehouseGuild(nlohmann::json& params, const nlohmann::json& player);
+nlohmann::json WarehouseGuild(nlohmann::json& params, const records::PlayerFace& player);
 
 // A slot's price as its button or text shows it: "<price> Gold" while on sale, else
 // "Not for Sale".
@@ -32,7 +34,7 @@ struct SlotPrice {
     std::string text;
     bool for_sale = false;
 };
-SlotPrice SlotPriceLabel(const nlohmann::json& slot);
+SlotPrice SlotPriceLabel(const records::WarehouseSlot& slot);
 
 // The header and the slots (with the manager's removal), from the top of a list's content; the
 // price dialogs write their changes back into the params' warehouse.

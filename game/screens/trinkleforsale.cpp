@@ -32,30 +32,35 @@ void addSearchAgain(display::Group& group, double y) {
     group.insert(button);
 }
 
-std::shared_ptr<display::Group> matchBlock(const json& results, const json& slot) {
+using records::ForSaleSearchResult;
+
+std::shared_ptr<display::Group> matchBlock(const ForSaleSearchResult& results,
+                                           const records::ForSaleSlot& slot) {
     auto block = display::newGroup();
     block->insert(GameUtils::GetBreak(scale320(10), 0, scale320(kBoxWidth)));
-    const json& trinkle = field(field(results, "trinklehash"), idText(field(slot, "trinkleid")));
-    if (!trinkle.is_object()) {
+    const auto held =
+        slot.trinkleid ? results.trinklehash->find(*slot.trinkleid) : results.trinklehash->end();
+    if (held == results.trinklehash->end()) {
         return block;
     }
+    const json& trinkle = held->second.sent;
     auto row = GameUtils::GetItemRow(
         trinkle, {.tap = [trinkle](const display::TouchEvent&) {
             ChangePage("trinkle_detail", std::make_shared<json>(json{{"item", trinkle}}));
         }});
     block->insert(row);
     const double under = RowHeight() + scale320(9);
-    block->insert(centerText(number_format(num(field(slot, "sale_price"))) + " Gold",
-                             gameWidth() / 2, under, 13, true, cl_infotext));
-    const json& guild = field(field(results, "guildhash"), idText(field(slot, "ownerid")));
-    if (guild.is_object()) {
-        block->insert(leftText("[" + textForm(field(guild, "shortname")) + "]", 20, under, 12, true,
-                               cl_infotext));
+    block->insert(centerText(number_format(json(slot.sale_price)) + " Gold", gameWidth() / 2, under,
+                             13, true, cl_infotext));
+    const auto guild =
+        slot.ownerid ? results.guildhash.find(*slot.ownerid) : results.guildhash.end();
+    if (guild != results.guildhash.end()) {
+        block->insert(leftText("[" + guild->second + "]", 20, under, 12, true, cl_infotext));
     }
     return block;
 }
 
-std::shared_ptr<display::Group> drawMatches(const json& results) {
+std::shared_ptr<display::Group> drawMatches(const ForSaleSearchResult& results) {
     auto content = display::newGroup();
     double y = 15;
     addSearchAgain(*content, y);
@@ -65,7 +70,7 @@ std::shared_ptr<display::Group> drawMatches(const json& results) {
     content->insert(leftText("contact guild masters or officers to negotiate or buy", 15, y, 15,
                              false, cl_infotext, 290));
     y += 16;
-    const json& slots = field(results, "slots");
+    const std::vector<records::ForSaleSlot>& slots = results.slots;
     const double height = scale320(kBlock);
     auto box =
         GameUtils::GetItemsSubBG(height * static_cast<double>(slots.size()), scale320(kBoxWidth));
@@ -81,18 +86,18 @@ std::shared_ptr<display::Group> drawMatches(const json& results) {
 
 }  // namespace
 
-bool ForSaleEmpty(const json& results) {
-    const json& slots = field(results, "slots");
-    return !field(results, "trinklehash").is_object() || !slots.is_array() || slots.empty();
+bool ForSaleEmpty(const ForSaleSearchResult& results) {
+    return !results.trinklehash || results.slots.empty();
 }
 
 PageGroup trinkleforsale(const PageParams& params) {
     auto page = display::newGroup();
-    const json& results = field(*params, "results");
-    if (results.is_null()) {
+    if (field(*params, "results").is_null()) {
         ChangePage("mainpage");
         return {.group = page};
     }
+    const ForSaleSearchResult results =
+        records::readForSaleSearchResult(field(*params, "results")).valueOr();
     if (ForSaleEmpty(results)) {
         auto content = display::newGroup();
         auto veil = GameUtils::GetNothing("No trinkle found",

@@ -82,7 +82,8 @@ TEST(EarlierHallRoles, EachViewerGetsTheButtonsOfTheirRole) {
          false},
     };
     for (const auto& c : cases) {
-        const auto view = GamePages::GuildHallView(c.record, c.player);
+        const auto view = GamePages::GuildHallView(*records::readGuildInfo(c.record),
+                                                   records::readPlayerFace(c.player));
         EXPECT_EQ(earlier::GamePages::HallDescriptionLabel(view.managing), c.description)
             << c.viewer;
         EXPECT_EQ(view.standing_button, c.standing) << c.viewer;

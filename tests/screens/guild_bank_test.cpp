@@ -29,7 +29,7 @@ TEST(GuildBankView, TheRecordGivesTheGoldAndTheWithdrawal) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.viewer);
-        GamePages::BankView view = GamePages::GuildBankView(c.record);
+        GamePages::BankView view = GamePages::GuildBankView(*records::readGuildInfo(c.record));
         EXPECT_EQ(view.gold, c.gold);
         EXPECT_EQ(view.withdraw, c.withdraw);
     }

@@ -56,7 +56,8 @@ TEST(GuildHallView, EachViewerGetsTheControlsOfTheirRelationToTheGuild) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.viewer);
-        GamePages::HallView view = GamePages::GuildHallView(c.record, c.player);
+        GamePages::HallView view = GamePages::GuildHallView(*records::readGuildInfo(c.record),
+                                                            records::readPlayerFace(c.player));
         EXPECT_EQ(view.description_button, c.description);
         EXPECT_EQ(view.standing_button, c.standing);
         EXPECT_EQ(view.managing, c.managing);
@@ -83,14 +84,14 @@ TEST(GuildHallView, TheHeaderLinesFollowTheRecord) {
     json record = recordOf(1, false, false);
     record["master"] = {{"user_name", "tomas"}};
     record["members"] = json::array({{{"id", 1}}, {{"id", 3}}});
-    auto lines = GamePages::GuildHallLines(record);
+    auto lines = GamePages::GuildHallLines(*records::readGuildInfo(record));
     ASSERT_EQ(lines.size(), 2u) << "no summary and no description: no rank and no Desc";
     EXPECT_EQ(lines[0].value, "tomas");
     EXPECT_EQ(lines[1].value, "3");
     record["summary"] = {{"rank", 1200}};
     record["guild"]["description"] = "";
     record["is_master"] = true;
-    lines = GamePages::GuildHallLines(record);
+    lines = GamePages::GuildHallLines(*records::readGuildInfo(record));
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[0].value, "You!");
     EXPECT_TRUE(lines[0].good);

@@ -27,9 +27,9 @@ TEST(GuildListDecisions, PagesOrdersAndTheStartButton) {
               (json{{"page", 0}, {"orderby", "name asc"}}));
     const json member = {{"data", {{"guildid", 1}}}};
     const json none = {{"data", json::object()}};
-    EXPECT_TRUE(GamePages::GuildListOffersStart(false, none));
-    EXPECT_FALSE(GamePages::GuildListOffersStart(false, member));
-    EXPECT_TRUE(GamePages::GuildListOffersStart(true, member));
+    EXPECT_TRUE(GamePages::GuildListOffersStart(false, records::readPlayerFace(none)));
+    EXPECT_FALSE(GamePages::GuildListOffersStart(false, records::readPlayerFace(member)));
+    EXPECT_TRUE(GamePages::GuildListOffersStart(true, records::readPlayerFace(member)));
 }
 
 class GuildList : public ::testing::Test, public testsupport::ScreenFixture {

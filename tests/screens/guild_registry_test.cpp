@@ -18,8 +18,9 @@ using screens_test::lastActionParamsOf;
 TEST(RegistryView, PagesTotalsAndTheParamsOfAStep) {
     EXPECT_EQ(GamePages::RegistryPage(json::object()), 0);
     EXPECT_EQ(GamePages::RegistryPage({{"page", "2"}}), 2);
-    EXPECT_EQ(GamePages::RegistryTotal(json::object()), 0);
-    EXPECT_EQ(GamePages::RegistryTotal({{"num_total_notes", "31"}}), 31);
+    EXPECT_EQ(GamePages::RegistryTotal(*records::readRegisterPage(json::object())), 0);
+    EXPECT_EQ(GamePages::RegistryTotal(*records::readRegisterPage({{"num_total_notes", "31"}})),
+              31);
     EXPECT_EQ(GamePages::RegistryPageParams(nullptr, 1), (json{{"page", 1}}));
     EXPECT_EQ(GamePages::RegistryPageParams("moneyout", 1),
               (json{{"page", 1}, {"notetype", "moneyout"}}));

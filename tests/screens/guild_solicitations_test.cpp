@@ -21,9 +21,13 @@ using screens_test::awaitReplies;
 using screens_test::lastParamsOf;
 
 TEST(AdmissionsOverview, AListIsCountedWithSeparatorsOnlyWhenItHasEntries) {
-    EXPECT_EQ(GamePages::AdmissionsListLabel("Applications", json::array()), "Applications");
-    EXPECT_EQ(GamePages::AdmissionsListLabel("Applications", nullptr), "Applications");
-    EXPECT_EQ(GamePages::AdmissionsListLabel("Invites", json(std::vector<int>(1250, 1))),
+    using Lists = GamePages::AdmissionsList;
+    EXPECT_EQ(GamePages::AdmissionsListLabel("Applications",
+                                             Lists{std::vector<records::GuildSolicitation>{}}),
+              "Applications");
+    EXPECT_EQ(GamePages::AdmissionsListLabel("Applications", std::nullopt), "Applications");
+    EXPECT_EQ(GamePages::AdmissionsListLabel("Invites",
+                                             Lists{std::vector<records::GuildSolicitation>(1250)}),
               "Invites (1,250)");
 }
 
@@ -31,9 +35,15 @@ TEST(AdmissionsOverview, OnlyPlayersWhoLeadNoGuildSeeAdmissionsMessagesUnderOthe
     using Types = std::vector<std::string>;
     const Types led = {"guildkicked", "guildgoal"};
     const Types plain = {"guildkicked", "guildgoal", "guildaccepted", "guildapplied"};
-    EXPECT_EQ(GamePages::OtherGuildMessageTypes({{"is_guild_officer", true}}), led);
-    EXPECT_EQ(GamePages::OtherGuildMessageTypes({{"is_guild_master", 1}}), led);
-    EXPECT_EQ(GamePages::OtherGuildMessageTypes({{"is_guild_master", false}}), plain);
+    EXPECT_EQ(
+        GamePages::OtherGuildMessageTypes(records::readPlayerAccount({{"is_guild_officer", true}})),
+        led);
+    EXPECT_EQ(
+        GamePages::OtherGuildMessageTypes(records::readPlayerAccount({{"is_guild_master", 1}})),
+        led);
+    EXPECT_EQ(
+        GamePages::OtherGuildMessageTypes(records::readPlayerAccount({{"is_guild_master", false}})),
+        plain);
 }
 
 TEST(AdmissionsOverview, AnOwnApplicationIsCancelledWhilePendingAndMarkedWhenDenied) {
@@ -47,7 +57,10 @@ TEST(AdmissionsOverview, AnOwnApplicationIsCancelledWhilePendingAndMarkedWhenDen
                  {1, ApplicationMark::None},
                  {nullptr, ApplicationMark::None}};
     for (const Case& c : cases) {
-        EXPECT_EQ(GamePages::OwnApplicationMark(c.status), c.mark) << c.status;
+        EXPECT_EQ(GamePages::OwnApplicationMark(
+                      *records::readGuildSolicitation({{"id", 1}, {"status", c.status}})),
+                  c.mark)
+            << c.status;
     }
 }
 

@@ -36,7 +36,8 @@ TEST(GuildWarehouseView, OwnGuildAndManagerFollowThePlayerRecord) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.viewer);
-        GamePages::WarehouseView view = GamePages::GuildWarehouseView(c.guildId, c.player);
+        GamePages::WarehouseView view =
+            GamePages::GuildWarehouseView(c.guildId, records::readPlayerFace(c.player));
         EXPECT_EQ(view.own, c.own);
         EXPECT_EQ(view.manager, c.manager);
     }
@@ -55,7 +56,7 @@ TEST(GuildWarehouseView, APriceShowsOnlyWhileOnSale) {
         {json::object(), "Not for Sale", false},
     };
     for (const Case& c : cases) {
-        GamePages::SlotPrice price = GamePages::SlotPriceLabel(c.slot);
+        GamePages::SlotPrice price = GamePages::SlotPriceLabel(records::readWarehouseSlot(c.slot));
         EXPECT_EQ(price.text, c.text) << c.slot.dump();
         EXPECT_EQ(price.for_sale, c.forSale) << c.slot.dump();
     }
@@ -63,10 +64,12 @@ TEST(GuildWarehouseView, APriceShowsOnlyWhileOnSale) {
 
 TEST(GuildWarehouseView, TheOwnGuildIsWrittenIntoParamsWithoutAnId) {
     json params = json::object();
-    EXPECT_EQ(GamePages::WarehouseGuild(params, playerIn(7, false, false)), 7);
+    EXPECT_EQ(GamePages::WarehouseGuild(params, records::readPlayerFace(playerIn(7, false, false))),
+              7);
     EXPECT_EQ(params["guild_id"], 7);
     params = {{"guild_id", 3}};
-    EXPECT_EQ(GamePages::WarehouseGuild(params, playerIn(7, false, false)), 3);
+    EXPECT_EQ(GamePages::WarehouseGuild(params, records::readPlayerFace(playerIn(7, false, false))),
+              3);
 }
 
 class GuildWarehouse : public screens_test::GuildRooms {

@@ -26,7 +26,8 @@ TEST(TrinkleForSale, ResultsWithoutMatchesOrTrinklesAreEmpty) {
          false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(GamePages::ForSaleEmpty(c.value), c.empty) << c.results;
+        EXPECT_EQ(GamePages::ForSaleEmpty(*records::readForSaleSearchResult(c.value)), c.empty)
+            << c.results;
     }
 }
 

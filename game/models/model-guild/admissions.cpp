@@ -2,9 +2,11 @@
 
 #include "models/model-guild/request.hpp"
 #include "models/model-user/actions.hpp"
+#include "models/model-user/model-user.hpp"
 #include "runtime/loose-record.hpp"
 #include "runtime/overlay.hpp"
 #include "runtime/pages.hpp"
+#include "runtime/records/guild.hpp"
 #include "runtime/registry.hpp"
 
 #include <memory>
@@ -48,6 +50,12 @@ void fetch(const std::string& action, const json& params, const Screen& screen) 
     send(
         action, params,
         [screen, asked = askingParams()](const json& reply) {
+            // The screen would take missing lists for lists still to fetch, again and again.
+            if (records::Read<records::GuildSolicitationsRecord> read =
+                    records::readGuildSolicitations(field(reply, "data"));
+                !read) {
+                throw user::BadReply(screen.list + (": " + read.reason()));
+            }
             (*asked)[screen.list] = field(reply, "data");
             (*asked)["api_call"] = true;
             GamePages::ChangePage(screen.page, asked);

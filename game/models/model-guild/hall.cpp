@@ -2,8 +2,10 @@
 
 #include "models/model-guild/request.hpp"
 #include "models/model-user/actions.hpp"
+#include "models/model-user/model-user.hpp"
 #include "runtime/loose-record.hpp"
 #include "runtime/overlay.hpp"
+#include "runtime/records/guild.hpp"
 
 #include <utility>
 
@@ -29,6 +31,11 @@ void GetGuild(const json& guildid, GetGuildOptions options) {
         "api/guild_info", {{"guildid", user::idParam(guildid)}},
         [callback = std::move(options.callback)](const json& reply) {
             const json& data = field(reply, "data");
+            // The screens would take a record without its guild for none and fetch it again.
+            if (records::Read<records::GuildInfoRecord> read = records::readGuildInfo(data);
+                !read) {
+                throw user::BadReply("GetGuild: " + read.reason());
+            }
             if (callback) {
                 callback(data);
                 return;
@@ -39,12 +46,12 @@ void GetGuild(const json& guildid, GetGuildOptions options) {
 }
 
 bool isOfficer(const json& record, const json& userId) {
-    const json& officers = field(record, "officers");
-    if (!officers.is_array() || !tonumber(userId)) {
+    const std::optional<records::Id> id = records::readGuildId(userId);
+    if (!id) {
         return false;
     }
-    for (const json& officer : officers) {
-        if (tonumber(field(officer, "id")) == tonumber(userId)) {
+    for (const records::GuildMemberRow& officer : records::readGuildOfficers(record)) {
+        if (officer.id == *id) {
             return true;
         }
     }

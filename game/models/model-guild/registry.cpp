@@ -2,7 +2,9 @@
 
 #include "models/model-guild/request.hpp"
 #include "models/model-user/actions.hpp"
+#include "models/model-user/model-user.hpp"
 #include "runtime/loose-record.hpp"
+#include "runtime/records/guild.hpp"
 
 #include <utility>
 
@@ -20,6 +22,11 @@ void GetGuildRegistry(const json& guildid, RegistryOptions options) {
         "api/register_get", params,
         [options = std::move(options)](const json& reply) {
             const json& data = field(reply, "data");
+            // The log would take a missing page of notes for one still to fetch, again and again.
+            if (records::Read<records::RegisterPage> read = records::readRegisterPage(data);
+                !read) {
+                throw user::BadReply("GetGuildRegistry: " + read.reason());
+            }
             if (options.callback) {
                 options.callback(data);
                 return;

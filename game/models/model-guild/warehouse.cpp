@@ -2,8 +2,10 @@
 
 #include "models/model-guild/request.hpp"
 #include "models/model-user/actions.hpp"
+#include "models/model-user/model-user.hpp"
 #include "runtime/loose-record.hpp"
 #include "runtime/overlay.hpp"
+#include "runtime/records/guild.hpp"
 
 namespace GameGuild {
 namespace {
@@ -26,6 +28,12 @@ void GetWarehouse(const json& guildid) {
     send(
         "api/warehouse_get", {{"guildid", user::idParam(guildid)}},
         [guildid](const json& reply) {
+            // The screen would take a warehouse that is no record for none and fetch it again.
+            if (records::Read<records::WarehouseRecord> read =
+                    records::readWarehouse(field(reply, "data"));
+                !read) {
+                throw user::BadReply("GetWarehouse: " + read.reason());
+            }
             user::openPage("guild_warehouse",
                            {{"warehouse", field(reply, "data")}, {"guild_id", guildid}});
         },

@@ -5,6 +5,7 @@
 #include "runtime/loose-record.hpp"
 #include "runtime/overlay.hpp"
 #include "runtime/pages.hpp"
+#include "runtime/records/guild.hpp"
 #include "runtime/registry.hpp"
 
 #include <algorithm>
@@ -110,6 +111,13 @@ void getGuilds(const json& order, int size, int start, int page) {
     runAction("api/guild_list", params,
               {.onSuccess =
                    [shown, page](const json& reply) {
+                       // The list would take a missing page for one still to fetch, again and
+                       // again.
+                       if (records::Read<records::GuildListPage> read =
+                               records::readGuildListPage(field(reply, "data"));
+                           !read) {
+                           throw BadReply("getGuilds: " + read.reason());
+                       }
                        json params = {
                            {"result", field(reply, "data")}, {"page", page}, {"api_call", true}};
                        if (!shown.is_null()) {
@@ -159,7 +167,10 @@ void createGuild(const std::optional<std::string>& name, const std::optional<std
                        if (!stats.is_object()) {
                            stats = json::object();
                        }
-                       stats["guildid"] = field(field(field(reply, "data"), "guild"), "id");
+                       const records::Read<records::GuildInfoRecord> founded =
+                           records::readGuildInfo(field(reply, "data"));
+                       stats["guildid"] =
+                           founded && founded->guild.id ? json(*founded->guild.id) : json();
                        GameUtils::KillModal();
                        GamePages::ChangePage("guild_detail");
                    },

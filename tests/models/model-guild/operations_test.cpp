@@ -473,3 +473,51 @@ TEST(GuildOfficers, TheOfficerTestReadsIdsAsNumbers) {
 }
 
 }  // namespace
+
+// A success whose data lacks its record would reopen the screen without it, and the screen would
+// fetch again on every reopening: it takes the operation's failure path instead.
+TEST_F(GuildModel, ASuccessWithoutItsRecordTakesTheFailurePath) {
+    struct Unusable {
+        const char* name;
+        std::function<void()> call;
+        const char* action;
+        json data;
+        const char* page;
+    } cases[] = {
+        {"a guild without its guild",
+         [] { GameGuild::GetGuild(3); },
+         "api/guild_info",
+         {{"members", json::array()}},
+         "guild_list"},
+        {"a guild for a callback", [] { GameGuild::GetGuild(3, {.callback = [](const json&) {}}); },
+         "api/guild_info", nullptr, "guild_list"},
+        {"a warehouse that is no record", [] { GameGuild::GetWarehouse(3); }, "api/warehouse_get",
+         json::array(), "guild_list"},
+        {"notes that are no list",
+         [] { GameGuild::GetGuildRegistry(3); },
+         "api/register_get",
+         {{"notes", "moneyin"}},
+         "guild_detail"},
+        {"admissions without data", [] { GameGuild::GetSolicitations(3); },
+         "api/guild_solicitations", nullptr, "guild_detail"},
+        {"admissions lists of the wrong kind",
+         [] { GameGuild::GetUserSolicitations(); },
+         "api/guild_usersolicitations",
+         {{"applys", 4}},
+         "messaging"},
+    };
+    answer("api/get_user", {{"success", 1}, {"data", testsupport::wholePlayer({{"guildid", 3}})}});
+    for (const Unusable& c : cases) {
+        SCOPED_TRACE(c.name);
+        standOn("more", json::object());
+        answer(c.action, {{"success", 1}, {"data", c.data}});
+        const std::size_t before = sent(c.action).size();
+        c.call();
+        settle();
+        ASSERT_FALSE(visits.empty());
+        EXPECT_EQ(opened().back().name, c.page);
+        EXPECT_EQ(sent(c.action).size(), before + 1) << "no second fetch";
+        EXPECT_TRUE(showing("Invalid response from server"));
+        GameUtils::KillModal();
+    }
+}
