@@ -9,6 +9,7 @@
 #include "models/model-user/subnav.hpp"
 #include "runtime/loose-record.hpp"
 #include "runtime/page-variables.hpp"
+#include "runtime/record.hpp"
 #include "runtime/registry.hpp"
 #include "screens/guild_bank.hpp"
 #include "screens/guild_registry.hpp"
@@ -50,7 +51,8 @@ PageGroup ShowGuildRegistryPage(const PageParams& params) {
     const int shown = ::GamePages::RegistryPage(*params);
     globalRegistry.current_registry_subnav = notetype.is_null() ? "" : textForm(notetype);
     if (::GamePages::RegistryNeedsFetch(*params)) {
-        GameGuild::GetGuildRegistry(field(user::data(), "guildid"),
+        const std::optional<records::Id> guildId = user::face().stats.guildid;
+        GameGuild::GetGuildRegistry(guildId ? json(*guildId) : json(),
                                     {.notetype = notetype,
                                      .max = ::GamePages::kNotesPerPage,
                                      .start = shown * ::GamePages::kNotesPerPage,

@@ -77,6 +77,15 @@ std::optional<json> GetById(const json& id) {
     return std::move(rows[0]);
 }
 
+std::optional<records::GuildJobType> GetJobType(const json& id) {
+    std::optional<json> row = GetById(id);
+    if (!row) {
+        return std::nullopt;
+    }
+    records::Read<records::GuildJobType> type = records::readGuildJobType(*row);
+    return type ? std::optional(*type) : std::nullopt;
+}
+
 void Unserialize(json& row) {
     if (!row.is_object()) {
         return;

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "runtime/db-utils.hpp"
+#include "runtime/records/guild-jobs.hpp"
 
 // The guild job types of the content database (table monster_types, id column "id"). A job's
 // `summon` and `goal` (what starting and finishing it take) are maps from a trinkle type id, or
@@ -17,6 +18,8 @@ dbBase construct();
 
 // The job type with `summon` and `goal` decoded, or nothing when the database does not hold it.
 std::optional<nlohmann::json> GetById(const nlohmann::json& id);
+// The same read as a job type; nothing too when the stored row is incomplete.
+std::optional<records::GuildJobType> GetJobType(const nlohmann::json& id);
 
 // Decodes the row's `summon` and `goal` in place: "peeps" stays a word, other keys are written
 // as their number, counts become numbers; a piece that is not key:count is left out, and the

@@ -38,10 +38,14 @@ TEST(QualifyingTrinkles, OnlyFullyResearchedTrinklesOfAskedTypesQualifyEquippedF
         {"only guild members", {{"peeps", 3}}, {}},
         {"members and a type", {{"peeps", 3}, {"1002", 1}}, {9}},
     };
+    const std::vector<records::HeldTrinkle> owned = records::readOwnTrinkles(player);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        const auto type = records::readGuildJobType({{"id", 1}, {"summon", c.summon}});
+        ASSERT_TRUE(type);
         std::vector<int> ids;
-        for (const json& trinkle : GamePages::QualifyingTrinkles({{"summon", c.summon}}, player)) {
+        for (const records::HeldTrinkle& held : GamePages::QualifyingTrinkles(*type, owned)) {
+            const json& trinkle = held.sent;
             ids.push_back(trinkle["id"].get<int>());
         }
         EXPECT_EQ(ids, c.ids);
@@ -58,14 +62,18 @@ TEST(JobEndState, EachEndStateHasItsTitleAndTextAndARunningJobNone) {
         {"fail", "Failure", "Job failed to complete in time."},
         {"disabled", "Not Available", "Job not active."},
     };
+    // The status as the job reply's reader gives it.
+    auto status = [](const json& sent) {
+        return records::readGuildJobRecord({{"monster", {{"id", 4}}}, {"status", sent}})->status;
+    };
     for (const Case& c : cases) {
-        auto end = GamePages::JobEndState(c.status);
+        auto end = GamePages::JobEndState(status(c.status));
         ASSERT_TRUE(end) << c.status;
         EXPECT_EQ(end->title, c.title);
         EXPECT_EQ(end->text, c.text);
     }
     for (const json& running : {json("active"), json(), json(0)}) {
-        EXPECT_FALSE(GamePages::JobEndState(running)) << running;
+        EXPECT_FALSE(GamePages::JobEndState(status(running))) << running;
     }
 }
 
@@ -73,7 +81,7 @@ TEST(JobGoalText, NamesEachGoalTypeAndMarksUnknownOnes) {
     const json types = {{"1003", {{"name", "Glass Eye"}}}};
     EXPECT_EQ(GamePages::JobGoalText({{"1003", 1}, {"4444", 3}, {"peeps", 2}}, types),
               "Goal: Glass Eye (1), ???? (3), ???? (2)");
-    EXPECT_EQ(GamePages::JobGoalText(nullptr, types), "Goal: ");
+    EXPECT_EQ(GamePages::JobGoalText({}, types), "Goal: ");
 }
 
 class GuildJobs : public ::testing::Test, public testsupport::ScreenFixture {
