@@ -77,4 +77,17 @@ TEST_F(JobTypes, RequirementsThatAreNoMapAreRefusedAndNothingIsWritten) {
     EXPECT_FALSE(GameMonstertype::GetById(9));
 }
 
+TEST_F(JobTypes, TheTypedGetterReadsTheDecodedRowAndNothingForAnUnknownId) {
+    store(catalogue());
+    const auto job = GameMonstertype::GetJobType("7");
+    ASSERT_TRUE(job);
+    EXPECT_EQ(job->id, 7);
+    EXPECT_EQ(job->name, "Bog Wraith");
+    EXPECT_EQ(job->summon, (records::JobRequirements{{"1001", 2}, {"peeps", 3}}));
+    EXPECT_EQ(job->goal, (records::JobRequirements{{"1002", 1}}));
+    EXPECT_DOUBLE_EQ(job->duration, 60);
+    EXPECT_EQ(job->payout, 500);
+    EXPECT_FALSE(GameMonstertype::GetJobType(99));
+}
+
 }  // namespace
