@@ -20,18 +20,10 @@ constexpr std::string_view kStoreRow =
     "REPLACE INTO monster_types (id, name, type, description, summon, goal, duration, payout, "
     "disable) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)";
 
-std::string encodeRequirements(const json& requirements, std::string_view name) {
-    // An empty map may arrive as an empty list.
-    if (requirements.is_null() || (requirements.is_array() && requirements.empty())) {
-        return "";
-    }
-    if (!requirements.is_object()) {
-        throw std::invalid_argument("StoreMonstertypeInDB: " + std::string(name) +
-                                    " is not a map of requirements");
-    }
+std::string encodeRequirements(const records::JobRequirements& requirements) {
     std::string text;
-    for (const auto& [key, count] : requirements.items()) {
-        text += (text.empty() ? "" : ",") + key + ":" + textForm(count);
+    for (const auto& [key, count] : requirements) {
+        text += (text.empty() ? "" : ",") + key + ":" + std::to_string(count);
     }
     return text;
 }
@@ -54,10 +46,6 @@ json decodeRequirements(const json& stored) {
         requirements[key ? protocol::numberText(*key) : pair[0]] = numberValue(*count);
     }
     return requirements;
-}
-
-json orDefault(const json& value, json fallback) {
-    return value.is_null() ? std::move(fallback) : value;
 }
 
 }  // namespace
@@ -95,16 +83,24 @@ void Unserialize(json& row) {
 }
 
 void StoreMonstertypeInDB(const json& record) {
+    records::Read<records::GuildJobType> type = records::readGuildJobType(record);
+    if (!type) {
+        throw std::invalid_argument("StoreMonstertypeInDB: " + type.reason());
+    }
+    StoreJobType(*type);
+}
+
+void StoreJobType(const records::GuildJobType& type) {
     dbBase::Values values = {
-        field(record, "id"),
-        field(record, "name"),
-        field(record, "type"),
-        orDefault(field(record, "description"), ""),
-        encodeRequirements(field(record, "summon"), "summon"),
-        encodeRequirements(field(record, "goal"), "goal"),
-        field(record, "duration"),
-        orDefault(field(record, "payout"), 0),
-        orDefault(field(record, "disable"), 0),
+        type.id,
+        type.name,
+        type.type,
+        type.description,
+        encodeRequirements(type.summon),
+        encodeRequirements(type.goal),
+        numberValue(type.duration),
+        type.payout,
+        type.disable,
     };
     construct().query(kStoreRow, values);
 }

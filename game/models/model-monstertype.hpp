@@ -28,7 +28,10 @@ void Unserialize(nlohmann::json& row);
 
 // Writes a job type record of a reply (maps for `summon` and `goal`) into the table; a missing
 // `description` is stored as the empty text, a missing `payout` or `disable` as 0. Raises
-// std::invalid_argument, writing nothing, when `summon` or `goal` is not a map.
+// std::invalid_argument, writing nothing, when the record is incomplete: no id, or a `summon`
+// or `goal` that is not a map.
 void StoreMonstertypeInDB(const nlohmann::json& record);
+// The same for a job type already read.
+void StoreJobType(const records::GuildJobType& type);
 
 }  // namespace GameMonstertype

@@ -30,7 +30,7 @@ void storeCatalogue(const records::GuildJobListRecord& data) {
         GameTrinkle::StoreTrinkletypeInDB(row);
     }
     for (const auto& [id, type] : data.monstertypeshash) {
-        GameMonstertype::StoreMonstertypeInDB(records::guildJobTypeRow(type));
+        GameMonstertype::StoreJobType(type);
     }
 }
 

@@ -90,4 +90,16 @@ TEST_F(JobTypes, TheTypedGetterReadsTheDecodedRowAndNothingForAnUnknownId) {
     EXPECT_FALSE(GameMonstertype::GetJobType(99));
 }
 
+TEST_F(JobTypes, ARecordWithoutAPositiveWholeIdIsRefusedAndNothingIsWritten) {
+    store(catalogue());
+    const std::size_t before = rows("SELECT * FROM monster_types").size();
+    for (const json& id : {json(), json(-1), json(0.5), json("seven")}) {
+        EXPECT_THROW(GameMonstertype::StoreMonstertypeInDB(
+                         {{"id", id}, {"name", "Nobody's"}, {"summon", json::object()}}),
+                     std::invalid_argument)
+            << id;
+    }
+    EXPECT_EQ(rows("SELECT * FROM monster_types").size(), before);
+}
+
 }  // namespace
