@@ -211,4 +211,30 @@ TEST(ReadOwnTrinkles, EquippedComeFirstThenTheBagAndOddMapsReadAsEmpty) {
     EXPECT_TRUE(records::readOwnTrinkles(nullptr).empty());
 }
 
+TEST(ReadGuildJobAttackResult, BothThePlayerAndTheJobMustBeComplete) {
+    json reply = jobReply();
+    reply["user"] = {{"id", 2}, {"user_name", "tomas"}};
+    reply["user_data"] = {{"id", 2}, {"money", 40}};
+    reply["unread_messages"] = json::array();
+    const auto read = records::readGuildJobAttackResult(reply);
+    ASSERT_TRUE(read) << read.reason();
+    EXPECT_EQ(read->player.user_data.money, 40);
+    EXPECT_EQ(read->job.monster.id, 4);
+
+    struct Case {
+        const char* name;
+        json data;
+    } cases[] = {
+        {"no player", jobReply()},
+        {"no job", without(reply, "monster")},
+        {"a player id 0.5", with(reply, "user", {{"id", 0.5}})},
+        {"eligible a text", with(reply, "eligible", "103")},
+    };
+    for (const Case& c : cases) {
+        const auto incomplete = records::readGuildJobAttackResult(c.data);
+        EXPECT_FALSE(incomplete) << c.name;
+        EXPECT_FALSE(incomplete.reason().empty()) << c.name;
+    }
+}
+
 }  // namespace

@@ -157,4 +157,16 @@ Read<GuildJobRecord> readGuildJobRecord(const json& data) {
     return record;
 }
 
+Read<GuildJobAttackResult> readGuildJobAttackResult(const json& data) {
+    Read<FullUserResult> player = readFullUserResult(data);
+    if (!player) {
+        return Read<GuildJobAttackResult>::incomplete(player.reason());
+    }
+    Read<GuildJobRecord> job = readGuildJobRecord(data);
+    if (!job) {
+        return Read<GuildJobAttackResult>::incomplete(job.reason());
+    }
+    return GuildJobAttackResult{*player, *job};
+}
+
 }  // namespace records

@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "runtime/records/player.hpp"
 #include "runtime/records/read.hpp"
 #include "runtime/records/trinkle.hpp"
 
@@ -89,5 +90,14 @@ struct GuildJobRecord {
 // Incomplete without the job's id (the hand-in sends it), with a goal that is no map, or with an
 // `eligible` that is given but no list.
 Read<GuildJobRecord> readGuildJobRecord(const nlohmann::json& data);
+
+// The data of a hand-in: the whole player and the job as it stands after it. (Starting a job
+// answers with the whole player alone, a FullUserResult.)
+struct GuildJobAttackResult {
+    FullUserResult player;
+    GuildJobRecord job;
+};
+// Incomplete when either part is.
+Read<GuildJobAttackResult> readGuildJobAttackResult(const nlohmann::json& data);
 
 }  // namespace records
