@@ -92,7 +92,7 @@ std::shared_ptr<display::Group> JobWorkContent(const PageParams& params,
     }
     auto content = display::newGroup();
     double y = 10;
-    // A job of the wrong kind shows what it can and offers no hand-in.
+    // A job of the wrong kind shows as an empty one and offers no hand-in: it has no id to send.
     const records::Read<records::GuildJobRecord> read = records::readGuildJobRecord(reply);
     const records::GuildJobRecord job = read.valueOr();
     addJob(*content, job.monster, y);

@@ -9,6 +9,7 @@
 
 #include "kit/lib-game-utils.hpp"
 #include "models/model-user/model-user.hpp"
+#include "runtime/config-trinkle.hpp"
 #include "runtime/loose-record.hpp"
 #include "runtime/pages.hpp"
 #include "runtime/registry.hpp"
@@ -134,6 +135,18 @@ TEST_F(GuildJobs, TheListShowsActiveJobsWithTheirDeadlinesAndEachTypeWithItsNeed
     EXPECT_TRUE(visitsOf("guild_monster_summon").empty()) << "a member's type rows do nothing";
 }
 
+TEST_F(GuildJobs, TheNeedsOfATypeTheGuildCanStartNowStandOutWhateverFormItsIdTakes) {
+    for (const json& summonable : {json::array({"2"}), json("2"), json::array({2.0})}) {
+        open("guild_monsters",
+             {{"monster_data", listData(json::array(), summonable)}, {"api_call", true}});
+        auto startable = harness().findText("Requires: Moth Lantern (1)");
+        auto waiting = harness().findText("Requires: Guild Members (3)");
+        ASSERT_TRUE(startable && waiting) << summonable;
+        EXPECT_EQ(startable->color(), cl_headertext_light.color()) << summonable;
+        EXPECT_EQ(waiting->color(), cl_infotext.color()) << summonable;
+    }
+}
+
 TEST_F(GuildJobs, WithoutActiveJobsOrTypesOnlyTheAvailableHeadingShows) {
     json data = listData(json::array());
     data.erase("monstertypes");
@@ -169,6 +182,17 @@ TEST_F(GuildJobs, AnEndedJobShowsItsStateAndNoTrinklesWhateverIsEligible) {
     EXPECT_TRUE(showing("Goal: Glass Eye (1)"));
     EXPECT_FALSE(showing("Use Trinkle"));
     EXPECT_FALSE(showing("Available:"));
+}
+
+TEST_F(GuildJobs, AJobWithoutAnIdOffersNoHandIn) {
+    open("guild_monster_attack", {{"monster_id", 4},
+                                  {"monster",
+                                   {{"monster", {{"name", "Bog Wraith"}, {"goal", {{"1003", 1}}}}},
+                                    {"status", "active"},
+                                    {"eligible", json::array({owned(103, 1003, 0)})}}},
+                                  {"api_call", true}});
+    EXPECT_TRUE(showing("you have no trinkle that helps this job"));
+    EXPECT_FALSE(showing("Use Trinkle"));
 }
 
 TEST_F(GuildJobs, TheMasterStartsAJobAndHandsInTheTrinkleThatCompletesIt) {
