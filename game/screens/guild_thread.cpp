@@ -8,7 +8,6 @@
 #include "kit/dialogs.hpp"
 #include "kit/frame.hpp"
 #include "kit/panels.hpp"
-#include "kit/ranked-rows.hpp"
 #include "models/model-guild/model-guild.hpp"
 #include "runtime/config-trinkle.hpp"
 #include "runtime/general-utils.hpp"
