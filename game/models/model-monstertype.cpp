@@ -20,18 +20,10 @@ constexpr std::string_view kStoreRow =
     "REPLACE INTO monster_types (id, name, type, description, summon, goal, duration, payout, "
     "disable) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)";
 
-std::string encodeRequirements(const json& requirements, std::string_view name) {
-    // An empty map may arrive as an empty list.
-    if (requirements.is_null() || (requirements.is_array() && requirements.empty())) {
-        return "";
-    }
-    if (!requirements.is_object()) {
-        throw std::invalid_argument("StoreMonstertypeInDB: " + std::string(name) +
-                                    " is not a map of requirements");
-    }
+std::string encodeRequirements(const records::JobRequirements& requirements) {
     std::string text;
-    for (const auto& [key, count] : requirements.items()) {
-        text += (text.empty() ? "" : ",") + key + ":" + textForm(count);
+    for (const auto& [key, count] : requirements) {
+        text += (text.empty() ? "" : ",") + key + ":" + std::to_string(count);
     }
     return text;
 }
@@ -56,10 +48,6 @@ json decodeRequirements(const json& stored) {
     return requirements;
 }
 
-json orDefault(const json& value, json fallback) {
-    return value.is_null() ? std::move(fallback) : value;
-}
-
 }  // namespace
 
 namespace GameMonstertype {
@@ -77,6 +65,15 @@ std::optional<json> GetById(const json& id) {
     return std::move(rows[0]);
 }
 
+std::optional<records::GuildJobType> GetJobType(const json& id) {
+    std::optional<json> row = GetById(id);
+    if (!row) {
+        return std::nullopt;
+    }
+    records::Read<records::GuildJobType> type = records::readGuildJobType(*row);
+    return type ? std::optional(*type) : std::nullopt;
+}
+
 void Unserialize(json& row) {
     if (!row.is_object()) {
         return;
@@ -86,16 +83,24 @@ void Unserialize(json& row) {
 }
 
 void StoreMonstertypeInDB(const json& record) {
+    records::Read<records::GuildJobType> type = records::readGuildJobType(record);
+    if (!type) {
+        throw std::invalid_argument("StoreMonstertypeInDB: " + type.reason());
+    }
+    StoreJobType(*type);
+}
+
+void StoreJobType(const records::GuildJobType& type) {
     dbBase::Values values = {
-        field(record, "id"),
-        field(record, "name"),
-        field(record, "type"),
-        orDefault(field(record, "description"), ""),
-        encodeRequirements(field(record, "summon"), "summon"),
-        encodeRequirements(field(record, "goal"), "goal"),
-        field(record, "duration"),
-        orDefault(field(record, "payout"), 0),
-        orDefault(field(record, "disable"), 0),
+        type.id,
+        type.name,
+        type.type,
+        type.description,
+        encodeRequirements(type.summon),
+        encodeRequirements(type.goal),
+        numberValue(type.duration),
+        type.payout,
+        type.disable,
     };
     construct().query(kStoreRow, values);
 }

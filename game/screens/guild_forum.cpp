@@ -10,7 +10,6 @@
 #include "kit/dialogs.hpp"
 #include "kit/frame.hpp"
 #include "kit/panels.hpp"
-#include "kit/ranked-rows.hpp"
 #include "models/model-guild/model-guild.hpp"
 #include "runtime/config-trinkle.hpp"
 #include "runtime/general-utils.hpp"
@@ -27,10 +26,10 @@ constexpr double kThreadRowHeight = 45;
 constexpr double kBarHeight = 45;
 constexpr double kLineChars = 45;
 
-void addControls(display::Group& content, const json& params, const json& data,
-                 const LoungeLook& look, double& y) {
+void addControls(display::Group& content, const json& params,
+                 const records::ForumThreadListRecord& data, const LoungeLook& look, double& y) {
     auto paginator = GameUtils::GetPaginator(
-        num(field(data, "num_threads")), num(field(params, "threadsize")),
+        static_cast<double>(data.num_threads), num(field(params, "threadsize")),
         static_cast<int>(num(field(params, "page"))), [](int page) {
             ChangePage("guild_forum", std::make_shared<json>(json{{"page", page}}));
         });
@@ -42,15 +41,15 @@ void addControls(display::Group& content, const json& params, const json& data,
     y += AddLoungeBar(content, paginator, start, y, look.framedThreadBar);
 }
 
-void addThreadRow(display::Group& content, const json& thread, const json& userdatahash,
-                  bool stroke, double y) {
+void addThreadRow(display::Group& content, const records::ForumThreadRow& thread,
+                  const records::ForumAuthors& userdatahash, bool stroke, double y) {
     auto row = GameUtils::GetTextItemRow(
         ThreadLabel(thread),
         {.stroke = stroke,
          .height = kThreadRowHeight,
          .subtitle = ThreadSubtitle(thread, userdatahash, static_cast<double>(adjusted_os_time())),
          .hide_button = true});
-    row->addEventListener("tap", [id = field(thread, "id")](const display::TouchEvent&) {
+    row->addEventListener("tap", [id = thread.id](const display::TouchEvent&) {
         ChangePage("guild_thread", std::make_shared<json>(json{{"thread_id", id}, {"page", 0}}));
         return true;
     });
@@ -58,8 +57,9 @@ void addThreadRow(display::Group& content, const json& thread, const json& userd
     content.insert(row);
 }
 
-void addThreads(display::Group& content, const json& data, const LoungeLook& look, double y) {
-    const std::vector<json> threads = ListEntries(field(data, "threads"));
+void addThreads(display::Group& content, const records::ForumThreadListRecord& data,
+                const LoungeLook& look, double y) {
+    const std::vector<records::ForumThreadRow>& threads = data.threads;
     const double rows = static_cast<double>(std::max<std::size_t>(threads.size(), 1));
     auto box = GameUtils::GetBubbleBG(kThreadRowHeight * rows);
     box->setY(y);
@@ -70,10 +70,10 @@ void addThreads(display::Group& content, const json& data, const LoungeLook& loo
         return;
     }
     for (std::size_t i = 0; i < threads.size(); ++i) {
-        if (!ThreadRowShown(threads[i], field(data, "userdatahash"), look)) {
+        if (!ThreadRowShown(threads[i], data.userdatahash, look)) {
             continue;
         }
-        addThreadRow(content, threads[i], field(data, "userdatahash"), i % 2 == 1,
+        addThreadRow(content, threads[i], data.userdatahash, i % 2 == 1,
                      y + kThreadRowHeight * static_cast<double>(i));
     }
 }
@@ -90,9 +90,10 @@ void FillLoungeDefaults(json& params) {
     }
 }
 
-bool ThreadRowShown(const json& thread, const json& userdatahash, const LoungeLook& look) {
+bool ThreadRowShown(const records::ForumThreadRow& thread,
+                    const records::ForumAuthors& userdatahash, const LoungeLook& look) {
     return !look.gapForUnknownPoster ||
-           field(userdatahash, idText(field(thread, "last_posted_by_id"))).is_object();
+           (thread.last_posted_by_id && userdatahash.contains(*thread.last_posted_by_id));
 }
 
 double AddLoungeBar(display::Group& content, const display::ObjectPtr& paginator,
@@ -116,24 +117,30 @@ bool LoungeNeedsFetch(const json& params) {
     return field(params, "thread_data").is_null();
 }
 
-std::string LoungeAuthor(const json& userdatahash, const json& id) {
-    const json& name = field(field(userdatahash, idText(id)), "user_name");
-    return name.is_null() ? "????" : util::playerLine(textForm(name), kLineChars);
+std::string LoungeAuthor(const records::ForumAuthors& userdatahash,
+                         const std::optional<records::Id>& id) {
+    const auto author = id ? userdatahash.find(*id) : userdatahash.end();
+    if (author == userdatahash.end() || !author->second.user_name) {
+        return "????";
+    }
+    return util::playerLine(*author->second.user_name, kLineChars);
 }
 
-std::string LoungeByline(const json& userdatahash, const json& id, const json& when, double now) {
-    return LoungeAuthor(userdatahash, id) + " - " + prettyTimeLong(now - num(when), true);
+std::string LoungeByline(const records::ForumAuthors& userdatahash,
+                         const std::optional<records::Id>& id, double when, double now) {
+    return LoungeAuthor(userdatahash, id) + " - " + prettyTimeLong(now - when, true);
 }
 
-std::string ThreadLabel(const json& thread) {
-    std::string label = util::playerLine(textForm(field(thread, "subject")), kLineChars);
-    const double replies = num(field(thread, "num_replies"));
-    return replies > 0 ? label + "    (" + textForm(field(thread, "num_replies")) + ")" : label;
+std::string ThreadLabel(const records::ForumThreadRow& thread) {
+    std::string label = util::playerLine(thread.subject, kLineChars);
+    return thread.num_replies > 0 ? label + "    (" + std::to_string(thread.num_replies) + ")"
+                                  : label;
 }
 
-std::string ThreadSubtitle(const json& thread, const json& userdatahash, double now) {
-    return "last: " + LoungeByline(userdatahash, field(thread, "last_posted_by_id"),
-                                   field(thread, "last_post_ts"), now);
+std::string ThreadSubtitle(const records::ForumThreadRow& thread,
+                           const records::ForumAuthors& userdatahash, double now) {
+    return "last: " +
+           LoungeByline(userdatahash, thread.last_posted_by_id, thread.last_post_ts, now);
 }
 
 std::shared_ptr<display::Group> GuildForumContent(const PageParams& params,
@@ -144,11 +151,12 @@ std::shared_ptr<display::Group> GuildForumContent(const PageParams& params,
                               field(*params, "threadsize"));
         return nullptr;
     }
-    const json& data = field(*params, "thread_data");
+    // A list of the wrong kind shows as an empty lounge.
+    const records::ForumThreadListRecord data =
+        records::readForumThreadList(field(*params, "thread_data")).valueOr();
     auto content = display::newGroup();
-    content->insert(leftText(
-        util::playerLine(textForm(field(field(data, "guild"), "name")), kLineChars) + " discussion",
-        15, 25, 18, true, cl_infotext, 290));
+    content->insert(leftText(util::playerLine(data.guild.name, kLineChars) + " discussion", 15, 25,
+                             18, true, cl_infotext, 290));
     double y = 45;
     addControls(*content, *params, data, look, y);
     addThreads(*content, data, look, y + (look.framedThreadBar ? 10 : 40));

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/display.hpp"
 #include "runtime/pages.hpp"
+#include "runtime/records/forum.hpp"
 
 // The guild lounge: the threads of the player's guild a page at a time, newest post first as the
 // server orders them, with a paginator and "New Thread". Fetched on every visit.
@@ -20,16 +22,17 @@ void FillLoungeDefaults(nlohmann::json& params);
 bool LoungeNeedsFetch(const nlohmann::json& params);
 
 // The name of the author's record in a reply's userdatahash; "????" for an author it lacks.
-std::string LoungeAuthor(const nlohmann::json& userdatahash, const nlohmann::json& id);
+std::string LoungeAuthor(const records::ForumAuthors& userdatahash,
+                         const std::optional<records::Id>& id);
 // "<author> - <how long ago>", the age against the corrected clock now.
-std::string LoungeByline(const nlohmann::json& userdatahash, const nlohmann::json& id,
-                         const nlohmann::json& when, double now);
+std::string LoungeByline(const records::ForumAuthors& userdatahash,
+                         const std::optional<records::Id>& id, double when, double now);
 
 // A thread row's label: its subject, and with replies four blanks and the count in parentheses.
-std::string ThreadLabel(const nlohmann::json& thread);
+std::string ThreadLabel(const records::ForumThreadRow& thread);
 // A thread row's subtitle: "last: ", then the byline of its last post.
-std::string ThreadSubtitle(const nlohmann::json& thread, const nlohmann::json& userdatahash,
-                           double now);
+std::string ThreadSubtitle(const records::ForumThreadRow& thread,
+                           const records::ForumAuthors& userdatahash, double now);
 
 // Where the earlier generation's lounge screens part from these.
 struct LoungeLook {
@@ -40,8 +43,8 @@ struct LoungeLook {
 };
 
 // True when the thread gets a row of its own in the list.
-bool ThreadRowShown(const nlohmann::json& thread, const nlohmann::json& userdatahash,
-                    const LoungeLook& look);
+bool ThreadRowShown(const records::ForumThreadRow& thread,
+                    const records::ForumAuthors& userdatahash, const LoungeLook& look);
 
 // The strip under a lounge heading: the paginator at the left, the button at the right, over a
 // framed strip or, without one, both at the strip's top. Returns the strip's height.

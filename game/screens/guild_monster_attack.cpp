@@ -23,25 +23,24 @@ namespace {
 namespace display = engine::display;
 using nlohmann::json;
 
-json goalTypes(const json& goal) {
+json goalTypes(const records::JobRequirements& goal) {
     json ids = json::array();
-    for (const auto& [key, count] : goal.items()) {
+    for (const auto& [key, count] : goal) {
         ids.push_back(key);
     }
     return GameTrinkletype::GetByIdlistHash(ids);
 }
 
-void addJob(display::Group& content, const json& monster, double& y) {
+void addJob(display::Group& content, const records::GuildJob& monster, double& y) {
     auto bubble = GameUtils::GetBubbleBG(130);
     content.insert(bubble);
     bubble->setPosition(scale320(10), y);
-    content.insert(leftText(field(monster, "name"), 20, y + 15, 15, true, cl_infotext, 170));
-    auto deadline = rightText(GameUtils::GetDeadlineText(num(field(monster, "deadline"))), 300,
-                              y + 15, 11, false, cl_infotext);
+    content.insert(leftText(monster.name, 20, y + 15, 15, true, cl_infotext, 170));
+    auto deadline = rightText(GameUtils::GetDeadlineText(monster.deadline), 300, y + 15, 11, false,
+                              cl_infotext);
     content.insert(deadline);
-    const json& goal = field(monster, "goal");
-    auto goalText = util::wrappedText(JobGoalText(goal, goalTypes(goal)), 50, 12, std::nullopt,
-                                      cl_infotext, scale320(20));
+    auto goalText = util::wrappedText(JobGoalText(monster.goal, goalTypes(monster.goal)), 50, 12,
+                                      std::nullopt, cl_infotext, scale320(20));
     content.insert(goalText);
     goalText->setY(y + 35);
     content.insert(centerText("only non-researched items may be used on the job", gameWidth() / 2,
@@ -57,7 +56,7 @@ void addEnd(display::Group& content, const JobEnd& end, double& y) {
 
 }  // namespace
 
-std::optional<JobEnd> JobEndState(const json& status) {
+std::optional<JobEnd> JobEndState(const std::string& status) {
     if (status == "victory") {
         return JobEnd{"Victory!", "Job completed!  Nice work."};
     }
@@ -70,16 +69,13 @@ std::optional<JobEnd> JobEndState(const json& status) {
     return std::nullopt;
 }
 
-std::string JobGoalText(const json& goal, const json& trinkleTypes) {
+std::string JobGoalText(const records::JobRequirements& goal, const json& trinkleTypes) {
     std::string text = "Goal: ";
-    if (!goal.is_object()) {
-        return text;
-    }
     bool first = true;
-    for (const auto& [key, count] : goal.items()) {
+    for (const auto& [key, count] : goal) {
         const json& name = field(field(trinkleTypes, key), "name");
         text += (first ? "" : ", ") + (name.is_null() ? "????" : textForm(name)) + " (" +
-                textForm(count) + ")";
+                std::to_string(count) + ")";
         first = false;
     }
     return text;
@@ -96,17 +92,17 @@ std::shared_ptr<display::Group> JobWorkContent(const PageParams& params,
     }
     auto content = display::newGroup();
     double y = 10;
-    const json& monster = field(reply, "monster");
-    addJob(*content, monster, y);
-    const json& eligible = field(reply, "eligible");
-    if (auto end = JobEndState(field(reply, "status"))) {
+    // A job of the wrong kind shows as an empty one and offers no hand-in: it has no id to send.
+    const records::Read<records::GuildJobRecord> read = records::readGuildJobRecord(reply);
+    const records::GuildJobRecord job = read.valueOr();
+    addJob(*content, job.monster, y);
+    if (auto end = JobEndState(job.status)) {
         addEnd(*content, *end, y);
-    } else if (eligible.is_array() && !eligible.empty()) {
-        AddTrinklePick(
-            *content, std::vector<json>(eligible.begin(), eligible.end()),
-            {15, look.boxedHandIn, "Use Trinkle",
-             [id = field(monster, "id")](const json& ids) { user::attackMonster(id, ids); }},
-            y);
+    } else if (read.ok() && !job.eligible.empty()) {
+        AddTrinklePick(*content, job.eligible,
+                       {15, look.boxedHandIn, "Use Trinkle",
+                        [id = job.monster.id](const json& ids) { user::attackMonster(id, ids); }},
+                       y);
     } else {
         content->insert(
             leftText("you have no trinkle that helps this job", 15, y + 10, 12, true, cl_infotext));

@@ -8,6 +8,7 @@
 
 #include "engine/display.hpp"
 #include "runtime/pages.hpp"
+#include "runtime/records/guild-jobs.hpp"
 #include "screens/guild_monsters.hpp"
 
 // One running guild job: its goal and deadline, its end state once it is over, and the hand-in of
@@ -19,10 +20,11 @@ struct JobEnd {
     std::string text;
 };
 // The title and text of an ended job ("victory", "fail", "disabled"); nothing while it runs.
-std::optional<JobEnd> JobEndState(const nlohmann::json& status);
+std::optional<JobEnd> JobEndState(const std::string& status);
 
 // "Goal: " and one "<name> (<count>)" per goal entry; a key that names no known type reads "????".
-std::string JobGoalText(const nlohmann::json& goal, const nlohmann::json& trinkleTypes);
+// trinkleTypes are the catalogue's rows by type id as text (GameTrinkletype::GetByIdlistHash).
+std::string JobGoalText(const records::JobRequirements& goal, const nlohmann::json& trinkleTypes);
 
 // The job's content, or null after starting the fetch of the job (or of the list, without its id).
 std::shared_ptr<engine::display::Group> JobWorkContent(const PageParams& params,

@@ -14,6 +14,7 @@
 #include "runtime/general-utils.hpp"
 #include "runtime/loose-record.hpp"
 #include "runtime/page-variables.hpp"
+#include "runtime/record.hpp"
 
 namespace GamePages {
 namespace {
@@ -24,20 +25,16 @@ using nlohmann::json;
 constexpr double kFullyResearched = 100;
 constexpr double kTrinkleRowHeight = 35;
 
-bool asked(const json& summon, const json& typeId) {
-    for (const auto& [key, count] : summon.items()) {
-        if (key != "peeps" && idText(typeId) == key) {
-            return true;
-        }
-    }
-    return false;
+bool asked(const records::JobRequirements& summon, const std::optional<records::Id>& typeId) {
+    return typeId && summon.contains(records::idKey(*typeId));
 }
 
-void addType(display::Group& content, const json& type, double& y) {
+void addType(display::Group& content, const records::GuildJobType& type, double& y) {
     auto bubble = GameUtils::GetBubbleBG(70);
     content.insert(bubble);
     bubble->setPosition(scale320(10), y);
-    auto row = GameUtils::GetMonsterRow(type, {.height = 60, .hide_button = true});
+    auto row = GameUtils::GetMonsterRow(records::guildJobTypeRow(type),
+                                        {.height = 60, .hide_button = true});
     row->setPosition(0, y + 5);
     content.insert(row);
     y += 80;
@@ -45,7 +42,7 @@ void addType(display::Group& content, const json& type, double& y) {
 
 }  // namespace
 
-void AddTrinklePick(display::Group& content, const std::vector<json>& trinkles,
+void AddTrinklePick(display::Group& content, const std::vector<records::HeldTrinkle>& trinkles,
                     const TrinklePick& pick, double& y) {
     content.insert(leftText("Available:", 15, y + 10, pick.heading_size, true, cl_infotext));
     y += 25;
@@ -56,8 +53,8 @@ void AddTrinklePick(display::Group& content, const std::vector<json>& trinkles,
         content.insert(box);
         y += scale320(10);
     }
-    for (const json& trinkle : trinkles) {
-        auto row = ListenedTrinkleRow(trinkle);
+    for (const records::HeldTrinkle& trinkle : trinkles) {
+        auto row = ListenedTrinkleRow(trinkle.sent);
         row->setPosition(0, y);
         content.insert(row);
         y += kTrinkleRowHeight;
@@ -68,19 +65,13 @@ void AddTrinklePick(display::Group& content, const std::vector<json>& trinkles,
     y += 40;
 }
 
-std::vector<json> QualifyingTrinkles(const json& jobType, const json& player) {
-    std::vector<json> found;
-    const json& summon = field(jobType, "summon");
-    for (const char* key : {"items_equipped", "items_stashed"}) {
-        const json& trinkles = field(player, key);
-        if (!trinkles.is_object() && !trinkles.is_array()) {
-            continue;
-        }
-        for (const json& trinkle : trinkles) {
-            if (asked(summon, field(trinkle, "trinkletypeid")) &&
-                num(field(trinkle, "research")) == kFullyResearched) {
-                found.push_back(trinkle);
-            }
+std::vector<records::HeldTrinkle> QualifyingTrinkles(
+    const records::GuildJobType& jobType, const std::vector<records::HeldTrinkle>& owned) {
+    std::vector<records::HeldTrinkle> found;
+    for (const records::HeldTrinkle& held : owned) {
+        if (asked(jobType.summon, held.trinkle.trinkletypeid) &&
+            held.trinkle.research == kFullyResearched) {
+            found.push_back(held);
         }
     }
     return found;
@@ -89,7 +80,7 @@ std::vector<json> QualifyingTrinkles(const json& jobType, const json& player) {
 std::shared_ptr<display::Group> JobStartContent(const PageParams& params) {
     NewSelections({kSelected});
     const json& typeId = field(*params, "monstertype_id");
-    const auto type = typeId.is_null() ? std::nullopt : GameMonstertype::GetById(typeId);
+    const auto type = typeId.is_null() ? std::nullopt : GameMonstertype::GetJobType(typeId);
     if (!type) {
         GameGuild::GetMonsters();
         return nullptr;
@@ -97,7 +88,8 @@ std::shared_ptr<display::Group> JobStartContent(const PageParams& params) {
     auto content = display::newGroup();
     double y = 10;
     addType(*content, *type, y);
-    const std::vector<json> trinkles = QualifyingTrinkles(*type, user::info);
+    const std::vector<records::HeldTrinkle> trinkles =
+        QualifyingTrinkles(*type, records::readOwnTrinkles(user::info));
     if (trinkles.empty()) {
         content->insert(
             leftText("you have none of the required trinkle", 15, y + 10, 15, true, cl_orange));
@@ -105,7 +97,7 @@ std::shared_ptr<display::Group> JobStartContent(const PageParams& params) {
     } else {
         AddTrinklePick(*content, trinkles,
                        {18, true, "Start Job",
-                        [typeId](const json& ids) { user::summonMonster(typeId, ids); }},
+                        [id = type->id](const json& ids) { user::summonMonster(id, ids); }},
                        y);
     }
     return content;

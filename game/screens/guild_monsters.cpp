@@ -1,5 +1,6 @@
 #include "screens/guild_monsters.hpp"
 
+#include <algorithm>
 #include <memory>
 
 #include "kit/conventions.hpp"
@@ -13,6 +14,7 @@
 #include "runtime/config-trinkle.hpp"
 #include "runtime/general-utils.hpp"
 #include "runtime/loose-record.hpp"
+#include "runtime/record.hpp"
 
 namespace GamePages {
 namespace {
@@ -23,12 +25,12 @@ using nlohmann::json;
 constexpr double kActiveRowHeight = 40;
 constexpr double kTypeRowHeight = 60;
 
-void storeCatalogue(const json& data) {
-    for (const auto& [id, row] : field(data, "trinkletypehash").items()) {
+void storeCatalogue(const records::GuildJobListRecord& data) {
+    for (const json& row : data.trinkletypehash) {
         GameTrinkle::StoreTrinkletypeInDB(row);
     }
-    for (const auto& [id, row] : field(data, "monstertypeshash").items()) {
-        GameMonstertype::StoreMonstertypeInDB(row);
+    for (const auto& [id, type] : data.monstertypeshash) {
+        GameMonstertype::StoreJobType(type);
     }
 }
 
@@ -40,25 +42,25 @@ bool outlined(const JobScreensLook& look, std::size_t index) {
     return look.outlineEverySecondRow && index % 2 == 1;
 }
 
-void addActive(display::Group& content, const json& data, const JobScreensLook& look, double& y) {
-    const json& active = field(data, "active");
-    if (!active.is_array() || active.empty()) {
+void addActive(display::Group& content, const records::GuildJobListRecord& data,
+               const JobScreensLook& look, double& y) {
+    if (data.active.empty()) {
         return;
     }
     content.insert(leftText("Active Jobs", 15, y + 10, 18, true, cl_infotext));
     y += 25;
     auto box = display::newRect(&content, scale320(10), y, scale320(300),
-                                kActiveRowHeight * static_cast<double>(active.size()));
+                                kActiveRowHeight * static_cast<double>(data.active.size()));
     box->setFillColor(cl_contentbgactive.color(140));
-    for (std::size_t i = 0; i < active.size(); ++i) {
-        const json& job = active[i];
-        auto row = GameUtils::GetMonsterRow(ActiveJobType(data, job),
+    for (std::size_t i = 0; i < data.active.size(); ++i) {
+        const records::ActiveGuildJob& job = data.active[i];
+        auto row = GameUtils::GetMonsterRow(records::guildJobTypeRow(ActiveJobType(data, job)),
                                             {.stroke = outlined(look, i),
                                              .height = kActiveRowHeight,
                                              .active_job = true,
-                                             .deadline = num(field(job, "deadline"))});
+                                             .deadline = job.deadline});
         row->setPosition(0, y);
-        row->addEventListener("tap", [id = field(job, "id")](const display::TouchEvent&) {
+        row->addEventListener("tap", [id = job.id](const display::TouchEvent&) {
             openWith("guild_monster_attack", {{"monster_id", id}});
             return true;
         });
@@ -68,8 +70,9 @@ void addActive(display::Group& content, const json& data, const JobScreensLook& 
     y += 10;
 }
 
-void addTypes(display::Group& content, const json& data, const JobScreensLook& look, double& y) {
-    const bool master = isSet(field(user::info, "is_guild_master"));
+void addTypes(display::Group& content, const records::GuildJobListRecord& data,
+              const JobScreensLook& look, double& y) {
+    const bool master = user::face().account.is_guild_master;
     content.insert(leftText("Available Jobs", 15, y + 10, 18, true, cl_infotext));
     y += 25;
     if (!master) {
@@ -77,22 +80,22 @@ void addTypes(display::Group& content, const json& data, const JobScreensLook& l
             leftText("Only the Guild Master may start jobs", 15, y + 8, 15, false, cl_infotext));
         y += 22;
     }
-    const json& types = field(data, "monstertypes");
-    if (!types.is_array() || types.empty()) {
+    if (data.monstertypes.empty()) {
         y += kTypeRowHeight;
         return;
     }
-    for (std::size_t i = 0; i < types.size(); ++i) {
-        const json& type = types[i];
-        const bool summonable = JobTypeSummonable(type, field(data, "summonableids"));
-        auto row = GameUtils::GetMonsterRow(
-            type, {.stroke = outlined(look, i),
-                   .height = kTypeRowHeight,
-                   .req_color = summonable ? cl_headertext_light : cl_infotext,
-                   .hide_button = !master});
+    for (std::size_t i = 0; i < data.monstertypes.size(); ++i) {
+        const records::GuildJobType& type = data.monstertypes[i];
+        const bool summonable = JobTypeSummonable(type, data.summonableids);
+        auto row =
+            GameUtils::GetMonsterRow(records::guildJobTypeRow(type),
+                                     {.stroke = outlined(look, i),
+                                      .height = kTypeRowHeight,
+                                      .req_color = summonable ? cl_headertext_light : cl_infotext,
+                                      .hide_button = !master});
         row->setPosition(0, y);
         if (master) {
-            row->addEventListener("tap", [id = field(type, "id")](const display::TouchEvent&) {
+            row->addEventListener("tap", [id = type.id](const display::TouchEvent&) {
                 openWith("guild_monster_summon", {{"monstertype_id", id}});
                 return true;
             });
@@ -104,31 +107,33 @@ void addTypes(display::Group& content, const json& data, const JobScreensLook& l
 
 }  // namespace
 
-json ActiveJobType(const json& data, const json& job) {
-    const json& types = field(data, "monstertypeshash");
-    const json& type = field(types, idText(field(job, "monstertypeid")));
-    return type.is_object() ? type : json{{"name", "????"}};
-}
-
-bool JobTypeSummonable(const json& type, const json& summonableIds) {
-    if (!summonableIds.is_array()) {
-        return false;
-    }
-    for (const json& id : summonableIds) {
-        if (idEq(id, field(type, "id"))) {
-            return true;
+records::GuildJobType ActiveJobType(const records::GuildJobListRecord& data,
+                                    const records::ActiveGuildJob& job) {
+    if (job.monstertypeid) {
+        if (auto found = data.monstertypeshash.find(*job.monstertypeid);
+            found != data.monstertypeshash.end()) {
+            return found->second;
         }
     }
-    return false;
+    records::GuildJobType unknown;
+    unknown.name = "????";
+    return unknown;
+}
+
+bool JobTypeSummonable(const records::GuildJobType& type,
+                       const std::vector<records::Id>& summonableIds) {
+    return std::find(summonableIds.begin(), summonableIds.end(), type.id) != summonableIds.end();
 }
 
 std::shared_ptr<display::Group> GuildJobsContent(const PageParams& params,
                                                  const JobScreensLook& look) {
-    const json& data = field(*params, "monster_data");
-    if (data.is_null()) {
+    const json& reply = field(*params, "monster_data");
+    if (reply.is_null()) {
         GameGuild::GetMonsters();
         return nullptr;
     }
+    // A list of the wrong kind shows as an empty list.
+    const records::GuildJobListRecord data = records::readGuildJobList(reply).valueOr();
     storeCatalogue(data);
     auto content = display::newGroup();
     double y = 10;

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/display.hpp"
 #include "runtime/pages.hpp"
+#include "runtime/records/guild-jobs.hpp"
 
 // The guild's jobs: the running ones with their deadlines and every job type with what starting
 // it takes. Each visit copies the reply's catalogue into the content database, where the job
@@ -14,10 +16,12 @@ namespace GamePages {
 
 // The type an active job is drawn with: its entry in the reply's types (ids match by value), or a
 // type named "????" that still opens the job.
-nlohmann::json ActiveJobType(const nlohmann::json& data, const nlohmann::json& job);
+records::GuildJobType ActiveJobType(const records::GuildJobListRecord& data,
+                                    const records::ActiveGuildJob& job);
 
 // True when the job type's id is among the ids the guild can start now.
-bool JobTypeSummonable(const nlohmann::json& type, const nlohmann::json& summonableIds);
+bool JobTypeSummonable(const records::GuildJobType& type,
+                       const std::vector<records::Id>& summonableIds);
 
 // Where the earlier generation's job screens part from these.
 struct JobScreensLook {

@@ -8,7 +8,6 @@
 #include "kit/dialogs.hpp"
 #include "kit/frame.hpp"
 #include "kit/panels.hpp"
-#include "kit/ranked-rows.hpp"
 #include "models/model-guild/model-guild.hpp"
 #include "runtime/config-trinkle.hpp"
 #include "runtime/general-utils.hpp"
@@ -42,14 +41,20 @@ void openReply(const json& threadId, const json& pagesize) {
                                  }});
 }
 
-void addControls(display::Group& content, const json& params, const json& topic, double y) {
+// The thread's id as the requests carry it; null when the reply named none.
+json threadId(const records::ForumTopicRecord& topic) {
+    return topic.thread.id ? json(*topic.thread.id) : json();
+}
+
+void addControls(display::Group& content, const json& params,
+                 const records::ForumTopicRecord& topic, double y) {
     auto paginator = GameUtils::GetPaginator(
         TopicPostCount(topic), num(field(params, "pagesize")),
         static_cast<int>(num(field(params, "page"))), [topic](int page) {
             ChangePage("guild_thread", std::make_shared<json>(TopicPageParams(topic, page)));
         });
     auto reply = GameUtils::GetButton("Reply", 95, 25, {.color = "cool"});
-    reply->addEventListener("tap", [id = field(field(topic, "thread"), "id"),
+    reply->addEventListener("tap", [id = threadId(topic),
                                     size = field(params, "pagesize")](const display::TouchEvent&) {
         openReply(id, size);
         return true;
@@ -57,8 +62,9 @@ void addControls(display::Group& content, const json& params, const json& topic,
     AddLoungeBar(content, paginator, reply, y, true);
 }
 
-void addPosts(display::Group& content, const json& topic, const LoungeLook& look, double y) {
-    const std::vector<json> posts = ListEntries(field(topic, "posts"));
+void addPosts(display::Group& content, const records::ForumTopicRecord& topic,
+              const LoungeLook& look, double y) {
+    const std::vector<records::ForumPostRow>& posts = topic.posts;
     if (posts.empty()) {
         content.insert(centerText(" Empty thread ", 160, y + 20, 13, false, cl_infotext));
         return;
@@ -68,9 +74,8 @@ void addPosts(display::Group& content, const json& topic, const LoungeLook& look
     double height = 0;
     for (std::size_t i = 0; i < posts.size(); ++i) {
         rows.push_back(GameUtils::GetStretchyTextItemRow(
-            util::playerText(textForm(field(posts[i], "body")), kBodyChars),
-            {.stroke = i % 2 == 1,
-             .subtitle = PostSubtitle(posts[i], field(topic, "userdatahash"), now)}));
+            util::playerText(posts[i].body, kBodyChars),
+            {.stroke = i % 2 == 1, .subtitle = PostSubtitle(posts[i], topic.userdatahash, now)}));
         rows.back()->setY(y + height);
         height += num(field(rows.back()->data(), "box_height"));
     }
@@ -97,16 +102,17 @@ bool TopicNeedsFetch(const json& params) {
     return field(params, "thread_detail").is_null();
 }
 
-double TopicPostCount(const json& topic) {
-    return num(field(field(topic, "thread"), "num_replies")) + 1;
+double TopicPostCount(const records::ForumTopicRecord& topic) {
+    return static_cast<double>(topic.thread.num_replies) + 1;
 }
 
-json TopicPageParams(const json& topic, int page) {
-    return {{"thread_id", field(field(topic, "thread"), "id")}, {"page", page}};
+json TopicPageParams(const records::ForumTopicRecord& topic, int page) {
+    return {{"thread_id", threadId(topic)}, {"page", page}};
 }
 
-std::string PostSubtitle(const json& post, const json& userdatahash, double now) {
-    return LoungeByline(userdatahash, field(post, "userdata_id"), field(post, "created_ts"), now);
+std::string PostSubtitle(const records::ForumPostRow& post,
+                         const records::ForumAuthors& userdatahash, double now) {
+    return LoungeByline(userdatahash, post.userdata_id, post.created_ts, now);
 }
 
 std::shared_ptr<display::Group> GuildThreadContent(const PageParams& params,
@@ -117,11 +123,12 @@ std::shared_ptr<display::Group> GuildThreadContent(const PageParams& params,
                              field(*params, "pagesize"));
         return nullptr;
     }
-    const json& topic = field(*params, "thread_detail");
+    // A page of the wrong kind shows as an empty thread.
+    const records::ForumTopicRecord topic =
+        records::readForumTopic(field(*params, "thread_detail")).valueOr();
     auto content = display::newGroup();
-    content->insert(
-        leftText(util::playerLine(textForm(field(field(topic, "thread"), "subject")), kBodyChars),
-                 15, 25, 18, true, cl_infotext, 290));
+    content->insert(leftText(util::playerLine(topic.thread.subject, kBodyChars), 15, 25, 18, true,
+                             cl_infotext, 290));
     addControls(*content, *params, topic, 45);
     addPosts(*content, topic, look, 45 + kBarHeight + 10);
     return content;

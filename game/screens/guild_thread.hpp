@@ -7,6 +7,7 @@
 
 #include "engine/display.hpp"
 #include "runtime/pages.hpp"
+#include "runtime/records/forum.hpp"
 #include "screens/guild_forum.hpp"
 
 // One thread of the guild lounge: its posts a page at a time in the server's order, with a
@@ -18,12 +19,12 @@ void FillTopicDefaults(nlohmann::json& params);
 // True until the model has reopened the thread with its page of posts.
 bool TopicNeedsFetch(const nlohmann::json& params);
 // The posts the paginator counts: the replies and the opening post.
-double TopicPostCount(const nlohmann::json& topic);
+double TopicPostCount(const records::ForumTopicRecord& topic);
 // The params of another page of the shown thread.
-nlohmann::json TopicPageParams(const nlohmann::json& topic, int page);
+nlohmann::json TopicPageParams(const records::ForumTopicRecord& topic, int page);
 // A post's subtitle: its author and how long ago it was written.
-std::string PostSubtitle(const nlohmann::json& post, const nlohmann::json& userdatahash,
-                         double now);
+std::string PostSubtitle(const records::ForumPostRow& post,
+                         const records::ForumAuthors& userdatahash, double now);
 
 // The thread's content, or null after starting the fetch when the params hold no posts yet.
 std::shared_ptr<engine::display::Group> GuildThreadContent(const PageParams& params,

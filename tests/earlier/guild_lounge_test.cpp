@@ -32,9 +32,12 @@ TEST(LoungeThreadRows, AKnownPosterGetsARowInBothAndAnUnknownOneOnlyInTheLiveLou
                  {"no poster", nullptr, true, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const json thread = {{"subject", "Lamps"}, {"last_posted_by_id", c.poster}};
-        EXPECT_EQ(::GamePages::ThreadRowShown(thread, kAuthors, live), c.live);
-        EXPECT_EQ(::GamePages::ThreadRowShown(thread, kAuthors, earlier), c.earlier);
+        const auto thread = records::readForumThreadRow(
+            {{"id", 1}, {"subject", "Lamps"}, {"last_posted_by_id", c.poster}});
+        const auto authors = records::readForumAuthors(kAuthors);
+        ASSERT_TRUE(thread && authors);
+        EXPECT_EQ(::GamePages::ThreadRowShown(*thread, *authors, live), c.live);
+        EXPECT_EQ(::GamePages::ThreadRowShown(*thread, *authors, earlier), c.earlier);
     }
 }
 

@@ -59,10 +59,17 @@ TEST(LoungeRows, LabelsCountRepliesAndSubtitlesNameTheLastPoster) {
          "Lamps and oil",
          "last: tomas - Just now!"},
     };
+    const auto authors = records::readForumAuthors(kAuthors);
+    ASSERT_TRUE(authors);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(GamePages::ThreadLabel(c.thread), c.label);
-        EXPECT_EQ(GamePages::ThreadSubtitle(c.thread, kAuthors, c.now), c.subtitle);
+        // A row of the list has an id; the cases leave it out as the texts do not show it.
+        json sent = c.thread;
+        sent["id"] = 1;
+        const auto thread = records::readForumThreadRow(sent);
+        ASSERT_TRUE(thread);
+        EXPECT_EQ(GamePages::ThreadLabel(*thread), c.label);
+        EXPECT_EQ(GamePages::ThreadSubtitle(*thread, *authors, c.now), c.subtitle);
     }
 }
 

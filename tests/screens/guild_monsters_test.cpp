@@ -9,6 +9,7 @@
 
 #include "kit/lib-game-utils.hpp"
 #include "models/model-user/model-user.hpp"
+#include "runtime/config-trinkle.hpp"
 #include "runtime/loose-record.hpp"
 #include "runtime/pages.hpp"
 #include "runtime/registry.hpp"
@@ -38,10 +39,14 @@ TEST(QualifyingTrinkles, OnlyFullyResearchedTrinklesOfAskedTypesQualifyEquippedF
         {"only guild members", {{"peeps", 3}}, {}},
         {"members and a type", {{"peeps", 3}, {"1002", 1}}, {9}},
     };
+    const std::vector<records::HeldTrinkle> owned = records::readOwnTrinkles(player);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        const auto type = records::readGuildJobType({{"id", 1}, {"summon", c.summon}});
+        ASSERT_TRUE(type);
         std::vector<int> ids;
-        for (const json& trinkle : GamePages::QualifyingTrinkles({{"summon", c.summon}}, player)) {
+        for (const records::HeldTrinkle& held : GamePages::QualifyingTrinkles(*type, owned)) {
+            const json& trinkle = held.sent;
             ids.push_back(trinkle["id"].get<int>());
         }
         EXPECT_EQ(ids, c.ids);
@@ -58,14 +63,18 @@ TEST(JobEndState, EachEndStateHasItsTitleAndTextAndARunningJobNone) {
         {"fail", "Failure", "Job failed to complete in time."},
         {"disabled", "Not Available", "Job not active."},
     };
+    // The status as the job reply's reader gives it.
+    auto status = [](const json& sent) {
+        return records::readGuildJobRecord({{"monster", {{"id", 4}}}, {"status", sent}})->status;
+    };
     for (const Case& c : cases) {
-        auto end = GamePages::JobEndState(c.status);
+        auto end = GamePages::JobEndState(status(c.status));
         ASSERT_TRUE(end) << c.status;
         EXPECT_EQ(end->title, c.title);
         EXPECT_EQ(end->text, c.text);
     }
     for (const json& running : {json("active"), json(), json(0)}) {
-        EXPECT_FALSE(GamePages::JobEndState(running)) << running;
+        EXPECT_FALSE(GamePages::JobEndState(status(running))) << running;
     }
 }
 
@@ -73,7 +82,7 @@ TEST(JobGoalText, NamesEachGoalTypeAndMarksUnknownOnes) {
     const json types = {{"1003", {{"name", "Glass Eye"}}}};
     EXPECT_EQ(GamePages::JobGoalText({{"1003", 1}, {"4444", 3}, {"peeps", 2}}, types),
               "Goal: Glass Eye (1), ???? (3), ???? (2)");
-    EXPECT_EQ(GamePages::JobGoalText(nullptr, types), "Goal: ");
+    EXPECT_EQ(GamePages::JobGoalText({}, types), "Goal: ");
 }
 
 class GuildJobs : public ::testing::Test, public testsupport::ScreenFixture {
@@ -126,6 +135,18 @@ TEST_F(GuildJobs, TheListShowsActiveJobsWithTheirDeadlinesAndEachTypeWithItsNeed
     EXPECT_TRUE(visitsOf("guild_monster_summon").empty()) << "a member's type rows do nothing";
 }
 
+TEST_F(GuildJobs, TheNeedsOfATypeTheGuildCanStartNowStandOutWhateverFormItsIdTakes) {
+    for (const json& summonable : {json::array({"2"}), json("2"), json::array({2.0})}) {
+        open("guild_monsters",
+             {{"monster_data", listData(json::array(), summonable)}, {"api_call", true}});
+        auto startable = harness().findText("Requires: Moth Lantern (1)");
+        auto waiting = harness().findText("Requires: Guild Members (3)");
+        ASSERT_TRUE(startable && waiting) << summonable;
+        EXPECT_EQ(startable->color(), cl_headertext_light.color()) << summonable;
+        EXPECT_EQ(waiting->color(), cl_infotext.color()) << summonable;
+    }
+}
+
 TEST_F(GuildJobs, WithoutActiveJobsOrTypesOnlyTheAvailableHeadingShows) {
     json data = listData(json::array());
     data.erase("monstertypes");
@@ -161,6 +182,17 @@ TEST_F(GuildJobs, AnEndedJobShowsItsStateAndNoTrinklesWhateverIsEligible) {
     EXPECT_TRUE(showing("Goal: Glass Eye (1)"));
     EXPECT_FALSE(showing("Use Trinkle"));
     EXPECT_FALSE(showing("Available:"));
+}
+
+TEST_F(GuildJobs, AJobWithoutAnIdOffersNoHandIn) {
+    open("guild_monster_attack", {{"monster_id", 4},
+                                  {"monster",
+                                   {{"monster", {{"name", "Bog Wraith"}, {"goal", {{"1003", 1}}}}},
+                                    {"status", "active"},
+                                    {"eligible", json::array({owned(103, 1003, 0)})}}},
+                                  {"api_call", true}});
+    EXPECT_TRUE(showing("you have no trinkle that helps this job"));
+    EXPECT_FALSE(showing("Use Trinkle"));
 }
 
 TEST_F(GuildJobs, TheMasterStartsAJobAndHandsInTheTrinkleThatCompletesIt) {

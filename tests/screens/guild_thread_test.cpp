@@ -24,21 +24,27 @@ TEST(TopicView, TheOpeningPostCountsTowardsThePages) {
         int replies, pages;
     } cases[] = {{0, 1}, {14, 1}, {15, 2}, {29, 2}, {30, 3}};
     for (const Case& c : cases) {
-        const json topic = {{"thread", {{"id", 4}, {"num_replies", c.replies}}}};
-        EXPECT_EQ(GameUtils::GetPageCount(GamePages::TopicPostCount(topic), 15), c.pages)
+        const auto topic =
+            records::readForumTopic({{"thread", {{"id", 4}, {"num_replies", c.replies}}}});
+        ASSERT_TRUE(topic);
+        EXPECT_EQ(GameUtils::GetPageCount(GamePages::TopicPostCount(*topic), 15), c.pages)
             << c.replies;
     }
-    EXPECT_EQ(GamePages::TopicPageParams({{"thread", {{"id", 4}}}}, 2),
+    EXPECT_EQ(GamePages::TopicPageParams(*records::readForumTopic({{"thread", {{"id", 4}}}}), 2),
               (json{{"thread_id", 4}, {"page", 2}}));
 }
 
 TEST(TopicView, SubtitlesNameTheAuthorOrFourQuestionMarks) {
-    const json post = {{"userdata_id", 2}, {"created_ts", 1000}};
-    EXPECT_EQ(GamePages::PostSubtitle(post, kAuthors, 1000 + 125),
+    const records::ForumAuthors authors = *records::readForumAuthors(kAuthors);
+    const records::ForumPostRow post =
+        *records::readForumPostRow({{"userdata_id", 2}, {"created_ts", 1000}});
+    EXPECT_EQ(GamePages::PostSubtitle(post, authors, 1000 + 125),
               "tomas - 2 minutes 5 seconds ago");
-    EXPECT_EQ(GamePages::PostSubtitle(post, kAuthors, 999), "tomas - Just now!");
-    EXPECT_EQ(GamePages::PostSubtitle({{"userdata_id", 8}, {"created_ts", 1000}}, kAuthors, 1000),
-              "???? - Just now!");
+    EXPECT_EQ(GamePages::PostSubtitle(post, authors, 999), "tomas - Just now!");
+    EXPECT_EQ(
+        GamePages::PostSubtitle(
+            *records::readForumPostRow({{"userdata_id", 8}, {"created_ts", 1000}}), authors, 1000),
+        "???? - Just now!");
 }
 
 class Topic : public ::testing::Test, public testsupport::ScreenFixture {

@@ -4,6 +4,7 @@
 #include "models/model-user/actions.hpp"
 #include "runtime/loose-record.hpp"
 #include "runtime/overlay.hpp"
+#include "runtime/records/forum.hpp"
 
 namespace GameGuild {
 
@@ -17,9 +18,9 @@ void GetThreads(const json& page, const json& pagesize, const json& threadsize) 
          {"threadsize", user::idParam(threadsize)}},
         [](const json& reply) {
             const json& data = field(reply, "data");
-            user::openPage(
-                "guild_forum",
-                {{"page", field(data, "page")}, {"thread_data", data}, {"api_call", true}});
+            const std::int64_t page = records::readForumThreadList(data).valueOr().page;
+            user::openPage("guild_forum",
+                           {{"page", page}, {"thread_data", data}, {"api_call", true}});
         },
         toGuildList);
 }
@@ -32,9 +33,9 @@ void GetThread(const json& threadid, const json& page, const json& pagesize) {
          {"pagesize", user::idParam(pagesize)}},
         [](const json& reply) {
             const json& data = field(reply, "data");
-            user::openPage(
-                "guild_thread",
-                {{"page", field(data, "page")}, {"thread_detail", data}, {"api_call", true}});
+            const std::int64_t page = records::readForumTopic(data).valueOr().page;
+            user::openPage("guild_thread",
+                           {{"page", page}, {"thread_detail", data}, {"api_call", true}});
         },
         [](const std::string& error) { backThenShowError("guild_forum", json::object(), error); });
 }
@@ -56,10 +57,12 @@ bool ForumTopicPost(const json& threadid, const json& pagesize, const std::strin
     send(
         "api/guild_forum_topic_post", params,
         [](const json& reply) {
-            const json& data = field(reply, "data");
+            const records::ForumTopicRecord topic =
+                records::readForumTopic(field(reply, "data")).valueOr();
             GameUtils::KillModal();
-            user::openPage("guild_thread", {{"thread_id", field(field(data, "thread"), "id")},
-                                            {"page", field(data, "page")}});
+            user::openPage("guild_thread",
+                           {{"thread_id", topic.thread.id ? json(*topic.thread.id) : json()},
+                            {"page", topic.page}});
         },
         intoFormError);
     return true;

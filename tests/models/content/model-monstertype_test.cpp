@@ -77,4 +77,29 @@ TEST_F(JobTypes, RequirementsThatAreNoMapAreRefusedAndNothingIsWritten) {
     EXPECT_FALSE(GameMonstertype::GetById(9));
 }
 
+TEST_F(JobTypes, TheTypedGetterReadsTheDecodedRowAndNothingForAnUnknownId) {
+    store(catalogue());
+    const auto job = GameMonstertype::GetJobType("7");
+    ASSERT_TRUE(job);
+    EXPECT_EQ(job->id, 7);
+    EXPECT_EQ(job->name, "Bog Wraith");
+    EXPECT_EQ(job->summon, (records::JobRequirements{{"1001", 2}, {"peeps", 3}}));
+    EXPECT_EQ(job->goal, (records::JobRequirements{{"1002", 1}}));
+    EXPECT_DOUBLE_EQ(job->duration, 60);
+    EXPECT_EQ(job->payout, 500);
+    EXPECT_FALSE(GameMonstertype::GetJobType(99));
+}
+
+TEST_F(JobTypes, ARecordWithoutAPositiveWholeIdIsRefusedAndNothingIsWritten) {
+    store(catalogue());
+    const std::size_t before = rows("SELECT * FROM monster_types").size();
+    for (const json& id : {json(), json(-1), json(0.5), json("seven")}) {
+        EXPECT_THROW(GameMonstertype::StoreMonstertypeInDB(
+                         {{"id", id}, {"name", "Nobody's"}, {"summon", json::object()}}),
+                     std::invalid_argument)
+            << id;
+    }
+    EXPECT_EQ(rows("SELECT * FROM monster_types").size(), before);
+}
+
 }  // namespace
