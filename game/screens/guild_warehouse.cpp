@@ -69,7 +69,7 @@ std::shared_ptr<display::Group> slotRow(const records::HeldTrinkle& held, bool m
         trinkle, {.tap = [trinkle](const display::TouchEvent&) { openDetail(trinkle); }});
     std::weak_ptr<display::Group> weak = row;
     row->addEventListener(
-        "tap", [weak, trinkle, id = held.record.id, manager](const display::TouchEvent& event) {
+        "tap", [weak, trinkle, id = held.trinkle.id, manager](const display::TouchEvent& event) {
             if (event.x > gameWidth() - 45) {
                 openDetail(trinkle);
             } else if (auto self = std::dynamic_pointer_cast<GameUtils::ItemRow>(weak.lock());

@@ -199,7 +199,7 @@ TEST(WarehouseReader, SlotsKeepTheirPlacesAndFindTheirTrinkles) {
     EXPECT_FALSE((*record.slots)[3].for_sale) << "only 1 puts a trinkle on sale";
     EXPECT_EQ((*record.slots)[3].sale_price, 9'007'199'254'740'992);
     ASSERT_EQ(record.trinklehash.size(), 1u) << "a trinkle without an id is no trinkle";
-    EXPECT_EQ(record.trinklehash.at(5).record.name, "Moth Lantern");
+    EXPECT_EQ(record.trinklehash.at(5).trinkle.name, "Moth Lantern");
     EXPECT_EQ(record.trinklehash.at(5).sent, data["trinklehash"]["5"]);
 
     EXPECT_FALSE(records::readWarehouse(json::object())->slots) << "no slot list: none";
@@ -313,7 +313,7 @@ TEST(ForSaleReader, MatchesTheirTrinklesAndTheirGuilds) {
     EXPECT_EQ(result.slots[0].ownerid, 1);
     EXPECT_FALSE(result.slots[1].trinkleid);
     ASSERT_TRUE(result.trinklehash);
-    EXPECT_EQ(result.trinklehash->at(5).record.name, "Moth Lantern");
+    EXPECT_EQ(result.trinklehash->at(5).trinkle.name, "Moth Lantern");
     ASSERT_EQ(result.guildhash.size(), 1u) << "a key that is no id is left out";
     EXPECT_EQ(result.guildhash.at(1), kHtml);
 

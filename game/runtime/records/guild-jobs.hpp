@@ -63,12 +63,6 @@ struct GuildJobListRecord {
 // incomplete themselves are left out.
 Read<GuildJobListRecord> readGuildJobList(const nlohmann::json& data);
 
-// A trinkle as read, kept with the record as sent: the kit's trinkle rows and the trinkle detail
-// draw from the sent record.
-struct HeldTrinkle {
-    TrinkleRecord trinkle;
-    nlohmann::json sent;
-};
 // The player record's trinkles: the equipped ones, then those of the duffle bag, each in the
 // record's order; trinkles without an id are left out.
 std::vector<HeldTrinkle> readOwnTrinkles(const nlohmann::json& info);

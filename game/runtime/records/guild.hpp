@@ -92,11 +92,6 @@ struct WarehouseSlot {
 };
 WarehouseSlot readWarehouseSlot(const nlohmann::json& slot);
 
-// A trinkle of a record's trinkle map, with its JSON for the kit's trinkle rows and dialogs.
-struct HeldTrinkle {
-    TrinkleRecord record;
-    nlohmann::json sent;
-};
 using TrinkleHash = std::map<Id, HeldTrinkle>;
 
 // The data of "api/warehouse_get".

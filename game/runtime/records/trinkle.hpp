@@ -27,6 +27,13 @@ struct TrinkleRecord {
     std::optional<Id> ownerid;
     std::optional<std::int64_t> _position;  // the place in a list the server ordered
 };
+// A trinkle as read, kept with the record as sent: the kit's trinkle rows and the trinkle detail
+// draw from the sent record.
+struct HeldTrinkle {
+    TrinkleRecord trinkle;
+    nlohmann::json sent;
+};
+
 // Incomplete without an id.
 Read<TrinkleRecord> readTrinkle(const nlohmann::json& record);
 // A map keyed by trinkle id as text (or the empty list the server sends for an empty map); the
