@@ -18,7 +18,7 @@ TEST(ZooPlayerReader, MembersReadLenientlyAndOddOnesAsDefaults) {
         json record;
         std::optional<records::Id> uid;
         std::string user_name;
-        double cash, level;
+        std::int64_t cash, level;
         std::optional<double> ticket;
     };
     const Case cases[] = {
@@ -48,7 +48,14 @@ TEST(ZooPlayerReader, MembersReadLenientlyAndOddOnesAsDefaults) {
         {"uid -1", {{"uid", -1}}, std::nullopt, "", 0, 0, std::nullopt},
         {"uid 0.5", {{"uid", 0.5}}, std::nullopt, "", 0, 0, std::nullopt},
         {"uid 1e308", {{"uid", 1e308}}, std::nullopt, "", 0, 0, std::nullopt},
-        {"huge cash", {{"cash", 1e300}}, std::nullopt, "", 1e300, 0, std::nullopt},
+        {"huge cash",
+         {{"cash", 1e300}, {"level", -1e300}},
+         std::nullopt,
+         "",
+         1'000'000'000'000'000,
+         -1'000'000'000'000'000,
+         std::nullopt},
+        {"a fraction", {{"cash", 12.75}, {"level", "3.5"}}, std::nullopt, "", 12, 3, std::nullopt},
         {"hostile name",
          {{"user_name", "<b>\"mira\"</b>"}},
          std::nullopt,
@@ -68,8 +75,8 @@ TEST(ZooPlayerReader, MembersReadLenientlyAndOddOnesAsDefaults) {
         const records::ZooPlayer player = records::readZooPlayer(c.record);
         EXPECT_EQ(player.uid, c.uid) << c.what;
         EXPECT_EQ(player.user_name, c.user_name) << c.what;
-        EXPECT_DOUBLE_EQ(player.cash, c.cash) << c.what;
-        EXPECT_DOUBLE_EQ(player.level, c.level) << c.what;
+        EXPECT_EQ(player.cash, c.cash) << c.what;
+        EXPECT_EQ(player.level, c.level) << c.what;
         EXPECT_EQ(player.ticket, c.ticket) << c.what;
     }
 }
@@ -85,7 +92,7 @@ TEST(ZooPlayerReader, OwnedItemsAreKeptByIdAndOthersLeftOut) {
                                 {"animal_score", 0.756}});
     ASSERT_EQ(player.items.size(), 1u);
     const records::ZooOwnedItem& owned = player.items.at(3);
-    EXPECT_DOUBLE_EQ(owned.quantity - owned.released + owned.bred, 4);
+    EXPECT_EQ(owned.quantity - owned.released + owned.bred, 4);
     EXPECT_EQ(player.accelerator_end, 943941600.0);
     EXPECT_DOUBLE_EQ(player.animal_score, 0.756);
     EXPECT_TRUE(records::readZooPlayer({{"items", json::array()}}).items.empty());

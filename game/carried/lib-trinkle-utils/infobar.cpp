@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <string>
 
 #include "carried/hooks.hpp"
@@ -29,15 +31,15 @@ constexpr double kOpenHeight = 285;
 constexpr double kDefaultMs = 300;
 const display::Color kGreen{100, 255, 100, 255};
 
-std::string shown(double value) {
-    return textForm(numberValue(value));
+std::string shown(std::int64_t value) {
+    return std::to_string(value);
 }
 
-std::string grouped(double value) {
-    return number_format(numberValue(value));
+std::string grouped(std::int64_t value) {
+    return number_format(value);
 }
 
-std::string money(double value) {
+std::string money(std::int64_t value) {
     return "$" + grouped(value);
 }
 
@@ -150,7 +152,7 @@ struct PanelColumn {
     }
 };
 
-std::optional<ColorTriple> profitColour(double profit) {
+std::optional<ColorTriple> profitColour(std::int64_t profit) {
     if (profit > 0) {
         return ColorTriple{100, 255, 100};
     }
@@ -179,7 +181,7 @@ void leftColumn(display::Group& panel, const records::ZooPlayer& p) {
                 column.value(shown(p.animals_bred_count) + " / " + shown(p.species_bred_count)));
     column.line("Animals Reintroduced:", column.value(shown(p.animals_reintroduced)));
     double now = static_cast<double>(engine::runtime().clock().osTime());
-    if (p.accelerator_end && shown(*p.accelerator_end) != lib_utils::zeroTime() &&
+    if (p.accelerator_end && textForm(numberValue(*p.accelerator_end)) != lib_utils::zeroTime() &&
         *p.accelerator_end > now) {
         column.line("Consultant Term Left:",
                     column.value(prettyTimeLong(*p.accelerator_end - now), cl_noticetitle), true,

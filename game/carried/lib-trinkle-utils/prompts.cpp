@@ -50,7 +50,7 @@ ActionLabels GetActionLabels(const records::ZooItem& item, bool building) {
 }
 
 double NetItemQuantity(const records::ZooOwnedItem& entry) {
-    return entry.quantity - entry.released + entry.bred;
+    return static_cast<double>(entry.quantity - entry.released + entry.bred);
 }
 
 namespace {
@@ -74,7 +74,8 @@ std::string costText(double cost) {
 }
 
 const ColorTriple& costColour(double cost) {
-    return records::readZooPlayer(userInfo()).cash < cost ? cl_requirements : cl_itemcost;
+    const auto cash = static_cast<double>(records::readZooPlayer(userInfo()).cash);
+    return cash < cost ? cl_requirements : cl_itemcost;
 }
 
 struct BuyPrompt {
@@ -107,8 +108,8 @@ void ShowBuyPrompt(const std::string& kind, const nlohmann::json& id, int maximu
     double left = gameWidth() / 2 - width / 2 + 15;
     double y = kBoxTop + 65;
     if (owned != player.items.end()) {
-        labelled(*modal, words.owned + ": ", textForm(numberValue(owned->second.quantity)), left, y,
-                 15, cl_passivetext);
+        labelled(*modal, words.owned + ": ", std::to_string(owned->second.quantity), left, y, 15,
+                 cl_passivetext);
         y += 25;
     }
     const double price = item.price.value_or(0);

@@ -21,8 +21,8 @@ namespace {
 namespace display = engine::display;
 using GroupPtr = std::shared_ptr<display::Group>;
 
-std::string counted(double value) {
-    return number_format(numberValue(value));
+std::string counted(std::int64_t value) {
+    return number_format(value);
 }
 
 void relationButton(display::Group& card, const nlohmann::json& player,
@@ -59,7 +59,7 @@ void statsBox(display::Group& card, const records::ZooPlayer& player) {
     };
     const std::array<Stat, 6> stats = {{
         {"Zoo Reputation", counted(player.acclaim), true},
-        {"Challenge Level", textForm(numberValue(player.level)), false},
+        {"Challenge Level", std::to_string(player.level), false},
         {"Visitors", counted(player.visitors), false},
         {"Residing", counted(player.animals_count) + "/" + counted(player.species_count), true},
         {"Bred", counted(player.animals_bred_count) + "/" + counted(player.species_bred_count),

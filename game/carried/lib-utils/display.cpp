@@ -129,8 +129,11 @@ records::SpriteInfo spriteEntry(const std::string& name) {
 }
 
 std::string sheetPath(const records::SpriteInfo& entry) {
-    std::string path = "images/sprite_sheets/" + entry.img.value_or("nil");
-    if (!entry.img || !engine::resources::isContained(path)) {
+    if (!entry.img) {
+        throw std::invalid_argument("sprite sheet without a file name");
+    }
+    std::string path = "images/sprite_sheets/" + *entry.img;
+    if (!engine::resources::isContained(path)) {
         throw std::invalid_argument("sprite sheet outside the sprite folder: " + path);
     }
     return path;

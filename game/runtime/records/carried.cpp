@@ -6,34 +6,41 @@ namespace records {
 
 namespace {
 
+// Counts and money beyond this are no zoo's; within it they stay exact as doubles too.
+constexpr std::int64_t kLargestCount = 1'000'000'000'000'000;
 constexpr std::int64_t kLargestFrameCount = 10000;
 constexpr std::int64_t kLargestLoop = 10000;
+
+// A count or a sum of money, below 0 too.
+std::int64_t count(const nlohmann::json& record, std::string_view key) {
+    return member::whole(record, key, -kLargestCount, kLargestCount, 0);
+}
 
 }  // namespace
 
 ZooOwnedItem readZooOwnedItem(const nlohmann::json& entry) {
-    return {.quantity = member::number(entry, "quantity"),
-            .released = member::number(entry, "released"),
-            .bred = member::number(entry, "bred")};
+    return {.quantity = count(entry, "quantity"),
+            .released = count(entry, "released"),
+            .bred = count(entry, "bred")};
 }
 
 ZooPlayer readZooPlayer(const nlohmann::json& record) {
     ZooPlayer player;
     player.uid = member::id(record, "uid");
     player.user_name = member::text(record, "user_name");
-    player.level = member::number(record, "level");
-    player.visitors = member::number(record, "visitors");
-    player.animals_count = member::number(record, "animals_count");
-    player.species_count = member::number(record, "species_count");
-    player.animals_bred_count = member::number(record, "animals_bred_count");
-    player.species_bred_count = member::number(record, "species_bred_count");
-    player.animals_reintroduced = member::number(record, "animals_reintroduced");
-    player.cash = member::number(record, "cash");
-    player.acclaim = member::number(record, "acclaim");
+    player.level = count(record, "level");
+    player.visitors = count(record, "visitors");
+    player.animals_count = count(record, "animals_count");
+    player.species_count = count(record, "species_count");
+    player.animals_bred_count = count(record, "animals_bred_count");
+    player.species_bred_count = count(record, "species_bred_count");
+    player.animals_reintroduced = count(record, "animals_reintroduced");
+    player.cash = count(record, "cash");
+    player.acclaim = count(record, "acclaim");
     player.alliance = member::text(record, "alliance");
-    player.revenue = member::number(record, "revenue");
-    player.overhead = member::number(record, "overhead");
-    player.profit = member::number(record, "profit");
+    player.revenue = count(record, "revenue");
+    player.overhead = count(record, "overhead");
+    player.profit = count(record, "profit");
     player.accelerator_end = member::optionalNumber(record, "accelerator_end");
     player.created_ts = member::number(record, "created_ts");
     player.animal_score = member::number(record, "animal_score");

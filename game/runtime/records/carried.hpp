@@ -16,30 +16,29 @@ namespace records {
 
 // What the player owns of one animal or property (`items` of the zoo player, by item id).
 struct ZooOwnedItem {
-    double quantity = 0;
-    double released = 0;
-    double bred = 0;
+    std::int64_t quantity = 0;
+    std::int64_t released = 0;
+    std::int64_t bred = 0;
 };
 ZooOwnedItem readZooOwnedItem(const nlohmann::json& entry);
 
 // A zoo player: the player's own record or another player's (a friend card, a friend's actions).
-// The counts are shown as the server sends them, so fractions and signs stay.
 struct ZooPlayer {
     std::optional<Id> uid;
     std::string user_name;
-    double level = 0;
-    double visitors = 0;
-    double animals_count = 0;
-    double species_count = 0;
-    double animals_bred_count = 0;
-    double species_bred_count = 0;
-    double animals_reintroduced = 0;
-    double cash = 0;  // may be below 0
-    double acclaim = 0;
+    std::int64_t level = 0;
+    std::int64_t visitors = 0;
+    std::int64_t animals_count = 0;
+    std::int64_t species_count = 0;
+    std::int64_t animals_bred_count = 0;
+    std::int64_t species_bred_count = 0;
+    std::int64_t animals_reintroduced = 0;
+    std::int64_t cash = 0;  // may be below 0
+    std::int64_t acclaim = 0;
     std::string alliance;
-    double revenue = 0;
-    double overhead = 0;
-    double profit = 0;
+    std::int64_t revenue = 0;
+    std::int64_t overhead = 0;
+    std::int64_t profit = 0;
     std::optional<double> accelerator_end;  // clock seconds; the zero time when no term runs
     double created_ts = 0;                  // clock seconds the zoo was established
     // The scorecard's scores, fractions from 0 to 1.
