@@ -8,6 +8,7 @@
 #include "runtime/config-trinkle.hpp"
 #include "runtime/general-utils.hpp"
 #include "runtime/loose-record.hpp"
+#include "runtime/records/earlier.hpp"
 
 namespace earlier::GameUtils {
 namespace {
@@ -118,18 +119,23 @@ void cue(const std::optional<ItemAhead>& found, const std::string& suffix, int w
         return;
     }
     const int divisor = weight * found->distance + offset;
-    playSound(MapSound(textForm(field(found->item, "type")) + suffix),
-              divisor == 0 ? 1 : 1.0 / divisor);
+    playSound(MapSound(found->item.type + suffix), divisor == 0 ? 1 : 1.0 / divisor);
 }
 
-std::optional<ItemAhead> beyond(const json& map, const json& side) {
+const records::MapTile* tileOf(const records::DarkMap& map, const std::string& key) {
+    auto tile = map.tiles.find(key);
+    return tile == map.tiles.end() ? nullptr : &tile->second;
+}
+
+// A side of the orientation, as orient_coordinates gives it.
+std::optional<ItemAhead> beyond(const records::DarkMap& map, const json& side) {
     const json& key = field(side, "tile");
     if (!key.is_string()) {
         return std::nullopt;
     }
-    const json& tile = tileAt(map, key.get<std::string>());
-    return whats_ahead(map, static_cast<int>(num(field(tile, "x"))),
-                       static_cast<int>(num(field(tile, "y"))), textForm(field(side, "direction")));
+    const records::MapTile* tile = tileOf(map, key.get<std::string>());
+    return whats_ahead(map, tile ? tile->x : 0, tile ? tile->y : 0,
+                       textForm(field(side, "direction")));
 }
 
 }  // namespace
@@ -224,19 +230,20 @@ json orient_coordinates(int x, int y, const std::string& facing) {
     return oriented;
 }
 
-std::optional<ItemAhead> whats_ahead(const json& map, int x, int y, const std::string& direction) {
+std::optional<ItemAhead> whats_ahead(const records::DarkMap& map, int x, int y,
+                                     const std::string& direction) {
     const int dx = direction == "left" ? -1 : direction == "right" ? 1 : 0;
     const int dy = direction == "up" ? -1 : direction == "down" ? 1 : 0;
     if (dx == 0 && dy == 0) {
         throw std::invalid_argument("no map direction '" + direction + "'");
     }
     for (int steps = 0; onMap(x, y); ++steps) {
-        const json& tile = tileAt(map, tile_string(x, y));
-        if (field(tile, "ground") == "wall") {
+        const records::MapTile* tile = tileOf(map, tile_string(x, y));
+        if (tile && tile->ground == "wall") {
             return std::nullopt;
         }
-        if (field(tile, "item").is_object()) {
-            return ItemAhead{tile["item"], steps};
+        if (tile && tile->item) {
+            return ItemAhead{*tile->item, steps};
         }
         x += dx;
         y += dy;
@@ -244,10 +251,11 @@ std::optional<ItemAhead> whats_ahead(const json& map, int x, int y, const std::s
     return std::nullopt;
 }
 
-void play_sounds(const json& map, int x, int y, const std::string& facing) {
+void play_sounds(const records::DarkMap& map, int x, int y, const std::string& facing) {
     const json sides = orient_coordinates(x, y, facing);
     cue(whats_ahead(map, x, y, facing), "", 1, 0);
-    playSound(MapSound(textForm(field(tileAt(map, tile_string(x, y)), "ground"))));
+    const records::MapTile* here = tileOf(map, tile_string(x, y));
+    playSound(MapSound(here ? here->ground : std::string()));
     cue(beyond(map, field(sides, "left")), "_left", 1, 0);
     cue(beyond(map, field(sides, "right")), "_right", 1, 0);
     cue(beyond(map, field(sides, "backward")), "", 2, 1);
@@ -258,7 +266,7 @@ std::string MapSound(const std::string& key) {
 }
 
 void StopAmbient(const json& map) {
-    stopSound(static_cast<int>(num(field(map, "ambient_channel"))));
+    stopSound(records::readDarkMap(map).ambient_channel.value_or(0));
 }
 
 }  // namespace earlier::GameUtils

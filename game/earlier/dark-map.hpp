@@ -7,10 +7,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "runtime/records/earlier.hpp"
+
 // The dark map prototype's tile map: a hidden grid of floors, walls and items, and the sound cues
-// a player hears on it. A map is a loose record (DarkMap): primary_ground, secondary_ground,
-// floor_proportion, tiles (MapTile by tile key), has_secondary_ground, ambiance_coords and
-// ambient_channel. Its sizes, floors and sounds are game_config's.
+// a player hears on it. The generator builds a map as the record the player record keeps
+// (primary_ground, secondary_ground, floor_proportion, tiles by tile key, has_secondary_ground,
+// ambiance_coords and ambient_channel); what hears it takes the map as read (records::DarkMap).
+// Its sizes, floors and sounds are game_config's.
 namespace earlier::GameUtils {
 
 // A tile's side on the map overlay, whose tile (x, y) has its top left corner at (x, y) tiles.
@@ -53,14 +56,14 @@ nlohmann::json orient_coordinates(int x, int y, const std::string& facing);
 // The first item on the walk from (x, y) in the direction, with its distance in steps from 0;
 // nothing once the walk meets a wall or the edge.
 struct ItemAhead {
-    nlohmann::json item;
+    records::MapItem item;
     int distance = 0;
 };
-std::optional<ItemAhead> whats_ahead(const nlohmann::json& map, int x, int y,
+std::optional<ItemAhead> whats_ahead(const records::DarkMap& map, int x, int y,
                                      const std::string& direction);
 // The cues of (x, y) facing a direction: the item ahead, the floor underfoot, the items to the
 // left and to the right, and the item behind at half the loudness.
-void play_sounds(const nlohmann::json& map, int x, int y, const std::string& facing);
+void play_sounds(const records::DarkMap& map, int x, int y, const std::string& facing);
 
 // The configured sound of a ground, an item type or a wall, with "_left" or "_right" for a side.
 std::string MapSound(const std::string& key);

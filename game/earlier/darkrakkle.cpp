@@ -11,6 +11,7 @@
 #include "runtime/lib-debug.hpp"
 #include "runtime/loose-record.hpp"
 #include "runtime/page-variables.hpp"
+#include "runtime/records/earlier.hpp"
 
 namespace earlier::GamePages {
 namespace {
@@ -23,8 +24,8 @@ constexpr double kTile = GameUtils::kMapTile;
 constexpr double kConsoleHeight = 60;
 constexpr double kConsoleLineStep = 15;
 
-display::Color groundColor(const json& ground) {
-    const json& rgb = field(field(game_config, "colors"), textForm(ground));
+display::Color groundColor(const std::string& ground) {
+    const json& rgb = field(field(game_config, "colors"), ground);
     auto part = [&](std::size_t i) {
         return static_cast<std::uint8_t>(rgb.is_array() && i < rgb.size() ? num(rgb[i]) : 0);
     };
@@ -49,17 +50,16 @@ void addConsole(display::Group& page, user::DarkRakkleViews& views) {
     views.console = console;
 }
 
-void addTile(display::Group& overlay, const json& tile, user::DarkRakkleViews& views) {
-    const int x = static_cast<int>(num(field(tile, "x")));
-    const int y = static_cast<int>(num(field(tile, "y")));
+void addTile(display::Group& overlay, const records::MapTile& tile, user::DarkRakkleViews& views) {
+    const int x = tile.x;
+    const int y = tile.y;
     auto square = display::newRect(&overlay, kTile * x, kTile * y, kTile, kTile);
-    square->setFillColor(groundColor(field(tile, "ground")));
+    square->setFillColor(groundColor(tile.ground));
     square->setStrokeColor({0, 0, 0, 255});
     square->setStrokeWidth(1);
-    if (const json& item = field(tile, "item"); item.is_object()) {
+    if (tile.item) {
         square->setStrokeWidth(4);
-        const auto rarity = static_cast<int>(num(field(item, "rarity")));
-        if (auto colour = ::GameUtils::GetRarityColor(rarity)) {
+        if (auto colour = ::GameUtils::GetRarityColor(tile.item->rarity)) {
             square->setStrokeColor(colour->color());
         }
     }
@@ -81,8 +81,8 @@ void addMarks(display::Group& overlay, user::DarkRakkleViews& views) {
 
 void addOverlay(display::Group& page, user::DarkRakkleViews& views) {
     auto overlay = display::newGroup(&page);
-    for (const auto& [key, tile] :
-         field(field(field(::user::info, "darkrakkle"), "map"), "tiles").items()) {
+    const records::DarkRakkle place = records::readDarkRakkle(::user::info).valueOr();
+    for (const auto& [key, tile] : place.map.tiles) {
         addTile(*overlay, tile, views);
     }
     addMarks(*overlay, views);

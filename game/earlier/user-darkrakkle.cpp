@@ -7,6 +7,7 @@
 #include "runtime/config-trinkle.hpp"
 #include "runtime/general-utils.hpp"
 #include "runtime/loose-record.hpp"
+#include "runtime/records/earlier.hpp"
 
 namespace earlier::user {
 namespace {
@@ -54,30 +55,34 @@ void addControl(engine::display::Group& pad, const PadControl& control) {
     });
 }
 
+// The player's place as the player record keeps it, which the moves below write.
 json* rakkle() {
-    const json& record = field(::user::info, "darkrakkle");
-    return record.is_object() ? &::user::info["darkrakkle"] : nullptr;
+    return records::readDarkRakkle(::user::info) ? &::user::info["darkrakkle"] : nullptr;
 }
 
-int at(const json& rakkle, const char* axis) {
-    return static_cast<int>(num(field(rakkle, axis)));
+records::DarkRakkle place() {
+    return records::readDarkRakkle(::user::info).valueOr();
 }
 
-std::string groundHere(const json& rakkle) {
-    const json& tiles = field(field(rakkle, "map"), "tiles");
-    return textForm(
-        field(field(tiles, GameUtils::tile_string(at(rakkle, "x"), at(rakkle, "y"))), "ground"));
+const records::MapTile* tileOf(const records::DarkMap& map, const std::string& key) {
+    auto tile = map.tiles.find(key);
+    return tile == map.tiles.end() ? nullptr : &tile->second;
+}
+
+std::string groundHere(const records::DarkRakkle& here) {
+    const records::MapTile* tile = tileOf(here.map, GameUtils::tile_string(here.x, here.y));
+    return tile ? tile->ground : std::string();
 }
 
 void writeConsole(const std::string& what) {
-    const json* record = rakkle();
+    const records::Read<records::DarkRakkle> here = records::readDarkRakkle(::user::info);
     auto console =
         darkRakkleState().darkrakkle ? darkRakkleState().darkrakkle->console.lock() : nullptr;
-    if (!record || !console) {
+    if (!here || !console) {
         return;
     }
-    const std::array<std::string, 3> lines = {what, "Facing " + textForm((*record)["facing"]),
-                                              "Underfoot: " + groundHere(*record)};
+    const std::array<std::string, 3> lines = {what, "Facing " + here->facing,
+                                              "Underfoot: " + groundHere(*here)};
     for (std::size_t i = 0; i < lines.size(); ++i) {
         auto line = std::dynamic_pointer_cast<engine::display::Text>(
             console->ref("line" + std::to_string(i + 1)));
@@ -101,26 +106,26 @@ void standOn(json& record, const std::string& key, bool on) {
 
 // False when a wall or the edge is in the way.
 bool step(json& record, const std::string& direction) {
-    const int x = at(record, "x");
-    const int y = at(record, "y");
-    const json target = field(
-        field(GameUtils::orient_coordinates(x, y, textForm(record["facing"])), direction), "tile");
-    if (!target.is_string() ||
-        field(record["map"]["tiles"][target.get<std::string>()], "ground") == "wall") {
+    const records::DarkRakkle here = place();
+    const json target =
+        field(field(GameUtils::orient_coordinates(here.x, here.y, here.facing), direction), "tile");
+    const records::MapTile* tile =
+        target.is_string() ? tileOf(here.map, target.get<std::string>()) : nullptr;
+    if (!target.is_string() || (tile && tile->ground == "wall")) {
         bump(direction);
         return false;
     }
-    standOn(record, GameUtils::tile_string(x, y), false);
+    standOn(record, GameUtils::tile_string(here.x, here.y), false);
     standOn(record, target.get<std::string>(), true);
-    record["x"] = record["map"]["tiles"][target.get<std::string>()]["x"];
-    record["y"] = record["map"]["tiles"][target.get<std::string>()]["y"];
+    record["x"] = tile ? json(tile->x) : json();
+    record["y"] = tile ? json(tile->y) : json();
     writeConsole("You step " + direction + ".");
     return true;
 }
 
 void turn(json& record, const std::string& way) {
-    const json sides =
-        GameUtils::orient_coordinates(at(record, "x"), at(record, "y"), textForm(record["facing"]));
+    const records::DarkRakkle here = place();
+    const json sides = GameUtils::orient_coordinates(here.x, here.y, here.facing);
     record["facing"] = field(field(sides, way), "direction");
     writeConsole("You turn " + way + ".");
 }
@@ -166,21 +171,21 @@ void darkRakkleMove(const std::optional<std::string>& direction,
         return;
     }
     placeDarkRakkleMarks();
-    GameUtils::play_sounds((*record)["map"], at(*record, "x"), at(*record, "y"),
-                           textForm((*record)["facing"]));
+    const records::DarkRakkle here = place();
+    GameUtils::play_sounds(here.map, here.x, here.y, here.facing);
 }
 
 void placeDarkRakkleMarks() {
-    const json* record = rakkle();
-    if (!record || !darkRakkleState().darkrakkle) {
+    const records::Read<records::DarkRakkle> here = records::readDarkRakkle(::user::info);
+    if (!here || !darkRakkleState().darkrakkle) {
         return;
     }
-    const double cx = kTile * at(*record, "x") + kTile / 2;
-    const double cy = kTile * at(*record, "y") + kTile / 2;
+    const double cx = kTile * here->x + kTile / 2;
+    const double cy = kTile * here->y + kTile / 2;
     if (auto mark = darkRakkleState().darkrakkle->user.lock()) {
         mark->setPosition(cx, cy);
     }
-    const std::string facing = textForm((*record)["facing"]);
+    const std::string& facing = here->facing;
     const double dx = facing == "left" ? -1 : facing == "right" ? 1 : 0;
     const double dy = facing == "up" ? -1 : facing == "down" ? 1 : 0;
     if (auto mark = darkRakkleState().darkrakkle->user_direction.lock()) {

@@ -1,12 +1,13 @@
 #include "earlier/user-utils.hpp"
 
+#include <optional>
 #include <string>
 
 #include "kit/conventions.hpp"
 #include "kit/dialogs.hpp"
 #include "models/model-user/model-user.hpp"
-#include "runtime/loose-record.hpp"
 #include "runtime/pages.hpp"
+#include "runtime/records/player.hpp"
 #include "runtime/registry.hpp"
 
 namespace earlier::UserUtils {
@@ -37,11 +38,11 @@ std::shared_ptr<engine::display::Group> GetRakkleSubnav() {
 }
 
 std::vector<SubnavEntry> GuildSubnavEntries(const json& player) {
-    const json& guildId = field(field(player, "data"), "guildid");
-    const bool inGuild = ::GamePages::HasText(guildId);
+    const std::optional<records::Id> guildId = records::readPlayerFace(player).stats.guildid;
+    const bool inGuild = guildId.has_value();
     std::vector<SubnavEntry> entries;
     if (inGuild) {
-        entries.push_back(opening("My Guild", "guild_detail", {{"guild_id", guildId}}));
+        entries.push_back(opening("My Guild", "guild_detail", {{"guild_id", *guildId}}));
     }
     entries.push_back(opening("All Guilds", "guild_list", json::object()));
     if (!inGuild) {

@@ -10,6 +10,7 @@
 #include "carried/lib-trinkle-utils/modal.hpp"
 #include "carried/lib-trinkle-utils/zoo.hpp"
 #include "runtime/config-trinkle.hpp"
+#include "runtime/records/zoo.hpp"
 #include "runtime/registry.hpp"
 #include "tests/carried/zoo-game.hpp"
 #include "tests/support/screen_fixture.hpp"
@@ -66,11 +67,13 @@ TEST_F(TrinklePrompts, TheWordsFollowTheItemAndTheBuildingFlag) {
          {"Buy", "Owned"}},
     };
     for (const Case& c : cases) {
-        kit::ActionLabels words = kit::GetActionLabels(c.item, c.building);
+        kit::ActionLabels words =
+            kit::GetActionLabels(records::readZooItem(c.item).valueOr(), c.building);
         EXPECT_EQ(words.buy, c.words.buy) << c.item << c.building;
         EXPECT_EQ(words.owned, c.words.owned) << c.item << c.building;
     }
-    EXPECT_DOUBLE_EQ(kit::NetItemQuantity({{"quantity", "5"}, {"released", "2"}, {"bred", "1"}}),
+    EXPECT_DOUBLE_EQ(kit::NetItemQuantity(records::readZooOwnedItem(
+                         {{"quantity", "5"}, {"released", "2"}, {"bred", "1"}})),
                      4);
 }
 

@@ -17,6 +17,7 @@
 #include "runtime/config-trinkle.hpp"
 #include "runtime/lib-debug.hpp"
 #include "runtime/loose-record.hpp"
+#include "runtime/records/earlier.hpp"
 #include "runtime/registry.hpp"
 #include "tests/support/screen_fixture.hpp"
 
@@ -135,7 +136,8 @@ TEST_F(DarkMap, CuesFallOffWithDistanceByTheirSideAndAWallSilencesWhatLiesBehind
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         cues();
-        earlier::GameUtils::play_sounds(plainMap(c.items, c.walls), 5, 8, c.facing);
+        earlier::GameUtils::play_sounds(records::readDarkMap(plainMap(c.items, c.walls)), 5, 8,
+                                        c.facing);
         auto heard = cues();
         const auto floor = std::find(heard.begin(), heard.end(),
                                      std::pair<std::string, double>{"carpet_steps.mp3", 1});

@@ -44,6 +44,23 @@ TEST(EarlierGuildStrip, AMemberGetsHisGuildAndAPlayerInNoGuildGetsCreate) {
     globalRegistry.current_page_name.clear();
 }
 
+TEST(EarlierGuildStrip, OnlyAGuildIdMakesAMemberWhetherNumberOrText) {
+    const struct {
+        json guildid;
+        bool member;
+    } cases[] = {
+        {"12", true}, {12.0, true}, {0, false},     {-1, false},
+        {0.5, false}, {"", false},  {"abc", false}, {json::array({12}), false},
+    };
+    for (const auto& c : cases) {
+        const auto entries =
+            earlier::UserUtils::GuildSubnavEntries({{"data", {{"guildid", c.guildid}}}});
+        ASSERT_FALSE(entries.empty());
+        EXPECT_EQ(entries.front().label == "My Guild", c.member) << c.guildid;
+        EXPECT_EQ(entries.back().label == "Create", !c.member) << c.guildid;
+    }
+}
+
 TEST(EarlierLeaderboardDecisions, ARaritySwatchOfTheGuildBoardReopensTheGuildBoard) {
     EXPECT_EQ(earlier::GamePages::RarityStripPage("guilds"), "leaderboard_guild");
     EXPECT_EQ(earlier::GamePages::RarityStripPage("users"), "leaderboard");

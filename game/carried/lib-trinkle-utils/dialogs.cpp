@@ -15,6 +15,7 @@
 #include "runtime/config-trinkle.hpp"
 #include "runtime/loose-record.hpp"
 #include "runtime/pages.hpp"
+#include "runtime/records/zoo.hpp"
 #include "runtime/util.hpp"
 
 namespace carried::trinkle_utils::GameUtils {
@@ -72,8 +73,13 @@ std::shared_ptr<display::Group> button(display::Group& modal, const std::string&
     return made;
 }
 
+// An id as the zoo game's operations take it: null when there is none.
+nlohmann::json idArgument(const std::optional<records::Id>& id) {
+    return id ? nlohmann::json(*id) : nlohmann::json();
+}
+
 nlohmann::json playerUid() {
-    return field(userInfo(), "uid");
+    return idArgument(records::readZooPlayer(userInfo()).uid);
 }
 
 }  // namespace
@@ -100,8 +106,9 @@ bool PromptMessage(const nlohmann::json& message, NoticeParams params) {
              }});
         return false;
     }
-    bool text = field(message, "type") == "text";
-    bool request = field(message, "type") == "friend_add";
+    const records::ZooMessage read = records::readZooMessage(message);
+    bool text = read.type == "text";
+    bool request = read.type == "friend_add";
     ModalOptions options{
         .title = request ? "Alliance Request" : "", .close = text, .title_size = 14};
     if (text) {
@@ -113,7 +120,7 @@ bool PromptMessage(const nlohmann::json& message, NoticeParams params) {
     auto modal = InitModal(boxWidth(), boxHeight(), options);
     double below = kBoxTop + 50;
     if (request) {
-        auto body = addBody(*modal, textForm(field(message, "user_name")) +
+        auto body = addBody(*modal, read.user_name +
                                         " would like to form an alliance. Will you accept this "
                                         "request?");
         below = body->y() + body->contentHeight();
@@ -173,11 +180,12 @@ void ShowSearchModal() {
 namespace {
 
 std::shared_ptr<native::TextField> settingField(display::Group& modal, const std::string& label,
-                                                const nlohmann::json& value, double y) {
+                                                const std::optional<double>& value, double y) {
     double left = gameWidth() / 2 - boxWidth() / 2 + 15;
     modal.insert(leftText(label, scale320(left, true), y, 11, false, cl_itemtext));
-    auto input = textField(&modal, textForm(value), false, gameWidth() / 2 + 30, y - 12.5, 70, 25,
-                           "left", std::nullopt, [](const native::TextInputEvent&) {});
+    auto input =
+        textField(&modal, value ? textForm(numberValue(*value)) : "", false, gameWidth() / 2 + 30,
+                  y - 12.5, 70, 25, "left", std::nullopt, [](const native::TextInputEvent&) {});
     return input;
 }
 
@@ -196,11 +204,11 @@ void putNumber(nlohmann::json& record, const char* key,
 void ShowHomeSettingsModal() {
     auto modal = InitModal(boxWidth(), boxHeight(), {.title = "Modify Zoo"});
     auto& form = ::GameUtils::NewDialogForm();
-    nlohmann::json player = userInfo();
+    const records::ZooPlayer player = records::readZooPlayer(userInfo());
     form.inputs["ticket_price"] =
-        settingField(*modal, "Ticket Price: ", field(player, "ticket"), kBoxTop + 60);
+        settingField(*modal, "Ticket Price: ", player.ticket, kBoxTop + 60);
     form.inputs["advertising_spend"] =
-        settingField(*modal, "Advertising Spend: ", field(player, "advertising"), kBoxTop + 95);
+        settingField(*modal, "Advertising Spend: ", player.advertising, kBoxTop + 95);
     button(*modal, "Submit", 70, 25, "important", gameWidth() / 2, kBoxTop + 120,
            [](const display::TouchEvent&) {
                nlohmann::json settings = nlohmann::json::object();
@@ -230,10 +238,10 @@ void watchMessage(const std::shared_ptr<native::TextBox>& box) {
 }  // namespace
 
 void ShowMessageModal(const std::string& mode, const nlohmann::json& animalId) {
-    nlohmann::json animal = animalById(animalId);
+    const records::ZooItem animal = records::readZooItem(animalById(animalId)).valueOr();
     ::GameUtils::NewDialogForm();
     bool release = mode == "release";
-    std::string name = textForm(field(animal, "item_name"));
+    const std::string& name = animal.item_name;
     auto modal = InitModal(boxWidth(), boxHeight(),
                            {.title = release ? "Release 1 " + name : "Trade request - " + name});
     if (release) {
@@ -248,7 +256,7 @@ void ShowMessageModal(const std::string& mode, const nlohmann::json& animalId) {
     }
     std::weak_ptr<native::TextBox> held = box;
     button(*modal, release ? "Release" : "Submit", 70, 20, "important", gameWidth() / 2, y + 70,
-           [held, release, id = field(animal, "id")](const display::TouchEvent&) {
+           [held, release, id = idArgument(animal.id)](const display::TouchEvent&) {
                auto self = held.lock();
                if (!self) {
                    return;
@@ -260,8 +268,9 @@ void ShowMessageModal(const std::string& mode, const nlohmann::json& animalId) {
 }
 
 bool PromptFriendActions(const nlohmann::json& friendRecord, const nlohmann::json&) {
-    auto modal = InitModal(boxWidth(), boxHeight(),
-                           {.title = textForm(field(friendRecord, "user_name")), .title_size = 14});
+    const records::ZooPlayer friendPlayer = records::readZooPlayer(friendRecord);
+    auto modal =
+        InitModal(boxWidth(), boxHeight(), {.title = friendPlayer.user_name, .title_size = 14});
     struct Action {
         const char* label;
         const char* look;
@@ -271,9 +280,8 @@ bool PromptFriendActions(const nlohmann::json& friendRecord, const nlohmann::jso
         {"Send Message", "",
          [friendRecord] { callHook("GameUtils.PromptMessageSend", friendRecord); }},
         {"Remove Alliance", "bad",
-         [friendRecord] {
-             callHook("user.modifyFriend",
-                      {{"uid", field(friendRecord, "uid")}, {"action", "remove"}});
+         [uid = idArgument(friendPlayer.uid)] {
+             callHook("user.modifyFriend", {{"uid", uid}, {"action", "remove"}});
          }},
         {"See Requests", "cool", [] { GamePages::ChangePage("requests"); }},
     };

@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <string>
 
 #include "carried/hooks.hpp"
@@ -13,6 +15,7 @@
 #include "runtime/config-trinkle.hpp"
 #include "runtime/general-utils.hpp"
 #include "runtime/loose-record.hpp"
+#include "runtime/records/zoo.hpp"
 #include "runtime/registry.hpp"
 
 namespace carried::trinkle_utils::GameUtils {
@@ -28,8 +31,16 @@ constexpr double kOpenHeight = 285;
 constexpr double kDefaultMs = 300;
 const display::Color kGreen{100, 255, 100, 255};
 
-std::string money(const nlohmann::json& value) {
-    return "$" + number_format(value);
+std::string shown(std::int64_t value) {
+    return std::to_string(value);
+}
+
+std::string grouped(std::int64_t value) {
+    return number_format(value);
+}
+
+std::string money(std::int64_t value) {
+    return "$" + grouped(value);
 }
 
 // The panel and what its pull tab moves; the tab's `open` datum is the panel's state.
@@ -93,7 +104,7 @@ std::shared_ptr<display::Rect> band(display::Group& bar, double top, double heig
     return rect;
 }
 
-GroupPtr statsRow(const nlohmann::json& player) {
+GroupPtr statsRow(const records::ZooPlayer& player) {
     struct Item {
         const char* label;
         const char* icon;
@@ -101,12 +112,11 @@ GroupPtr statsRow(const nlohmann::json& player) {
         double size;
     };
     const std::array<Item, 4> items = {{
-        {"Level", "images/level_icon.png", textForm(field(player, "level")), 11},
-        {"Visitors", "images/visitors_icon.png", number_format(field(player, "visitors")), 9},
+        {"Level", "images/level_icon.png", shown(player.level), 11},
+        {"Visitors", "images/visitors_icon.png", grouped(player.visitors), 9},
         {"Animals / Species", "images/animals_icon.png",
-         textForm(field(player, "animals_count")) + "/" + textForm(field(player, "species_count")),
-         9},
-        {"Cash", "images/cash_icon.png", money(field(player, "cash")), 9},
+         shown(player.animals_count) + "/" + shown(player.species_count), 9},
+        {"Cash", "images/cash_icon.png", money(player.cash), 9},
     }};
     auto row = display::newGroup();
     for (std::size_t i = 0; i < items.size(); ++i) {
@@ -142,7 +152,7 @@ struct PanelColumn {
     }
 };
 
-std::optional<ColorTriple> profitColour(double profit) {
+std::optional<ColorTriple> profitColour(std::int64_t profit) {
     if (profit > 0) {
         return ColorTriple{100, 255, 100};
     }
@@ -152,52 +162,48 @@ std::optional<ColorTriple> profitColour(double profit) {
     return std::nullopt;
 }
 
-void leftColumn(display::Group& panel, const nlohmann::json& p) {
+void leftColumn(display::Group& panel, const records::ZooPlayer& p) {
     PanelColumn column{panel, 8};
     column.heading("Overall");
-    column.line("Zoo Reputation:", column.value(number_format(field(p, "acclaim"))));
-    column.line("Zoo Alliance:", column.value(textForm(field(p, "alliance"))));
+    column.line("Zoo Reputation:", column.value(grouped(p.acclaim)));
+    column.line("Zoo Alliance:", column.value(p.alliance));
     column.heading("Financial");
-    column.line("Visitors:", column.value(textForm(field(p, "visitors"))));
-    column.line("Revenue:", column.value(money(field(p, "revenue")), ColorTriple{100, 255, 100}));
-    column.line("Overhead:", column.value("-$" + number_format(std::abs(num(field(p, "overhead")))),
-                                          cl_badthings));
-    column.line("Profit:",
-                column.value(money(field(p, "profit")), profitColour(num(field(p, "profit")))));
-    double cash = num(field(p, "cash"));
-    column.line("Cash:", column.value(money(field(p, "cash")),
-                                      cash < 0 ? std::optional(cl_badthings) : std::nullopt));
+    column.line("Visitors:", column.value(shown(p.visitors)));
+    column.line("Revenue:", column.value(money(p.revenue), ColorTriple{100, 255, 100}));
+    column.line("Overhead:", column.value("-" + money(std::abs(p.overhead)), cl_badthings));
+    column.line("Profit:", column.value(money(p.profit), profitColour(p.profit)));
+    column.line("Cash:", column.value(money(p.cash),
+                                      p.cash < 0 ? std::optional(cl_badthings) : std::nullopt));
     column.heading("Animals");
-    column.line("Animals / Species:", column.value(textForm(field(p, "animals_count")) + " / " +
-                                                   textForm(field(p, "species_count"))));
+    column.line("Animals / Species:",
+                column.value(shown(p.animals_count) + " / " + shown(p.species_count)));
     column.line("Animals Bred / Species:",
-                column.value(textForm(field(p, "animals_bred_count")) + " / " +
-                             textForm(field(p, "species_bred_count"))));
-    column.line("Animals Reintroduced:", column.value(textForm(field(p, "animals_reintroduced"))));
-    const auto& end = field(p, "accelerator_end");
+                column.value(shown(p.animals_bred_count) + " / " + shown(p.species_bred_count)));
+    column.line("Animals Reintroduced:", column.value(shown(p.animals_reintroduced)));
     double now = static_cast<double>(engine::runtime().clock().osTime());
-    if (textForm(end) != lib_utils::zeroTime() && num(end) > now) {
-        column.line(
-            "Consultant Term Left:", column.value(prettyTimeLong(num(end) - now), cl_noticetitle),
-            true, cl_noticetitle);
+    if (p.accelerator_end && textForm(numberValue(*p.accelerator_end)) != lib_utils::zeroTime() &&
+        *p.accelerator_end > now) {
+        column.line("Consultant Term Left:",
+                    column.value(prettyTimeLong(*p.accelerator_end - now), cl_noticetitle), true,
+                    cl_noticetitle);
     }
 }
 
-constexpr std::array<std::pair<const char*, const char*>, 7> kScores = {{
-    {"Animal Happiness:", "animal_score"},
-    {"Parking score:", "parking_score"},
-    {"Restrooms:", "restroom_score"},
-    {"Cleanliness:", "cleaner_score"},
-    {"Food:", "food_score"},
-    {"Shopping:", "shopping_score"},
-    {"Ticket Value:", "ticket_score"},
+constexpr std::array<std::pair<const char*, double records::ZooPlayer::*>, 7> kScores = {{
+    {"Animal Happiness:", &records::ZooPlayer::animal_score},
+    {"Parking score:", &records::ZooPlayer::parking_score},
+    {"Restrooms:", &records::ZooPlayer::restroom_score},
+    {"Cleanliness:", &records::ZooPlayer::cleaner_score},
+    {"Food:", &records::ZooPlayer::food_score},
+    {"Shopping:", &records::ZooPlayer::shopping_score},
+    {"Ticket Value:", &records::ZooPlayer::ticket_score},
 }};
 
-void scorecard(display::Group& panel, const nlohmann::json& p) {
+void scorecard(display::Group& panel, const records::ZooPlayer& p) {
     PanelColumn column{panel, 170};
     column.heading("Scorecard");
-    for (const auto& [label, key] : kScores) {
-        column.line(label, lib_utils::getColoredPercent(field(p, key), 11, true));
+    for (const auto& [label, score] : kScores) {
+        column.line(label, lib_utils::getColoredPercent(p.*score, 11, true));
     }
     panel.insert(leftText("Overall Score:", column.x, column.y, 12, true, cl_white));
     auto overall = lib_utils::getColoredPercent(OverallScore(p), 12, true);
@@ -207,10 +213,10 @@ void scorecard(display::Group& panel, const nlohmann::json& p) {
 
 }  // namespace
 
-double OverallScore(const nlohmann::json& player) {
+double OverallScore(const records::ZooPlayer& player) {
     double sum = 0;
     for (const auto& score : kScores) {
-        sum += num(field(player, score.second));
+        sum += player.*score.second;
     }
     return sum / static_cast<double>(kScores.size());
 }
@@ -231,15 +237,14 @@ void KillInfoBar() {
 
 namespace {
 
-void header(display::Group& bar, const nlohmann::json& player) {
+void header(display::Group& bar, const records::ZooPlayer& player) {
     band(bar, 70, 2, {30, 70, 25, 255});
     auto part = display::newImage(&bar, "images/zoo-bg-part.png");
     scaleHeightTo(*part, 72);
     part->setAnchor(0, 0);
     part->setPosition(0, 0);
     band(bar, 0, kStripHeight, {20, 25, 20, 200});
-    bar.insert(
-        centerText(field(player, "user_name"), 160, kStripHeight / 2, 14, false, cl_infotext));
+    bar.insert(centerText(player.user_name, 160, kStripHeight / 2, 14, false, cl_infotext));
     auto logo = display::newImage(&bar, "images/zoo-logo-small.png");
     logo->setAnchor(0, 0);
     logo->setPosition(0, 0);
@@ -256,7 +261,7 @@ std::shared_ptr<display::Group> SetInfoBar(bool replace, bool open) {
     if (auto standing = globals().info_bar.lock(); replace && standing && standing->parent()) {
         KillInfoBar();
     }
-    nlohmann::json player = userInfo();
+    const records::ZooPlayer player = records::readZooPlayer(userInfo());
     auto bar = display::newGroup();
     header(*bar, player);
     auto strip = band(*bar, kStripTop, kStripHeight, {20, 25, 20, 255});

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/display.hpp"
+#include "runtime/records/zoo.hpp"
 
 // The zoo game's info bar: the player's name, the zoo day's timer and a row of level, visitors,
 // animals and cash; its pull tab (and a tap on the row) pulls down the scorecard panel, which
@@ -18,6 +19,6 @@ void KillInfoBar();
 std::shared_ptr<engine::display::Group> SetInfoBar(bool replace = false, bool open = false);
 
 // The overall score of the scorecard: the mean of its seven scores.
-double OverallScore(const nlohmann::json& player);
+double OverallScore(const records::ZooPlayer& player);
 
 }  // namespace carried::trinkle_utils::GameUtils

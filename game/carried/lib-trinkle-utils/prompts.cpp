@@ -10,6 +10,7 @@
 #include "runtime/config-trinkle.hpp"
 #include "runtime/general-utils.hpp"
 #include "runtime/loose-record.hpp"
+#include "runtime/records/zoo.hpp"
 
 namespace carried::trinkle_utils::GameUtils {
 namespace {
@@ -17,23 +18,22 @@ namespace {
 namespace display = engine::display;
 namespace store = engine::store;
 
-bool owns(const nlohmann::json& id) {
-    return !field(field(userInfo(), "items"), idText(id)).is_null();
+bool owns(const std::optional<records::Id>& id) {
+    return id && records::readZooPlayer(userInfo()).items.contains(*id);
 }
 
-bool isFreeProperty(const nlohmann::json& item) {
-    return field(item, "type") == "property" && tonumber(field(item, "price")) == 0.0;
+bool isFreeProperty(const records::ZooItem& item) {
+    return item.type == "property" && item.price == 0.0;
 }
 
-bool isBuilding(const nlohmann::json& item) {
-    return field(item, "type") == "property" &&
-           textForm(field(item, "incremental_upkeep")) == "0" &&
-           idText(field(item, "id")) != idText(field(field(contentInfo(), "app"), "space_id"));
+bool isBuilding(const records::ZooItem& item) {
+    return item.type == "property" && item.incremental_upkeep == "0" &&
+           item.id != records::readZooContent(contentInfo()).space_id;
 }
 
 }  // namespace
 
-ActionLabels GetActionLabels(const nlohmann::json& item, bool building) {
+ActionLabels GetActionLabels(const records::ZooItem& item, bool building) {
     if (isFreeProperty(item)) {
         return {"Hire", "Employed"};
     }
@@ -41,17 +41,16 @@ ActionLabels GetActionLabels(const nlohmann::json& item, bool building) {
         return {"Build", "Built"};
     }
     if (building) {
-        return {owns(field(item, "id")) ? "Upgrade" : "Build", "Built"};
+        return {owns(item.id) ? "Upgrade" : "Build", "Built"};
     }
-    if (field(item, "type") == "animals") {
+    if (item.type == "animals") {
         return {"Adopt", "Residing"};
     }
     return {"Buy", "Owned"};
 }
 
-double NetItemQuantity(const nlohmann::json& entry) {
-    return num(field(entry, "quantity")) - num(field(entry, "released")) +
-           num(field(entry, "bred"));
+double NetItemQuantity(const records::ZooOwnedItem& entry) {
+    return static_cast<double>(entry.quantity - entry.released + entry.bred);
 }
 
 namespace {
@@ -75,15 +74,16 @@ std::string costText(double cost) {
 }
 
 const ColorTriple& costColour(double cost) {
-    return num(field(userInfo(), "cash")) < cost ? cl_requirements : cl_itemcost;
+    const auto cash = static_cast<double>(records::readZooPlayer(userInfo()).cash);
+    return cash < cost ? cl_requirements : cl_itemcost;
 }
 
 struct BuyPrompt {
-    nlohmann::json record;
+    double price = 0;
     display::Handle<display::Text> quantity, cost;
 
     void changed(int q) const {
-        double total = q * num(field(record, "price"));
+        double total = q * price;
         if (auto text = quantity.lock()) {
             changeText(*text, std::to_string(q), "CenterLeft");
         }
@@ -97,24 +97,26 @@ struct BuyPrompt {
 }  // namespace
 
 void ShowBuyPrompt(const std::string& kind, const nlohmann::json& id, int maximum) {
-    nlohmann::json record = kind == "animals" ? animalById(id) : propertyById(id);
-    const nlohmann::json owned = field(field(userInfo(), "items"), idText(id));
-    ActionLabels words = GetActionLabels(record);
+    const records::ZooItem item =
+        records::readZooItem(kind == "animals" ? animalById(id) : propertyById(id)).valueOr();
+    const records::ZooPlayer player = records::readZooPlayer(userInfo());
+    const std::optional<records::Id> itemId = records::member::idValue(id);
+    const auto owned = itemId ? player.items.find(*itemId) : player.items.end();
+    ActionLabels words = GetActionLabels(item);
     double width = gameWidth() / 1.5, height = gameHeight() / 2.4;
-    auto modal =
-        InitModal(width, height, {.title = words.buy + " " + textForm(field(record, "item_name"))});
+    auto modal = InitModal(width, height, {.title = words.buy + " " + item.item_name});
     double left = gameWidth() / 2 - width / 2 + 15;
     double y = kBoxTop + 65;
-    if (!owned.is_null()) {
-        labelled(*modal, words.owned + ": ", textForm(field(owned, "quantity")), left, y, 15,
+    if (owned != player.items.end()) {
+        labelled(*modal, words.owned + ": ", std::to_string(owned->second.quantity), left, y, 15,
                  cl_passivetext);
         y += 25;
     }
+    const double price = item.price.value_or(0);
     auto prompt = std::make_shared<BuyPrompt>();
-    prompt->record = record;
+    prompt->price = price;
     prompt->quantity =
         labelled(*modal, words.buy + " Quantity: ", "1", left, y, 15, cl_activequantity);
-    double price = num(field(record, "price"));
     std::string cost = costText(price);
     prompt->cost = labelled(*modal, "Cost: ", cost, left, y + 25, cost.size() > 8 ? 13 : 15,
                             costColour(price));
@@ -125,10 +127,11 @@ void ShowBuyPrompt(const std::string& kind, const nlohmann::json& id, int maximu
     buy->setPosition(gameWidth() / 2 - 25, kBoxTop + height - 35);
     modal->insert(buy);
     display::Handle<display::Group> held = slider;
-    OnSingleTap(*buy, [record, held](const display::TouchEvent&) {
+    const nlohmann::json boughtId = item.id ? nlohmann::json(*item.id) : nlohmann::json();
+    OnSingleTap(*buy, [boughtId, type = item.type, held](const display::TouchEvent&) {
         auto chosen = held.lock();
         int quantity = chosen ? static_cast<int>(num(chosen->data()["value"], 1)) : 1;
-        modifyItem(field(record, "id"), quantity, field(record, "type"), "purchase");
+        modifyItem(boughtId, quantity, type, "purchase");
     });
 }
 

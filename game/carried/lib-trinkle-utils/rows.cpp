@@ -12,6 +12,7 @@
 #include "runtime/config-trinkle.hpp"
 #include "runtime/general-utils.hpp"
 #include "runtime/loose-record.hpp"
+#include "runtime/records/zoo.hpp"
 #include "runtime/registry.hpp"
 
 namespace carried::trinkle_utils::GameUtils {
@@ -20,17 +21,17 @@ namespace {
 namespace display = engine::display;
 using GroupPtr = std::shared_ptr<display::Group>;
 
-std::string counted(const nlohmann::json& player, const char* key) {
-    return number_format(field(player, key));
+std::string counted(std::int64_t value) {
+    return number_format(value);
 }
 
 void relationButton(display::Group& card, const nlohmann::json& player,
-                    const std::string& relation) {
+                    const std::optional<records::Id>& uid, const std::string& relation) {
     std::function<void()> action;
     std::string label;
     if (relation == "unknown") {
         label = "Add +";
-        action = [uid = field(player, "uid")] {
+        action = [uid = uid ? nlohmann::json(*uid) : nlohmann::json()] {
             callHook("user.modifyFriend", {{"uid", uid}, {"action", "add"}});
         };
     } else if (relation == "friend") {
@@ -46,7 +47,7 @@ void relationButton(display::Group& card, const nlohmann::json& player,
 }
 
 // Two columns of a label over its value, all size 9.
-void statsBox(display::Group& card, const nlohmann::json& player) {
+void statsBox(display::Group& card, const records::ZooPlayer& player) {
     auto box = display::newRect(&card, 58, 38, 255, 40);
     box->setFillColor({0, 0, 0, 0});
     box->setStrokeWidth(1);
@@ -57,15 +58,13 @@ void statsBox(display::Group& card, const nlohmann::json& player) {
         bool bold;
     };
     const std::array<Stat, 6> stats = {{
-        {"Zoo Reputation", counted(player, "acclaim"), true},
-        {"Challenge Level", textForm(field(player, "level")), false},
-        {"Visitors", counted(player, "visitors"), false},
-        {"Residing", counted(player, "animals_count") + "/" + counted(player, "species_count"),
-         true},
-        {"Bred",
-         counted(player, "animals_bred_count") + "/" + counted(player, "species_bred_count"),
+        {"Zoo Reputation", counted(player.acclaim), true},
+        {"Challenge Level", std::to_string(player.level), false},
+        {"Visitors", counted(player.visitors), false},
+        {"Residing", counted(player.animals_count) + "/" + counted(player.species_count), true},
+        {"Bred", counted(player.animals_bred_count) + "/" + counted(player.species_bred_count),
          false},
-        {"Reintroduced", counted(player, "animals_reintroduced"), false},
+        {"Reintroduced", counted(player.animals_reintroduced), false},
     }};
     for (std::size_t i = 0; i < stats.size(); ++i) {
         double x = i < 3 ? 62 : 190, y = 45 + 12 * static_cast<double>(i % 3);
@@ -82,12 +81,13 @@ GroupPtr GetUserInfogroup(const nlohmann::json& player, const nlohmann::json& nu
     auto bg = display::newRect(card.get(), 0, 0, gameWidth(), 1);
     bg->setFillGradient(cl_rowbg_gradient.top.color(), cl_rowbg_gradient.bottom.color());
     card->insert(leftText(number_format(number), 8, 12, 11, true, cl_activequantity));
-    relationButton(*card, player, relation);
-    card->insert(leftText(field(player, "user_name"), 60, 12, 11, true, cl_itemtext));
-    auto since = engine::runtime().clock().osTime() - num(field(player, "created_ts"));
+    const records::ZooPlayer read = records::readZooPlayer(player);
+    relationButton(*card, player, read.uid, relation);
+    card->insert(leftText(read.user_name, 60, 12, 11, true, cl_itemtext));
+    auto since = static_cast<double>(engine::runtime().clock().osTime()) - read.created_ts;
     card->insert(
         leftText("Established: " + prettyTimeLong(since), 60, 26, 9, true, cl_passivetext));
-    statsBox(*card, player);
+    statsBox(*card, read);
     auto bounds = card->localBounds();
     double height = bounds.yMax - bounds.yMin + 8;
     bg->setSize(gameWidth(), height);
@@ -98,8 +98,12 @@ GroupPtr GetUserInfogroup(const nlohmann::json& player, const nlohmann::json& nu
 GroupPtr GetCategoryRow(const std::string& label, const nlohmann::json& key,
                         const nlohmann::json& context, bool collapsible, bool collapsed,
                         const CategoryRowOptions& options) {
-    std::string text =
-        label.empty() ? textForm(field(field(contentInfo(), "categories"), idText(key))) : label;
+    std::string text = label;
+    if (text.empty()) {
+        const auto categories = records::readZooContent(contentInfo()).categories;
+        const auto named = categories.find(idText(key));
+        text = named == categories.end() ? "" : named->second;
+    }
     auto row = display::newGroup();
     auto bar = display::newRect(row.get(), 0, 0, options.width.value_or(gameWidth()), 18);
     bar->setFillColor(cl_header.color());

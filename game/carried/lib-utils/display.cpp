@@ -17,6 +17,7 @@
 #include "models/model-content.hpp"
 #include "runtime/loose-record.hpp"
 #include "runtime/record.hpp"
+#include "runtime/records/zoo.hpp"
 #include "runtime/registry.hpp"
 #include "runtime/text-constructor.hpp"
 #include "startup.hpp"
@@ -119,30 +120,31 @@ std::shared_ptr<display::Group> frameImage(const std::shared_ptr<display::Image>
 
 namespace {
 
-const nlohmann::json& spriteEntry(const std::string& name) {
-    const auto& entry = field(field(GameContent::info, "sprite_info"), name);
-    if (!entry.is_object()) {
-        throw std::invalid_argument("no sprite named " + name);
+records::SpriteInfo spriteEntry(const std::string& name) {
+    records::Read<records::SpriteInfo> entry = records::readSpriteInfo(GameContent::info, name);
+    if (!entry) {
+        throw std::invalid_argument(entry.reason());
     }
-    return entry;
+    return *entry;
 }
 
-std::string sheetPath(const nlohmann::json& entry) {
-    std::string path = "images/sprite_sheets/" + textForm(field(entry, "img"));
-    if (!field(entry, "img").is_string() || !engine::resources::isContained(path)) {
+std::string sheetPath(const records::SpriteInfo& entry) {
+    if (!entry.img) {
+        throw std::invalid_argument("sprite sheet without a file name");
+    }
+    std::string path = "images/sprite_sheets/" + *entry.img;
+    if (!engine::resources::isContained(path)) {
         throw std::invalid_argument("sprite sheet outside the sprite folder: " + path);
     }
     return path;
 }
 
-ObjectPtr playingSprite(const std::string& name, const nlohmann::json& entry,
+ObjectPtr playingSprite(const std::string& name, const records::SpriteInfo& entry,
                         const std::string& path) {
-    int count = wholeWithin(num(field(entry, "frameCount"), 1), 1, 10000);
-    display::Sequence sequence{name, 0, count, num(field(entry, "time"), 1000),
-                               wholeWithin(num(field(entry, "loopParam")), -1, 10000)};
-    auto sprite = display::newSprite(
-        nullptr, path, wholeWithin(num(field(entry, "frameWidth")), 1, 100000),
-        wholeWithin(num(field(entry, "frameHeight")), 1, 100000), count, {sequence});
+    const int count = static_cast<int>(entry.frameCount);
+    display::Sequence sequence{name, 0, count, entry.time, static_cast<int>(entry.loopParam)};
+    auto sprite = display::newSprite(nullptr, path, wholeWithin(entry.frameWidth, 1, 100000),
+                                     wholeWithin(entry.frameHeight, 1, 100000), count, {sequence});
     sprite->setSequence(name);
     sprite->play();
     return sprite;
@@ -151,11 +153,11 @@ ObjectPtr playingSprite(const std::string& name, const nlohmann::json& entry,
 }  // namespace
 
 ObjectPtr getSprite(const std::string& name) {
-    const auto& entry = spriteEntry(name);
+    const records::SpriteInfo entry = spriteEntry(name);
     std::string path = sheetPath(entry);
-    bool still = num(field(entry, "frameWidth")) == 1 && num(field(entry, "frameHeight")) == 1;
+    bool still = entry.frameWidth == 1 && entry.frameHeight == 1;
     ObjectPtr object = still ? display::newImage(nullptr, path) : playingSprite(name, entry, path);
-    object->data()["id"] = field(entry, "id");
+    object->data()["id"] = entry.id ? nlohmann::json(*entry.id) : nlohmann::json();
     object->data()["name"] = name;
     return object;
 }
@@ -419,7 +421,7 @@ std::shared_ptr<display::Group> getProgressBar(double width, double height,
 }
 
 std::optional<int> playSound(const std::string& file, double volume, int loops) {
-    if (!user::info.is_null() && num(field(user::info, "audio_enabled"), 1) == 0) {
+    if (records::readSoundSwitchedOff(user::info)) {
         return std::nullopt;
     }
     auto* audio = engine::runtime().find<engine::audio::Audio>();
