@@ -1,7 +1,9 @@
 // The reply check against a plain decode of the same body and against a check that decodes the
-// body whole and then the verified slice: a player reply with 200 trinkles.
+// body whole and then the verified slice: a player reply with 200 trinkles. Then the check
+// followed by the reading of the whole player that every player reply goes through.
 #include "protocol/reply.hpp"
 #include "protocol/request.hpp"
+#include "runtime/records/player.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -27,7 +29,11 @@ std::string playerReply() {
     }
     nlohmann::json payload = {
         {"success", 1},
-        {"data", {{"user", {{"id", 1}, {"user_name", "mira"}}}, {"user_items_stashed", items}}}};
+        {"data",
+         {{"user", {{"id", 1}, {"user_name", "mira"}}},
+          {"user_data", {{"id", 1}, {"money", 1500}, {"energy", 20}, {"level", 4}}},
+          {"unread_messages", nlohmann::json::array({{{"type", "direct"}, {"num", 2}}})},
+          {"user_items_stashed", items}}}};
     return protocol::replyBody(payload, 1767225600, kSalt);
 }
 
@@ -61,6 +67,15 @@ void checkReply(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * body.size()));
 }
 
+void checkThenReadPlayer(benchmark::State& state) {
+    auto body = playerReply();
+    for (auto _ : state) {
+        auto checked = protocol::checkReply(body, kSalt);
+        benchmark::DoNotOptimize(records::readFullUserResult(checked.payload["data"]));
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * body.size()));
+}
+
 void signRequest(benchmark::State& state) {
     protocol::Params params = {{"ts", "1767225600"},       {"device_id", "drossmoor-dev-device"},
                                {"_app_version", "2.2"},    {"user_id", "1"},
@@ -77,5 +92,6 @@ void signRequest(benchmark::State& state) {
 BENCHMARK(decodeOnly);
 BENCHMARK(decodeTwiceCheck);
 BENCHMARK(checkReply);
+BENCHMARK(checkThenReadPlayer);
 BENCHMARK(signRequest);
 BENCHMARK_MAIN();
