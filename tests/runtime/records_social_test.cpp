@@ -223,6 +223,11 @@ TEST(BlockList, EntriesWithAPlayerIdAreKeptAndCompareAsNumbers) {
     EXPECT_TRUE(records::isBlocked(*read, 12)) << "held as text, asked as a number";
     EXPECT_TRUE(records::isBlocked(*read, 3));
     EXPECT_FALSE(records::isBlocked(*read, 4));
+    EXPECT_TRUE(records::isBlocked(*read, json("3"))) << "asked with the id as text";
+    EXPECT_TRUE(records::isBlocked(*read, json(12.0)));
+    for (const json& odd : {json(), json(-1), json(0.5), json("twelve"), json::array({12})}) {
+        EXPECT_FALSE(records::isBlocked(*read, odd)) << odd;
+    }
 
     EXPECT_TRUE(records::readBlockList(json()).ok()) << "no list yet is an empty one";
     EXPECT_FALSE(records::readBlockList({{"blockid", 1}}).ok());

@@ -6,6 +6,7 @@
 #include "runtime/overlay.hpp"
 #include "runtime/page-variables.hpp"
 #include "runtime/pages.hpp"
+#include "runtime/records/social.hpp"
 #include "runtime/registry.hpp"
 #include "runtime/util.hpp"
 
@@ -230,11 +231,7 @@ void getBlocks(bool show) {
 }
 
 bool isBlocking(const json& playerId) {
-    if (!user_blocks.is_array()) {
-        return false;
-    }
-    return std::any_of(user_blocks.begin(), user_blocks.end(),
-                       [&](const json& entry) { return idEq(field(entry, "blockid"), playerId); });
+    return records::isBlocked(records::readBlockList(user_blocks).valueOr(), playerId);
 }
 
 void addTempBlock(const json& playerId) {

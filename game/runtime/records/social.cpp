@@ -140,4 +140,9 @@ bool isBlocked(const std::vector<BlockEntry>& blocks, Id playerId) {
     return false;
 }
 
+bool isBlocked(const std::vector<BlockEntry>& blocks, const nlohmann::json& playerId) {
+    std::optional<Id> id = member::idValue(playerId);
+    return id && isBlocked(blocks, *id);
+}
+
 }  // namespace records

@@ -69,5 +69,7 @@ struct BlockEntry {
 // a value that is not a list is incomplete, entries without a player id are left out.
 Read<std::vector<BlockEntry>> readBlockList(const nlohmann::json& list);
 bool isBlocked(const std::vector<BlockEntry>& blocks, Id playerId);
+// The same for a player id as it arrived, a number or its text; false for anything else.
+bool isBlocked(const std::vector<BlockEntry>& blocks, const nlohmann::json& playerId);
 
 }  // namespace records
