@@ -104,6 +104,8 @@ TEST(LocalUserRowReader, TheStoredRowOrIncomplete) {
                       {"email", "a@b.invalid"},
                       {"user_name", kHtml},
                       {"audio_enabled", 0},
+                      {"facebook_access_token", kHtml},
+                      {"facebook_access_token_ts", "1700000000"},
                       {"chat_bar_enabled", 1},
                       {"chat_splitscreen_enabled", nullptr},
                       {"tutorials_complete", "3"}};
@@ -112,6 +114,8 @@ TEST(LocalUserRowReader, TheStoredRowOrIncomplete) {
     EXPECT_EQ(read->id, 7);
     EXPECT_EQ(read->user_name, kHtml);
     EXPECT_FALSE(read->audio_enabled);
+    EXPECT_EQ(read->facebook_access_token, kHtml);
+    EXPECT_EQ(read->facebook_access_token_ts, 1700000000);
     EXPECT_TRUE(read->chat_bar_enabled);
     EXPECT_TRUE(read->chat_splitscreen_enabled) << "never stored: on";
     EXPECT_EQ(read->tutorials_complete, "3");
@@ -136,6 +140,7 @@ TEST(LocalUserRowReader, TheStoredRowOrIncomplete) {
         {changed({{"id", "seven"}}), false},
         {changed({{"email", kLong}}), true},
         {changed({{"audio_enabled", json::array()}}), true},
+        {changed({{"facebook_access_token_ts", "later"}}), true},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(records::readLocalUserRow(c.row).ok(), c.ok) << c.row;

@@ -78,6 +78,8 @@ Read<LocalUserRow> readLocalUserRow(const nlohmann::json& row) {
     read.email = member::text(row, "email");
     read.user_name = member::text(row, "user_name");
     read.audio_enabled = switchOn(row, "audio_enabled");
+    read.facebook_access_token = member::text(row, "facebook_access_token");
+    read.facebook_access_token_ts = member::optionalNumber(row, "facebook_access_token_ts");
     read.chat_bar_enabled = switchOn(row, "chat_bar_enabled");
     read.chat_splitscreen_enabled = switchOn(row, "chat_splitscreen_enabled");
     read.tutorials_complete = member::text(row, "tutorials_complete");

@@ -45,12 +45,14 @@ int countUnread(const std::vector<UnreadCount>& unread, const std::vector<std::s
 
 // The one row of the user database: the server id, e-mail, user name and the device-only
 // settings. The switches read as on while never stored; `tutorials_complete` is as stored, "" when
-// unset.
+// unset. The access token is the one the row reader took from the protected storage.
 struct LocalUserRow {
     std::optional<Id> id;
     std::string email;
     std::string user_name;
     bool audio_enabled = true;
+    std::string facebook_access_token;
+    std::optional<double> facebook_access_token_ts;  // server-clock seconds of the last write
     bool chat_bar_enabled = true;
     bool chat_splitscreen_enabled = true;
     std::string tutorials_complete;
