@@ -104,12 +104,13 @@ void proposeTrade(const json& playerId) {
 }
 
 void cancelTrade(const json& playerId) {
-    const json trade = getProposedTradeByOpponent(playerId);
-    if (trade.is_null()) {
+    const records::Read<records::TradeRecord> trade =
+        records::readTrade(getProposedTradeByOpponent(playerId));
+    if (!trade) {
         GameUtils::ShowError("Trade not found");
         return;
     }
-    runAction("api/trade_cancel", {{"id", idParam(field(trade, "id"))}},
+    runAction("api/trade_cancel", {{"id", idParam(trade->id)}},
               {.onSuccess = [](const json& reply) {
                   overwriteFrom(reply);
                   GamePages::ChangePage("trade_messaging");
