@@ -6,6 +6,8 @@
 #include "earlier/frame.hpp"
 #include "models/model-user/model-user.hpp"
 #include "runtime/loose-record.hpp"
+#include "runtime/record.hpp"
+#include "runtime/records/social.hpp"
 #include "runtime/util.hpp"
 #include "screens/manage_messages.hpp"
 
@@ -18,12 +20,11 @@ using nlohmann::json;
 constexpr double kRowHeight = 60;
 constexpr double kSubjectChars = 40;
 
-GameUtils::ListRow messageRow(const json& message, MessageTap tap, bool arrow) {
-    GameUtils::ListRow row{
-        .label = util::playerText(textForm(field(message, "subject")), kSubjectChars),
-        .subtitle = ::GamePages::MessageAge(message),
-        .unread = num(field(message, "delivery_status")) == 0,
-        .arrow = arrow};
+GameUtils::ListRow messageRow(const records::MessageRecord& message, MessageTap tap, bool arrow) {
+    GameUtils::ListRow row{.label = util::playerText(message.subject, kSubjectChars),
+                           .subtitle = ::GamePages::MessageAge(message),
+                           .unread = message.delivery_status == 0,
+                           .arrow = arrow};
     if (tap != MessageTap::None) {
         row.tap = [message, tap] { ::GamePages::OpenMessage(message, tap); };
     }
@@ -36,15 +37,16 @@ PageGroup ShowMessageManagementPage(const PageParams& params) {
     if (::GamePages::FetchMessagesFirst(*params)) {
         return GameUtils::BackgroundPage();
     }
-    const json& messages = field(user::info, "fetched_messages");
-    if (!messages.is_array() || messages.empty()) {
+    const std::vector<records::MessageRecord> messages =
+        records::readFetchedMessages(user::info).value_or(std::vector<records::MessageRecord>{});
+    if (messages.empty()) {
         return GameUtils::FrameEmptyPage("No Messages", "Check back later!");
     }
     const std::string types = ::GamePages::MessageTypes(*params);
     ::GamePages::MarkReadOnOpen(types);
     const MessageTap tap = ::GamePages::MessageRowTap(types);
     std::vector<GameUtils::ListRow> rows;
-    for (const json& message : messages) {
+    for (const records::MessageRecord& message : messages) {
         rows.push_back(messageRow(message, tap, types == "direct"));
     }
     return GameUtils::FrameRowsPage(textForm(field(*params, "title")), kRowHeight, rows);

@@ -17,13 +17,13 @@ constexpr double kRowHeight = 40;
 
 PageGroup ShowTradeManagementPage(const PageParams& params) {
     const std::string type = ::GamePages::TradeListType(*params);
-    const json proposals = ::GamePages::OpenedProposals(type);
+    const std::vector<records::TradeRecord> proposals = ::GamePages::OpenedProposals(type);
     if (proposals.empty()) {
         const auto empty = ::GamePages::TradesEmptyState(type, ::GamePages::TradeList::Earlier);
         return GameUtils::FrameEmptyPage(empty.title, empty.subtitle);
     }
     std::vector<GameUtils::ListRow> rows;
-    for (const json& trade : proposals) {
+    for (const records::TradeRecord& trade : proposals) {
         rows.push_back({.label = ::GamePages::TradeRowTitle(type, trade),
                         .subtitle = ::GamePages::TradeAge(trade),
                         .tap = [trade] { ::GamePages::OpenTrade(trade); }});

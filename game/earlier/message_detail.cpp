@@ -4,6 +4,7 @@
 #include "kit/conventions.hpp"
 #include "models/model-user/model-user.hpp"
 #include "runtime/loose-record.hpp"
+#include "runtime/record.hpp"
 #include "screens/message_detail.hpp"
 
 namespace earlier::GamePages {
@@ -15,13 +16,15 @@ constexpr double kListBottom = 150;
 
 // A `target_id` without a message has nothing to show either: it goes to the list as well.
 PageGroup ShowMessageDetailPage(const PageParams& params) {
-    const nlohmann::json& message = field(*params, "message");
-    if (!message.is_object()) {
+    const records::Read<records::MessageRecord> message =
+        records::readMessage(field(*params, "message"));
+    if (!message) {
         ::GamePages::ShowElsewhere("messaging", "Message not found");
         return {.group = engine::display::newGroup()};
     }
-    const bool offersReply = ::GamePages::OffersReply(*params, field(user::data(), "id"), true);
-    return GameUtils::FrameMenuPage(::GamePages::MessageDetailContent(message, offersReply),
+    const bool offersReply =
+        ::GamePages::OffersReply(*params, *message, user::face().stats.id, true);
+    return GameUtils::FrameMenuPage(::GamePages::MessageDetailContent(*message, offersReply),
                                     {.bottom = kListBottom});
 }
 

@@ -4,6 +4,8 @@
 
 #include "kit/conventions.hpp"
 #include "models/model-user/model-user.hpp"
+#include "runtime/record.hpp"
+#include "runtime/records/settings.hpp"
 #include "screens/messaging.hpp"
 
 namespace earlier::GamePages {
@@ -24,10 +26,11 @@ GameUtils::ListRow MenuRow(const std::string& label, int unread, const std::stri
 
 PageGroup ShowMessagingPage(const PageParams&) {
     std::vector<GameUtils::ListRow> rows;
-    for (const auto& category :
-         ::GamePages::MessageCategories(user::isFullMode(), ::GamePages::IsGuildLeader(user::info),
-                                        ::GamePages::MessageMenu::Earlier)) {
-        rows.push_back(MenuRow(category.label, user::unreadMessageCount(json(category.types)),
+    const records::PlayerFace face = user::face();
+    for (const auto& category : ::GamePages::MessageCategories(
+             user::isFullMode(), ::GamePages::IsGuildLeader(face.account),
+             ::GamePages::MessageMenu::Earlier)) {
+        rows.push_back(MenuRow(category.label, records::countUnread(face.unread, category.types),
                                category.page, category.params));
     }
     return GameUtils::FrameRowsPage("Messages", kRowHeight, rows);

@@ -5,6 +5,8 @@
 #include "models/model-content.hpp"
 #include "runtime/general-utils.hpp"
 #include "runtime/loose-record.hpp"
+#include "runtime/record.hpp"
+#include "runtime/records/settings.hpp"
 #include "screens/settings.hpp"
 
 namespace earlier::GamePages {
@@ -26,9 +28,8 @@ void addBox(display::Group& content, double top, double height) {
 
 }  // namespace
 
-double MessageOptionsBoxHeight(const json& messageTypes) {
-    const double types = messageTypes.is_array() ? static_cast<double>(messageTypes.size()) : 0;
-    return 80 + 30 * types;
+double MessageOptionsBoxHeight(const std::vector<std::string>& messageTypes) {
+    return 80 + 30 * static_cast<double>(messageTypes.size());
 }
 
 PageGroup ShowSettingsPage(const PageParams&) {
@@ -38,7 +39,8 @@ PageGroup ShowSettingsPage(const PageParams&) {
     ::GamePages::AddAccountSections(
         *content, {.buttonRight = gameWidth() - kButtonRight, .noteLeft = kNoteLeft, .unit = 1});
     const double top = kAccountBoxHeight + kBoxGap;
-    addBox(*content, top, MessageOptionsBoxHeight(field(GameContent::info, "message_types")));
+    addBox(*content, top,
+           MessageOptionsBoxHeight(records::readMessageContent(GameContent::info).message_types));
     ::GamePages::AddMessageOptions(
         *content, top, {.headingY = 15, .headingSize = 14, .iconsY = 50, .firstRowY = 90});
     return GameUtils::FrameMenuPage(content, {.bottom = GameUtils::kRowsPageBottom});

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include <nlohmann/json.hpp>
 
 #include "earlier/pages.hpp"
@@ -9,7 +12,7 @@
 namespace earlier::GamePages {
 
 // The message options' box: room for the heading and the icons, and 30 for each message type.
-double MessageOptionsBoxHeight(const nlohmann::json& messageTypes);
+double MessageOptionsBoxHeight(const std::vector<std::string>& messageTypes);
 
 PageGroup ShowSettingsPage(const PageParams& params);
 

@@ -13,12 +13,12 @@ constexpr double kListBottom = 150;
 }  // namespace
 
 PageGroup ShowTradeDetailPage(const PageParams& params) {
-    const nlohmann::json& trade = field(*params, "trade");
-    if (!trade.is_object()) {
+    const records::Read<records::TradeRecord> trade = records::readTrade(field(*params, "trade"));
+    if (!trade) {
         ::GamePages::ShowElsewhere("trade_messaging", "Trade not found");
         return {.group = engine::display::newGroup()};
     }
-    return GameUtils::FrameMenuPage(::GamePages::TradeDetailContent(trade),
+    return GameUtils::FrameMenuPage(::GamePages::TradeDetailContent(*trade),
                                     {.bottom = kListBottom});
 }
 

@@ -14,6 +14,7 @@
 #include "runtime/loose-record.hpp"
 #include "runtime/page-variables.hpp"
 #include "runtime/pages.hpp"
+#include "runtime/records/trinkle.hpp"
 
 #include <random>
 
@@ -193,7 +194,9 @@ std::shared_ptr<display::Group> ListenedTrinkleRow(const nlohmann::json& trinkle
                                                    std::string_view selection) {
     auto row = GameUtils::GetItemRow(trinkle);
     std::weak_ptr<display::Group> held = row;
-    row->addEventListener("tap", [held, trinkle, selection = std::string(selection)](
+    const records::Read<records::TrinkleRecord> read = records::readTrinkle(trinkle);
+    const nlohmann::json id = read ? nlohmann::json(read->id) : nlohmann::json();
+    row->addEventListener("tap", [held, trinkle, id, selection = std::string(selection)](
                                      const display::TouchEvent& event) {
         if (event.x > gameWidth() - 45) {
             ChangePage("trinkle_detail",
@@ -204,7 +207,7 @@ std::shared_ptr<display::Group> ListenedTrinkleRow(const nlohmann::json& trinkle
             return true;
         }
         auto shown = std::dynamic_pointer_cast<GameUtils::ItemRow>(held.lock());
-        const bool on = ToggleSelection(selection, field(trinkle, "id"));
+        const bool on = ToggleSelection(selection, id);
         if (shown) {
             on ? shown->activate() : shown->deactivate();
         }

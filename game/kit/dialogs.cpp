@@ -15,6 +15,8 @@
 #include "runtime/loose-record.hpp"
 #include "runtime/page-variables.hpp"
 #include "runtime/pages.hpp"
+#include "runtime/record.hpp"
+#include "runtime/records/settings.hpp"
 #include "runtime/text-pieces.hpp"
 #include "runtime/util.hpp"
 
@@ -238,8 +240,8 @@ double dialogWidth() {
     return gameWidth() / 1.3;
 }
 
-const nlohmann::json& account(std::string_view key) {
-    return field(user::info, key);
+records::AccountSettings account() {
+    return records::readAccountSettings(user::info);
 }
 
 std::string textOf(const nlohmann::json& value) {
@@ -337,7 +339,7 @@ void ShowTrinkleForSaleSearchModal() {
 }
 
 void ShowPasswordModal() {
-    bool unset = num(account("password_set")) == 0;
+    bool unset = !user::face().account.password_set;
     DialogBuilder dialog(dialogWidth(), scale320(230),
                          titled(unset ? "Set Password" : "Modify Password"));
     dialog.newForm();
@@ -388,7 +390,7 @@ void SetTradeGold(const std::string& side) {
         SetFormText("error", kAmountError);
         return;
     }
-    if (side == "offered" && static_cast<double>(*amount) > num(field(user::data(), "money"))) {
+    if (side == "offered" && *amount > user::face().stats.money) {
         SetFormText("error", "You don't have that much gold");
         return;
     }
@@ -494,12 +496,13 @@ void ShowWarehouseSlotSaleModal(const nlohmann::json& slot, const nlohmann::json
 }
 
 void ShowSMSModal() {
-    bool unset = textOf(account("sms_username")).empty();
+    const records::AccountSettings settings = account();
+    bool unset = settings.sms_username.empty();
     DialogBuilder dialog(dialogWidth(), 190,
                          titled(unset ? "Enter Cell Number" : "Change Cell Number"));
     dialog.newForm();
     dialog.label("Cell Number: ");
-    dialog.field("cell_number", textOf(account("cell_number")), 190);
+    dialog.field("cell_number", settings.cell_number, 190);
     dialog.errorLine();
     dialog.button("Submit", [] {
         LockTableScroll();
@@ -510,12 +513,13 @@ void ShowSMSModal() {
 }
 
 void ShowEmailModal() {
-    bool unset = textOf(account("email_username")).empty();
+    const records::AccountSettings settings = account();
+    bool unset = settings.email_username.empty();
     DialogBuilder dialog(dialogWidth(), 190,
                          titled(unset ? "Set Email Address" : "Change Email Username"));
     dialog.newForm();
     dialog.label("Email address: ");
-    dialog.field("email_address", textOf(account("email")), 190);
+    dialog.field("email_address", settings.email, 190);
     dialog.errorLine();
     dialog.button("Submit", [] {
         LockTableScroll();
@@ -530,7 +534,7 @@ void ShowMessagingModal(const nlohmann::json& recipient, MessagingOptions option
     frame.cancel_bg_close = true;
     DialogBuilder dialog(dialogWidth(), 175, std::move(frame));
     dialog.newForm();
-    dialog.box("message_content", textOf(account("message")), scale320(200), scale320(55));
+    dialog.box("message_content", account().message, scale320(200), scale320(55));
     dialog.errorLine();
     dialog.button("Submit", [recipient, options = std::move(options)] {
         LockTableScroll();
@@ -560,7 +564,7 @@ void ShowNewThreadModal() {
     dialog.newForm();
     dialog.label("Subject: ");
     dialog.field("subject_content", "", 200);
-    dialog.box("body_content", textOf(account("message")), scale320(200), scale320(55));
+    dialog.box("body_content", account().message, scale320(200), scale320(55));
     dialog.errorLine();
     dialog.button("Submit", [] {
         LockTableScroll();
@@ -637,9 +641,10 @@ void ShowLoginModal(LoginOptions options) {
         NewDialogForm();
     }
     DialogBuilder dialog(width, height, std::move(frame));
-    if (user::info.is_object() && num(account("password_set")) != 1) {
+    const records::PlayerFace face = user::face();
+    if (user::info.is_object() && !face.account.password_set) {
         dialog.label("WARNING:", 14, true, cl_red);
-        std::string name = textOf(field(user::data(), "user_name"));
+        const std::string& name = face.stats.user_name;
         dialog.label((name.empty() ? "This account" : name) + " has no password", 12, true, cl_red);
     }
     dialog.labelledField("Username: ", "username_login");

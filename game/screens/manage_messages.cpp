@@ -6,12 +6,14 @@
 #include "kit/conventions.hpp"
 #include "kit/frame.hpp"
 #include "kit/menu-rows.hpp"
-#include "models/model-user/model-user.hpp"
 #include "models/model-user/fights.hpp"
+#include "models/model-user/model-user.hpp"
 #include "models/model-user/social.hpp"
 #include "runtime/config-trinkle.hpp"
 #include "runtime/general-utils.hpp"
 #include "runtime/loose-record.hpp"
+#include "runtime/record.hpp"
+#include "runtime/records/social.hpp"
 #include "runtime/util.hpp"
 
 namespace GamePages {
@@ -27,25 +29,25 @@ constexpr std::array<const char*, 8> kReadOnOpen = {"attack",      "tradereject"
 constexpr double kRowChars = 60;
 
 // The subject on the row's one line, whose text is fitted to the row.
-std::string oneLine(const json& subject) {
-    return util::playerLine(textForm(subject), kRowChars);
+std::string oneLine(const std::string& subject) {
+    return util::playerLine(subject, kRowChars);
 }
 
-std::shared_ptr<display::Group> messageRow(const json& message, MessageTap tap) {
-    GameUtils::ActionNugOptions options{.unread = num(field(message, "delivery_status")) == 0};
+std::shared_ptr<display::Group> messageRow(const records::MessageRecord& message, MessageTap tap) {
+    GameUtils::ActionNugOptions options{.unread = message.delivery_status == 0};
     if (tap != MessageTap::None) {
         options.tap = [message, tap](const auto&) { OpenMessage(message, tap); };
     }
-    return GameUtils::GetActionNug(oneLine(field(message, "subject")), MessageAge(message),
-                                   options);
+    return GameUtils::GetActionNug(oneLine(message.subject), MessageAge(message), options);
 }
 
-std::shared_ptr<display::Group> drawMessages(const json& params, const json& messages) {
+std::shared_ptr<display::Group> drawMessages(const json& params,
+                                             const std::vector<records::MessageRecord>& messages) {
     auto content = display::newGroup();
     content->insert(leftText(field(params, "title"), 15, 22, 18, true, cl_infotext));
     const MessageTap tap = MessageRowTap(MessageTypes(params));
     double y = 40;
-    for (const json& message : messages) {
+    for (const records::MessageRecord& message : messages) {
         auto row = messageRow(message, tap);
         row->setPosition(scale320(15), y);
         content->insert(row);
@@ -61,7 +63,7 @@ json MessageListParams(const std::string& types, const std::string& title) {
 }
 
 bool MessagesNeedFetch(const json& params, const json& record) {
-    return field(record, "fetched_messages").is_null() || !isSet(field(params, "api_call"));
+    return !records::readFetchedMessages(record) || !isSet(field(params, "api_call"));
 }
 
 std::vector<std::string> TypesReadOnOpen(const std::string& types) {
@@ -111,21 +113,21 @@ void MarkReadOnOpen(const std::string& types) {
     }
 }
 
-std::string MessageAge(const json& message) {
-    const double age = static_cast<double>(adjusted_os_time()) - num(field(message, "created"));
+std::string MessageAge(const records::MessageRecord& message) {
+    const double age = static_cast<double>(adjusted_os_time()) - message.created.value_or(0);
     return prettyTimeLong(age, true);
 }
 
-void OpenMessage(const json& message, MessageTap tap) {
+void OpenMessage(const records::MessageRecord& message, MessageTap tap) {
     if (tap == MessageTap::None) {
         return;
     }
     if (tap == MessageTap::Sender) {
-        user::getOpponent(field(message, "from_addr"));
+        user::getOpponent(message.from_addr ? json(*message.from_addr) : json());
         return;
     }
-    user::markReadMessages(field(message, "id"));
-    json params = {{"message", message}};
+    user::markReadMessages(message.id);
+    json params = {{"message", records::messageJson(message)}};
     if (tap == MessageTap::ReadAndReply) {
         params["allow_reply"] = true;
     }
@@ -138,10 +140,11 @@ PageGroup manage_messages(const PageParams& params) {
         page->insert(GameUtils::GetBG());
         return {.group = page};
     }
-    const json& messages = field(user::info, "fetched_messages");
+    const std::vector<records::MessageRecord> messages =
+        records::readFetchedMessages(user::info).value_or(std::vector<records::MessageRecord>{});
     const json topbar = {{"title", field(*params, "title")}};
     auto content = display::newGroup();
-    if (!messages.is_array() || messages.empty()) {
+    if (messages.empty()) {
         FrameListPage(
             *page, content,
             {.veil = GameUtils::GetNothing("No Messages", "Check back later!"), .topbar = topbar});

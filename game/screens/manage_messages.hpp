@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "runtime/pages.hpp"
+#include "runtime/records/social.hpp"
 
 // The messages of one category (or of several types joined by commas), fetched on every fresh
 // visit, newest as the server orders them, with an unread dot on those not yet read.
@@ -40,10 +41,10 @@ bool FetchMessagesFirst(const nlohmann::json& params);
 void MarkReadOnOpen(const std::string& types);
 
 // A row's age: the server clock's estimate less `created`, with "ago".
-std::string MessageAge(const nlohmann::json& message);
+std::string MessageAge(const records::MessageRecord& message);
 
 // Does what a tap on the message's row does (nothing for MessageTap::None).
-void OpenMessage(const nlohmann::json& message, MessageTap tap);
+void OpenMessage(const records::MessageRecord& message, MessageTap tap);
 
 PageGroup manage_messages(const PageParams& params);
 

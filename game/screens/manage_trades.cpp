@@ -9,6 +9,7 @@
 #include "runtime/config-trinkle.hpp"
 #include "runtime/general-utils.hpp"
 #include "runtime/loose-record.hpp"
+#include "runtime/record.hpp"
 
 namespace GamePages {
 namespace {
@@ -22,11 +23,12 @@ bool isInbox(const std::string& type) {
     return type == "inbox";
 }
 
-std::shared_ptr<display::Group> drawProposals(const std::string& type, const json& proposals) {
+std::shared_ptr<display::Group> drawProposals(const std::string& type,
+                                              const std::vector<records::TradeRecord>& proposals) {
     auto content = display::newGroup();
     content->insert(leftText(TradeListHeading(type), 15, 22, 18, true, cl_infotext));
     double y = 40;
-    for (const json& trade : proposals) {
+    for (const records::TradeRecord& trade : proposals) {
         auto row = GameUtils::GetActionNug(TradeRowTitle(type, trade), TradeAge(trade),
                                            {.tap = [trade](const auto&) { OpenTrade(trade); }});
         row->setPosition(scale320(15), y);
@@ -48,31 +50,36 @@ std::string TradeListType(const json& params) {
     return given.is_string() ? given.get<std::string>() : std::string();
 }
 
-json TradeProposals(const std::string& type, const json& trades) {
-    const json& list = type == "inbox" || type == "outbox" ? field(trades, type) : json();
-    return list.is_array() ? list : json::array();
+std::vector<records::TradeRecord> TradeProposals(const std::string& type,
+                                                 const records::Trades& trades) {
+    if (type == "inbox") {
+        return trades.inbox;
+    }
+    if (type == "outbox") {
+        return trades.outbox;
+    }
+    return {};
 }
 
-json OpenedProposals(const std::string& type) {
+std::vector<records::TradeRecord> OpenedProposals(const std::string& type) {
     if (isInbox(type)) {
         user::markTypeRead("tradepropose");
     }
-    return TradeProposals(type, field(user::info, "trades"));
+    return TradeProposals(type, records::readPlayerTrades(user::info));
 }
 
 std::string TradeListHeading(const std::string& type) {
     return isInbox(type) ? "Incoming Trade Requests" : "Sent Trade Requests";
 }
 
-std::string TradeRowTitle(const std::string& type, const json& trade) {
-    const json& name = field(trade, isInbox(type) ? "source_username" : "target_username");
-    return (isInbox(type) ? "From " : "To ") + textForm(name);
+std::string TradeRowTitle(const std::string& type, const records::TradeRecord& trade) {
+    return isInbox(type) ? "From " + trade.source_username : "To " + trade.target_username;
 }
 
-std::string TradeAge(const json& trade) {
+std::string TradeAge(const records::TradeRecord& trade) {
     // The device's own clock, not the estimate of server time the message lists use.
     const auto now = static_cast<double>(engine::runtime().clock().osTime());
-    return prettyTimeLong(now - num(field(trade, "created")), true);
+    return prettyTimeLong(now - trade.created.value_or(0), true);
 }
 
 EmptyTrades TradesEmptyState(const std::string& type, TradeList list) {
@@ -83,13 +90,13 @@ EmptyTrades TradesEmptyState(const std::string& type, TradeList list) {
     return {"Inbox empty", "Check back later for trade requests"};
 }
 
-void OpenTrade(const json& trade) {
-    ChangePage("trade_detail", std::make_shared<json>(json{{"trade", trade}}));
+void OpenTrade(const records::TradeRecord& trade) {
+    ChangePage("trade_detail", std::make_shared<json>(json{{"trade", records::tradeJson(trade)}}));
 }
 
 PageGroup manage_trades(const PageParams& params) {
     const std::string type = TradeListType(*params);
-    const json proposals = OpenedProposals(type);
+    const std::vector<records::TradeRecord> proposals = OpenedProposals(type);
     auto page = display::newGroup();
     if (proposals.empty()) {
         auto content = display::newGroup();

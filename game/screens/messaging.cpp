@@ -5,6 +5,8 @@
 #include "runtime/config-trinkle.hpp"
 #include "runtime/general-utils.hpp"
 #include "runtime/loose-record.hpp"
+#include "runtime/record.hpp"
+#include "runtime/records/settings.hpp"
 #include "screens/manage_messages.hpp"
 
 namespace GamePages {
@@ -63,8 +65,8 @@ std::vector<MessageCategory> MessageCategories(bool fullMode, bool guildLeader, 
     return rows;
 }
 
-bool IsGuildLeader(const json& record) {
-    return isSet(field(record, "is_guild_master")) || isSet(field(record, "is_guild_officer"));
+bool IsGuildLeader(const records::PlayerAccount& account) {
+    return account.is_guild_master || account.is_guild_officer;
 }
 
 PageGroup messaging(const PageParams&) {
@@ -73,8 +75,9 @@ PageGroup messaging(const PageParams&) {
     double y = 10;
     addHeading(*content, y, "Messages");
     bool guildHeading = false;
+    const records::PlayerFace face = user::face();
     for (const MessageCategory& category :
-         MessageCategories(user::isFullMode(), IsGuildLeader(user::info))) {
+         MessageCategories(user::isFullMode(), IsGuildLeader(face.account))) {
         if (category.guild && !guildHeading) {
             guildHeading = true;
             y += 6;
@@ -82,7 +85,7 @@ PageGroup messaging(const PageParams&) {
         }
         AddSmallMenuRow(
             *content, y,
-            CountedLabel(category.label, user::unreadMessageCount(json(category.types))),
+            CountedLabel(category.label, records::countUnread(face.unread, category.types)),
             category.page, category.params);
     }
     FrameListPage(*page, content);

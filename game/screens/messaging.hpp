@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "runtime/pages.hpp"
+#include "runtime/records/player.hpp"
 
 // The message categories: trades, battles, player messages, story and news, and in full mode the
 // guild messages, each labelled with its unread count from the player record. It never fetches.
@@ -26,8 +27,8 @@ enum class MessageMenu { Live, Earlier };
 std::vector<MessageCategory> MessageCategories(bool fullMode, bool guildLeader,
                                                MessageMenu menu = MessageMenu::Live);
 
-// True when the player record names the player a guild's master or officer.
-bool IsGuildLeader(const nlohmann::json& record);
+// True when the account names the player a guild's master or officer.
+bool IsGuildLeader(const records::PlayerAccount& account);
 
 PageGroup messaging(const PageParams& params);
 

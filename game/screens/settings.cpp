@@ -12,12 +12,14 @@
 #include "kit/switch.hpp"
 #include "models/facebook-utils.hpp"
 #include "models/model-content.hpp"
-#include "models/model-user/model-user.hpp"
 #include "models/model-user/actions.hpp"
+#include "models/model-user/model-user.hpp"
 #include "models/model-user/profile.hpp"
 #include "runtime/config-trinkle.hpp"
 #include "runtime/general-utils.hpp"
 #include "runtime/loose-record.hpp"
+#include "runtime/record.hpp"
+#include "runtime/records/settings.hpp"
 #include "runtime/registry.hpp"
 #include "runtime/util.hpp"
 #include "screens/mainpage.hpp"
@@ -40,16 +42,17 @@ constexpr double kFirstSlot = 105;
 constexpr double kRowPitch = 30;
 constexpr double kTypeWidth = 85;
 
-// The record's value for whether the channel is linked; null for "push", which always is.
-const json* channelLink(const json& record, const std::string& channel) {
-    static const std::pair<const char*, const char*> kLinks[] = {
-        {"twitter", "twitter_usertoken"},
-        {"email", "email"},
-        {"sms", "cell_number"},
-        {"facebook", "facebook_access_token"}};
-    for (const auto& [name, key] : kLinks) {
+// The account's link of the channel; null for "push", which always is linked.
+const std::string* channelLink(const records::AccountSettings& account,
+                               const std::string& channel) {
+    const std::pair<const char*, const std::string*> links[] = {
+        {"twitter", &account.twitter_usertoken},
+        {"email", &account.email},
+        {"sms", &account.cell_number},
+        {"facebook", &account.facebook_access_token}};
+    for (const auto& [name, link] : links) {
         if (channel == name) {
-            return &field(record, key);
+            return link;
         }
     }
     return nullptr;
@@ -148,54 +151,54 @@ void addLinkSection(display::Group& content, double& y, const LinkSection& link,
 
 }  // namespace
 
-LabelledButton AudioButton(const json& record) {
-    const json& audio = field(record, "audio_enabled");
-    const bool on = audio.is_null() || num(audio, 1) == 1;
+LabelledButton AudioButton(const records::AccountSettings& account) {
+    const bool on = !account.audio_enabled || *account.audio_enabled == 1;
     return on ? LabelledButton{"Turn Off", "bad"} : LabelledButton{"Turn On", "good"};
 }
 
-std::string SortLabel(const json& record) {
-    const json& sort = field(field(record, "data"), "preferred_trinkle_sort");
-    std::string label = HasText(sort) ? textForm(sort) : "strength";
+std::string SortLabel(const records::AccountSettings& account) {
+    std::string label =
+        account.preferred_trinkle_sort.empty() ? "strength" : account.preferred_trinkle_sort;
     label[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(label[0])));
     return label;
 }
 
-std::vector<LinkSection> LinkSections(const json& record) {
-    auto made = [&](const char* key) { return HasText(field(record, key)); };
+std::vector<LinkSection> LinkSections(const records::AccountSettings& account) {
     return {
-        section(AccountLink::Facebook, "Facebook Status: ", made("facebook_access_token"),
+        section(AccountLink::Facebook, "Facebook Status: ", !account.facebook_access_token.empty(),
                 "connected", "not connected",
                 "Connect to your Facebook account to see how your friends are doing", "Connect"),
-        section(AccountLink::Twitter, "Twitter Username: ", made("twitter_usertoken"), "registered",
-                "not registered", "Register to your Twitter account for live game updates",
-                "Register"),
-        section(AccountLink::Email, "Email Address: ", made("email"), "set", "not set",
+        section(AccountLink::Twitter, "Twitter Username: ", !account.twitter_usertoken.empty(),
+                "registered", "not registered",
+                "Register to your Twitter account for live game updates", "Register"),
+        section(AccountLink::Email, "Email Address: ", !account.email.empty(), "set", "not set",
                 "Connect to your email account for live game updates", "Set"),
-        section(AccountLink::Cell, "Cell Number: ", made("cell_number"), "entered", "not entered",
-                "Enter yout cell phone number to receive text-messaged game updates", "Enter"),
+        section(AccountLink::Cell, "Cell Number: ", !account.cell_number.empty(), "entered",
+                "not entered", "Enter yout cell phone number to receive text-messaged game updates",
+                "Enter"),
     };
 }
 
-std::vector<std::string> NotificationSlots(const json& configured, const json& supported) {
+std::vector<std::string> NotificationSlots(const json& configured,
+                                           const std::vector<std::string>& supported) {
     std::vector<std::string> slots;
     for (const json& channel : configured.is_array() ? configured : json::array()) {
-        const bool offered = supported.is_array() && std::find(supported.begin(), supported.end(),
-                                                               channel) != supported.end();
+        const bool offered =
+            channel.is_string() && std::find(supported.begin(), supported.end(),
+                                             channel.get<std::string>()) != supported.end();
         slots.push_back(offered ? textForm(channel) : std::string());
     }
     return slots;
 }
 
-std::string NotificationStatus(const json& record, const std::string& type,
+std::string NotificationStatus(const records::AccountSettings& account, const std::string& type,
                                const std::string& channel) {
-    if (const json* link = channelLink(record, channel); link != nullptr && !HasText(*link)) {
+    if (const std::string* link = channelLink(account, channel); link != nullptr && link->empty()) {
         return "unavailable";
     }
-    const json& options = field(field(record, "data"), "notification_options");
-    const json entry = type + "_" + channel;
+    const std::vector<std::string>& options = account.notification_options;
     const bool on =
-        options.is_array() && std::find(options.begin(), options.end(), entry) != options.end();
+        std::find(options.begin(), options.end(), type + "_" + channel) != options.end();
     return on ? "on" : "off";
 }
 
@@ -210,12 +213,13 @@ void refused(const json& reply) {
     user::showReplyError(reply);
 }
 
-void addTypeLabel(display::Group& content, double y, const std::string& type) {
+void addTypeLabel(display::Group& content, double y, const std::string& type,
+                  const records::MessageContent& messages) {
     auto label = leftText(type, 15, y, 11, false, cl_infotext, kTypeWidth);
     content.insert(label);
-    const json& description = field(field(GameContent::info, "message_type_descriptions"), type);
-    if (description.is_string()) {
-        label->addEventListener("tap", [text = description.get<std::string>()](const auto&) {
+    const auto description = messages.message_type_descriptions.find(type);
+    if (description != messages.message_type_descriptions.end()) {
+        label->addEventListener("tap", [text = description->second](const auto&) {
             GameUtils::ToggleInfoRibbon(text);
             return true;
         });
@@ -223,9 +227,9 @@ void addTypeLabel(display::Group& content, double y, const std::string& type) {
 }
 
 void addSwitch(display::Group& content, double x, double y, const std::string& type,
-               const std::string& channel) {
+               const std::string& channel, const records::AccountSettings& account) {
     auto cell = GameUtils::GetSwitch(
-        NotificationStatus(user::info, type, channel), [type, channel](const std::string& status) {
+        NotificationStatus(account, type, channel), [type, channel](const std::string& status) {
             // A grey switch reports its taps too.
             if (status == "on" || status == "off") {
                 user::updateNotifications(channel, type, status == "off", refused);
@@ -261,28 +265,29 @@ SettingsLayout LiveSettingsLayout() {
 
 double AddAccountSections(display::Group& content, const SettingsLayout& layout) {
     double y = 15;
-    addSimpleSection(content, y, "Toggle audio ", AudioButton(user::info), layout,
+    const records::AccountSettings account = records::readAccountSettings(user::info);
+    addSimpleSection(content, y, "Toggle audio ", AudioButton(account), layout,
                      [] { user::toggleAudio(); });
-    addSimpleSection(content, y, "Trinkle sorting:", {SortLabel(user::info), ""}, layout,
+    addSimpleSection(content, y, "Trinkle sorting:", {SortLabel(account), ""}, layout,
                      [] { DeferTap("sortTap", [] { GameUtils::ShowTrinkleSortingModal(); }); });
-    for (const LinkSection& link : LinkSections(user::info)) {
+    for (const LinkSection& link : LinkSections(account)) {
         addLinkSection(content, y, link, layout);
     }
     return y;
 }
 
 void AddMessageOptions(display::Group& content, double top, const MessageOptionsLayout& layout) {
+    const records::MessageContent messages = records::readMessageContent(GameContent::info);
+    const records::AccountSettings account = records::readAccountSettings(user::info);
     const auto slots = NotificationSlots(field(game_config, "active_notification_methods"),
-                                         field(GameContent::info, "message_methods"));
+                                         messages.message_methods);
     addMatrixHead(content, top, slots, layout);
-    const json& types = field(GameContent::info, "message_types");
     double y = top + layout.firstRowY;
-    for (const json& entry : types.is_array() ? types : json::array()) {
-        const std::string type = textForm(entry);
-        addTypeLabel(content, y, type);
+    for (const std::string& type : messages.message_types) {
+        addTypeLabel(content, y, type, messages);
         for (std::size_t slot = 0; slot < slots.size(); ++slot) {
             if (!slots[slot].empty()) {
-                addSwitch(content, layout.slotX(slot), y, type, slots[slot]);
+                addSwitch(content, layout.slotX(slot), y, type, slots[slot], account);
             }
         }
         y += kRowPitch * layout.unit;
@@ -290,8 +295,9 @@ void AddMessageOptions(display::Group& content, double top, const MessageOptions
 }
 
 void KeepNotificationOptions() {
+    // The profile model edits this copy of the list.
     globalRegistry.globalTempData["notification_options"] =
-        field(user::data(), "notification_options");
+        json(user::face().stats.notification_options);
 }
 
 PageGroup settings(const PageParams&) {

@@ -10,6 +10,7 @@
 #include "engine/display.hpp"
 #include "runtime/config-trinkle.hpp"
 #include "runtime/pages.hpp"
+#include "runtime/records/settings.hpp"
 
 // The account settings page: sound, the order of trinkle lists, the links to Facebook and
 // Twitter, the e-mail address and cell number (only whether they are set is ever shown) and the
@@ -21,10 +22,10 @@ struct LabelledButton {
     std::string label;
     std::string color;
 };
-LabelledButton AudioButton(const nlohmann::json& record);
+LabelledButton AudioButton(const records::AccountSettings& account);
 
 // The player's list order with its first letter in upper case; "Strength" when none.
-std::string SortLabel(const nlohmann::json& record);
+std::string SortLabel(const records::AccountSettings& account);
 
 // One link of the account: its label, whether it is made, the status words, the note shown while
 // it is not, and its button.
@@ -37,16 +38,16 @@ struct LinkSection {
     std::string note;
     LabelledButton button;
 };
-std::vector<LinkSection> LinkSections(const nlohmann::json& record);
+std::vector<LinkSection> LinkSections(const records::AccountSettings& account);
 
 // The channel of each column slot, in the configured order: empty where the server does not
 // offer the configured channel.
 std::vector<std::string> NotificationSlots(const nlohmann::json& configured,
-                                           const nlohmann::json& supported);
+                                           const std::vector<std::string>& supported);
 
 // A cell's switch: "unavailable" for a channel the player has not linked ("push" always is),
-// else "on" or "off" by the record's `notification_options`.
-std::string NotificationStatus(const nlohmann::json& record, const std::string& type,
+// else "on" or "off" by the stats' `notification_options`.
+std::string NotificationStatus(const records::AccountSettings& account, const std::string& type,
                                const std::string& channel);
 
 // Where the rows of a settings page stand, in content units; this page's grow with the screen
@@ -77,8 +78,8 @@ struct MessageOptionsLayout {
 void AddMessageOptions(engine::display::Group& content, double top,
                        const MessageOptionsLayout& layout);
 
-// Keeps the record's `notification_options` (the same list) in the global temp data, as the
-// page does on every build.
+// Keeps the stats' `notification_options` (the same list) in the global temp data, as the page
+// does on every build.
 void KeepNotificationOptions();
 
 PageGroup settings(const PageParams& params);

@@ -9,6 +9,7 @@
 #include "runtime/config-trinkle.hpp"
 #include "runtime/general-utils.hpp"
 #include "runtime/loose-record.hpp"
+#include "runtime/record.hpp"
 #include "runtime/util.hpp"
 
 namespace GamePages {
@@ -19,12 +20,8 @@ using nlohmann::json;
 
 constexpr double kItemRowHeight = 35;
 
-std::string nameOf(const json& trade, const char* key) {
-    return textForm(field(trade, key));
-}
-
 // The outlined box of trinkle rows; y moves past it.
-void addItems(display::Group& content, double& y, const json& ids) {
+void addItems(display::Group& content, double& y, const std::vector<records::Id>& ids) {
     const std::vector<std::string> shown = TradeItemIds(ids);
     auto box = GameUtils::GetBubbleBG(kItemRowHeight * static_cast<double>(shown.size()) + 10);
     box->setX(scale320(15));
@@ -43,8 +40,8 @@ void addItems(display::Group& content, double& y, const json& ids) {
 }
 
 // One side of the trade in its bubble: heading, trinkles, gold; y moves past it.
-void addSide(display::Group& content, double& y, const std::string& heading, const json& ids,
-             const json& gold) {
+void addSide(display::Group& content, double& y, const std::string& heading,
+             const std::vector<records::Id>& ids, std::int64_t gold) {
     const double top = y;
     content.insert(leftText(heading, 20, y + 16, 15, true, cl_headertextlight, 280));
     y += 30;
@@ -57,58 +54,64 @@ void addSide(display::Group& content, double& y, const std::string& heading, con
     y += 10;
 }
 
-void addDecisions(display::Group& content, double y, const json& trade, bool incoming) {
+void addDecisions(display::Group& content, double y, const records::TradeRecord& trade,
+                  bool incoming) {
     if (!incoming) {
         AddTextButton(content, "Cancel Request", "cool", 160, y, 160,
-                      [target = field(trade, "targetid")] { user::cancelTrade(target); });
+                      [target = trade.targetid ? json(*trade.targetid) : json()] {
+                          user::cancelTrade(target);
+                      });
         return;
     }
-    const json id = field(trade, "id");
+    const json id = trade.id;
     AddTextButton(content, "Reject", "bad", 90, y, 110, [id] { user::rejectTrade(id); });
     AddTextButton(content, "Accept", "good", 230, y, 110, [id] { user::acceptTrade(id); });
 }
 
 }  // namespace
 
-bool IsIncomingTrade(const json& trade, const json& playerId) {
-    const json& target = field(trade, "targetid");
-    return !target.is_null() && !playerId.is_null() && num(target) == num(playerId);
+bool IsIncomingTrade(const records::TradeRecord& trade, std::optional<records::Id> playerId) {
+    return trade.targetid && trade.targetid == playerId;
 }
 
-std::string TradeHeading(const json& trade, bool incoming) {
-    return incoming ? nameOf(trade, "source_username") + " proposed to give"
-                    : "You proposed to give " + nameOf(trade, "target_username");
+std::string TradeHeading(const records::TradeRecord& trade, bool incoming) {
+    return incoming ? trade.source_username + " proposed to give"
+                    : "You proposed to give " + trade.target_username;
 }
 
-std::vector<std::string> TradeItemIds(const json& list) {
-    const std::string text = list.is_null() ? std::string() : textForm(list);
-    return util::explode(",", text).value_or(std::vector<std::string>{});
+std::vector<std::string> TradeItemIds(const std::vector<records::Id>& ids) {
+    std::vector<std::string> shown;
+    for (records::Id id : ids) {
+        shown.push_back(records::idKey(id));
+    }
+    if (shown.empty()) {
+        shown.emplace_back();
+    }
+    return shown;
 }
 
-std::string TradeGoldLine(const json& amount) {
-    return "and " + number_format(num(amount)) + " gold";
+std::string TradeGoldLine(std::int64_t amount) {
+    return "and " + number_format(static_cast<double>(amount)) + " gold";
 }
 
-std::shared_ptr<display::Group> TradeDetailContent(const json& trade) {
-    const bool incoming = IsIncomingTrade(trade, field(user::data(), "id"));
+std::shared_ptr<display::Group> TradeDetailContent(const records::TradeRecord& trade) {
+    const bool incoming = IsIncomingTrade(trade, user::face().stats.id);
     auto content = display::newGroup();
     double y = 10;
-    addSide(*content, y, TradeHeading(trade, incoming), field(trade, "sourcetrinkleids"),
-            field(trade, "sourcemoney"));
-    addSide(*content, y, "in exchange for", field(trade, "targettrinkleids"),
-            field(trade, "targetmoney"));
+    addSide(*content, y, TradeHeading(trade, incoming), trade.sourcetrinkleids, trade.sourcemoney);
+    addSide(*content, y, "in exchange for", trade.targettrinkleids, trade.targetmoney);
     addDecisions(*content, y, trade, incoming);
     return content;
 }
 
 PageGroup trade_detail(const PageParams& params) {
-    const json& trade = field(*params, "trade");
-    if (!trade.is_object()) {
+    const records::Read<records::TradeRecord> trade = records::readTrade(field(*params, "trade"));
+    if (!trade) {
         ShowElsewhere("trade_messaging", "Trade not found");
         return {.group = display::newGroup()};
     }
     auto page = display::newGroup();
-    auto content = TradeDetailContent(trade);
+    auto content = TradeDetailContent(*trade);
     FrameListPage(*page, content);
     return {.group = page, .scroll_group = content};
 }

@@ -8,25 +8,26 @@
 
 #include "engine/display.hpp"
 #include "runtime/pages.hpp"
+#include "runtime/records/social.hpp"
 
 // One trade proposal: what the proposer gives and what they ask for, trinkle by trinkle and in
 // gold, with Reject and Accept for one made to the player and Cancel Request for one they sent.
 namespace GamePages {
 
-// True when the proposal was made to the player: its target is the player, ids as numbers.
-bool IsIncomingTrade(const nlohmann::json& trade, const nlohmann::json& playerId);
+// True when the proposal was made to the player: its target is the player.
+bool IsIncomingTrade(const records::TradeRecord& trade, std::optional<records::Id> playerId);
 
 // The first box's heading.
-std::string TradeHeading(const nlohmann::json& trade, bool incoming);
+std::string TradeHeading(const records::TradeRecord& trade, bool incoming);
 
-// The ids of a comma list in order; an empty list still gives one (empty) id, a row of nothing.
-std::vector<std::string> TradeItemIds(const nlohmann::json& list);
+// The ids as map-key text in order; an empty list still gives one (empty) id, a row of nothing.
+std::vector<std::string> TradeItemIds(const std::vector<records::Id>& ids);
 
 // "and <amount> gold", the amount with its thousands commas.
-std::string TradeGoldLine(const nlohmann::json& amount);
+std::string TradeGoldLine(std::int64_t amount);
 
 // Both sides of the trade and the player's decisions, from the top of a list's content.
-std::shared_ptr<engine::display::Group> TradeDetailContent(const nlohmann::json& trade);
+std::shared_ptr<engine::display::Group> TradeDetailContent(const records::TradeRecord& trade);
 
 PageGroup trade_detail(const PageParams& params);
 

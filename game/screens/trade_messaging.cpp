@@ -5,6 +5,8 @@
 #include "runtime/config-trinkle.hpp"
 #include "runtime/general-utils.hpp"
 #include "runtime/loose-record.hpp"
+#include "runtime/record.hpp"
+#include "runtime/records/settings.hpp"
 #include "screens/manage_messages.hpp"
 
 namespace GamePages {
@@ -27,7 +29,8 @@ const std::vector<TradeMenuRow>& TradeMenuRows() {
 }
 
 int TradeMenuUnread(const TradeMenuRow& row) {
-    return row.countedType.empty() ? 0 : user::unreadMessageCount(row.countedType);
+    return row.countedType.empty() ? 0
+                                   : records::countUnread(user::face().unread, {row.countedType});
 }
 
 PageGroup trade_messaging(const PageParams&) {

@@ -13,6 +13,7 @@
 #include "models/model-user/model-user.hpp"
 #include "models/model-user/social.hpp"
 #include "runtime/loose-record.hpp"
+#include "runtime/records/social.hpp"
 #include "runtime/registry.hpp"
 #include "screens/message_detail.hpp"
 #include "tests/earlier/earlier_screens.hpp"
@@ -140,9 +141,11 @@ TEST(ReplyOffer, BothGenerationsAgreeOnTheSenderAndDifferOnTheFlag) {
         {false, 2, false, false},  {nullptr, 2, false, false},
     };
     for (const auto& c : cases) {
-        const json params = {{"allow_reply", c.allow}, {"message", {{"from_addr", c.sender}}}};
-        EXPECT_EQ(GamePages::OffersReply(params, 1), c.live) << params;
-        EXPECT_EQ(GamePages::OffersReply(params, 1, true), c.earlier) << params;
+        const json params = {{"allow_reply", c.allow},
+                             {"message", {{"id", 1}, {"from_addr", c.sender}}}};
+        const records::MessageRecord message = *records::readMessage(params["message"]);
+        EXPECT_EQ(GamePages::OffersReply(params, message, 1), c.live) << params;
+        EXPECT_EQ(GamePages::OffersReply(params, message, 1, true), c.earlier) << params;
     }
 }
 

@@ -14,6 +14,7 @@
 #include "models/model-user/model-user.hpp"
 #include "runtime/general-utils.hpp"
 #include "runtime/loose-record.hpp"
+#include "runtime/records/settings.hpp"
 #include "runtime/registry.hpp"
 #include "tests/earlier/earlier_screens.hpp"
 #include "tests/screens/app_screens.hpp"
@@ -31,7 +32,8 @@ TEST(EarlierSettingsBox, GrowsByThirtyForEachMessageType) {
         double height;
     } cases[] = {{json(), 80}, {json::array(), 80}, {{"direct"}, 110}, {{"a", "b", "c"}, 170}};
     for (const auto& c : cases) {
-        EXPECT_DOUBLE_EQ(earlier::GamePages::MessageOptionsBoxHeight(c.types), c.height) << c.types;
+        const auto types = records::readMessageContent({{"message_types", c.types}}).message_types;
+        EXPECT_DOUBLE_EQ(earlier::GamePages::MessageOptionsBoxHeight(types), c.height) << c.types;
     }
 }
 
@@ -69,7 +71,8 @@ TEST_F(EarlierSettings, EveryLineOfSwitchesLiesInsideTheSecondBox) {
     const json& types = field(GameContent::info, "message_types");
     ASSERT_EQ(types.size(), 14u);
     const double top = middleOf(screen, "Message Options") - 15;
-    const double bottom = top + earlier::GamePages::MessageOptionsBoxHeight(types);
+    const double bottom = top + earlier::GamePages::MessageOptionsBoxHeight(
+                                    records::readMessageContent(GameContent::info).message_types);
     const auto cells = switches(screen);
     ASSERT_EQ(cells.size(), 14u * 3) << "push, sms and email: the server's channels";
     for (const auto& cell : cells) {

@@ -22,11 +22,14 @@ using nlohmann::json;
 using screens_test::awaitReplies;
 
 TEST(SettingsDecisions, ButtonsStatusesAndColumnsFollowTheRecord) {
-    EXPECT_EQ(GamePages::AudioButton(json::object()).label, "Turn Off");
-    EXPECT_EQ(GamePages::AudioButton({{"audio_enabled", 1}}).color, "bad");
-    EXPECT_EQ(GamePages::AudioButton({{"audio_enabled", 0}}).label, "Turn On");
-    EXPECT_EQ(GamePages::SortLabel({{"data", {{"preferred_trinkle_sort", "rarity"}}}}), "Rarity");
-    EXPECT_EQ(GamePages::SortLabel({{"data", json::object()}}), "Strength");
+    using records::readAccountSettings;
+    EXPECT_EQ(GamePages::AudioButton(readAccountSettings(json::object())).label, "Turn Off");
+    EXPECT_EQ(GamePages::AudioButton(readAccountSettings({{"audio_enabled", 1}})).color, "bad");
+    EXPECT_EQ(GamePages::AudioButton(readAccountSettings({{"audio_enabled", 0}})).label, "Turn On");
+    EXPECT_EQ(GamePages::SortLabel(
+                  readAccountSettings({{"data", {{"preferred_trinkle_sort", "rarity"}}}})),
+              "Rarity");
+    EXPECT_EQ(GamePages::SortLabel(readAccountSettings({{"data", json::object()}})), "Strength");
 
     const json configured = {"push", "sms", "email", "facebook", "twitter"};
     EXPECT_EQ(GamePages::NotificationSlots(configured, {"twitter", "push", "email"}),
@@ -55,7 +58,9 @@ TEST(SettingsDecisions, ButtonsStatusesAndColumnsFollowTheRecord) {
         {linked, "facebook", "off"},
     };
     for (const auto& cell : cells) {
-        EXPECT_EQ(GamePages::NotificationStatus(cell.record, "direct", cell.channel), cell.status)
+        EXPECT_EQ(
+            GamePages::NotificationStatus(readAccountSettings(cell.record), "direct", cell.channel),
+            cell.status)
             << cell.channel;
     }
 }

@@ -11,6 +11,8 @@
 #include "models/model-user/model-user.hpp"
 #include "runtime/loose-record.hpp"
 #include "runtime/pages.hpp"
+#include "runtime/records/player.hpp"
+#include "runtime/records/social.hpp"
 #include "runtime/registry.hpp"
 #include "screens/manage_trades.hpp"
 #include "screens/trade_detail.hpp"
@@ -39,21 +41,40 @@ class Trades : public screens_test::TwoPlayers {
     json inbox() const { return field(field(user::info, "trades"), "inbox"); }
 };
 
+// A trade as the record reader gives it, with an id of its own.
+records::TradeRecord tradeOf(json record) {
+    record["id"] = 1;
+    return *records::readTrade(record);
+}
+// The player id the stats give for the value.
+std::optional<records::Id> playerId(const json& id) {
+    return records::readPlayerStats({{"id", id}}).id;
+}
+
 TEST(TradeDetail, TheDecisionsReadTheRecord) {
-    EXPECT_TRUE(GamePages::IsIncomingTrade({{"targetid", "7"}}, 7));
-    EXPECT_FALSE(GamePages::IsIncomingTrade({{"targetid", 8}}, "7"));
-    EXPECT_FALSE(GamePages::IsIncomingTrade(json::object(), 7));
-    EXPECT_EQ(GamePages::TradeItemIds("4,5"), (std::vector<std::string>{"4", "5"}));
-    EXPECT_EQ(GamePages::TradeItemIds(""), std::vector<std::string>{""}) << "one row of nothing";
-    EXPECT_EQ(GamePages::TradeItemIds(nullptr), std::vector<std::string>{""});
-    EXPECT_EQ(GamePages::TradeGoldLine(1234567), "and 1,234,567 gold");
-    EXPECT_EQ(GamePages::TradeGoldLine(nullptr), "and 0 gold");
-    const json trade = {{"source_username", "tomas"}, {"target_username", "mira"}};
+    EXPECT_TRUE(GamePages::IsIncomingTrade(tradeOf({{"targetid", "7"}}), playerId(7)));
+    EXPECT_FALSE(GamePages::IsIncomingTrade(tradeOf({{"targetid", 8}}), playerId("7")));
+    EXPECT_FALSE(GamePages::IsIncomingTrade(tradeOf(json::object()), playerId(7)));
+    EXPECT_EQ(GamePages::TradeItemIds(tradeOf({{"sourcetrinkleids", "4,5"}}).sourcetrinkleids),
+              (std::vector<std::string>{"4", "5"}));
+    EXPECT_EQ(GamePages::TradeItemIds(tradeOf({{"sourcetrinkleids", ""}}).sourcetrinkleids),
+              std::vector<std::string>{""})
+        << "one row of nothing";
+    EXPECT_EQ(GamePages::TradeItemIds(tradeOf({{"sourcetrinkleids", nullptr}}).sourcetrinkleids),
+              std::vector<std::string>{""});
+    EXPECT_EQ(GamePages::TradeGoldLine(tradeOf({{"sourcemoney", 1234567}}).sourcemoney),
+              "and 1,234,567 gold");
+    EXPECT_EQ(GamePages::TradeGoldLine(tradeOf({{"sourcemoney", nullptr}}).sourcemoney),
+              "and 0 gold");
+    const records::TradeRecord trade =
+        tradeOf({{"source_username", "tomas"}, {"target_username", "mira"}});
     EXPECT_EQ(GamePages::TradeHeading(trade, true), "tomas proposed to give");
     EXPECT_EQ(GamePages::TradeHeading(trade, false), "You proposed to give mira");
     EXPECT_EQ(GamePages::TradeRowTitle("inbox", trade), "From tomas");
     EXPECT_EQ(GamePages::TradeRowTitle("outbox", trade), "To mira");
-    EXPECT_TRUE(GamePages::TradeProposals("elsewhere", {{"elsewhere", {1}}}).empty());
+    EXPECT_TRUE(
+        GamePages::TradeProposals("elsewhere", records::readTrades({{"elsewhere", {1}}}).valueOr())
+            .empty());
 }
 
 TEST_F(Trades, TheMenuCountsIncomingButNeverOutgoing) {

@@ -6,6 +6,7 @@
 #include "runtime/loose-record.hpp"
 #include "runtime/overlay.hpp"
 #include "runtime/pages.hpp"
+#include "runtime/record.hpp"
 #include "runtime/registry.hpp"
 #include "runtime/server/trinkle-gen-utils.hpp"
 
@@ -72,8 +73,7 @@ json& workingList() {
 
 // The list the player's record holds, as the server last sent it.
 json committedList() {
-    const json& list = field(user::data(), "notification_options");
-    return list.is_array() ? list : json::array();
+    return json(user::face().stats.notification_options);
 }
 
 }  // namespace

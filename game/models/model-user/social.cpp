@@ -6,6 +6,7 @@
 #include "runtime/overlay.hpp"
 #include "runtime/page-variables.hpp"
 #include "runtime/pages.hpp"
+#include "runtime/records/social.hpp"
 #include "runtime/registry.hpp"
 #include "runtime/util.hpp"
 
@@ -103,12 +104,13 @@ void proposeTrade(const json& playerId) {
 }
 
 void cancelTrade(const json& playerId) {
-    const json trade = getProposedTradeByOpponent(playerId);
-    if (trade.is_null()) {
+    const records::Read<records::TradeRecord> trade =
+        records::readTrade(getProposedTradeByOpponent(playerId));
+    if (!trade) {
         GameUtils::ShowError("Trade not found");
         return;
     }
-    runAction("api/trade_cancel", {{"id", idParam(field(trade, "id"))}},
+    runAction("api/trade_cancel", {{"id", idParam(trade->id)}},
               {.onSuccess = [](const json& reply) {
                   overwriteFrom(reply);
                   GamePages::ChangePage("trade_messaging");
@@ -230,11 +232,7 @@ void getBlocks(bool show) {
 }
 
 bool isBlocking(const json& playerId) {
-    if (!user_blocks.is_array()) {
-        return false;
-    }
-    return std::any_of(user_blocks.begin(), user_blocks.end(),
-                       [&](const json& entry) { return idEq(field(entry, "blockid"), playerId); });
+    return records::isBlocked(records::readBlockList(user_blocks).valueOr(), playerId);
 }
 
 void addTempBlock(const json& playerId) {

@@ -30,6 +30,30 @@ Read<TradeRecord> readTrade(const nlohmann::json& record) {
     return trade;
 }
 
+nlohmann::json tradeJson(const TradeRecord& trade) {
+    auto ids = [](const std::vector<Id>& list) {
+        std::string text;
+        for (Id id : list) {
+            text += (text.empty() ? "" : ",") + idKey(id);
+        }
+        return text;
+    };
+    auto optional = [](const auto& value) {
+        return value ? nlohmann::json(*value) : nlohmann::json();
+    };
+    nlohmann::json json = {{"id", trade.id},
+                           {"sourceid", optional(trade.sourceid)},
+                           {"targetid", optional(trade.targetid)},
+                           {"source_username", trade.source_username},
+                           {"target_username", trade.target_username},
+                           {"sourcetrinkleids", ids(trade.sourcetrinkleids)},
+                           {"targettrinkleids", ids(trade.targettrinkleids)},
+                           {"sourcemoney", trade.sourcemoney},
+                           {"targetmoney", trade.targetmoney},
+                           {"created", optional(trade.created)}};
+    return json;
+}
+
 Read<Trades> readTrades(const nlohmann::json& record) {
     Read<std::vector<TradeRecord>> inbox =
         readList<TradeRecord>(field(record, "inbox"), readTrade, "trade inbox");
@@ -42,6 +66,19 @@ Read<Trades> readTrades(const nlohmann::json& record) {
         }
     }
     return Trades{*inbox, *outbox, *trinkles};
+}
+
+Trades readPlayerTrades(const nlohmann::json& info) {
+    return readTrades(member::object(info, "trades")).valueOr();
+}
+
+const TradeRecord* findProposalTo(const Trades& trades, Id playerId) {
+    for (const TradeRecord& trade : trades.outbox) {
+        if (trade.targetid == playerId) {
+            return &trade;
+        }
+    }
+    return nullptr;
 }
 
 Read<MessageRecord> readMessage(const nlohmann::json& record) {
@@ -58,6 +95,54 @@ Read<MessageRecord> readMessage(const nlohmann::json& record) {
     message.delivery_status = member::whole(record, "delivery_status", 0, 1'000'000, 0);
     message.from_addr = member::id(record, "from_addr");
     return message;
+}
+
+}  // namespace records
+
+namespace records {
+
+nlohmann::json messageJson(const MessageRecord& message) {
+    nlohmann::json json = {{"id", message.id},
+                           {"type", message.type},
+                           {"subject", message.subject},
+                           {"content", message.content},
+                           {"delivery_status", message.delivery_status}};
+    json["created"] = message.created ? nlohmann::json(*message.created) : nlohmann::json();
+    json["from_addr"] = message.from_addr ? nlohmann::json(*message.from_addr) : nlohmann::json();
+    return json;
+}
+
+std::optional<std::vector<MessageRecord>> readFetchedMessages(const nlohmann::json& info) {
+    if (!member::has(info, "fetched_messages")) {
+        return std::nullopt;
+    }
+    return readList<MessageRecord>(field(info, "fetched_messages"), readMessage, "messages")
+        .valueOr();
+}
+
+Read<std::vector<BlockEntry>> readBlockList(const nlohmann::json& list) {
+    auto read = [](const nlohmann::json& entry) -> Read<BlockEntry> {
+        std::optional<Id> id = member::id(entry, "blockid");
+        if (!id) {
+            return Read<BlockEntry>::incomplete("block without a player id");
+        }
+        return BlockEntry{*id};
+    };
+    return readList<BlockEntry>(list, read, "block list");
+}
+
+bool isBlocked(const std::vector<BlockEntry>& blocks, Id playerId) {
+    for (const BlockEntry& entry : blocks) {
+        if (entry.blockid == playerId) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool isBlocked(const std::vector<BlockEntry>& blocks, const nlohmann::json& playerId) {
+    std::optional<Id> id = member::idValue(playerId);
+    return id && isBlocked(blocks, *id);
 }
 
 }  // namespace records

@@ -26,6 +26,8 @@ struct TradeRecord {
 };
 // Incomplete without an id.
 Read<TradeRecord> readTrade(const nlohmann::json& record);
+// The trade in the server's own form, for page params: the trinkle ids as "4,5" text.
+nlohmann::json tradeJson(const TradeRecord& trade);
 
 // The trades of the player record: the received and the proposed, and their trinkles.
 struct Trades {
@@ -35,6 +37,10 @@ struct Trades {
 };
 // Absent lists read as empty; a list that is not one is incomplete.
 Read<Trades> readTrades(const nlohmann::json& record);
+// The player record's `trades`; none held, or of the wrong kind, reads as no trades.
+Trades readPlayerTrades(const nlohmann::json& info);
+// The proposal the player sent to that player, or none.
+const TradeRecord* findProposalTo(const Trades& trades, Id playerId);
 
 struct MessageRecord {
     Id id = 0;
@@ -47,5 +53,23 @@ struct MessageRecord {
 };
 // Incomplete without an id.
 Read<MessageRecord> readMessage(const nlohmann::json& record);
+// The message in the server's own form, for page params.
+nlohmann::json messageJson(const MessageRecord& message);
+
+// The player record's `fetched_messages`, the list of the last fetch: none while no list is held
+// (the screen fetches first); a value that is not a list reads as an empty one, and messages
+// without an id are left out.
+std::optional<std::vector<MessageRecord>> readFetchedMessages(const nlohmann::json& info);
+
+// One entry of the block list, the player blocked.
+struct BlockEntry {
+    Id blockid = 0;
+};
+// The block list (`user_blocks` of the player model, a reply's `blocks`): absent reads as empty,
+// a value that is not a list is incomplete, entries without a player id are left out.
+Read<std::vector<BlockEntry>> readBlockList(const nlohmann::json& list);
+bool isBlocked(const std::vector<BlockEntry>& blocks, Id playerId);
+// The same for a player id as it arrived, a number or its text; false for anything else.
+bool isBlocked(const std::vector<BlockEntry>& blocks, const nlohmann::json& playerId);
 
 }  // namespace records
