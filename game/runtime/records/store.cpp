@@ -1,0 +1,113 @@
+#include "runtime/records/store.hpp"
+
+#include "runtime/loose-record.hpp"
+
+namespace records {
+
+namespace {
+
+constexpr std::int64_t kLargestAmount = 9'007'199'254'740'992;
+
+std::optional<std::string> onlyText(const nlohmann::json& record, std::string_view key) {
+    const nlohmann::json& value = field(record, key);
+    return value.is_string() ? std::optional(value.get<std::string>()) : std::nullopt;
+}
+
+std::vector<AchievementEntry> achievementList(const nlohmann::json& info, std::string_view key) {
+    return readList<AchievementEntry>(field(info, key), readAchievement, key).valueOr();
+}
+
+}  // namespace
+
+Read<BuyableRecord> readBuyable(const nlohmann::json& record) {
+    std::optional<Id> id = member::id(record, "id");
+    if (!id) {
+        return Read<BuyableRecord>::incomplete("store offer without an id");
+    }
+    BuyableRecord offer;
+    offer.id = *id;
+    offer.name = member::text(record, "name");
+    offer.quote = member::text(record, "quote");
+    offer.cost = member::whole(record, "cost", 0, kLargestAmount, 0);
+    offer.cost_premium = member::whole(record, "cost_premium", 0, kLargestAmount, 0);
+    offer.rarity = static_cast<int>(member::whole(record, "rarity", 0, 1000, 0));
+    return offer;
+}
+
+Read<std::vector<BuyableRecord>> readBuyables(const nlohmann::json& list) {
+    return readList<BuyableRecord>(list, readBuyable, "buyables");
+}
+
+std::optional<std::vector<BuyableRecord>> readHeldBuyables(const nlohmann::json& info) {
+    if (!member::has(info, "buyables")) {
+        return std::nullopt;
+    }
+    return readBuyables(field(info, "buyables")).valueOr();
+}
+
+Read<AchievementEntry> readAchievement(const nlohmann::json& record) {
+    std::optional<std::string> id = member::optionalText(record, "id");
+    if (!id || id->empty()) {
+        return Read<AchievementEntry>::incomplete("achievement without an id");
+    }
+    return AchievementEntry{*id, member::text(record, "name"), member::text(record, "quote")};
+}
+
+TutorialStep readTutorialStep(const nlohmann::json& record) {
+    TutorialStep step;
+    step.page_name = onlyText(record, "page_name");
+    step.trigger = onlyText(record, "trigger");
+    step.threshold = member::optionalNumber(record, "threshold");
+    const nlohmann::json& text = field(record, "text");
+    step.text = text.is_null() ? std::string() : textForm(text);
+    step.pointer_x = member::optionalNumber(record, "pointer_x");
+    step.pointer_y = member::optionalNumber(record, "pointer_y");
+    step.scroll = member::optionalNumber(record, "scroll");
+    step.scroll_time = member::number(record, "scroll_time", step.scroll_time);
+    return step;
+}
+
+ContentFace readContentFace(const nlohmann::json& info) {
+    ContentFace face;
+    face.achievements = achievementList(info, "achievements");
+    face.achievements_guild = achievementList(info, "achievements_guild");
+    const nlohmann::json& steps = field(info, "tutorial");
+    if (steps.is_array()) {
+        std::vector<TutorialStep> read;
+        for (const nlohmann::json& step : steps) {
+            read.push_back(readTutorialStep(step));
+        }
+        face.tutorial = std::move(read);
+    }
+    face.beginner_mode_trophies = member::optionalNumber(info, "beginner_mode_trophies");
+    face.beginner_mode_sets = member::optionalNumber(info, "beginner_mode_sets");
+    face.buyables = readBuyables(field(info, "buyables")).valueOr();
+    face.life_per_quality = member::optionalNumber(info, "life_per_quality");
+    face.total_rarity = member::optionalNumber(info, "total_rarity");
+    face.show_rate = field(info, "show_rate") == true;
+    const nlohmann::json& notes = field(info, "register_notetypes");
+    if (notes.is_array()) {
+        for (const nlohmann::json& note : notes) {
+            if (note.is_string() || note.is_number()) {
+                face.register_notetypes.push_back(textForm(note));
+            }
+        }
+    }
+    return face;
+}
+
+TutorialProgress readTutorialProgress(const nlohmann::json& info) {
+    TutorialProgress progress;
+    progress.tutorial_done = member::number(info, "tutorial") == 1;
+    progress.tutorials_complete = member::optionalNumber(info, "tutorials_complete");
+    const nlohmann::json& stats = field(info, "data");
+    progress.rakkle = member::optionalNumber(stats, "rakkle");
+    progress.level = member::optionalNumber(stats, "level");
+    progress.mode = member::optionalNumber(stats, "mode");
+    const nlohmann::json& summary = field(info, "summary");
+    progress.num_total = member::optionalNumber(summary, "num_total");
+    progress.num_sets = member::optionalNumber(summary, "num_sets");
+    return progress;
+}
+
+}  // namespace records
