@@ -18,8 +18,9 @@ namespace {
 namespace display = engine::display;
 using testsupport::ScreenFixture;
 
-nlohmann::json site(int id) {
-    return {{"id", id}, {"name", "Old Docks"}, {"description", "Salt and rust"}, {"level", 4}};
+records::RakkleSiteRow site(int id) {
+    return *records::readRakkleSite(
+        {{"id", id}, {"name", "Old Docks"}, {"description", "Salt and rust"}, {"level", 4}});
 }
 
 TEST(SiteNug, TheCurrentSiteHasNoTravelButtonAndItsBackgroundRakklesHere) {
