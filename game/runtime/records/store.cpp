@@ -45,6 +45,19 @@ std::optional<std::vector<BuyableRecord>> readHeldBuyables(const nlohmann::json&
     return readBuyables(field(info, "buyables")).valueOr();
 }
 
+std::vector<std::pair<nlohmann::json, BuyableRecord>> heldBuyableRows(const nlohmann::json& info) {
+    std::vector<std::pair<nlohmann::json, BuyableRecord>> rows;
+    const nlohmann::json& offers = field(info, "buyables");
+    if (offers.is_array()) {
+        for (const nlohmann::json& offer : offers) {
+            if (Read<BuyableRecord> read = readBuyable(offer)) {
+                rows.emplace_back(offer, *read);
+            }
+        }
+    }
+    return rows;
+}
+
 Read<AchievementEntry> readAchievement(const nlohmann::json& record) {
     std::optional<std::string> id = member::optionalText(record, "id");
     if (!id || id->empty()) {

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -27,6 +28,9 @@ Read<std::vector<BuyableRecord>> readBuyables(const nlohmann::json& list);
 // The offers the player record holds from the last fetch; none when it holds none. Offers of the
 // wrong kind read as no offers, so the store does not fetch them again and again.
 std::optional<std::vector<BuyableRecord>> readHeldBuyables(const nlohmann::json& info);
+// The held offers as the server sent them, for the kit's offer rows, each beside its record;
+// offers without an id are left out.
+std::vector<std::pair<nlohmann::json, BuyableRecord>> heldBuyableRows(const nlohmann::json& info);
 
 struct AchievementEntry {
     std::string id;  // compared as text with the player's achievements
