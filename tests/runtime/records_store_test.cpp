@@ -81,27 +81,32 @@ TEST(BuyableRecordReader, TheHeldOffersTellNoneFromOffersOfTheWrongKind) {
     EXPECT_FALSE(records::readBuyables("1,2").ok());
 }
 
-TEST(AchievementEntryReader, NeedsAnIdAndKeepsItAsText) {
+TEST(AchievementEntryReader, KeepsTheIdAsTextAndAnEntryWithoutOneIsNeverEarned) {
+    const std::vector<std::string> earned = {"5", "rakkle_10", ""};
     struct Case {
         const char* name;
         json record;
-        bool ok;
         std::string id;
+        bool earned;
     };
     const Case cases[] = {
-        {"number id", {{"id", 5}, {"name", "First"}}, true, "5"},
-        {"text id", {{"id", "rakkle_10"}}, true, "rakkle_10"},
-        {"no id", {{"name", "First"}}, false, ""},
-        {"empty id", {{"id", ""}}, false, ""},
-        {"list id", {{"id", json::array({5})}}, false, ""},
+        {"number id", {{"id", 5}, {"name", "First"}}, "5", true},
+        {"text id", {{"id", "rakkle_10"}}, "rakkle_10", true},
+        {"not earned", {{"id", 6}}, "6", false},
+        {"no id", {{"name", "First"}}, "", false},
+        {"empty id", {{"id", ""}}, "", false},
+        {"list id", {{"id", json::array({5})}}, "", false},
     };
     for (const auto& c : cases) {
         auto read = records::readAchievement(c.record);
-        ASSERT_EQ(read.ok(), c.ok) << c.name;
-        if (read.ok()) {
-            EXPECT_EQ(read->id, c.id) << c.name;
-        }
+        ASSERT_TRUE(read.ok()) << c.name;
+        EXPECT_EQ(read->id, c.id) << c.name;
+        EXPECT_EQ(records::isAchievementEarned(*read, earned), c.earned) << c.name;
     }
+    const json held = {{"data", {{"achievements", {"1", 2, nullptr, json::array()}}}}};
+    EXPECT_EQ(records::readEarnedAchievements(held), (std::vector<std::string>{"1", "2"}));
+    EXPECT_TRUE(records::readEarnedAchievements({{"data", {{"achievements", "1,2"}}}}).empty())
+        << "a text is no list";
     auto hostile =
         records::readAchievement({{"id", 1}, {"name", "<i>\"x\"</i>"}, {"quote", kLong}});
     EXPECT_EQ(hostile->name, "<i>\"x\"</i>");
@@ -135,7 +140,7 @@ TEST(TutorialStepReader, EveryEntryIsAStepAndOddMembersReadAsAbsent) {
 
 TEST(ContentFaceReader, ReadsTheMembersTheseScreensUseAndMissingOnesAsNone) {
     const json info = {
-        {"achievements", {{{"id", 1}, {"name", "A"}}, {{"name", "no id"}}}},
+        {"achievements", {{{"id", 1}, {"name", "A"}}, {{"name", "no id"}}, 7}},
         {"tutorial", {{{"text", "one"}}, 7, {{"text", "three"}}}},
         {"beginner_mode_trophies", "10"},
         {"beginner_mode_sets", 2},
@@ -145,7 +150,7 @@ TEST(ContentFaceReader, ReadsTheMembersTheseScreensUseAndMissingOnesAsNone) {
         {"register_notetypes", {"moneyin", 5, json::array()}},
     };
     auto face = records::readContentFace(info);
-    EXPECT_EQ(face.achievements.size(), 1u);
+    EXPECT_EQ(face.achievements.size(), 3u) << "every entry keeps its row";
     ASSERT_TRUE(face.tutorial.has_value());
     EXPECT_EQ(face.tutorial->size(), 3u) << "steps keep their places";
     EXPECT_EQ(face.beginner_mode_trophies, 10);

@@ -1,5 +1,7 @@
 #include "runtime/records/store.hpp"
 
+#include <algorithm>
+
 #include "runtime/loose-record.hpp"
 
 namespace records {
@@ -59,11 +61,24 @@ std::vector<std::pair<nlohmann::json, BuyableRecord>> heldBuyableRows(const nloh
 }
 
 Read<AchievementEntry> readAchievement(const nlohmann::json& record) {
-    std::optional<std::string> id = member::optionalText(record, "id");
-    if (!id || id->empty()) {
-        return Read<AchievementEntry>::incomplete("achievement without an id");
-    }
-    return AchievementEntry{*id, member::text(record, "name"), member::text(record, "quote")};
+    return AchievementEntry{member::text(record, "id"), member::text(record, "name"),
+                            member::text(record, "quote")};
+}
+
+std::vector<std::string> readEarnedAchievements(const nlohmann::json& info) {
+    std::vector<std::string> earned;
+    eachMember(field(field(info, "data"), "achievements"),
+               [&earned](const nlohmann::json&, const nlohmann::json& id) {
+                   if (id.is_string() || id.is_number()) {
+                       earned.push_back(textForm(id));
+                   }
+                   return false;
+               });
+    return earned;
+}
+
+bool isAchievementEarned(const AchievementEntry& entry, const std::vector<std::string>& earned) {
+    return !entry.id.empty() && std::find(earned.begin(), earned.end(), entry.id) != earned.end();
 }
 
 TutorialStep readTutorialStep(const nlohmann::json& record) {
@@ -121,6 +136,11 @@ TutorialProgress readTutorialProgress(const nlohmann::json& info) {
     progress.num_total = member::optionalNumber(summary, "num_total");
     progress.num_sets = member::optionalNumber(summary, "num_sets");
     return progress;
+}
+
+bool readFacebookLinked(const nlohmann::json& info) {
+    const nlohmann::json& token = field(info, "facebook_access_token");
+    return token.is_string() ? !token.get_ref<const std::string&>().empty() : isSet(token);
 }
 
 }  // namespace records

@@ -33,12 +33,18 @@ std::optional<std::vector<BuyableRecord>> readHeldBuyables(const nlohmann::json&
 std::vector<std::pair<nlohmann::json, BuyableRecord>> heldBuyableRows(const nlohmann::json& info);
 
 struct AchievementEntry {
-    std::string id;  // compared as text with the player's achievements
+    std::string id;  // compared as text with the player's achievements; "" matches none
     std::string name;
     std::string quote;
 };
-// Incomplete without an id.
+// Never incomplete: an entry without an id is still listed, just never earned.
 Read<AchievementEntry> readAchievement(const nlohmann::json& record);
+// The ids of the achievements the player earned, as text: the entries of the list in the player's
+// stats (`data.achievements`). Unlike the stats' own reading, a text of ids joined by "," is no
+// list here and earns nothing, as the achievement screens have always had it.
+std::vector<std::string> readEarnedAchievements(const nlohmann::json& info);
+// Whether the player's achievements hold the entry's id.
+bool isAchievementEarned(const AchievementEntry& entry, const std::vector<std::string>& earned);
 
 // One step of the content record's tutorial list.
 struct TutorialStep {
@@ -81,5 +87,9 @@ struct TutorialProgress {
     std::optional<double> num_sets;
 };
 TutorialProgress readTutorialProgress(const nlohmann::json& info);
+
+// True when the player record holds a Facebook access token (a text that is not empty): the
+// menus offer the friends list rather than the link.
+bool readFacebookLinked(const nlohmann::json& info);
 
 }  // namespace records
