@@ -181,6 +181,48 @@ TEST(ContentFaceReader, ReadsTheMembersTheseScreensUseAndMissingOnesAsNone) {
     }
 }
 
+TEST(PlayerArrivalReader, TellsAMissingNameFromAnEmptyOne) {
+    struct Case {
+        const char* name;
+        json info;
+        bool known;
+        std::optional<std::string> userName;
+    };
+    const Case cases[] = {
+        {"no record", nullptr, false, std::nullopt},
+        {"a list", json::array({1}), false, std::nullopt},
+        {"no id, no name", json::object(), false, std::nullopt},
+        {"id and name", {{"id", 7}, {"user_name", "wren"}}, true, "wren"},
+        {"empty name", {{"id", "7"}, {"user_name", ""}}, true, ""},
+        {"hostile name", {{"id", 7}, {"user_name", "<b>\"x\"</b>"}}, true, "<b>\"x\"</b>"},
+        {"long name", {{"id", 7}, {"user_name", kLong}}, true, kLong},
+    };
+    for (const auto& c : cases) {
+        const auto arrival = records::readPlayerArrival(c.info);
+        EXPECT_EQ(arrival.known, c.known) << c.name;
+        EXPECT_EQ(arrival.user_name, c.userName) << c.name;
+    }
+    EXPECT_EQ(records::readPlayerArrival({{"username", "wren"}}).username, "wren");
+    EXPECT_EQ(records::readPlayerArrival({{"username", nullptr}}).username, "");
+}
+
+TEST(ChatSettingsReader, OnUnlessTurnedOff) {
+    struct Case {
+        json setting;
+        bool on;
+    };
+    const Case cases[] = {{nullptr, true}, {1, true},     {"1", true},         {0, false},
+                          {"0", false},    {2, false},    {"<b>on</b>", true}, {true, true},
+                          {kLong, true},   {1e308, false}};
+    for (const auto& c : cases) {
+        const auto settings = records::readChatSettings(
+            {{"chat_bar_enabled", c.setting}, {"chat_splitscreen_enabled", c.setting}});
+        EXPECT_EQ(settings.chat_bar_enabled, c.on) << c.setting.dump().substr(0, 40);
+        EXPECT_EQ(settings.chat_splitscreen_enabled, c.on) << c.setting.dump().substr(0, 40);
+    }
+    EXPECT_TRUE(records::readChatSettings(nullptr).chat_bar_enabled);
+}
+
 TEST(TutorialProgressReader, MissingCountsStayMissing) {
     const json info = {{"tutorial", "1"},
                        {"tutorials_complete", "3"},

@@ -138,6 +138,29 @@ TutorialProgress readTutorialProgress(const nlohmann::json& info) {
     return progress;
 }
 
+PlayerArrival readPlayerArrival(const nlohmann::json& info) {
+    PlayerArrival arrival;
+    if (!info.is_object()) {
+        return arrival;
+    }
+    arrival.known = member::has(info, "id");
+    arrival.user_name = member::optionalText(info, "user_name");
+    arrival.username = member::text(info, "username");
+    return arrival;
+}
+
+namespace {
+
+bool settingOn(const nlohmann::json& info, std::string_view key) {
+    return member::number(info, key, 1) == 1;
+}
+
+}  // namespace
+
+ChatSettings readChatSettings(const nlohmann::json& info) {
+    return {settingOn(info, "chat_bar_enabled"), settingOn(info, "chat_splitscreen_enabled")};
+}
+
 bool readFacebookLinked(const nlohmann::json& info) {
     const nlohmann::json& token = field(info, "facebook_access_token");
     return token.is_string() ? !token.get_ref<const std::string&>().empty() : isSet(token);

@@ -88,6 +88,22 @@ struct TutorialProgress {
 };
 TutorialProgress readTutorialProgress(const nlohmann::json& info);
 
+// What start-up and the sign-up page read of the player record.
+struct PlayerArrival {
+    bool known = false;                    // the record is there and carries an id
+    std::optional<std::string> user_name;  // none when the record has no name at all
+    std::string username;                  // the name the sign-up field starts with
+};
+PlayerArrival readPlayerArrival(const nlohmann::json& info);
+
+// The device-only chat settings of the player record: on unless turned off (absent reads as on,
+// and so does a value that is no number; only 1 is on among numbers).
+struct ChatSettings {
+    bool chat_bar_enabled = true;
+    bool chat_splitscreen_enabled = true;
+};
+ChatSettings readChatSettings(const nlohmann::json& info);
+
 // True when the player record holds a Facebook access token (a text that is not empty): the
 // menus offer the friends list rather than the link.
 bool readFacebookLinked(const nlohmann::json& info);
