@@ -10,6 +10,7 @@
 #include "runtime/overlay.hpp"
 #include "runtime/page-variables.hpp"
 #include "runtime/pages.hpp"
+#include "runtime/records/rakkle.hpp"
 #include "runtime/registry.hpp"
 
 #include <initializer_list>
@@ -26,27 +27,33 @@ json selectedIdList(std::initializer_list<std::string_view> names) {
     return user::idList(json(GamePages::SelectedIds(names)));
 }
 
-void dropEquipped(json& record, const json& excluded) {
+void dropEquipped(json& record, const std::vector<records::Id>& excluded) {
     json& equipped = record["items_equipped"];
     if (!equipped.is_object()) {
         return;
     }
-    auto drop = [&](const json& id) { equipped.erase(idText(id)); };
-    if (excluded.is_array() || excluded.is_object()) {
-        for (const json& id : excluded) {
-            drop(id);
-        }
-    } else if (!excluded.is_null()) {
-        drop(excluded);
+    for (records::Id id : excluded) {
+        equipped.erase(records::idKey(id));
     }
 }
 
 // A reply without finds or an encounter still shows its (empty) find, not a bare background.
-void keepFinds(json& record, const json& data) {
+// The player record keeps the finds as the server sent them.
+void keepFinds(json& record, const json& data, const records::RakkleResult& result) {
     const json& finds = field(data, "rakkled");
     record["rakkled"] = finds.is_null() ? json::array() : finds;
     record["has_trinkletypeids"] = field(data, "has_trinkletypeids");
-    dropEquipped(record, field(data, "excludeids"));
+    dropEquipped(record, result.excludeids);
+}
+
+void failRakkle(const json& reply) {
+    if (user::info.is_object()) {
+        user::info["rakkled"] = json::array();
+    }
+    user::openPage("rakkle", {{"error", "energy"}, {"api_call", true}});
+    if (field(reply, "error") != kNoEnergy) {
+        user::showReplyError(reply);
+    }
 }
 
 void meetHostile(json& record, const json& data) {
@@ -63,15 +70,21 @@ void meetHostile(json& record, const json& data) {
 // The search's reply: the stats it carries, then the encounter or the finds.
 void takeRakkle(const json& reply) {
     const json& data = field(reply, "data");
+    const records::Read<records::RakkleResult> result = records::readRakkleResult(data);
+    if (!result) {
+        // Finds of the wrong kind are no finds: the search failed.
+        failRakkle({{"success", 0}, {"error", "Invalid response from server"}});
+        return;
+    }
     json& player = user::stats("rakkleTrinkle");
     user::takeSentStats(player, data);
     user::takeNumberOrDrop(player, "energy_lastupdate", field(data, "energy_lastupdate"));
     user::takeNumberOrDrop(player, "energy_nexttick", field(data, "energy_nexttick"));
-    if (field(data, "rakkled").is_null() && !field(data, "hostile").is_null()) {
+    if (!result->has_rakkled && result->has_hostile) {
         meetHostile(user::info, data);
         return;
     }
-    keepFinds(user::info, data);
+    keepFinds(user::info, data, *result);
     user::openPage("rakkle", {{"api_call", true}});
 }
 
@@ -227,16 +240,7 @@ void getBuyables() {
 }
 
 void rakkleTrinkle() {
-    runAction("api/rakkle", json::object(),
-              {.onSuccess = takeRakkle, .onFailure = [](const json& reply) {
-                   if (info.is_object()) {
-                       info["rakkled"] = json::array();
-                   }
-                   openPage("rakkle", {{"error", "energy"}, {"api_call", true}});
-                   if (field(reply, "error") != kNoEnergy) {
-                       showReplyError(reply);
-                   }
-               }});
+    runAction("api/rakkle", json::object(), {.onSuccess = takeRakkle, .onFailure = failRakkle});
 }
 
 void getRakkleSites(const std::string& page) {
