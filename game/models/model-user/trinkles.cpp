@@ -10,6 +10,7 @@
 #include "runtime/overlay.hpp"
 #include "runtime/page-variables.hpp"
 #include "runtime/pages.hpp"
+#include "runtime/record.hpp"
 #include "runtime/records/rakkle.hpp"
 #include "runtime/registry.hpp"
 
@@ -89,14 +90,11 @@ void takeRakkle(const json& reply) {
 }
 
 // The id of the first trinkle of the list whose type is the kit's, or null.
-json kitIn(const json& items, const json& kitType) {
-    if (!items.is_object() && !items.is_array()) {
-        return nullptr;
-    }
-    for (const auto& item : items) {
-        auto type = tonumber(field(item, "trinkletypeid"));
-        if (type && type == tonumber(kitType)) {
-            return field(item, "id");
+json kitIn(const std::vector<records::TrinkleRecord>& items, const json& kitType) {
+    const std::optional<double> wanted = tonumber(kitType);
+    for (const records::TrinkleRecord& item : items) {
+        if (wanted && item.trinkletypeid && static_cast<double>(*item.trinkletypeid) == *wanted) {
+            return item.id;
         }
     }
     return nullptr;
@@ -104,8 +102,8 @@ json kitIn(const json& items, const json& kitType) {
 
 json kitId(std::string_view kitKey) {
     const json& kitType = field(game_config, kitKey);
-    json id = kitIn(field(user::info, "items_equipped"), kitType);
-    return id.is_null() ? kitIn(field(user::info, "items_stashed"), kitType) : id;
+    json id = kitIn(user::equipped(), kitType);
+    return id.is_null() ? kitIn(user::stashed(), kitType) : id;
 }
 
 }  // namespace
