@@ -83,8 +83,8 @@ std::shared_ptr<display::Group> GetSiteNug(const records::RakkleSiteRow& site) {
 }
 
 std::string SiteLevelText(const records::RakkleSiteRow& site) {
-    // A site without a level has always shown it as "nil".
-    return site.level ? std::to_string(*site.level) : "nil";
+    // A site that names no level is open from the start.
+    return std::to_string(site.level.value_or(0));
 }
 
 std::shared_ptr<display::Group> GetMiniMenuHeader(const nlohmann::json& title, double x, double y) {

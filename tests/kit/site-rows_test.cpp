@@ -58,6 +58,14 @@ TEST(SiteNug, AnotherSiteTravelsByItsButtonAndItsBackgroundTakesNoTap) {
     EXPECT_EQ(flownTo, 8);
 }
 
+TEST(SiteNug, ASiteWithoutALevelOrNameShowsNoNil) {
+    ScreenFixture screen;
+    user::info = {{"data", {{"siteid", 3}}}};
+    auto row = GameUtils::GetSiteNug(*records::readRakkleSite({{"id", 8}}));
+    EXPECT_NE(screen.harness().findText("Level 0+"), nullptr);
+    EXPECT_EQ(screen.harness().findText("nil"), nullptr);
+}
+
 TEST(MiniMenuHeader, PutsTheTitleOnTheTabAtItsCorner) {
     ScreenFixture screen;
     auto header = GameUtils::GetMiniMenuHeader("Gameplay", 10, 60);
