@@ -10,6 +10,8 @@
 #include "runtime/config-trinkle.hpp"
 #include "runtime/general-utils.hpp"
 #include "runtime/loose-record.hpp"
+#include "runtime/record.hpp"
+#include "runtime/records/store.hpp"
 
 namespace earlier::GamePages {
 namespace {
@@ -32,17 +34,18 @@ void markComplete(display::Group& row) {
 PageGroup ShowAchievementsPage(const PageParams&) {
     auto page = display::newGroup();
     auto content = display::newGroup();
-    const json& held = field(user::data(), "achievements");
-    GameUtils::AddList(*content, "Achievements",
-                       ::GamePages::ListEntries(field(GameContent::info, "achievements")),
-                       [&held](const json& achievement, std::size_t) {
-                           const json& quote = field(achievement, "quote");
+    const std::vector<std::string> held = records::readEarnedAchievements(user::info);
+    const std::vector<records::AchievementEntry> all =
+        records::readContentFace(GameContent::info).achievements;
+    // The list draws a row per entry; each row takes its typed entry by place.
+    GameUtils::AddList(*content, "Achievements", std::vector<json>(all.size()),
+                       [&held, &all](const json&, std::size_t index) {
+                           const records::AchievementEntry& achievement = all[index];
                            auto row = ::GameUtils::GetTextItemRow(
-                               field(achievement, "name"),
-                               {.height = GameUtils::kListRowHeight,
-                                .subtitle = quote.is_string() ? quote.get<std::string>() : "",
-                                .hide_button = true});
-                           if (::GameUtils::IsAchievementComplete(field(achievement, "id"), held)) {
+                               achievement.name, {.height = GameUtils::kListRowHeight,
+                                                  .subtitle = achievement.quote,
+                                                  .hide_button = true});
+                           if (records::isAchievementEarned(achievement, held)) {
                                markComplete(*row);
                            }
                            return row;

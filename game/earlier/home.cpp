@@ -11,6 +11,8 @@
 #include "runtime/config-trinkle.hpp"
 #include "runtime/general-utils.hpp"
 #include "runtime/loose-record.hpp"
+#include "runtime/record.hpp"
+#include "runtime/records/rakkle.hpp"
 #include "screens/home.hpp"
 
 namespace earlier::GamePages {
@@ -44,14 +46,14 @@ std::shared_ptr<display::Group> statSheet(double top) {
     auto box = ::GameUtils::GetBubbleBG(kSheetHeight);
     box->setPosition(box->x(), top);
     sheet->insert(box);
-    ::GamePages::PlateTexts plate = ::GamePages::HomePlateTexts(user::info);
+    const records::PlayerFace face = user::face();
+    ::GamePages::PlateTexts plate = ::GamePages::HomePlateTexts(face);
     sheet->insert(centerText(plate.name, 160, top + 12, 14, true, cl_infotext, 200));
     if (plate.rank) {
         sheet->insert(rightText("Rank: " + *plate.rank, 300, top + 12, 10, true, cl_orange));
     }
     ::GameUtils::StatTexts stats = ::GameUtils::GetStatTexts(HomeEnergyWording());
-    const json& data = user::data();
-    auto energy = leftText(HomeEnergyText(field(data, "energy")), kColumns[1], top + 32, 12);
+    auto energy = leftText(HomeEnergyText(json(face.stats.energy)), kColumns[1], top + 32, 12);
     globalRegistry.display_items["energy_home"] = {energy, HomeEnergyText};
     auto experience = leftText("XP: " + plate.xp, kColumns[1], top + 64, 12);
     globalRegistry.display_items["experience"] = experience;
@@ -62,7 +64,7 @@ std::shared_ptr<display::Group> statSheet(double top) {
     sheet->insert(leftText("Gold: " + stats.gold, kColumns[1], top + 48, 12, false, cl_gold));
     sheet->insert(leftText("Cash: " + plate.cash, kColumns[2], top + 48, 12, false, cl_dark_green));
     sheet->insert(
-        leftText("Level: " + number_format(field(data, "level")), kColumns[0], top + 64, 12));
+        leftText("Level: " + number_format(json(face.stats.level)), kColumns[0], top + 64, 12));
     sheet->insert(experience);
     return sheet;
 }
@@ -103,7 +105,8 @@ void addBagRow(display::Group& content, double y) {
 // The bag row, every equipped trinkle (also beyond the slots) and the empty slots; y moves past.
 void addEquippedBox(display::Group& content, double& y) {
     const std::vector<json> rows =
-        ::GamePages::HomeRows(field(user::info, "items_equipped"), field(user::data(), "numslots"));
+        ::GamePages::HomeRows(records::trinkleRows(user::info, records::TrinkleList::Equipped),
+                              user::face().stats.numslots);
     const double height = GameUtils::AddRowBackdrop(content, y, rows.size() + 1);
     addBagRow(content, y);
     for (std::size_t i = 0; i < rows.size(); ++i) {

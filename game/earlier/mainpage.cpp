@@ -12,6 +12,8 @@
 #include "models/model-user/model-user.hpp"
 #include "runtime/device.hpp"
 #include "runtime/loose-record.hpp"
+#include "runtime/record.hpp"
+#include "runtime/records/store.hpp"
 #include "screens/mainpage.hpp"
 
 namespace earlier::GamePages {
@@ -94,7 +96,7 @@ void addRateBanner(display::Group& page) {
 }  // namespace
 
 bool RateBannerShown() {
-    return field(GameContent::info, "show_rate") == true || isAndroid();
+    return records::readContentFace(GameContent::info).show_rate || isAndroid();
 }
 
 std::string ReviewPageUrl() {
@@ -117,8 +119,9 @@ PageGroup ShowMainPage(const PageParams&) {
     auto box = ::GameUtils::GetBubbleBG(kBoxHeight);
     box->setPosition(10, kBoxTop);
     content->insert(box);
-    addEntries(*content, ::GamePages::MoreRows(user::info, user::isFullMode(),
-                                               ::GamePages::MoreMenu::Earlier));
+    addEntries(*content,
+               ::GamePages::MoreRows(user::face(), records::readFacebookLinked(user::info),
+                                     user::isFullMode(), ::GamePages::MoreMenu::Earlier));
     PageGroup framed = GameUtils::FrameMenuPage(content, {.bottom = kListBottom});
     if (RateBannerShown()) {
         addRateBanner(*framed.group);

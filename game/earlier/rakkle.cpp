@@ -19,6 +19,8 @@
 #include "runtime/general-utils.hpp"
 #include "runtime/loose-record.hpp"
 #include "runtime/page-variables.hpp"
+#include "runtime/record.hpp"
+#include "runtime/records/rakkle.hpp"
 #include "runtime/util.hpp"
 #include "screens/home.hpp"
 #include "screens/rakkle.hpp"
@@ -89,35 +91,38 @@ void addSwapButton(display::Group& content, double y) {
 }
 
 void addFound(display::Group& content) {
-    const std::vector<json> finds = ::GamePages::ListEntries(field(user::info, "rakkled"));
+    // The kit's rows take the finds as the server sent them.
+    const std::vector<json> finds = ::GamePages::ListEntries(records::rakkledRows(user::info));
     double top = GameUtils::AddListHeader(content, "Found Trinkle:");
     GameUtils::AddListFrame(content, top, kFoundRows);
     addTrinkleRows(content, top, finds);
     const double swapTop = top + GameUtils::kListRowHeight * static_cast<double>(finds.size()) + 10;
     addSwapButton(content, swapTop);
     top = GameUtils::AddListHeader(content, "Equipped:", swapTop + 30 + 15);
-    const json& slots = field(user::data(), "numslots");
-    const std::vector<json> equipped = EquippedRows(field(user::info, "items_equipped"), slots);
-    GameUtils::AddListFrame(content, top, wholeWithin(num(slots), 0, ::GamePages::kMostSlots));
+    const std::int64_t slots = user::face().stats.numslots;
+    const std::vector<json> equipped =
+        EquippedRows(records::trinkleRows(user::info, records::TrinkleList::Equipped), slots);
+    GameUtils::AddListFrame(content, top,
+                            wholeWithin(static_cast<double>(slots), 0, ::GamePages::kMostSlots));
     addTrinkleRows(content, top, equipped);
 }
 
 struct SiteLists {
-    const json& unlocked;
-    const json& typeHash;
-    const json& current;
+    const records::RakkleSites& sites;
+    std::optional<records::Id> current;
 };
 
-void addSiteControl(display::Group& content, const json& site, double top, const SiteLists& lists) {
-    switch (::GameUtils::GetSiteState(site, lists.current, &lists.unlocked)) {
+void addSiteControl(display::Group& content, const records::RakkleSiteRow& site, double top,
+                    const SiteLists& lists) {
+    switch (::GameUtils::GetSiteState(site, lists.current, &lists.sites.unlocked)) {
         case ::GameUtils::SiteState::Here:
             content.insert(centerText("You are currently here", 160, top + kSiteHeight - 20, 12,
                                       false, cl_green));
             return;
         case ::GameUtils::SiteState::Open: {
             auto travel = ::GameUtils::GetButton("Travel", 80, 25, {.color = "cool"});
-            travel->addEventListener("tap", [id = field(site, "id")](const display::TouchEvent&) {
-                user::rakkleFly(id);
+            travel->addEventListener("tap", [id = site.id](const display::TouchEvent&) {
+                user::rakkleFly(json(id));
                 return true;
             });
             travel->setAnchor(0.5, 0.5);
@@ -126,8 +131,9 @@ void addSiteControl(display::Group& content, const json& site, double top, const
             return;
         }
         case ::GameUtils::SiteState::Locked: {
-            auto lines = util::wrappedText(SiteRequirement(site, lists.typeHash), 50, 12, {},
-                                           cl_infotext, scale320(20));
+            auto lines =
+                util::wrappedText(SiteRequirement(site.trinkles, lists.sites.trinkletypehash), 50,
+                                  12, {}, cl_infotext, scale320(20));
             lines->setPosition(0, top + 30);
             content.insert(lines);
             return;
@@ -135,16 +141,17 @@ void addSiteControl(display::Group& content, const json& site, double top, const
     }
 }
 
-void addSite(display::Group& content, const json& site, double top, const SiteLists& lists) {
-    content.insert(leftText(field(site, "name"), 20, top + 10, 16, true, {}, 200));
-    content.insert(leftText(field(site, "description"), 20, top + 24, 12, true, cl_infotext, 280));
-    content.insert(rightText("For level " + textForm(field(site, "level")) + "+", 300, top + 10, 12,
-                             true, cl_infotext));
+void addSite(display::Group& content, const records::RakkleSiteRow& site, double top,
+             const SiteLists& lists) {
+    content.insert(leftText(site.name, 20, top + 10, 16, true, {}, 200));
+    content.insert(leftText(site.description, 20, top + 24, 12, true, cl_infotext, 280));
+    content.insert(rightText("For level " + ::GameUtils::SiteLevelText(site) + "+", 300, top + 10,
+                             12, true, cl_infotext));
     addSiteControl(content, site, top, lists);
 }
 
-void addSites(display::Group& content, const json& params) {
-    const std::vector<json> sites = ::GamePages::ListEntries(field(params, "sites"));
+void addSites(display::Group& content, const records::RakkleSites& read) {
+    const std::vector<records::RakkleSiteRow>& sites = read.sites;
     content.insert(
         centerText("Jump to another area to rakkle new trinkle:", 160, 12, 13, true, {}, 290));
     const double top = 12 + 25;
@@ -153,8 +160,7 @@ void addSites(display::Group& content, const json& params) {
     frame->setFillColor({0, 0, 0, 0});
     frame->setStrokeWidth(2);
     frame->setStrokeColor(cl_rowstroke.color());
-    const SiteLists lists{field(params, "unlocked"), field(params, "trinkletypehash"),
-                          field(user::data(), "siteid")};
+    const SiteLists lists{read, user::face().stats.siteid};
     for (std::size_t i = 0; i < sites.size(); ++i) {
         const double blockTop = top + kSiteHeight * static_cast<double>(i);
         addSite(content, sites[i], blockTop, lists);
@@ -167,14 +173,15 @@ void addSites(display::Group& content, const json& params) {
 
 }  // namespace
 
-std::string SiteRequirement(const json& site, const json& typeHash) {
+std::string SiteRequirement(const std::vector<records::Id>& trinkles,
+                            const std::map<records::Id, std::string>& typeHash) {
     std::string names;
-    for (const json& typeId : ::GamePages::ListEntries(field(site, "trinkles"))) {
-        const json& type = field(typeHash, idText(typeId));
-        if (idText(typeId).empty() || type.is_null()) {
+    for (records::Id typeId : trinkles) {
+        auto type = typeHash.find(typeId);
+        if (type == typeHash.end()) {
             continue;
         }
-        names += (names.empty() ? "" : ", ") + textForm(field(type, "name"));
+        names += (names.empty() ? "" : ", ") + type->second;
     }
     return names.empty() ? "Requires: --- nothing ---"
                          : "Requires: " + names + " in your Trophy Case";
@@ -188,7 +195,7 @@ PageGroup ShowRakkleTravelPage(const PageParams& params) {
         return {.group = page};
     }
     auto content = display::newGroup();
-    addSites(*content, *params);
+    addSites(*content, records::readRakkleSites(*params).valueOr());
     GameUtils::ListScreen screen = GameUtils::UnderStrip(130);
     screen.strips = {UserUtils::GetRakkleSubnav()};
     GameUtils::FrameListScreen(*page, content, screen);
@@ -199,7 +206,7 @@ std::vector<json> EquippedRows(const json& equipped, const json& numslots) {
     json worn = json::object();
     if (equipped.is_structured()) {
         for (const auto& [key, item] : equipped.items()) {
-            if (field(item, "location") == "equipped") {
+            if (records::readTrinkle(item).valueOr().location == "equipped") {
                 worn[key] = item;
             }
         }
@@ -210,7 +217,8 @@ std::vector<json> EquippedRows(const json& equipped, const json& numslots) {
 PageGroup ShowRakklePage(const PageParams& params) {
     ::GamePages::NewSelections({::GamePages::kSelectedRakkled, ::GamePages::kSelectedEquipped});
     auto page = display::newGroup();
-    const auto step = ::GamePages::RakkleStepFor(*params, user::info, true);
+    const auto step =
+        ::GamePages::RakkleStepFor(*params, records::readRakkleHeld(user::info), true);
     if (step == ::GamePages::RakkleStep::Search) {
         page->insert(::GameUtils::GetBG());
         ::GamePages::PlayArrivalSound("sounds/rakkle.mp3", *params);

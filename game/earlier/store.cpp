@@ -12,6 +12,8 @@
 #include "runtime/general-utils.hpp"
 #include "runtime/loose-record.hpp"
 #include "runtime/offerwall.hpp"
+#include "runtime/record.hpp"
+#include "runtime/records/store.hpp"
 #include "screens/store.hpp"
 
 namespace earlier::GamePages {
@@ -24,10 +26,10 @@ constexpr double kPanelHeight = 80;
 constexpr double kButtonWidth = 90;
 constexpr double kButtonHeight = 30;
 
-void addBalance(display::Group& content, double y, const std::string& label, const json& amount) {
+void addBalance(display::Group& content, double y, const std::string& label, std::int64_t amount) {
     content.insert(leftText(label, 20, y, 14, true, cl_infotext));
     content.insert(rightText(
-        number_format(amount), 200, y, 14, true,
+        number_format(json(amount)), 200, y, 14, true,
         ::GamePages::StoreBalanceColour(amount, {.zero = cl_badthings, .other = cl_goodthings})));
 }
 
@@ -58,28 +60,28 @@ double addBalances(display::Group& content, double top) {
     auto panel = ::GameUtils::GetBubbleBG(kPanelHeight);
     panel->setY(top);
     content.insert(panel);
-    const json& data = user::data();
-    addBalance(content, top + 28, "Gold remaining:", numberValue(num(field(data, "money"))));
-    addBalance(content, top + 52,
-               "Cash Remaining:", numberValue(num(field(data, "money_premium"))));
+    const records::PlayerStats stats = user::face().stats;
+    addBalance(content, top + 28, "Gold remaining:", stats.money);
+    addBalance(content, top + 52, "Cash Remaining:", stats.money_premium);
     if (::GamePages::StoreOffersMoreCash(engine::system::current().profile().model)) {
         addMoreCash(content, top);
     }
     return top + kPanelHeight;
 }
 
-void addOffers(display::Group& content, double y, const json& offers) {
+// The kit's offer row takes the offer as the server sent it.
+void addOffers(display::Group& content, double y,
+               const std::vector<std::pair<json, records::BuyableRecord>>& list) {
     content.insert(leftText("Items for sale", 20, y + 12, 15, true, cl_infotext));
     y += 26;
-    const json list = offers.is_array() ? offers : json::array();
     GameUtils::AddRowBackdrop(content, y, list.size());
     for (std::size_t i = 0; i < list.size(); ++i) {
-        const json id = field(list[i], "id");
+        const json id = list[i].second.id;
         auto buy = [id] { user::buySpecial(id); };
         auto row = GameUtils::BoxRow(content, y, i % 2 == 1, GameUtils::DetailZoneTap(buy));
         // The detail button marks the zone at the right end that buys.
         auto shown = ::GameUtils::GetSpecialItemRow(
-            list[i], {.tap = [buy](const display::TouchEvent&) { buy(); }});
+            list[i].first, {.tap = [buy](const display::TouchEvent&) { buy(); }});
         shown->setPosition(0, 3);
         row->insert(shown);
         y += GameUtils::kBoxRowHeight;
@@ -89,13 +91,13 @@ void addOffers(display::Group& content, double y, const json& offers) {
 }  // namespace
 
 PageGroup ShowStorePage(const PageParams& params) {
-    if (::GamePages::StoreNeedsFetch(*params, user::info)) {
+    if (::GamePages::StoreNeedsFetch(*params, records::readHeldBuyables(user::info))) {
         user::getBuyables();
         return GameUtils::BackgroundPage();
     }
     auto content = display::newGroup();
     const double y = addBalances(*content, 10);
-    addOffers(*content, y + 6, field(user::info, "buyables"));
+    addOffers(*content, y + 6, records::heldBuyableRows(user::info));
     return GameUtils::FrameMenuPage(content);
 }
 

@@ -9,6 +9,8 @@
 #include "runtime/config-trinkle.hpp"
 #include "runtime/general-utils.hpp"
 #include "runtime/loose-record.hpp"
+#include "runtime/record.hpp"
+#include "runtime/records/store.hpp"
 #include "screens/talk.hpp"
 
 namespace earlier::GamePages {
@@ -41,10 +43,9 @@ void addItems(display::Group& content) {
     content.insert(chat);
 }
 
-void addSetting(display::Group& content, double y, const char* caption, const char* key,
-                bool (*toggle)()) {
+void addSetting(display::Group& content, double y, const char* caption, bool on, bool (*toggle)()) {
     content.insert(leftText(caption, 20, y, 13, false, cl_infotext));
-    const ChatToggleLook look = ChatToggle(field(user::info, key));
+    const ChatToggleLook look = ChatToggle(on);
     auto button =
         ::GameUtils::GetButton(look.label, kButtonWidth, kButtonHeight, {.color = look.color});
     button->setPosition(gameWidth() - kButtonRight - button->contentWidth(),
@@ -58,17 +59,18 @@ void addSetting(display::Group& content, double y, const char* caption, const ch
 
 void addSettings(display::Group& content) {
     double y = kItemsTop + 2 * kItemStep + 25;
-    addSetting(content, y, "Toggle top chat bar", "chat_bar_enabled", user::toggleChatbar);
+    const records::ChatSettings settings = records::readChatSettings(user::info);
+    addSetting(content, y, "Toggle top chat bar", settings.chat_bar_enabled, user::toggleChatbar);
     if (Chat::supports_split_screen()) {
         addSetting(content, y + kSettingRoom, "Toggle landscape split screen",
-                   "chat_splitscreen_enabled", user::toggleChatsplitscreen);
+                   settings.chat_splitscreen_enabled, user::toggleChatsplitscreen);
     }
 }
 
 }  // namespace
 
-ChatToggleLook ChatToggle(const json& setting) {
-    if (::GamePages::ChatSettingOn(setting)) {
+ChatToggleLook ChatToggle(bool on) {
+    if (on) {
         return {"Turn Off", "bad"};
     }
     return {"Turn On", "good"};

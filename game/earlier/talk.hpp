@@ -14,7 +14,7 @@ struct ChatToggleLook {
     std::string label;
     std::string color;
 };
-ChatToggleLook ChatToggle(const nlohmann::json& setting);
+ChatToggleLook ChatToggle(bool on);
 
 // The outlined box's height: 130, 70 more where chat runs and 70 more with split screen.
 double TalkBoxHeight();

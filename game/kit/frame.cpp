@@ -4,14 +4,15 @@
 #include "kit/buttons.hpp"
 #include "kit/rarity.hpp"
 #include "lib-game-utils.hpp"
-#include "models/model-user/model-user.hpp"
 #include "models/model-user/fights.hpp"
+#include "models/model-user/model-user.hpp"
 #include "runtime/config-trinkle.hpp"
 #include "runtime/general-utils.hpp"
 #include "runtime/lib-debug.hpp"
 #include "runtime/loose-record.hpp"
 #include "runtime/page-data.hpp"
 #include "runtime/pages.hpp"
+#include "runtime/record.hpp"
 
 #include <cmath>
 #include <string_view>
@@ -39,35 +40,12 @@ void swallowTouches(display::Object& object) {
     object.addEventListener("touch", swallow);
 }
 
-// The site id as digits, only for a positive whole number: it becomes part of a file path.
-std::optional<std::string> siteIdText(const nlohmann::json& siteid) {
-    if (siteid.is_number()) {
-        double id = siteid.get<double>();
-        if (std::isfinite(id) && id >= 1 && id < 1e15 && std::floor(id) == id) {
-            return std::to_string(static_cast<long long>(id));
-        }
-        return std::nullopt;
-    }
-    if (!siteid.is_string()) {
-        return std::nullopt;
-    }
-    const auto& text = siteid.get_ref<const std::string&>();
-    if (text.empty() || text.size() > 15 ||
-        text.find_first_not_of("0123456789") != std::string::npos) {
-        return std::nullopt;
-    }
-    std::size_t first = text.find_first_not_of('0');
-    if (first == std::string::npos) {
-        return std::nullopt;
-    }
-    return text.substr(first);
-}
-
 std::string sitePicture() {
     std::string path = kRakkleBackground;
-    auto id = siteIdText(field(user::data(), "siteid"));
-    if (id && *id != "1") {
-        std::string site = "images/trinkle_bg_" + *id + ".png";
+    // The reader only gives a positive whole number, which is safe in a file path.
+    const std::optional<records::Id> id = user::face().stats.siteid;
+    if (id && *id != 1) {
+        std::string site = "images/trinkle_bg_" + records::idKey(*id) + ".png";
         if (display::imageExists(site)) {
             path = site;
         }
@@ -264,19 +242,20 @@ GroupPtr GetTopBar(const nlohmann::json& options) {
 }
 
 StatTexts GetStatTexts(const user::EnergyWording& wording) {
-    const auto& data = user::data();
+    const records::PlayerStats stats = user::face().stats;
     auto fight = user::getFightStats();
     StatTexts texts;
     texts.attack = number_format(fight.attack);
     texts.defense = number_format(fight.defense);
-    const auto& energy = field(data, "energy");
-    texts.energy = energy.is_null() ? "0" : textForm(energy);
-    auto energyMax = tonumber(field(data, "energy_max"));
-    texts.charging = !energyMax || *energyMax != num(energy);
+    texts.energy = std::to_string(stats.energy);
+    texts.charging = stats.energy_max != stats.energy;
     texts.status = wording.status(texts.charging);
-    texts.countdown = wording.countdown(texts.charging ? field(data, "energy_nexttick") : nullptr);
-    const auto& money = field(data, "money");
-    texts.gold = number_format(money.is_null() ? nlohmann::json(0) : money);
+    nlohmann::json nexttick;
+    if (texts.charging && stats.energy_nexttick) {
+        nexttick = *stats.energy_nexttick;
+    }
+    texts.countdown = wording.countdown(nexttick);
+    texts.gold = number_format(nlohmann::json(stats.money));
     return texts;
 }
 

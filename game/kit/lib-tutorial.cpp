@@ -14,6 +14,8 @@
 #include "runtime/config-trinkle.hpp"
 #include "runtime/genlog.hpp"
 #include "runtime/loose-record.hpp"
+#include "runtime/record.hpp"
+#include "runtime/records/store.hpp"
 #include "runtime/registry.hpp"
 
 namespace TutorialUtils {
@@ -23,65 +25,62 @@ namespace display = engine::display;
 using nlohmann::json;
 
 constexpr double kBubbleMarginBottom = 40;
-constexpr double kDefaultScrollMs = 1000;
 
-const json& steps() {
-    return field(GameContent::info, "tutorial");
-}
+using Steps = std::vector<records::TutorialStep>;
 
 // Steps shown so far, held within the steps there are; nothing when the progress is not a number.
-std::optional<int> stepsShown(const json& list) {
-    auto shown = tonumber(field(user::info, "tutorials_complete"));
-    if (!shown) {
+std::optional<int> stepsShown(const records::TutorialProgress& progress, const Steps& list) {
+    if (!progress.tutorials_complete) {
         return std::nullopt;
     }
-    return wholeWithin(*shown, 0, static_cast<int>(std::min<std::size_t>(list.size(), INT_MAX)));
+    return wholeWithin(*progress.tutorials_complete, 0,
+                       static_cast<int>(std::min<std::size_t>(list.size(), INT_MAX)));
 }
 
 // A missing count never reaches its threshold.
-bool atLeast(const json& count, const json& threshold) {
-    auto have = tonumber(count);
-    auto need = tonumber(threshold);
+bool atLeast(std::optional<double> have, std::optional<double> need) {
     return have && need && *have >= *need;
 }
 
-bool triggerHolds(const json& step) {
-    const json& trigger = field(step, "trigger");
-    if (!trigger.is_string()) {
+bool triggerHolds(const records::TutorialStep& step, const records::TutorialProgress& progress,
+                  const records::ContentFace& content) {
+    if (!step.trigger) {
         return true;
     }
-    const json& threshold = field(step, "threshold");
-    const json& stats = user::data();
-    const json& summary = field(user::info, "summary");
-    const std::string& name = trigger.get_ref<const std::string&>();
-    if (name == "rakkle" || name == "level" || name == "mode") {
-        return atLeast(field(stats, name), threshold);
+    const std::string& name = *step.trigger;
+    if (name == "rakkle") {
+        return atLeast(progress.rakkle, step.threshold);
+    }
+    if (name == "level") {
+        return atLeast(progress.level, step.threshold);
+    }
+    if (name == "mode") {
+        return atLeast(progress.mode, step.threshold);
     }
     if (name == "trophies") {
-        return atLeast(field(summary, "num_total"), threshold);
+        return atLeast(progress.num_total, step.threshold);
     }
     if (name == "trophied_sets") {
-        return atLeast(field(summary, "num_sets"), threshold);
+        return atLeast(progress.num_sets, step.threshold);
     }
     if (name == "modecomplete") {
-        return atLeast(field(summary, "num_total"),
-                       field(GameContent::info, "beginner_mode_trophies")) &&
-               atLeast(field(summary, "num_sets"), field(GameContent::info, "beginner_mode_sets"));
+        return atLeast(progress.num_total, content.beginner_mode_trophies) &&
+               atLeast(progress.num_sets, content.beginner_mode_sets);
     }
     return true;
 }
 
 // A negative coordinate counts back from the right or bottom edge.
-std::optional<double> resolved(const json& value, double extent) {
-    auto coordinate = tonumber(value);
+std::optional<double> resolved(std::optional<double> coordinate, double extent) {
     if (coordinate && *coordinate < 0) {
         return extent + *coordinate;
     }
     return coordinate;
 }
 
-void scrollPageList(const std::shared_ptr<display::Group>& page, const json& step) {
-    auto position = tonumber(field(step, "scroll"));
+void scrollPageList(const std::shared_ptr<display::Group>& page,
+                    const records::TutorialStep& step) {
+    const std::optional<double> position = step.scroll;
     if (!position || !page) {
         return;
     }
@@ -93,7 +92,7 @@ void scrollPageList(const std::shared_ptr<display::Group>& page, const json& ste
         return;
     }
     if (auto list = std::dynamic_pointer_cast<tableView::List>(table->child(0))) {
-        list->scrollTo(*position, num(field(step, "scroll_time"), kDefaultScrollMs));
+        list->scrollTo(*position, step.scroll_time);
     }
 }
 
@@ -112,15 +111,16 @@ void showFollowingStep(const display::Handle<display::Group>& page) {
 }  // namespace
 
 bool NeedsTutorial() {
-    if (num(field(user::info, "tutorial")) == 1) {
+    const records::TutorialProgress progress = records::readTutorialProgress(user::info);
+    if (progress.tutorial_done) {
         return false;
     }
-    const json& list = steps();
-    if (!list.is_array()) {
+    const std::optional<Steps> list = records::readContentFace(GameContent::info).tutorial;
+    if (!list) {
         return false;
     }
-    auto shown = stepsShown(list);
-    if (shown && static_cast<std::size_t>(*shown) >= list.size()) {
+    auto shown = stepsShown(progress, *list);
+    if (shown && static_cast<std::size_t>(*shown) >= list->size()) {
         user::setTutorial(true);
         return false;
     }
@@ -131,27 +131,26 @@ std::shared_ptr<display::Group> GetTutorial(const std::shared_ptr<display::Group
     if (!NeedsTutorial()) {
         return nullptr;
     }
-    const json& list = steps();
-    auto shown = stepsShown(list);
+    const records::ContentFace content = records::readContentFace(GameContent::info);
+    const Steps list = content.tutorial.value_or(Steps{});
+    const records::TutorialProgress progress = records::readTutorialProgress(user::info);
+    auto shown = stepsShown(progress, list);
     const int n = shown.value_or(0) + 1;
     if (static_cast<std::size_t>(n) > list.size()) {
         return nullptr;
     }
-    const json& step = list[static_cast<std::size_t>(n - 1)];
-    const json& pageName = field(step, "page_name");
-    if (pageName.is_string() && pageName != globalRegistry.current_page_name) {
+    const records::TutorialStep& step = list[static_cast<std::size_t>(n - 1)];
+    if (step.page_name && *step.page_name != globalRegistry.current_page_name) {
         return nullptr;
     }
-    if (!triggerHolds(step)) {
+    if (!triggerHolds(step, progress, content)) {
         return nullptr;
     }
-    auto pointerX = resolved(field(step, "pointer_x"), gameWidth());
-    auto pointerY = resolved(field(step, "pointer_y"), gameHeight());
+    auto pointerX = resolved(step.pointer_x, gameWidth());
+    auto pointerY = resolved(step.pointer_y, gameHeight());
     scrollPageList(page, step);
-    const json& text = field(step, "text");
     auto bubble = text_bubble.newBubble(
-        text.is_null() ? std::string() : textForm(text), std::nullopt, std::nullopt,
-        kBubbleMarginBottom, pointerX, pointerY,
+        step.text, std::nullopt, std::nullopt, kBubbleMarginBottom, pointerX, pointerY,
         [handle = display::Handle<display::Group>(page)] { showFollowingStep(handle); });
     MarkComplete(n);
     return bubble->display();

@@ -7,6 +7,7 @@
 #include "runtime/loose-record.hpp"
 #include "runtime/pages.hpp"
 #include "runtime/record.hpp"
+#include "runtime/records/trinkle.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -26,60 +27,48 @@ void addHereTag(display::Group& row, const display::Image& background) {
     tag->setPosition(background.contentWidth(), 0);
 }
 
-void addTravelButton(display::Group& row, const display::Image& background,
-                     const nlohmann::json& siteId) {
+void addTravelButton(display::Group& row, const display::Image& background, records::Id siteId) {
     auto button = GetButtonizedButton(
-        "travel", [siteId](const display::TouchEvent&) { rowLinks().rakkleFly(siteId); },
+        "travel",
+        [siteId](const display::TouchEvent&) { rowLinks().rakkleFly(nlohmann::json(siteId)); },
         ButtonizedOptions{.width = 50});
     row.insert(button);
     button->setAnchor(1, 0);
     button->setPosition(background.contentWidth(), 0);
 }
 
-// A number that compares: anything unreadable or not finite counts as 0.
-double orderNumber(const nlohmann::json& value) {
-    double n = num(value);
-    return std::isfinite(n) ? n : 0;
-}
-
 // The sort key. Positioned records come before the others, so a map in which only some records
 // carry `_position` still gets a strict total order and the sort stays well defined.
-auto showKey(const nlohmann::json& trinkle) {
-    auto position = tonumber(field(trinkle, "_position"));
-    bool positioned = position && std::isfinite(*position);
-    const auto& id = field(trinkle, "id");
-    return std::make_tuple(
-        !positioned, positioned ? *position : 0.0,
-        orderNumber(field(trinkle, "attack")) + orderNumber(field(trinkle, "defense")),
-        orderNumber(id), idText(id));
+// A record without an id sorts as id 0.
+auto showKey(const nlohmann::json& record) {
+    const records::TrinkleRecord trinkle = records::readTrinkle(record).valueOr();
+    const bool positioned = trinkle._position.has_value();
+    return std::make_tuple(!positioned, positioned ? *trinkle._position : 0,
+                           trinkle.attack + trinkle.defense, trinkle.id);
 }
 
 }  // namespace
 
-SiteState GetSiteState(const nlohmann::json& site, const nlohmann::json& currentSiteId,
-                       const nlohmann::json* unlocked) {
-    const nlohmann::json& id = field(site, "id");
-    if (unlocked != nullptr && num(field(*unlocked, idText(id))) != 1) {
+SiteState GetSiteState(const records::RakkleSiteRow& site, std::optional<records::Id> currentSiteId,
+                       const std::set<records::Id>* unlocked) {
+    if (unlocked != nullptr && !unlocked->contains(site.id)) {
         return SiteState::Locked;
     }
-    return isSet(currentSiteId) && idEq(id, currentSiteId) ? SiteState::Here : SiteState::Open;
+    return currentSiteId == site.id ? SiteState::Here : SiteState::Open;
 }
 
-std::shared_ptr<display::Group> GetSiteNug(const nlohmann::json& site, const nlohmann::json&) {
+std::shared_ptr<display::Group> GetSiteNug(const records::RakkleSiteRow& site) {
     auto row = display::newGroup();
     auto background = display::newImage(row.get(), "images/menu_pages/listbox_empty_large.png");
     background->setAnchor(0, 0);
     background->setPosition(0, 0);
     scaleWidthTo(*background, num(field(game_config, "nug_width_full")));
     double right = scale320(background->contentWidth(), true);
-    row->insert(leftText(field(site, "name").is_null() ? "" : textForm(field(site, "name")), 10, 13,
-                         16, false, cl_infotext, {}, kMiso));
-    row->insert(
-        leftText(field(site, "description").is_null() ? "" : textForm(field(site, "description")),
-                 10, 30, 13, false, cl_infotext, {}, kMiso));
-    row->insert(rightText("Level " + textForm(field(site, "level")) + "+", right - 8,
+    row->insert(leftText(site.name, 10, 13, 16, false, cl_infotext, {}, kMiso));
+    row->insert(leftText(site.description, 10, 30, 13, false, cl_infotext, {}, kMiso));
+    row->insert(rightText("Level " + SiteLevelText(site) + "+", right - 8,
                           background->contentHeight() - 8, 12, false, cl_orange, {}, kMiso));
-    if (GetSiteState(site, field(user::data(), "siteid")) == SiteState::Here) {
+    if (GetSiteState(site, user::face().stats.siteid) == SiteState::Here) {
         addHereTag(*row, *background);
         background->setTint({250, 100, 0, 255});
         background->addEventListener("tap", [](const display::TouchEvent&) {
@@ -88,9 +77,14 @@ std::shared_ptr<display::Group> GetSiteNug(const nlohmann::json& site, const nlo
             return true;
         });
     } else {
-        addTravelButton(*row, *background, field(site, "id"));
+        addTravelButton(*row, *background, site.id);
     }
     return row;
+}
+
+std::string SiteLevelText(const records::RakkleSiteRow& site) {
+    // A site that names no level is open from the start.
+    return std::to_string(site.level.value_or(0));
 }
 
 std::shared_ptr<display::Group> GetMiniMenuHeader(const nlohmann::json& title, double x, double y) {

@@ -1,10 +1,13 @@
 #pragma once
 
 #include "engine/display.hpp"
+#include "runtime/records/rakkle.hpp"
 
 #include <nlohmann/json.hpp>
 
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -14,16 +17,17 @@ namespace GameUtils {
 
 // What a site offers the player: the current site (`siteid` of the player's stats) is where
 // they are, another site is open to travel, or locked. Without an unlock map (the live site
-// row) every site is unlocked; with one, a site is unlocked when the map holds 1 for its id as
-// text.
+// row) every site is unlocked; with one (the unlocked ids of records::RakkleSites), a site is
+// unlocked when its id is among them.
 enum class SiteState { Here, Open, Locked };
-SiteState GetSiteState(const nlohmann::json& site, const nlohmann::json& currentSiteId,
-                       const nlohmann::json* unlocked = nullptr);
+SiteState GetSiteState(const records::RakkleSiteRow& site, std::optional<records::Id> currentSiteId,
+                       const std::set<records::Id>* unlocked = nullptr);
 
-// The row of one rakkle site. options (the site screen's unlock and type maps) are not read:
+// The row of one rakkle site; the site screen's unlock and type maps are not its business:
 // every site is offered for travel.
-std::shared_ptr<engine::display::Group> GetSiteNug(const nlohmann::json& site,
-                                                   const nlohmann::json& options = {});
+std::shared_ptr<engine::display::Group> GetSiteNug(const records::RakkleSiteRow& site);
+// The site's level as its rows show it; 0 when the site names none.
+std::string SiteLevelText(const records::RakkleSiteRow& site);
 
 // A tab-shaped section header with its top left corner at (x, y).
 std::shared_ptr<engine::display::Group> GetMiniMenuHeader(const nlohmann::json& title, double x,

@@ -1,6 +1,7 @@
 #include "runtime/record.hpp"
 
 #include "runtime/loose-record.hpp"
+#include "runtime/records/store.hpp"
 
 namespace user {
 
@@ -23,22 +24,22 @@ std::vector<records::TrinkleRecord> stashed() {
 }
 
 bool isBeginnerMode() {
-    return num(field(data(), "mode")) == 0;
+    return face().stats.mode == 0;
 }
 
 bool isFullMode() {
-    const nlohmann::json& mode = field(data(), "mode");
-    return !mode.is_null() && num(mode) > 0;
+    return face().stats.mode > 0;
 }
 
 bool isReadyToLeaveBeginnerMode() {
-    const nlohmann::json& summary = field(info, "summary");
-    if (!isBeginnerMode() || summary.is_null()) {
+    // A player record without a summary has not been counted yet.
+    if (!isBeginnerMode() || field(info, "summary").is_null()) {
         return false;
     }
-    return num(field(summary, "num_total")) >=
-               num(field(GameContent::info, "beginner_mode_trophies")) &&
-           num(field(summary, "num_sets")) >= num(field(GameContent::info, "beginner_mode_sets"));
+    const records::TrophySummary summary = face().summary;
+    const records::ContentFace content = records::readContentFace(GameContent::info);
+    return static_cast<double>(summary.num_total) >= content.beginner_mode_trophies.value_or(0) &&
+           static_cast<double>(summary.num_sets) >= content.beginner_mode_sets.value_or(0);
 }
 
 }  // namespace user

@@ -8,6 +8,8 @@
 #include "models/model-user/model-user.hpp"
 #include "runtime/general-utils.hpp"
 #include "runtime/loose-record.hpp"
+#include "runtime/record.hpp"
+#include "runtime/records/store.hpp"
 
 namespace GamePages {
 
@@ -18,17 +20,16 @@ PageGroup achievements(const PageParams&) {
     auto page = display::newGroup();
     auto content = display::newGroup();
     content->insert(leftText("Achievements", 20, 20, 18, true, cl_infotext));
-    const json& earned = field(user::data(), "achievements");
-    const json& all = field(GameContent::info, "achievements");
+    const std::vector<std::string> earned = records::readEarnedAchievements(user::info);
     double y = scale320(40);
-    for (const json& achievement : all.is_array() ? all : json::array()) {
+    for (const records::AchievementEntry& achievement :
+         records::readContentFace(GameContent::info).achievements) {
         GameUtils::ActionNugSmallOptions options;
-        if (GameUtils::IsAchievementComplete(field(achievement, "id"), earned)) {
+        if (records::isAchievementEarned(achievement, earned)) {
             options.bg_color = cl_green;
             options.complete_achievement = true;
         }
-        auto row = GameUtils::GetActionNugSmall(field(achievement, "name"),
-                                                field(achievement, "quote"), options);
+        auto row = GameUtils::GetActionNugSmall(achievement.name, achievement.quote, options);
         row->setPosition((gameWidth() - row->contentWidth()) / 2, y);
         content->insert(row);
         y += RowHeight();

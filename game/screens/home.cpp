@@ -13,6 +13,8 @@
 #include "runtime/general-utils.hpp"
 #include "runtime/loose-record.hpp"
 #include "runtime/page-variables.hpp"
+#include "runtime/record.hpp"
+#include "runtime/records/rakkle.hpp"
 
 #include <algorithm>
 
@@ -33,7 +35,7 @@ std::shared_ptr<display::Group> plate(double& y) {
                      scale320(kPanelWidth));
     picture->setAnchor(0, 0);
     picture->setPosition(scale320(15), y);
-    PlateTexts texts = HomePlateTexts(user::info);
+    PlateTexts texts = HomePlateTexts(user::face());
     group->insert(leftText(texts.name, 28, y + 18, 18, true, cl_infotext, 260));
     if (texts.rank) {
         group->insert(leftText("Rank " + *texts.rank, 28, y + 40, 12, false, cl_infotext));
@@ -50,7 +52,7 @@ void openDetail(const json& trinkle) {
 }
 
 void drop() {
-    if (!DropNeedsConfirmation(user::info, HomeSelected())) {
+    if (!DropNeedsConfirmation(user::equipped(), user::stashed(), HomeSelected())) {
         user::dropTrinkle();
         return;
     }
@@ -130,22 +132,22 @@ void addWarehouseButton(display::Group& content, double& y) {
 
 }  // namespace
 
-PlateTexts HomePlateTexts(const json& player) {
-    const json& data = field(player, "data");
+PlateTexts HomePlateTexts(const records::PlayerFace& player) {
+    const records::PlayerStats& stats = player.stats;
     PlateTexts texts;
-    texts.name = textForm(field(data, "user_name"));
-    const json& guild = field(player, "guild");
-    if (!guild.is_null()) {
-        texts.name = "[" + textForm(field(guild, "shortname")) + "] " + texts.name;
+    texts.name = stats.user_name;
+    if (!player.account.guild_shortname.empty()) {
+        texts.name = "[" + player.account.guild_shortname + "] " + texts.name;
     }
-    const json& rank = field(field(player, "summary"), "rank");
-    if (!rank.is_null()) {
-        texts.rank = number_format(rank);
+    if (player.summary.rank) {
+        texts.rank = number_format(json(*player.summary.rank));
     }
-    texts.cash = number_format(field(data, "money_premium"));
-    texts.level = textForm(field(data, "level"));
-    texts.xp = number_format(field(data, "experience")) + "/" +
-               number_format(field(field(data, "experience_for_nextlevel"), "total"));
+    texts.cash = number_format(json(stats.money_premium));
+    texts.level = std::to_string(stats.level);
+    texts.xp =
+        number_format(json(stats.experience)) + "/" +
+        (stats.experience_for_nextlevel ? number_format(json(*stats.experience_for_nextlevel))
+                                        : std::string());
     return texts;
 }
 
@@ -163,17 +165,21 @@ HomeSelection HomeSelected() {
     return {.equipped = SelectedIds(kSelectedEquipped), .stash = SelectedIds(kSelectedStash)};
 }
 
-bool DropNeedsConfirmation(const json& player, const HomeSelection& selection) {
-    auto fine = [&](const std::vector<json>& ids, const char* list) {
-        for (const json& id : ids) {
-            const json& trinkle = field(field(player, list), idText(id));
-            if (num(field(trinkle, "rarity")) >= 7 || num(field(trinkle, "quality")) >= 9) {
+bool DropNeedsConfirmation(const std::vector<records::TrinkleRecord>& equipped,
+                           const std::vector<records::TrinkleRecord>& stashed,
+                           const HomeSelection& selection) {
+    auto fine = [](const std::vector<json>& ids, const std::vector<records::TrinkleRecord>& list) {
+        for (const records::TrinkleRecord& trinkle : list) {
+            const bool picked = std::any_of(ids.begin(), ids.end(), [&](const json& id) {
+                return idText(id) == records::idKey(trinkle.id);
+            });
+            if (picked && (trinkle.rarity >= 7 || trinkle.quality >= 9)) {
                 return true;
             }
         }
         return false;
     };
-    return fine(selection.stash, "items_stashed") || fine(selection.equipped, "items_equipped");
+    return fine(selection.stash, stashed) || fine(selection.equipped, equipped);
 }
 
 std::vector<json> WarehouseIds(const HomeSelection& selection) {
@@ -195,16 +201,18 @@ PageGroup home(const PageParams& params) {
     content->insert(plate(y));
     addButtonRow(*content, y);
     NewSelections({kSelectedStash, kSelectedEquipped});
-    const json& data = user::data();
-    addTrinklePanel(*content, y, "Currently Equipped", field(user::info, "items_equipped"),
-                    field(data, "numslots"), false);
+    const records::PlayerStats stats = user::face().stats;
+    addTrinklePanel(*content, y, "Currently Equipped",
+                    records::trinkleRows(user::info, records::TrinkleList::Equipped),
+                    stats.numslots, false);
     auto swap = GetSwapGroup([](const display::TouchEvent&) { user::swapStash(); });
     swap->setPosition(gameWidth() / 2, y + scale320(13));
     content->insert(swap);
     y += scale320(26) + 10;
-    addTrinklePanel(*content, y, "Duffle Bag", field(user::info, "items_stashed"),
-                    field(data, "stashsize"), true);
-    if (!field(data, "guildid").is_null()) {
+    addTrinklePanel(*content, y, "Duffle Bag",
+                    records::trinkleRows(user::info, records::TrinkleList::Stashed),
+                    stats.stashsize, true);
+    if (stats.guildid) {
         addWarehouseButton(*content, y);
     }
     FrameListPage(*page, content);

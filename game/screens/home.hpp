@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "runtime/pages.hpp"
+#include "runtime/records/player.hpp"
 
 // The home page: the player plate, the messages, workbench, trophies and drop buttons, the
 // equipped trinkles and the duffle bag with selection and swap, and for a guild member the move
@@ -18,8 +19,8 @@ struct PlateTexts {
     std::optional<std::string> rank;
     std::string cash, level, xp;
 };
-// From the player record as the server last sent it (user::info).
-PlateTexts HomePlateTexts(const nlohmann::json& player);
+// From the typed face of the player record (user::face()).
+PlateTexts HomePlateTexts(const records::PlayerFace& player);
 
 // More slots than any player can buy: a server number beyond it is a fault, not a list to fill.
 constexpr int kMostSlots = 200;
@@ -37,7 +38,9 @@ HomeSelection HomeSelected();
 
 // True when a selected trinkle of the player record is rare (rarity 7 or more) or fine (quality
 // 9 or more).
-bool DropNeedsConfirmation(const nlohmann::json& player, const HomeSelection& selection);
+bool DropNeedsConfirmation(const std::vector<records::TrinkleRecord>& equipped,
+                           const std::vector<records::TrinkleRecord>& stashed,
+                           const HomeSelection& selection);
 
 // The selected equipped ids, then the selected bag ids, each once: what moves to the guild
 // warehouse.

@@ -11,6 +11,8 @@
 #include "runtime/config-trinkle.hpp"
 #include "runtime/general-utils.hpp"
 #include "runtime/loose-record.hpp"
+#include "runtime/record.hpp"
+#include "runtime/records/store.hpp"
 #include "screens/webview.hpp"
 
 namespace GamePages {
@@ -63,12 +65,12 @@ void addGameplay(std::vector<MoreRow>& rows, const MoreLook& look, bool early) {
     }
 }
 
-void addUsers(std::vector<MoreRow>& rows, const MoreLook& look, const json& record) {
+void addUsers(std::vector<MoreRow>& rows, const MoreLook& look, bool facebookLinked) {
     rows.push_back({"Users", "Search Users", "Find a user by username",
                     "images/icons/search_icon.png", MoreTarget::UserSearch});
     rows.push_back(
         {"", "Favorites", "Your bookmarked users", look.favoritesIcon, MoreTarget::Favorites});
-    if (HasText(field(record, "facebook_access_token"))) {
+    if (facebookLinked) {
         rows.push_back({"", "Friends", "", look.facebookIcon, MoreTarget::Facebook});
     } else {
         rows.push_back({"", "Connect", "Connect and see how your friends are doing",
@@ -76,11 +78,10 @@ void addUsers(std::vector<MoreRow>& rows, const MoreLook& look, const json& reco
     }
 }
 
-void addSettings(std::vector<MoreRow>& rows, const MoreLook& look, const json& record) {
+void addSettings(std::vector<MoreRow>& rows, const MoreLook& look, bool passwordSet) {
     rows.push_back({"Settings", "Login", "Login with an account from a different device",
                     "images/icons/login_icon.png", MoreTarget::Login});
-    const json& set = field(record, "password_set");
-    if (isSet(set) && num(set) != 0) {
+    if (passwordSet) {
         rows.push_back({"", "Password - Set", "Change it?", "images/icons/password_icon.png",
                         MoreTarget::Password});
     } else {
@@ -106,9 +107,10 @@ void addRows(display::Group& content, const std::vector<MoreRow>& rows) {
 
 }  // namespace
 
-std::vector<MoreRow> MoreRows(const json& record, bool fullMode, MoreMenu menu) {
+std::vector<MoreRow> MoreRows(const records::PlayerFace& player, bool facebookLinked, bool fullMode,
+                              MoreMenu menu) {
     const MoreLook& look = menu == MoreMenu::Earlier ? kEarlierLook : kLiveLook;
-    const bool early = num(field(field(record, "data"), "level")) <= kLastBeginnerLevel;
+    const bool early = player.stats.level <= kLastBeginnerLevel;
     std::vector<MoreRow> rows = {{"Shopping", "Store", subtitle(look, "You need it? We got it."),
                                   "images/icons/store_icon.png", MoreTarget::Store}};
     if (fullMode || look.forSaleForAll) {
@@ -116,8 +118,8 @@ std::vector<MoreRow> MoreRows(const json& record, bool fullMode, MoreMenu menu) 
                         "images/icons/search_icon.png", MoreTarget::ForSaleSearch});
     }
     addGameplay(rows, look, early);
-    addUsers(rows, look, record);
-    addSettings(rows, look, record);
+    addUsers(rows, look, facebookLinked);
+    addSettings(rows, look, player.account.password_set);
     if (!early) {
         rows.push_back(howtoRow(look.lateHowtoGroup, look.lateHowtoTitle));
     }
@@ -159,7 +161,8 @@ PageGroup mainpage(const PageParams& params) {
     PlayArrivalSound("sounds/Rakkle_MoreClick.mp3", *params);
     auto page = display::newGroup();
     auto content = display::newGroup();
-    addRows(*content, MoreRows(user::info, user::isFullMode()));
+    addRows(*content,
+            MoreRows(user::face(), records::readFacebookLinked(user::info), user::isFullMode()));
     FrameListPage(*page, content);
     return {.group = page, .scroll_group = content};
 }

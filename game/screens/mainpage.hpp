@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "runtime/pages.hpp"
+#include "runtime/records/player.hpp"
 
 // The More menu behind the "more" tab: everything without a tab of its own, in four groups.
 namespace GamePages {
@@ -42,7 +43,7 @@ enum class MoreMenu { Live, Earlier };
 // password row's title by `password_set`. The live menu shows the for-sale search in full mode
 // only; the earlier one shows it to all, gives its last how-to row a group of its own and leaves
 // the store, achievements and account rows without a subtitle.
-std::vector<MoreRow> MoreRows(const nlohmann::json& record, bool fullMode,
+std::vector<MoreRow> MoreRows(const records::PlayerFace& player, bool facebookLinked, bool fullMode,
                               MoreMenu menu = MoreMenu::Live);
 
 // Links the Facebook account (the log-in, the profile sent to the game server), then lists the

@@ -11,6 +11,8 @@
 #include "runtime/general-utils.hpp"
 #include "runtime/loose-record.hpp"
 #include "runtime/overlay.hpp"
+#include "runtime/record.hpp"
+#include "runtime/records/store.hpp"
 
 namespace GamePages {
 namespace {
@@ -55,8 +57,7 @@ void WriteToSupport() {
 }
 
 std::string StartingUserName() {
-    const auto& name = field(user::info, "username");
-    return name.is_null() ? "" : textForm(name);
+    return records::readPlayerArrival(user::info).username;
 }
 
 PageGroup new_user(const PageParams&) {

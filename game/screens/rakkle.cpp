@@ -15,6 +15,8 @@
 #include "runtime/general-utils.hpp"
 #include "runtime/loose-record.hpp"
 #include "runtime/page-variables.hpp"
+#include "runtime/record.hpp"
+#include "runtime/records/rakkle.hpp"
 #include "runtime/text-pieces.hpp"
 #include "runtime/util.hpp"
 #include "screens/home.hpp"
@@ -71,11 +73,9 @@ void addHeading(display::Group& content, double& y, const std::vector<std::strin
     }
 }
 
-void addSites(display::Group& content, double& y, const json& sites) {
-    if (!sites.is_array()) {
-        return;
-    }
-    for (const json& site : sites) {
+void addSites(display::Group& content, double& y,
+              const std::vector<records::RakkleSiteRow>& sites) {
+    for (const records::RakkleSiteRow& site : sites) {
         auto row = GameUtils::GetSiteNug(site);
         row->setPosition((gameWidth() - row->contentWidth()) / 2, y);
         content.insert(row);
@@ -118,7 +118,7 @@ struct Panel {
 
 // A titled panel of swappable rows without detail buttons; y moves past it.
 void addRows(display::Group& content, double& y, const Panel& panel, const std::vector<json>& rows,
-             const std::function<FindMark(const json&)>& markOf) {
+             const std::function<FindMark(const records::TrinkleRecord&)>& markOf) {
     content.insert(leftText(panel.title, 25, y + 12, panel.titleSize, true,
                             panel.solid ? cl_infotextdark : cl_infotext, 260));
     y += 26;
@@ -130,8 +130,10 @@ void addRows(display::Group& content, double& y, const Panel& panel, const std::
     double rowY = y + scale320(10) + (panel.solid ? 7.5 : 0);
     for (const json& item : rows) {
         auto row = GameUtils::GetItemRow(item, {.mode = "swappable"});
-        if (!item.is_null() && markOf) {
-            addMark(*row, markOf(item));
+        if (markOf) {
+            if (records::Read<records::TrinkleRecord> find = records::readTrinkle(item)) {
+                addMark(*row, markOf(*find));
+            }
         }
         row->setPosition(0, rowY);
         content.insert(row);
@@ -140,36 +142,35 @@ void addRows(display::Group& content, double& y, const Panel& panel, const std::
     y = std::max(inner->contentBounds().yMax, rowY) + 10;
 }
 
-std::function<FindMark(const json&)> beginnerMarks() {
+std::function<FindMark(const records::TrinkleRecord&)> beginnerMarks(
+    const records::RakkleHeld& held) {
     if (!user::isBeginnerMode()) {
         return {};
     }
-    auto missing = MissingComponents(field(user::info, "items_equipped"),
-                                     field(user::info, "items_stashed"), GameTrinkleset::AllHash());
-    json owned = field(user::info, "has_trinkletypeids");
-    return [missing = std::move(missing), owned](const json& find) {
-        return RakkleFindMark(find, missing, owned);
-    };
+    auto missing = MissingComponents(user::equipped(), user::stashed(), GameTrinkleset::AllHash());
+    return [missing = std::move(missing), owned = held.has_trinkletypeids](
+               const records::TrinkleRecord& find) { return RakkleFindMark(find, missing, owned); };
 }
 
-void addFound(display::Group& content, double& y) {
-    const json& rakkled = field(user::info, "rakkled");
-    std::vector<json> finds;
-    if (rakkled.is_structured()) {
-        finds.assign(rakkled.begin(), rakkled.end());
-    }
-    addRows(content, y, {"Found Trinkle", 19, true, 15 + 6 * RowHeight()}, finds, beginnerMarks());
+void addFound(display::Group& content, double& y, const records::RakkleHeld& held) {
+    // The kit's rows take the finds as the server sent them.
+    const json& rakkled = records::rakkledRows(user::info);
+    const std::vector<json> finds(rakkled.begin(), rakkled.end());
+    addRows(content, y, {"Found Trinkle", 19, true, 15 + 6 * RowHeight()}, finds,
+            beginnerMarks(held));
     auto swap = GetSwapGroup([](const display::TouchEvent&) { user::swapRakkled(); });
     swap->setPosition(gameWidth() / 2, y + scale320(13));
     content.insert(swap);
     y += scale320(26) + 10;
     // The slots as rows: a server's wild slot count is held to what HomeRows fills.
-    auto equipped = HomeRows(field(user::info, "items_equipped"), field(user::data(), "numslots"));
+    auto equipped = HomeRows(records::trinkleRows(user::info, records::TrinkleList::Equipped),
+                             user::face().stats.numslots);
     const double inner = RowHeight() * static_cast<double>(equipped.size()) + 10;
     addRows(content, y, {"Currently Equipped", 17, false, inner}, equipped, {});
 }
 
-void drawView(display::Group& content, RakkleStep step, const json& params) {
+void drawView(display::Group& content, RakkleStep step, const json& params,
+              const records::RakkleHeld& held) {
     double y = 10;
     AddImageButton(content, "rakkle_large", 145, 160, y, [](const display::TouchEvent&) {
         openRakkle({{"no_rakkle", false}});
@@ -184,28 +185,25 @@ void drawView(display::Group& content, RakkleStep step, const json& params) {
     }
     y += scale320(45) + 8;
     if (step == RakkleStep::Sites) {
-        addHeading(content, y,
-                   RakkleSiteHeadings(field(params, "sites"), field(user::data(), "siteid")), true);
-        addSites(content, y, field(params, "sites"));
+        const records::RakkleSites sites = records::readRakkleSites(params).valueOr();
+        addHeading(content, y, RakkleSiteHeadings(sites.sites, user::face().stats.siteid), true);
+        addSites(content, y, sites.sites);
     } else if (step == RakkleStep::NoEnergy) {
         addHeading(content, y, RakkleNoEnergyHeadings(), true);
         addNoEnergy(content, y);
     } else {
-        addHeading(content, y, RakkleFoundHeadings(field(user::info, "rakkled"), RandomPick),
-                   false);
-        addFound(content, y);
+        addHeading(content, y, RakkleFoundHeadings(held.rakkled, RandomPick), false);
+        addFound(content, y, held);
     }
 }
 
 }  // namespace
 
-RakkleStep RakkleStepFor(const json& params, const json& record, bool readyView) {
+RakkleStep RakkleStepFor(const json& params, const records::RakkleHeld& held, bool readyView) {
     const bool siteList = field(params, "no_rakkle") == true;
     if (!siteList) {
         const bool fetched = isSet(field(params, "api_call"));
-        const bool held =
-            !field(record, "rakkled").is_null() || !field(record, "hostile").is_null();
-        if (!fetched || !held) {
+        if (!fetched || !(held.has_rakkled || held.has_hostile)) {
             return RakkleStep::Search;
         }
         return field(params, "error").is_null() ? RakkleStep::Found : RakkleStep::NoEnergy;
@@ -216,12 +214,11 @@ RakkleStep RakkleStepFor(const json& params, const json& record, bool readyView)
     return field(params, "sites").is_null() ? RakkleStep::FetchSites : RakkleStep::Sites;
 }
 
-std::vector<std::string> RakkleSiteHeadings(const json& sites, const json& siteId) {
-    if (sites.is_array()) {
-        for (const json& site : sites) {
-            if (idEq(field(site, "id"), siteId)) {
-                return {"Rummage through the " + textForm(field(site, "name")) + ":"};
-            }
+std::vector<std::string> RakkleSiteHeadings(const std::vector<records::RakkleSiteRow>& sites,
+                                            std::optional<records::Id> siteId) {
+    for (const records::RakkleSiteRow& site : sites) {
+        if (siteId == site.id) {
+            return {"Rummage through the " + site.name + ":"};
         }
     }
     return {};
@@ -240,13 +237,13 @@ const std::vector<std::string>& RakkleNoEnergyHeadings() {
     return texts;
 }
 
-std::vector<std::string> RakkleFoundHeadings(const json& rakkled, const Pick& pick) {
+std::vector<std::string> RakkleFoundHeadings(const std::vector<records::TrinkleRecord>& rakkled,
+                                             const Pick& pick) {
     std::vector<std::string> texts = kFoundHeadings;
-    if (!rakkled.is_structured() || rakkled.empty()) {
+    if (rakkled.empty()) {
         return texts;
     }
-    std::vector<json> finds(rakkled.begin(), rakkled.end());
-    auto name = [&] { return lowerCase(textForm(field(finds[pick(finds.size())], "name"))); };
+    auto name = [&] { return lowerCase(rakkled[pick(rakkled.size())].name); };
     texts.push_back("Great. Another " + name());
     texts.push_back("Who invented the " + name() + ", anyway?");
     texts.push_back("Like I need a " + name());
@@ -254,14 +251,13 @@ std::vector<std::string> RakkleFoundHeadings(const json& rakkled, const Pick& pi
     return texts;
 }
 
-std::set<std::string> MissingComponents(const json& equipped, const json& stashed,
+std::set<std::string> MissingComponents(const std::vector<records::TrinkleRecord>& equipped,
+                                        const std::vector<records::TrinkleRecord>& stashed,
                                         const json& sets) {
     std::set<std::string> owned;
-    for (const json* items : {&equipped, &stashed}) {
-        if (items->is_structured()) {
-            for (const json& item : *items) {
-                owned.insert(idText(numberValue(num(field(item, "trinkletypeid")))));
-            }
+    for (const auto* items : {&equipped, &stashed}) {
+        for (const records::TrinkleRecord& item : *items) {
+            owned.insert(records::idKey(item.trinkletypeid.value_or(0)));
         }
     }
     std::set<std::string> missing;
@@ -286,26 +282,24 @@ std::set<std::string> MissingComponents(const json& equipped, const json& stashe
     return missing;
 }
 
-FindMark RakkleFindMark(const json& find, const std::set<std::string>& missing,
-                        const json& hasTypeIds) {
-    const json& typeId = field(find, "trinkletypeid");
-    if (missing.contains(idText(typeId))) {
+FindMark RakkleFindMark(const records::TrinkleRecord& find, const std::set<std::string>& missing,
+                        const std::vector<records::Id>& hasTypeIds) {
+    if (!find.trinkletypeid) {
+        return FindMark::None;
+    }
+    if (missing.contains(records::idKey(*find.trinkletypeid))) {
         return FindMark::Workbench;
     }
-    if (hasTypeIds.is_structured()) {
-        for (const json& id : hasTypeIds) {
-            if (idEq(id, typeId)) {
-                return FindMark::Trophy;
-            }
-        }
-    }
-    return FindMark::None;
+    const bool trophied =
+        std::find(hasTypeIds.begin(), hasTypeIds.end(), *find.trinkletypeid) != hasTypeIds.end();
+    return trophied ? FindMark::Trophy : FindMark::None;
 }
 
 PageGroup rakkle(const PageParams& params) {
     NewSelections({kSelectedRakkled, kSelectedEquipped});
     auto page = display::newGroup();
-    const RakkleStep step = RakkleStepFor(*params, user::info);
+    const records::RakkleHeld held = records::readRakkleHeld(user::info);
+    const RakkleStep step = RakkleStepFor(*params, held);
     if (step == RakkleStep::Search || step == RakkleStep::FetchSites) {
         page->insert(GameUtils::GetBG());
         if (step == RakkleStep::Search) {
@@ -317,7 +311,7 @@ PageGroup rakkle(const PageParams& params) {
         return {.group = page, ._tutorial_not_allowed = true};
     }
     auto content = display::newGroup();
-    drawView(*content, step, *params);
+    drawView(*content, step, *params, held);
     FrameListPage(*page, content);
     return {.group = page, .scroll_group = content};
 }

@@ -15,6 +15,8 @@
 #include "runtime/db-utils.hpp"
 #include "runtime/lib-debug.hpp"
 #include "runtime/loose-record.hpp"
+#include "runtime/record.hpp"
+#include "runtime/records/store.hpp"
 #include "runtime/registry.hpp"
 
 namespace GamePages {
@@ -131,7 +133,7 @@ void EndLoadingPicture() {
 }
 
 LoadingStep ChooseLoadingStep() {
-    if (!user::info.is_object() || field(user::info, "id").is_null()) {
+    if (!records::readPlayerArrival(user::info).known) {
         try {
             user::stored_user = user::getDBUser();
         } catch (const dbBase::Error& e) {
@@ -150,7 +152,8 @@ LoadingStep ChooseLoadingStep() {
 }
 
 std::string LoadingTarget() {
-    if (!user::info.is_object() || field(user::info, "user_name") == "") {
+    const records::PlayerArrival arrival = records::readPlayerArrival(user::info);
+    if (!user::info.is_object() || arrival.user_name == "") {
         return "new_user";
     }
     return "home";

@@ -11,6 +11,7 @@
 #include "runtime/general-utils.hpp"
 #include "runtime/loose-record.hpp"
 #include "runtime/offerwall.hpp"
+#include "runtime/record.hpp"
 
 namespace GamePages {
 namespace {
@@ -18,11 +19,12 @@ namespace {
 namespace display = engine::display;
 using nlohmann::json;
 
-void addBalance(display::Group& content, double y, const std::string& label, const json& amount,
+void addBalance(display::Group& content, double y, const std::string& label, std::int64_t amount,
                 double edge) {
     // Held short of the amounts, whose right edge is fixed.
     content.insert(leftText(label, 27, y, 16, true, cl_infotext, 112));
-    content.insert(rightText(number_format(amount), edge, y, 16, true, StoreBalanceColour(amount)));
+    content.insert(
+        rightText(number_format(json(amount)), edge, y, 16, true, StoreBalanceColour(amount)));
 }
 
 void addMoreCash(display::Group& content, double top) {
@@ -43,9 +45,9 @@ double addBalances(display::Group& content, double y) {
         display::newImage(&content, "images/menu_pages/listbox_empty_large.png"), scale320(300));
     panel->setAnchor(0, 0);
     panel->setPosition(scale320(10), y);
-    const json& data = user::data();
-    const json gold = numberValue(num(field(data, "money")));
-    const json cash = numberValue(num(field(data, "money_premium")));
+    const records::PlayerStats stats = user::face().stats;
+    const std::int64_t gold = stats.money;
+    const std::int64_t cash = stats.money_premium;
     const double edge = StoreBalanceEdge(cash);
     const double middle = y + panel->contentHeight() / 2;
     addBalance(content, middle - 14, "Gold remaining:", gold, edge);
@@ -56,14 +58,15 @@ double addBalances(display::Group& content, double y) {
     return y + panel->contentHeight();
 }
 
-void addOffers(display::Group& content, double y, const json& offers) {
+void addOffers(display::Group& content, double y,
+               const std::vector<records::BuyableRecord>& offers) {
     content.insert(leftText("Items for sale", 20, y + 10, 15, true, cl_infotext));
     y += 24;
-    for (const json& offer : offers.is_array() ? offers : json::array()) {
+    for (const records::BuyableRecord& offer : offers) {
         const StorePrice price = StoreOfferPrice(offer);
-        const json id = field(offer, "id");
+        const json id = offer.id;
         auto row = GameUtils::GetActionNug(
-            field(offer, "name"), field(offer, "quote"),
+            offer.name, offer.quote,
             {.icon = "images/icons/store_icon.png",
              .icon_color = cl_orange,
              .right_subtag = price.text,
@@ -77,26 +80,25 @@ void addOffers(display::Group& content, double y, const json& offers) {
 
 }  // namespace
 
-bool StoreNeedsFetch(const json& params, const json& record) {
-    return field(record, "buyables").is_null() || !isSet(field(params, "api_call"));
+bool StoreNeedsFetch(const json& params,
+                     const std::optional<std::vector<records::BuyableRecord>>& held) {
+    return !held || !isSet(field(params, "api_call"));
 }
 
-ColorTriple StoreBalanceColour(const json& amount, const BalanceColours& colours) {
-    return num(amount) == 0 ? colours.zero : colours.other;
+ColorTriple StoreBalanceColour(std::int64_t amount, const BalanceColours& colours) {
+    return amount == 0 ? colours.zero : colours.other;
 }
 
-double StoreBalanceEdge(const json& cash) {
-    return num(cash) > 999 ? 185 : 167;
+double StoreBalanceEdge(std::int64_t cash) {
+    return cash > 999 ? 185 : 167;
 }
 
-StorePrice StoreOfferPrice(const json& offer) {
-    const json& gold = field(offer, "cost");
-    if (num(gold) > 0) {
-        return {number_format(gold) + " Gold", cl_gold};
+StorePrice StoreOfferPrice(const records::BuyableRecord& offer) {
+    if (offer.cost > 0) {
+        return {number_format(json(offer.cost)) + " Gold", cl_gold};
     }
-    const json& cash = field(offer, "cost_premium");
-    if (num(cash) > 0) {
-        return {number_format(cash) + " Cash", cl_goodthings};
+    if (offer.cost_premium > 0) {
+        return {number_format(json(offer.cost_premium)) + " Cash", cl_goodthings};
     }
     return {"Free!", cl_orange};
 }
@@ -107,7 +109,8 @@ bool StoreOffersMoreCash(const std::string& deviceModel) {
 
 PageGroup store(const PageParams& params) {
     auto page = display::newGroup();
-    if (StoreNeedsFetch(*params, user::info)) {
+    const auto held = records::readHeldBuyables(user::info);
+    if (StoreNeedsFetch(*params, held)) {
         page->insert(GameUtils::GetBG());
         // A refused fetch would leave the player on a bare background with no way out.
         MarkFetchPass("home");
@@ -116,7 +119,7 @@ PageGroup store(const PageParams& params) {
     }
     auto content = display::newGroup();
     const double y = addBalances(*content, 10);
-    addOffers(*content, y + 10, field(user::info, "buyables"));
+    addOffers(*content, y + 10, *held);
     FrameListPage(*page, content);
     return {.group = page, .scroll_group = content};
 }

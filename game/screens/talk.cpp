@@ -8,6 +8,8 @@
 #include "runtime/config-trinkle.hpp"
 #include "runtime/general-utils.hpp"
 #include "runtime/loose-record.hpp"
+#include "runtime/record.hpp"
+#include "runtime/records/store.hpp"
 
 namespace GamePages {
 namespace {
@@ -19,33 +21,29 @@ constexpr double kSettingWidth = 100;  // design units
 
 // One chat setting: its caption over its image button, centred.
 void addSetting(display::Group& content, double& y, const char* caption, const std::string& stem,
-                const char* key, bool (*toggle)()) {
+                bool on, bool (*toggle)()) {
     content.insert(centerText(caption, 160, y + 8, 13, false, cl_infotext));
     y += 18;
-    auto button =
-        AddWideImage(content, ChatSettingImage(stem, field(user::info, key)), kSettingWidth, y);
+    auto button = AddWideImage(content, ChatSettingImage(stem, on), kSettingWidth, y);
     button->addEventListener("tap", [toggle](const display::TouchEvent&) { return toggle(); });
     y += button->contentHeight() + 10;
 }
 
 void addSettings(display::Group& content, double& y) {
     y += 10;
-    addSetting(content, y, "Toggle top chat bar", "communicate_chat", "chat_bar_enabled",
+    const records::ChatSettings settings = records::readChatSettings(user::info);
+    addSetting(content, y, "Toggle top chat bar", "communicate_chat", settings.chat_bar_enabled,
                user::toggleChatbar);
     if (Chat::supports_split_screen()) {
         addSetting(content, y, "Toggle landscape split screen", "communicate_screen",
-                   "chat_splitscreen_enabled", user::toggleChatsplitscreen);
+                   settings.chat_splitscreen_enabled, user::toggleChatsplitscreen);
     }
 }
 
 }  // namespace
 
-bool ChatSettingOn(const json& setting) {
-    return setting.is_null() || num(setting, 1) == 1;
-}
-
-std::string ChatSettingImage(const std::string& stem, const json& setting) {
-    return "images/buttons/" + stem + (ChatSettingOn(setting) ? "_DN" : "_UP") + ".png";
+std::string ChatSettingImage(const std::string& stem, bool on) {
+    return "images/buttons/" + stem + (on ? "_DN" : "_UP") + ".png";
 }
 
 void OpenChat() {

@@ -9,11 +9,9 @@
 // The talk page behind the chat tab: the forums, the chat and the two chat settings.
 namespace GamePages {
 
-// A chat setting is on while it is 1, and when it was never turned off.
-bool ChatSettingOn(const nlohmann::json& setting);
-
-// The picture of a chat setting's button: the pressed look (`_DN`) while the setting is on.
-std::string ChatSettingImage(const std::string& stem, const nlohmann::json& setting);
+// The picture of a chat setting's button (records::readChatSettings): the pressed look (`_DN`)
+// while the setting is on.
+std::string ChatSettingImage(const std::string& stem, bool on);
 
 // What the "Chat" row does: the room over the page where the overlay runs, else the room's page
 // in the web view.

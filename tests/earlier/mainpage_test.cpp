@@ -14,6 +14,7 @@
 #include "models/model-user/model-user.hpp"
 #include "runtime/config-trinkle.hpp"
 #include "runtime/loose-record.hpp"
+#include "runtime/records/store.hpp"
 #include "runtime/registry.hpp"
 #include "screens/mainpage.hpp"
 #include "tests/support/screen_fixture.hpp"
@@ -28,7 +29,9 @@ using Titles = std::vector<std::string>;
 
 Titles titles(const json& record, bool fullMode, MoreMenu menu) {
     Titles shown;
-    for (const auto& row : ::GamePages::MoreRows(record, fullMode, menu)) {
+    for (const auto& row :
+         ::GamePages::MoreRows(records::readPlayerFace(record), records::readFacebookLinked(record),
+                               fullMode, menu)) {
         shown.push_back((row.group.empty() ? "" : row.group + ": ") + row.title);
     }
     return shown;
@@ -97,7 +100,9 @@ TEST(EarlierMoreRows, DropTheLiveSubtitlesAndIconsTheEarlierMenuLacks) {
     };
     const json record = {{"data", {{"level", 2}}}};
     auto rowOf = [&](MoreMenu menu, const std::string& title) {
-        for (const auto& row : ::GamePages::MoreRows(record, true, menu)) {
+        for (const auto& row :
+             ::GamePages::MoreRows(records::readPlayerFace(record),
+                                   records::readFacebookLinked(record), true, menu)) {
             if (row.title == title) {
                 return row;
             }

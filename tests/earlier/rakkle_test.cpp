@@ -10,6 +10,7 @@
 #include "kit/site-rows.hpp"
 #include "models/model-user/model-user.hpp"
 #include "runtime/loose-record.hpp"
+#include "runtime/records/player.hpp"
 #include "runtime/registry.hpp"
 #include "screens/rakkle.hpp"
 #include "tests/earlier/earlier_screens.hpp"
@@ -52,19 +53,20 @@ TEST(EarlierRakkleStep, AskedNotToRakkleTheEarlierPageShowsItsReadyViewWhereTheL
          RakkleStep::Ready},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(GamePages::RakkleStepFor(c.params, c.record), c.live) << c.name;
-        EXPECT_EQ(GamePages::RakkleStepFor(c.params, c.record, true), c.earlier) << c.name;
+        const auto held = records::readRakkleHeld(c.record);
+        EXPECT_EQ(GamePages::RakkleStepFor(c.params, held), c.live) << c.name;
+        EXPECT_EQ(GamePages::RakkleStepFor(c.params, held, true), c.earlier) << c.name;
     }
 }
 
 TEST(EarlierSiteState, TheUnlockMapLocksSitesTheLiveRowOffersAll) {
-    const json site = {{"id", 3}};
-    const json unlocked = {{"3", 1}, {"4", 0}};
-    const json none = json::object();
+    const auto site = *records::readRakkleSite({{"id", 3}});
+    const auto unlocked = records::readRakkleSites({{"unlocked", {{"3", 1}, {"4", 0}}}})->unlocked;
+    const std::set<records::Id> none;
     const struct {
         const char* name;
         json current;
-        const json* unlocked;
+        const std::set<records::Id>* unlocked;
         GameUtils::SiteState state;
     } cases[] = {
         {"live, here", "3", nullptr, GameUtils::SiteState::Here},
@@ -75,9 +77,11 @@ TEST(EarlierSiteState, TheUnlockMapLocksSitesTheLiveRowOffersAll) {
         {"not in the map, though here", 3, &none, GameUtils::SiteState::Locked},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(GameUtils::GetSiteState(site, c.current, c.unlocked), c.state) << c.name;
+        const auto current = records::readPlayerStats({{"siteid", c.current}}).siteid;
+        EXPECT_EQ(GameUtils::GetSiteState(site, current, c.unlocked), c.state) << c.name;
     }
-    EXPECT_EQ(GameUtils::GetSiteState({{"id", 4}}, 1, &unlocked), GameUtils::SiteState::Locked);
+    EXPECT_EQ(GameUtils::GetSiteState(*records::readRakkleSite({{"id", 4}}), 1, &unlocked),
+              GameUtils::SiteState::Locked);
 }
 
 TEST(EarlierRakkleRows, TheEquippedListShowsOnlyWornTrinklesThenEmptySlots) {
@@ -94,7 +98,10 @@ TEST(EarlierRakkleRows, TheEquippedListShowsOnlyWornTrinklesThenEmptySlots) {
 }
 
 TEST(EarlierRakkleRows, ALockedSiteNamesTheTypesItNeeds) {
-    const json types = {{"7", {{"name", "Moth Lantern"}}}, {"8", {{"name", "Glass Eye"}}}};
+    const auto types = records::readRakkleSites(
+                           {{"trinkletypehash",
+                             {{"7", {{"name", "Moth Lantern"}}}, {"8", {{"name", "Glass Eye"}}}}}})
+                           ->trinkletypehash;
     const struct {
         json trinkles;
         const char* text;
@@ -105,8 +112,8 @@ TEST(EarlierRakkleRows, ALockedSiteNamesTheTypesItNeeds) {
         {nullptr, "Requires: --- nothing ---"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(earlier::GamePages::SiteRequirement({{"trinkles", c.trinkles}}, types), c.text)
-            << c.trinkles;
+        const auto site = *records::readRakkleSite({{"id", 1}, {"trinkles", c.trinkles}});
+        EXPECT_EQ(earlier::GamePages::SiteRequirement(site.trinkles, types), c.text) << c.trinkles;
     }
 }
 

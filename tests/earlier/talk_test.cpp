@@ -9,6 +9,7 @@
 #include "models/model-user/model-user.hpp"
 #include "runtime/config-trinkle.hpp"
 #include "runtime/loose-record.hpp"
+#include "runtime/records/store.hpp"
 #include "runtime/registry.hpp"
 #include "tests/screens/app_screens.hpp"
 #include "tests/support/devserver_run.hpp"
@@ -27,7 +28,8 @@ TEST(EarlierChatToggle, OnUntilTurnedOffAsOnTheLivePage) {
                  {"1", "Turn Off", "bad"},
                  {0, "Turn On", "good"}};
     for (const auto& c : cases) {
-        auto look = earlier::GamePages::ChatToggle(c.setting);
+        const auto settings = records::readChatSettings({{"chat_bar_enabled", c.setting}});
+        auto look = earlier::GamePages::ChatToggle(settings.chat_bar_enabled);
         EXPECT_EQ(look.label, c.label) << c.setting;
         EXPECT_EQ(look.color, c.color) << c.setting;
     }

@@ -18,8 +18,9 @@ namespace {
 namespace display = engine::display;
 using testsupport::ScreenFixture;
 
-nlohmann::json site(int id) {
-    return {{"id", id}, {"name", "Old Docks"}, {"description", "Salt and rust"}, {"level", 4}};
+records::RakkleSiteRow site(int id) {
+    return *records::readRakkleSite(
+        {{"id", id}, {"name", "Old Docks"}, {"description", "Salt and rust"}, {"level", 4}});
 }
 
 TEST(SiteNug, TheCurrentSiteHasNoTravelButtonAndItsBackgroundRakklesHere) {
@@ -55,6 +56,14 @@ TEST(SiteNug, AnotherSiteTravelsByItsButtonAndItsBackgroundTakesNoTap) {
     ASSERT_NE(travel, nullptr);
     screen.harness().tap(travel);
     EXPECT_EQ(flownTo, 8);
+}
+
+TEST(SiteNug, ASiteWithoutALevelOrNameShowsNoNil) {
+    ScreenFixture screen;
+    user::info = {{"data", {{"siteid", 3}}}};
+    auto row = GameUtils::GetSiteNug(*records::readRakkleSite({{"id", 8}}));
+    EXPECT_NE(screen.harness().findText("Level 0+"), nullptr);
+    EXPECT_EQ(screen.harness().findText("nil"), nullptr);
 }
 
 TEST(MiniMenuHeader, PutsTheTitleOnTheTabAtItsCorner) {

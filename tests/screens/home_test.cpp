@@ -71,7 +71,7 @@ TEST_F(Home, ThePlateShowsTheNameRankCashLevelAndExperience) {
     record.erase("summary");
     open(record);
     EXPECT_NE(harness().findText("wren"), nullptr);
-    EXPECT_EQ(GamePages::HomePlateTexts(user::info).rank, std::nullopt);
+    EXPECT_EQ(GamePages::HomePlateTexts(user::face()).rank, std::nullopt);
 }
 
 TEST_F(Home, ListsFillUpToTheirSlotsWithEmptyRowsAndNeverCutTrinklesOff) {
@@ -157,7 +157,9 @@ TEST_F(Home, DropAsksFirstOnlyForARareOrFineTrinkle) {
         select("Trinkle 1");
         select("Trinkle 3");
         tapButton("home_drop");
-        EXPECT_EQ(GamePages::DropNeedsConfirmation(user::info, GamePages::HomeSelected()), c.asks);
+        EXPECT_EQ(GamePages::DropNeedsConfirmation(user::equipped(), user::stashed(),
+                                                   GamePages::HomeSelected()),
+                  c.asks);
         // The confirmation waits for its 1 ms timer, outside the tap.
         EXPECT_EQ(harness().findText("Are you sure?"), nullptr);
         harness().advance(20);
@@ -260,8 +262,8 @@ TEST(HomeDecisions, ThePlateTagsAGuildMemberAndShowsARankOnlyWhenTheSummaryHasOn
         {nullptr, nullptr, "wren", std::nullopt},
     };
     for (const auto& c : cases) {
-        const auto texts =
-            GamePages::HomePlateTexts({{"data", data}, {"guild", c.guild}, {"summary", c.summary}});
+        const auto texts = GamePages::HomePlateTexts(
+            records::readPlayerFace({{"data", data}, {"guild", c.guild}, {"summary", c.summary}}));
         EXPECT_EQ(texts.name, c.name);
         EXPECT_EQ(texts.rank, c.rank) << c.name;
         EXPECT_EQ(texts.cash, "12,500");
@@ -272,9 +274,12 @@ TEST(HomeDecisions, ThePlateTagsAGuildMemberAndShowsARankOnlyWhenTheSummaryHasOn
 
 TEST(HomeDecisions, DropAsksForARareOrFineTrinkleLookedUpInTheListItWasPickedFrom) {
     const json player = {
-        {"items_equipped", {{"1", {{"rarity", 1}, {"quality", 1}}}, {"2", {{"rarity", 8}}}}},
+        {"items_equipped",
+         {{"1", {{"id", 1}, {"rarity", 1}, {"quality", 1}}}, {"2", {{"id", 2}, {"rarity", 8}}}}},
         {"items_stashed",
-         {{"3", {{"rarity", 7}}}, {"4", {{"quality", 9}}}, {"5", {{"rarity", 6}, {"quality", 8}}}}},
+         {{"3", {{"id", 3}, {"rarity", 7}}},
+          {"4", {{"id", 4}, {"quality", 9}}},
+          {"5", {{"id", 5}, {"rarity", 6}, {"quality", 8}}}}},
     };
     struct Case {
         GamePages::HomeSelection selection;
@@ -289,7 +294,9 @@ TEST(HomeDecisions, DropAsksForARareOrFineTrinkleLookedUpInTheListItWasPickedFro
         {{.equipped = {3}}, false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(GamePages::DropNeedsConfirmation(player, c.selection), c.asks)
+        const auto equipped = records::readTrinkleMap(player["items_equipped"]).valueOr();
+        const auto stashed = records::readTrinkleMap(player["items_stashed"]).valueOr();
+        EXPECT_EQ(GamePages::DropNeedsConfirmation(equipped, stashed, c.selection), c.asks)
             << json(c.selection.equipped) << json(c.selection.stash);
     }
 }

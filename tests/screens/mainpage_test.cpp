@@ -13,6 +13,7 @@
 #include "models/model-user/model-user.hpp"
 #include "runtime/loose-record.hpp"
 #include "runtime/pages.hpp"
+#include "runtime/records/store.hpp"
 #include "runtime/registry.hpp"
 #include "tests/screens/app_screens.hpp"
 
@@ -23,7 +24,8 @@ using screens_test::awaitReplies;
 
 std::vector<std::string> titles(const json& record, bool fullMode) {
     std::vector<std::string> shown;
-    for (const auto& row : GamePages::MoreRows(record, fullMode)) {
+    for (const auto& row : GamePages::MoreRows(records::readPlayerFace(record),
+                                               records::readFacebookLinked(record), fullMode)) {
         shown.push_back((row.group.empty() ? "" : row.group + ": ") + row.title);
     }
     return shown;

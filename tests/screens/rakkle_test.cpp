@@ -257,19 +257,22 @@ TEST(RakkleDecisions, EachBuildFetchesOrDrawsTheViewItsParamsAndRecordCallFor) {
          RakkleStep::Sites},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(GamePages::RakkleStepFor(c.params, c.record), c.step) << c.name;
+        EXPECT_EQ(GamePages::RakkleStepFor(c.params, records::readRakkleHeld(c.record)), c.step)
+            << c.name;
     }
 }
 
 TEST(RakkleDecisions, HeadingsNameTheSiteAndTheFinds) {
-    json sites = {{{"id", 1}, {"name", "Mudflats"}}, {{"id", "2"}, {"name", "Old Mill"}}};
+    json list = {{{"id", 1}, {"name", "Mudflats"}}, {{"id", "2"}, {"name", "Old Mill"}}};
+    const auto sites = records::readRakkleSites({{"sites", list}})->sites;
     EXPECT_EQ(GamePages::RakkleSiteHeadings(sites, 2),
               std::vector<std::string>{"Rummage through the Old Mill:"});
     EXPECT_TRUE(GamePages::RakkleSiteHeadings(sites, 7).empty()) << "no site of the player's";
 
     auto first = [](std::size_t) { return std::size_t{0}; };
-    EXPECT_EQ(GamePages::RakkleFoundHeadings(json::array(), first).size(), 12u);
-    auto texts = GamePages::RakkleFoundHeadings(json::array({{{"name", "Glass EYE"}}}), first);
+    EXPECT_EQ(GamePages::RakkleFoundHeadings({}, first).size(), 12u);
+    auto texts =
+        GamePages::RakkleFoundHeadings({records::TrinkleRecord{.name = "Glass EYE"}}, first);
     ASSERT_EQ(texts.size(), 16u);
     EXPECT_EQ(texts[12], "Great. Another glass eye");
     EXPECT_EQ(texts[15], "glass eye!  YYYEESSSS!");
@@ -278,8 +281,10 @@ TEST(RakkleDecisions, HeadingsNameTheSiteAndTheFinds) {
 
 TEST(RakkleDecisions, BeginnerMarksShowMissingComponentsOfStartedSetsThenOwnedTrophyTypes) {
     using GamePages::FindMark;
-    const json equipped = {{"1", {{"trinkletypeid", "1001"}}}};
-    const json stashed = json::array({{{"trinkletypeid", 1005}}});
+    const std::vector<records::TrinkleRecord> equipped = {
+        *records::readTrinkle({{"id", 1}, {"trinkletypeid", "1001"}})};
+    const std::vector<records::TrinkleRecord> stashed = {
+        *records::readTrinkle({{"id", 2}, {"trinkletypeid", 1005}})};
     const json sets = {{"1", {{"components", "1001,1002"}}},
                        {"2", {{"components", "1003, 1004"}}},
                        {"3", {{"components", "1005,1006"}}}};
@@ -289,15 +294,15 @@ TEST(RakkleDecisions, BeginnerMarksShowMissingComponentsOfStartedSetsThenOwnedTr
         json typeId;
         FindMark mark;
     };
-    const json trophied = {1003, "1002"};
+    const auto trophied =
+        records::readRakkleHeld({{"has_trinkletypeids", {1003, "1002"}}}).has_trinkletypeids;
     const Case cases[] = {{1002, FindMark::Workbench},
                           {"1006", FindMark::Workbench},
                           {1003, FindMark::Trophy},
                           {1004, FindMark::None}};
     for (const auto& c : cases) {
-        EXPECT_EQ(GamePages::RakkleFindMark({{"trinkletypeid", c.typeId}}, missing, trophied),
-                  c.mark)
-            << c.typeId;
+        const auto find = *records::readTrinkle({{"id", 9}, {"trinkletypeid", c.typeId}});
+        EXPECT_EQ(GamePages::RakkleFindMark(find, missing, trophied), c.mark) << c.typeId;
     }
 }
 

@@ -118,7 +118,9 @@ TEST(StoreRules, PricesBalancesAndTheCashButtons) {
         {json::object(), "Free!", cl_orange},
     };
     for (const auto& c : prices) {
-        auto price = GamePages::StoreOfferPrice(c.offer);
+        json offer = c.offer;
+        offer["id"] = 1001;
+        auto price = GamePages::StoreOfferPrice(*records::readBuyable(offer));
         EXPECT_EQ(price.text, c.text) << c.offer;
         EXPECT_EQ(price.colour.color(255), c.colour.color(255)) << c.offer;
     }

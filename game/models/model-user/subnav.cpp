@@ -3,6 +3,7 @@
 #include "models/model-content.hpp"
 #include "runtime/loose-record.hpp"
 #include "runtime/record.hpp"
+#include "runtime/records/store.hpp"
 #include "runtime/registry.hpp"
 
 #include <string>
@@ -64,14 +65,7 @@ std::vector<std::string> guildNoteTypes(bool masterOrOfficer) {
     if (!masterOrOfficer) {
         return {"moneyin", "moneyout"};
     }
-    std::vector<std::string> types;
-    const json& listed = field(GameContent::info, "register_notetypes");
-    if (listed.is_array()) {
-        for (const auto& type : listed) {
-            types.push_back(textForm(type));
-        }
-    }
-    return types;
+    return records::readContentFace(GameContent::info).register_notetypes;
 }
 
 }  // namespace

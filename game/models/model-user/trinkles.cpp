@@ -10,6 +10,8 @@
 #include "runtime/overlay.hpp"
 #include "runtime/page-variables.hpp"
 #include "runtime/pages.hpp"
+#include "runtime/record.hpp"
+#include "runtime/records/rakkle.hpp"
 #include "runtime/registry.hpp"
 
 #include <initializer_list>
@@ -26,27 +28,33 @@ json selectedIdList(std::initializer_list<std::string_view> names) {
     return user::idList(json(GamePages::SelectedIds(names)));
 }
 
-void dropEquipped(json& record, const json& excluded) {
+void dropEquipped(json& record, const std::vector<records::Id>& excluded) {
     json& equipped = record["items_equipped"];
     if (!equipped.is_object()) {
         return;
     }
-    auto drop = [&](const json& id) { equipped.erase(idText(id)); };
-    if (excluded.is_array() || excluded.is_object()) {
-        for (const json& id : excluded) {
-            drop(id);
-        }
-    } else if (!excluded.is_null()) {
-        drop(excluded);
+    for (records::Id id : excluded) {
+        equipped.erase(records::idKey(id));
     }
 }
 
 // A reply without finds or an encounter still shows its (empty) find, not a bare background.
-void keepFinds(json& record, const json& data) {
+// The player record keeps the finds as the server sent them.
+void keepFinds(json& record, const json& data, const records::RakkleResult& result) {
     const json& finds = field(data, "rakkled");
     record["rakkled"] = finds.is_null() ? json::array() : finds;
     record["has_trinkletypeids"] = field(data, "has_trinkletypeids");
-    dropEquipped(record, field(data, "excludeids"));
+    dropEquipped(record, result.excludeids);
+}
+
+void failRakkle(const json& reply) {
+    if (user::info.is_object()) {
+        user::info["rakkled"] = json::array();
+    }
+    user::openPage("rakkle", {{"error", "energy"}, {"api_call", true}});
+    if (field(reply, "error") != kNoEnergy) {
+        user::showReplyError(reply);
+    }
 }
 
 void meetHostile(json& record, const json& data) {
@@ -63,27 +71,30 @@ void meetHostile(json& record, const json& data) {
 // The search's reply: the stats it carries, then the encounter or the finds.
 void takeRakkle(const json& reply) {
     const json& data = field(reply, "data");
+    const records::Read<records::RakkleResult> result = records::readRakkleResult(data);
+    if (!result) {
+        // Finds of the wrong kind are no finds: the search failed.
+        failRakkle({{"success", 0}, {"error", "Invalid response from server"}});
+        return;
+    }
     json& player = user::stats("rakkleTrinkle");
     user::takeSentStats(player, data);
     user::takeNumberOrDrop(player, "energy_lastupdate", field(data, "energy_lastupdate"));
     user::takeNumberOrDrop(player, "energy_nexttick", field(data, "energy_nexttick"));
-    if (field(data, "rakkled").is_null() && !field(data, "hostile").is_null()) {
+    if (!result->has_rakkled && result->has_hostile) {
         meetHostile(user::info, data);
         return;
     }
-    keepFinds(user::info, data);
+    keepFinds(user::info, data, *result);
     user::openPage("rakkle", {{"api_call", true}});
 }
 
 // The id of the first trinkle of the list whose type is the kit's, or null.
-json kitIn(const json& items, const json& kitType) {
-    if (!items.is_object() && !items.is_array()) {
-        return nullptr;
-    }
-    for (const auto& item : items) {
-        auto type = tonumber(field(item, "trinkletypeid"));
-        if (type && type == tonumber(kitType)) {
-            return field(item, "id");
+json kitIn(const std::vector<records::TrinkleRecord>& items, const json& kitType) {
+    const std::optional<double> wanted = tonumber(kitType);
+    for (const records::TrinkleRecord& item : items) {
+        if (wanted && item.trinkletypeid && static_cast<double>(*item.trinkletypeid) == *wanted) {
+            return item.id;
         }
     }
     return nullptr;
@@ -91,8 +102,8 @@ json kitIn(const json& items, const json& kitType) {
 
 json kitId(std::string_view kitKey) {
     const json& kitType = field(game_config, kitKey);
-    json id = kitIn(field(user::info, "items_equipped"), kitType);
-    return id.is_null() ? kitIn(field(user::info, "items_stashed"), kitType) : id;
+    json id = kitIn(user::equipped(), kitType);
+    return id.is_null() ? kitIn(user::stashed(), kitType) : id;
 }
 
 }  // namespace
@@ -227,16 +238,7 @@ void getBuyables() {
 }
 
 void rakkleTrinkle() {
-    runAction("api/rakkle", json::object(),
-              {.onSuccess = takeRakkle, .onFailure = [](const json& reply) {
-                   if (info.is_object()) {
-                       info["rakkled"] = json::array();
-                   }
-                   openPage("rakkle", {{"error", "energy"}, {"api_call", true}});
-                   if (field(reply, "error") != kNoEnergy) {
-                       showReplyError(reply);
-                   }
-               }});
+    runAction("api/rakkle", json::object(), {.onSuccess = takeRakkle, .onFailure = failRakkle});
 }
 
 void getRakkleSites(const std::string& page) {

@@ -1,7 +1,7 @@
 // Rakkle and fights: the stats a reply patches, what it keeps, and the road of a rakkle against
 // the development server.
-#include "models/model-user/model-user.hpp"
 #include "models/model-user/fights.hpp"
+#include "models/model-user/model-user.hpp"
 #include "models/model-user/trinkles.hpp"
 
 #include <gtest/gtest.h>
@@ -95,6 +95,20 @@ TEST_F(Rakkle, HostileWithoutTheMapOfMineKeepsMyTrinkles) {
     rakkleWith({{"success", 1}, {"data", {{"hostile", {{"name", "Bog Hag"}}}}}});
     EXPECT_EQ(user::info["items_equipped"].size(), 2u);
     EXPECT_EQ(user::info["hostile"]["user_items_equipped"], json::object());
+}
+
+TEST_F(Rakkle, FindsOfTheWrongKindTakeTheFailedSearchPathAndPatchNothing) {
+    for (const json& finds : {json(3), json("5000")}) {
+        SCOPED_TRACE(finds.dump());
+        GameUtils::KillModal();
+        visits.clear();
+        rakkleWith({{"success", 1}, {"data", {{"user_gold", 999}, {"rakkled", finds}}}});
+        EXPECT_EQ(stats()["money"], 100);
+        EXPECT_EQ(user::info["rakkled"], json::array());
+        ASSERT_EQ(visits.size(), 1u);
+        EXPECT_EQ(opened()[0].params, (json{{"error", "energy"}, {"api_call", true}}));
+        EXPECT_TRUE(showing("Invalid response from server"));
+    }
 }
 
 struct FailureCase {

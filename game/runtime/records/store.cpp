@@ -1,0 +1,169 @@
+#include "runtime/records/store.hpp"
+
+#include <algorithm>
+
+#include "runtime/loose-record.hpp"
+
+namespace records {
+
+namespace {
+
+constexpr std::int64_t kLargestAmount = 9'007'199'254'740'992;
+
+std::optional<std::string> onlyText(const nlohmann::json& record, std::string_view key) {
+    const nlohmann::json& value = field(record, key);
+    return value.is_string() ? std::optional(value.get<std::string>()) : std::nullopt;
+}
+
+std::vector<AchievementEntry> achievementList(const nlohmann::json& info, std::string_view key) {
+    return readList<AchievementEntry>(field(info, key), readAchievement, key).valueOr();
+}
+
+}  // namespace
+
+Read<BuyableRecord> readBuyable(const nlohmann::json& record) {
+    std::optional<Id> id = member::id(record, "id");
+    if (!id) {
+        return Read<BuyableRecord>::incomplete("store offer without an id");
+    }
+    BuyableRecord offer;
+    offer.id = *id;
+    offer.name = member::text(record, "name");
+    offer.quote = member::text(record, "quote");
+    offer.cost = member::whole(record, "cost", 0, kLargestAmount, 0);
+    offer.cost_premium = member::whole(record, "cost_premium", 0, kLargestAmount, 0);
+    offer.rarity = static_cast<int>(member::whole(record, "rarity", 0, 1000, 0));
+    return offer;
+}
+
+Read<std::vector<BuyableRecord>> readBuyables(const nlohmann::json& list) {
+    return readList<BuyableRecord>(list, readBuyable, "buyables");
+}
+
+std::optional<std::vector<BuyableRecord>> readHeldBuyables(const nlohmann::json& info) {
+    if (!member::has(info, "buyables")) {
+        return std::nullopt;
+    }
+    return readBuyables(field(info, "buyables")).valueOr();
+}
+
+std::vector<std::pair<nlohmann::json, BuyableRecord>> heldBuyableRows(const nlohmann::json& info) {
+    std::vector<std::pair<nlohmann::json, BuyableRecord>> rows;
+    const nlohmann::json& offers = field(info, "buyables");
+    if (offers.is_array()) {
+        for (const nlohmann::json& offer : offers) {
+            if (Read<BuyableRecord> read = readBuyable(offer)) {
+                rows.emplace_back(offer, *read);
+            }
+        }
+    }
+    return rows;
+}
+
+Read<AchievementEntry> readAchievement(const nlohmann::json& record) {
+    return AchievementEntry{member::text(record, "id"), member::text(record, "name"),
+                            member::text(record, "quote")};
+}
+
+std::vector<std::string> readEarnedAchievements(const nlohmann::json& info) {
+    std::vector<std::string> earned;
+    eachMember(field(field(info, "data"), "achievements"),
+               [&earned](const nlohmann::json&, const nlohmann::json& id) {
+                   if (id.is_string() || id.is_number()) {
+                       earned.push_back(textForm(id));
+                   }
+                   return false;
+               });
+    return earned;
+}
+
+bool isAchievementEarned(const AchievementEntry& entry, const std::vector<std::string>& earned) {
+    return !entry.id.empty() && std::find(earned.begin(), earned.end(), entry.id) != earned.end();
+}
+
+TutorialStep readTutorialStep(const nlohmann::json& record) {
+    TutorialStep step;
+    step.page_name = onlyText(record, "page_name");
+    step.trigger = onlyText(record, "trigger");
+    step.threshold = member::optionalNumber(record, "threshold");
+    const nlohmann::json& text = field(record, "text");
+    step.text = text.is_null() ? std::string() : textForm(text);
+    step.pointer_x = member::optionalNumber(record, "pointer_x");
+    step.pointer_y = member::optionalNumber(record, "pointer_y");
+    step.scroll = member::optionalNumber(record, "scroll");
+    step.scroll_time = member::number(record, "scroll_time", step.scroll_time);
+    return step;
+}
+
+ContentFace readContentFace(const nlohmann::json& info) {
+    ContentFace face;
+    face.achievements = achievementList(info, "achievements");
+    face.achievements_guild = achievementList(info, "achievements_guild");
+    const nlohmann::json& steps = field(info, "tutorial");
+    if (steps.is_array()) {
+        std::vector<TutorialStep> read;
+        for (const nlohmann::json& step : steps) {
+            read.push_back(readTutorialStep(step));
+        }
+        face.tutorial = std::move(read);
+    }
+    face.beginner_mode_trophies = member::optionalNumber(info, "beginner_mode_trophies");
+    face.beginner_mode_sets = member::optionalNumber(info, "beginner_mode_sets");
+    face.buyables = readBuyables(field(info, "buyables")).valueOr();
+    face.life_per_quality = member::optionalNumber(info, "life_per_quality");
+    face.total_rarity = member::optionalNumber(info, "total_rarity");
+    face.show_rate = field(info, "show_rate") == true;
+    const nlohmann::json& notes = field(info, "register_notetypes");
+    if (notes.is_array()) {
+        for (const nlohmann::json& note : notes) {
+            if (note.is_string() || note.is_number()) {
+                face.register_notetypes.push_back(textForm(note));
+            }
+        }
+    }
+    return face;
+}
+
+TutorialProgress readTutorialProgress(const nlohmann::json& info) {
+    TutorialProgress progress;
+    progress.tutorial_done = member::number(info, "tutorial") == 1;
+    progress.tutorials_complete = member::optionalNumber(info, "tutorials_complete");
+    const nlohmann::json& stats = field(info, "data");
+    progress.rakkle = member::optionalNumber(stats, "rakkle");
+    progress.level = member::optionalNumber(stats, "level");
+    progress.mode = member::optionalNumber(stats, "mode");
+    const nlohmann::json& summary = field(info, "summary");
+    progress.num_total = member::optionalNumber(summary, "num_total");
+    progress.num_sets = member::optionalNumber(summary, "num_sets");
+    return progress;
+}
+
+PlayerArrival readPlayerArrival(const nlohmann::json& info) {
+    PlayerArrival arrival;
+    if (!info.is_object()) {
+        return arrival;
+    }
+    arrival.known = member::has(info, "id");
+    arrival.user_name = member::optionalText(info, "user_name");
+    arrival.username = member::text(info, "username");
+    return arrival;
+}
+
+namespace {
+
+bool settingOn(const nlohmann::json& info, std::string_view key) {
+    return member::number(info, key, 1) == 1;
+}
+
+}  // namespace
+
+ChatSettings readChatSettings(const nlohmann::json& info) {
+    return {settingOn(info, "chat_bar_enabled"), settingOn(info, "chat_splitscreen_enabled")};
+}
+
+bool readFacebookLinked(const nlohmann::json& info) {
+    const nlohmann::json& token = field(info, "facebook_access_token");
+    return token.is_string() ? !token.get_ref<const std::string&>().empty() : isSet(token);
+}
+
+}  // namespace records
