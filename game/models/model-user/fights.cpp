@@ -214,4 +214,13 @@ user::FightSums GetFightStats(const json& trinkles) {
     return sums;
 }
 
+user::FightSums GetFightStats(const std::vector<records::TrinkleRecord>& trinkles) {
+    user::FightSums sums;
+    for (const records::TrinkleRecord& trinkle : trinkles) {
+        sums.attack += trinkle.attack;
+        sums.defense += trinkle.defense;
+    }
+    return sums;
+}
+
 }  // namespace UserUtils
