@@ -79,19 +79,6 @@ BoardName LeaderboardName(std::optional<int> rarity) {
             GameUtils::GetRarityColor(*rarity).value_or(cl_infotext)};
 }
 
-bool LeadersNeedFetch(const json& params, const json& record, const std::string& key) {
-    return field(record, key).is_null() || !isSet(field(params, "api_call"));
-}
-
-std::vector<json> GuildLeaders(const json& leaders) {
-    std::vector<json> guilds;
-    for (const records::GuildLeader& entry : records::readGuildLeaders({{"leaders", leaders}})
-                                                 .value_or(std::vector<records::GuildLeader>{})) {
-        guilds.push_back({{"guild", entry.guild}});
-    }
-    return guilds;
-}
-
 std::shared_ptr<display::Group> NoLeadersVeil(const BoardName& board) {
     return GameUtils::GetNothing("No " + board.text + " leaders yet", kNoLeadersSubtitle,
                                  {.size = 22, .colour = board.colour});
