@@ -36,11 +36,13 @@ double addHeading(display::Group& content, const ::GamePages::BoardName& board) 
 display::ObjectPtr guildRow(const records::GuildLeader& entry, std::size_t index) {
     auto row = ::GameUtils::GetGuildRow(
         entry.guild, {.height = GameUtils::kListRowHeight, .rank = index + 1, .show_button = true});
-    const json id = entry.id ? json(*entry.id) : json();
-    row->addEventListener("tap", [id](const display::TouchEvent&) {
-        ::GamePages::ChangePage("guild_detail", std::make_shared<json>(json{{"guild_id", id}}));
-        return true;
-    });
+    // Without an id the guild page would open the player's own guild instead.
+    if (entry.id) {
+        row->addEventListener("tap", [id = *entry.id](const display::TouchEvent&) {
+            ::GamePages::ChangePage("guild_detail", std::make_shared<json>(json{{"guild_id", id}}));
+            return true;
+        });
+    }
     return row;
 }
 

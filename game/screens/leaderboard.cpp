@@ -33,11 +33,13 @@ void addGuildRows(display::Group& content, double& y,
             AddRowStripe(content, y);
         }
         auto row = GameUtils::GetGuildRow(entry.guild, {.height = RowHeight() - 6, .rank = rank});
-        const json id = entry.id ? json(*entry.id) : json();
-        row->addEventListener("tap", [id](const display::TouchEvent&) {
-            ChangePage("guild_detail", std::make_shared<json>(json{{"guild_id", id}}));
-            return true;
-        });
+        // Without an id the guild page would open the player's own guild instead.
+        if (entry.id) {
+            row->addEventListener("tap", [id = *entry.id](const display::TouchEvent&) {
+                ChangePage("guild_detail", std::make_shared<json>(json{{"guild_id", id}}));
+                return true;
+            });
+        }
         row->setPosition(0, y);
         content.insert(row);
         y += RowHeight();
