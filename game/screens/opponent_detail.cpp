@@ -516,7 +516,7 @@ std::optional<OpponentRecord> OpponentRecordFor(const json& params, const json& 
     if (records::Read<OpponentRecord> given = records::readOpponent(field(params, "opponent"))) {
         shown = *given;
     }
-    const std::optional<records::Id> id = records::member::id(params, "opponent_id");
+    const std::optional<records::Id> id = records::readPlayerId(field(params, "opponent_id"));
     if (id) {
         for (const OpponentRecord& entry :
              records::readArenaOpponents(record).value_or(std::vector<OpponentRecord>{})) {
@@ -549,8 +549,7 @@ bool IsFavorite(std::optional<records::Id> id, const std::vector<records::Id>& f
 }
 
 bool IsFavorite(const json& id, const json& favs) {
-    const json record = {{"id", id}, {"favs", favs}};
-    return IsFavorite(records::member::id(record, "id"), records::member::idList(record, "favs"));
+    return IsFavorite(records::readPlayerId(id), records::readFavs(favs));
 }
 
 OpponentView OpponentViewFor(const json& params, const OpponentRecord& opponent, std::int64_t now) {

@@ -338,3 +338,30 @@ TEST(HillKingsReader, EachKingIsPresentOnlyWhenSent) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PlayerIdReader, TakesAPositiveWholeNumberOrItsTextOnly) {
+    struct Case {
+        json value;
+        std::optional<records::Id> id;
+    };
+    const Case cases[] = {{7, 7},
+                          {"7", 7},
+                          {-1, std::nullopt},
+                          {0, std::nullopt},
+                          {0.5, std::nullopt},
+                          {1e308, std::nullopt},
+                          {"<b>7</b>", std::nullopt},
+                          {json::array({7}), std::nullopt},
+                          {json(), std::nullopt}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(records::readPlayerId(c.value), c.id) << c.value;
+    }
+    EXPECT_EQ(records::readFavs("7, 2,x,-3"), (std::vector<records::Id>{7, 2}));
+    EXPECT_EQ(records::readFavs(json::array({"4", 5})), (std::vector<records::Id>{4, 5}));
+    EXPECT_TRUE(records::readFavs(json()).empty());
+    EXPECT_TRUE(records::readFavs(std::string(20'000, ',')).empty());
+}
+
+}  // namespace

@@ -113,6 +113,14 @@ Read<std::vector<OpponentRecord>> readOpponentList(const json& list) {
     return readMap<OpponentRecord>(list, readOpponent, "opponent list");
 }
 
+std::optional<Id> readPlayerId(const json& value) {
+    return member::idValue(value);
+}
+
+std::vector<Id> readFavs(const json& favs) {
+    return member::idList(json{{"favs", favs}}, "favs");
+}
+
 std::vector<json> sentRecords(const std::vector<OpponentRecord>& opponents) {
     std::vector<json> sent;
     sent.reserve(opponents.size());
