@@ -20,8 +20,8 @@
 namespace GamePages {
 
 // The record a build shows: the hostile of the player record (with an empty `user_data`) for type
-// "hostile"; else the arena's entry of `opponent_id` (the last of several), or `opponent`. Null
-// when there is none. Equipped entries without fields are left out.
+// "hostile"; else the arena's entry of `opponent_id` (the last of several), or `opponent`. None
+// when there is none or its id is no player's. Equipped entries without fields are left out.
 std::optional<records::OpponentRecord> OpponentRecordFor(const nlohmann::json& params,
                                                          const nlohmann::json& record);
 
@@ -48,7 +48,7 @@ struct OpponentView {
     bool guildOfficer = false;  // the player is master or officer of a guild
     bool summary = false;       // the record has a trophy summary
 };
-// From the params, the record shown and the player record (user::info; the outbox through
+// From the params, the record shown and the player's face (the outbox through
 // user::isTradingWith), at the device time now.
 OpponentView OpponentViewFor(const nlohmann::json& params, const records::OpponentRecord& opponent,
                              std::int64_t now);
