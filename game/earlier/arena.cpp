@@ -11,6 +11,7 @@
 #include "models/model-user/model-user.hpp"
 #include "models/model-user/subnav.hpp"
 #include "runtime/loose-record.hpp"
+#include "runtime/records/opponent.hpp"
 
 namespace earlier::GamePages {
 namespace {
@@ -23,7 +24,8 @@ using nlohmann::json;
 PageGroup ShowArenaPage(const PageParams& params) {
     globalRegistry.last_table_position.reset();
     auto page = display::newGroup();
-    if (::GamePages::ListNeedsFetch(*params, user::info, "opponents")) {
+    const auto opponents = records::readArenaOpponents(user::info);
+    if (!opponents || !isSet(field(*params, "api_call"))) {
         globalRegistry.arena_last_table_position.reset();
         page->insert(::GameUtils::GetBG());
         user::getOpponents();
@@ -31,13 +33,13 @@ PageGroup ShowArenaPage(const PageParams& params) {
     }
     ::GamePages::PlayArrivalSound("sounds/sword.mp3", *params);
     auto content = display::newGroup();
-    GameUtils::AddList(
-        *content, "Opponents:", ::GamePages::ListEntries(field(user::info, "opponents")),
-        [](const json& entry, std::size_t) {
-            return GameUtils::PlayerRow(entry, {.attack = true,
-                                                .button = "attack",
-                                                .beforeOpen = ::GameUtils::ArenaLockTableScroll});
-        });
+    GameUtils::AddList(*content, "Opponents:", records::sentRecords(*opponents),
+                       [](const json& entry, std::size_t) {
+                           return GameUtils::PlayerRow(
+                               entry, {.attack = true,
+                                       .button = "attack",
+                                       .beforeOpen = ::GameUtils::ArenaLockTableScroll});
+                       });
     GameUtils::ListScreen screen = GameUtils::UnderStrip(140);
     screen.strips = {::UserUtils::GetArenaSubnav()};
     auto list = GameUtils::FrameListScreen(*page, content, screen);

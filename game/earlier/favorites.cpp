@@ -11,6 +11,7 @@
 #include "models/model-user/social.hpp"
 #include "models/model-user/subnav.hpp"
 #include "runtime/loose-record.hpp"
+#include "runtime/records/opponent.hpp"
 #include "screens/favorites.hpp"
 
 namespace earlier::GamePages {
@@ -19,22 +20,25 @@ namespace {
 namespace display = engine::display;
 using nlohmann::json;
 
-std::shared_ptr<display::Group> favoriteRow(const json& entry, std::int64_t now) {
+std::shared_ptr<display::Group> favoriteRow(const records::OpponentRecord& entry,
+                                            std::int64_t now) {
     // The button is asked for in beginner and full mode alike.
     const bool unprotected = ::GamePages::FavoriteAttackable(entry, true, now);
-    return GameUtils::PlayerRow(entry, {.attack = true, .button = unprotected ? "attack" : ""});
+    return GameUtils::PlayerRow(entry.sent.record,
+                                {.attack = true, .button = unprotected ? "attack" : ""});
 }
 
 }  // namespace
 
 PageGroup ShowFavoritesPage(const PageParams& params) {
     auto page = display::newGroup();
-    if (::GamePages::ListNeedsFetch(*params, user::info, "favorites")) {
+    const auto favorites = records::readFavorites(user::info);
+    if (!favorites || !isSet(field(*params, "api_call"))) {
         page->insert(::GameUtils::GetBG());
         user::getFavorites();
         return {.group = page};
     }
-    const auto entries = ::GamePages::ListEntries(field(user::info, "favorites"));
+    const std::vector<records::OpponentRecord>& entries = *favorites;
     auto content = display::newGroup();
     GameUtils::ListScreen screen = GameUtils::UnderStrip(140);
     if (entries.empty()) {
@@ -43,9 +47,9 @@ PageGroup ShowFavoritesPage(const PageParams& params) {
             {.subtitle_size = 10});
     } else {
         const std::int64_t now = engine::runtime().clock().osTime();
-        GameUtils::AddList(*content, "Favorites:", entries, [now](const json& entry, std::size_t) {
-            return favoriteRow(entry, now);
-        });
+        GameUtils::AddList(
+            *content, "Favorites:", records::sentRecords(entries),
+            [now, &entries](const json&, std::size_t i) { return favoriteRow(entries[i], now); });
     }
     screen.strips = {::UserUtils::GetArenaSubnav()};
     GameUtils::FrameListScreen(*page, content, screen);

@@ -46,7 +46,8 @@ void growBox(display::Rect& box, double by) {
         {.y = box.y() + by / 2, .yScale = box.yScale() * (height + by) / height, .time = kOpenMs});
 }
 
-void openRow(FightRows& list, std::size_t index, display::Group& row, const json& fight) {
+void openRow(FightRows& list, std::size_t index, display::Group& row,
+             const records::FightRecord& fight) {
     const double height = ::GameUtils::DrawFightDetails(fight, row, kRowHeight);
     if (auto box = list.box.lock()) {
         growBox(*box, height);
@@ -61,7 +62,8 @@ void openRow(FightRows& list, std::size_t index, display::Group& row, const json
 struct RowTaps {
     std::shared_ptr<FightRows> list;
     std::size_t index;
-    json fight, opponent;  // opponent: null when the reply left them out
+    records::FightRecord fight;
+    json opponent;  // as sent; null when the reply left them out
 };
 
 void tapRow(const RowTaps& taps, display::Group& row, bool& opened, double x) {
@@ -82,11 +84,16 @@ void tapRow(const RowTaps& taps, display::Group& row, bool& opened, double x) {
     }
 }
 
-std::shared_ptr<display::Group> fightRow(const ::GamePages::FightHistoryRow& shown, bool won,
+std::shared_ptr<display::Group> fightRow(const ::GamePages::FightHistoryRow& shown,
+                                         const records::OpponentRecord* other, bool won,
                                          std::int64_t now) {
-    const json record = shown.opponent.is_null() ? json{{"user_data", {{"user_name", shown.title}}}}
-                                                 : shown.opponent;
-    const bool open = !shown.opponent.is_null() && !::GamePages::OpponentProtected(record, now);
+    records::OpponentRecord record;
+    if (other) {
+        record = *other;
+    } else {
+        record.user_data.user_name = shown.title;
+    }
+    const bool open = other && !::GamePages::OpponentProtected(record, now);
     auto row = ::GameUtils::GetUserRow(record, {.button = open ? "attack" : "",
                                                 .hide_button = !open,
                                                 .tag_line = shown.tagline,
@@ -97,11 +104,12 @@ std::shared_ptr<display::Group> fightRow(const ::GamePages::FightHistoryRow& sho
     return row;
 }
 
-void addRow(display::Group& content, const std::shared_ptr<FightRows>& list, const json& fight,
-            const ::GamePages::FightHistoryRow& shown, double y) {
-    const json playerId = field(user::data(), "id");
+void addRow(display::Group& content, const std::shared_ptr<FightRows>& list,
+            const records::FightRecord& fight, const ::GamePages::FightHistoryRow& shown,
+            const records::OpponentRecord* other, double y) {
+    const std::optional<records::Id> playerId = user::face().stats.id;
     const std::int64_t now = engine::runtime().clock().osTime();
-    auto row = fightRow(shown, idEq(field(fight, "winner_id"), playerId), now);
+    auto row = fightRow(shown, other, fight.winner_id && fight.winner_id == playerId, now);
     RowTaps taps{list, list->rows.size(), fight, shown.opponent};
     std::weak_ptr<display::Group> weak = row;
     row->addEventListener("tap",
@@ -116,8 +124,18 @@ void addRow(display::Group& content, const std::shared_ptr<FightRows>& list, con
     list->rows.push_back(row);
 }
 
-void addFights(display::Group& content, const json& history, double top) {
-    const auto fights = ::GamePages::ListEntries(field(history, "fights"));
+// The other player of the fight, when the reply has them.
+const records::OpponentRecord* otherOf(const records::FightHistory& history,
+                                       const records::FightRecord& fight,
+                                       std::optional<records::Id> playerId) {
+    const bool defended = fight.defender_id && fight.defender_id == playerId;
+    const std::optional<records::Id> id = defended ? fight.attacker_id : fight.defender_id;
+    const auto found = id ? history.opponents.find(*id) : history.opponents.end();
+    return found == history.opponents.end() ? nullptr : &found->second;
+}
+
+void addFights(display::Group& content, const records::FightHistory& history, double top) {
+    const std::vector<records::FightRecord>& fights = history.fights;
     auto box = display::newRect(&content, scale320(10), top, gameWidth() - scale320(20),
                                 kRowHeight * static_cast<double>(fights.size()));
     box->setFillColor({0, 0, 0, 0});
@@ -125,12 +143,13 @@ void addFights(display::Group& content, const json& history, double top) {
     box->setStrokeColor(cl_rowstroke.color());
     auto list = std::make_shared<FightRows>();
     list->box = box;
-    const json playerId = field(user::data(), "id");
+    const std::optional<records::Id> playerId = user::face().stats.id;
     const std::int64_t now = engine::runtime().clock().osTime();
     for (std::size_t i = 0; i < fights.size(); ++i) {
-        const auto shown = ::GamePages::FightHistoryRowFor(fights[i], field(history, "opponents"),
-                                                           playerId, now, 2);
-        addRow(content, list, fights[i], shown, top + kRowHeight * static_cast<double>(i));
+        const auto shown =
+            ::GamePages::FightHistoryRowFor(fights[i], history.opponents, playerId, now, 2);
+        addRow(content, list, fights[i], shown, otherOf(history, fights[i], playerId),
+               top + kRowHeight * static_cast<double>(i));
     }
 }
 
@@ -138,21 +157,21 @@ void addFights(display::Group& content, const json& history, double top) {
 
 PageGroup ShowFightHistoryPage(const PageParams& params) {
     auto page = display::newGroup();
-    if (::GamePages::ListNeedsFetch(*params, user::info, "fight_history")) {
+    const std::optional<records::FightHistory> history = records::readFightHistory(user::info);
+    if (!history || !isSet(field(*params, "api_call"))) {
         page->insert(::GameUtils::GetBG());
         user::getFightHistory();
         return {.group = page};
     }
-    const json& history = field(user::info, "fight_history");
     auto content = display::newGroup();
     const double top = GameUtils::AddListHeader(*content, "Fight History");
     GameUtils::ListScreen screen = GameUtils::UnderStrip(130);
-    if (::GamePages::ListEntries(field(history, "fights")).empty()) {
+    if (history->fights.empty()) {
         screen.veil = ::GameUtils::GetNothing(
             "No History", "Scrap it out in the Arena to take or trash others' trinkle");
         screen.veilUnderList = true;
     } else {
-        addFights(*content, history, top);
+        addFights(*content, *history, top);
     }
     screen.strips = {::UserUtils::GetArenaSubnav()};
     GameUtils::FrameListScreen(*page, content, screen);

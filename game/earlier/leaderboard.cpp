@@ -12,6 +12,7 @@
 #include "runtime/config-trinkle.hpp"
 #include "runtime/general-utils.hpp"
 #include "runtime/loose-record.hpp"
+#include "runtime/records/opponent.hpp"
 #include "screens/leaderboard.hpp"
 
 namespace earlier::GamePages {
@@ -32,14 +33,16 @@ double addHeading(display::Group& content, const ::GamePages::BoardName& board) 
     return top;
 }
 
-display::ObjectPtr guildRow(const json& entry, std::size_t index) {
-    const json& guild = field(entry, "guild");
+display::ObjectPtr guildRow(const records::GuildLeader& entry, std::size_t index) {
     auto row = ::GameUtils::GetGuildRow(
-        guild, {.height = GameUtils::kListRowHeight, .rank = index + 1, .show_button = true});
-    row->addEventListener("tap", [id = field(guild, "id")](const display::TouchEvent&) {
-        ::GamePages::ChangePage("guild_detail", std::make_shared<json>(json{{"guild_id", id}}));
-        return true;
-    });
+        entry.guild, {.height = GameUtils::kListRowHeight, .rank = index + 1, .show_button = true});
+    // Without an id the guild page would open the player's own guild instead.
+    if (entry.id) {
+        row->addEventListener("tap", [id = *entry.id](const display::TouchEvent&) {
+            ::GamePages::ChangePage("guild_detail", std::make_shared<json>(json{{"guild_id", id}}));
+            return true;
+        });
+    }
     return row;
 }
 
@@ -50,14 +53,12 @@ GameUtils::RowBuilder playerRows(const std::string& mode) {
     };
 }
 
-void addBoard(display::Group& content, const std::string& mode, const ::GamePages::BoardName& board,
-              const std::vector<json>& entries) {
+void addBoard(display::Group& content, const ::GamePages::BoardName& board, std::size_t count,
+              const std::function<display::ObjectPtr(std::size_t)>& makeRow) {
     const double top = addHeading(content, board);
-    const GameUtils::RowBuilder makeRow =
-        mode == "guilds" ? GameUtils::RowBuilder(guildRow) : playerRows("leaderboard");
-    GameUtils::AddListFrame(content, top, entries.size());
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        GameUtils::AddListRow(content, makeRow(entries[i], i), top, i);
+    GameUtils::AddListFrame(content, top, count);
+    for (std::size_t i = 0; i < count; ++i) {
+        GameUtils::AddListRow(content, makeRow(i), top, i);
     }
 }
 
@@ -71,21 +72,30 @@ PageGroup ShowLeaderboardPage(const PageParams& params) {
     auto page = display::newGroup();
     const std::string mode = ::GamePages::LeaderboardMode(*params);
     const std::optional<int> rarity = ::GamePages::LeaderboardRarity(*params);
-    if (::GamePages::LeadersNeedFetch(*params, user::info, "leaders")) {
+    const auto players = records::readLeaders(user::info);
+    if (!players || !isSet(field(*params, "api_call"))) {
         page->insert(::GameUtils::GetBG());
         user::getLeaders(rarity ? json(*rarity) : json(), mode);
         return {.group = page};
     }
     const ::GamePages::BoardName board = ::GamePages::LeaderboardName(rarity);
-    const json& leaders = field(user::info, "leaders");
-    const std::vector<json> entries =
-        mode == "guilds" ? ::GamePages::GuildLeaders(leaders) : ::GamePages::ListEntries(leaders);
+    const bool guilds = mode == "guilds";
+    const std::vector<records::GuildLeader> guildEntries =
+        guilds ? records::readGuildLeaders(user::info).value_or(std::vector<records::GuildLeader>{})
+               : std::vector<records::GuildLeader>{};
+    const std::vector<json> sent = records::sentRecords(*players);
+    const std::size_t count = guilds ? guildEntries.size() : sent.size();
     auto content = display::newGroup();
     GameUtils::ListScreen screen = GameUtils::UnderStrip(160);
-    if (entries.empty()) {
+    if (count == 0) {
         screen.veil = ::GamePages::NoLeadersVeil(board);
+    } else if (guilds) {
+        addBoard(*content, board, count,
+                 [&guildEntries](std::size_t i) { return guildRow(guildEntries[i], i); });
     } else {
-        addBoard(*content, mode, board, entries);
+        addBoard(*content, board, count, [&sent, rows = playerRows("leaderboard")](std::size_t i) {
+            return rows(sent[i], i);
+        });
     }
     screen.strips = {::GameUtils::GetRaritySubnav(RarityStripPage(mode)),
                      ::UserUtils::GetLeaderboardSubnav()};
@@ -95,12 +105,13 @@ PageGroup ShowLeaderboardPage(const PageParams& params) {
 
 PageGroup ShowLeaderboardStrengthPage(const PageParams& params) {
     auto page = display::newGroup();
-    if (::GamePages::LeadersNeedFetch(*params, user::info, "strength_leaders")) {
+    const auto leaders = records::readStrengthLeaders(user::info);
+    if (!leaders || !isSet(field(*params, "api_call"))) {
         page->insert(::GameUtils::GetBG());
         user::getStrengthLeaders(field(*params, "rarity"));
         return {.group = page};
     }
-    const auto entries = ::GamePages::ListEntries(field(user::info, "strength_leaders"));
+    const std::vector<json> entries = records::sentRecords(*leaders);
     auto content = display::newGroup();
     GameUtils::ListScreen screen = GameUtils::UnderStrip(170);
     if (entries.empty()) {

@@ -40,14 +40,21 @@ constexpr double kBannerLine = 18;
 // What one build shows.
 struct Shown {
     const json& params;
-    const json& record;
+    const records::OpponentRecord& record;
     const OpponentView& view;
     const Controls& c;
     std::string name;
 };
 
-json idOf(const json& record) {
-    return field(field(record, "user_data"), "id");
+// The id as the actions take it; null for a hostile.
+json idOf(const records::OpponentRecord& record) {
+    return record.user_data.id ? json(*record.user_data.id) : json();
+}
+
+// The trinkle id of a row the kit draws from the record as sent.
+json trinkleIdOf(const json& item) {
+    records::Read<records::TrinkleRecord> trinkle = records::readTrinkle(item);
+    return trinkle ? json(trinkle->id) : json();
 }
 
 void open(const std::string& page, json params) {
@@ -84,11 +91,11 @@ void addNameControl(display::Group& content, double y, const Shown& s) {
     const json id = idOf(s.record);
     std::vector<Placed> control;
     if (s.c.nameAttack) {
-        control.push_back({"Attack", "cool", 255, [r = s.record] { user::fight(r); }});
+        control.push_back({"Attack", "cool", 255, [r = s.record.sent.record] { user::fight(r); }});
     } else if (s.c.nameTrade == Controls::Trade::Cancel) {
         control.push_back({"Cancel Trade", "bad", 255, [id] { user::cancelTrade(id); }});
     } else if (s.c.nameTrade == Controls::Trade::Propose) {
-        control.push_back({"Propose Trade", "good", 255, [r = s.record] {
+        control.push_back({"Propose Trade", "good", 255, [r = s.record.sent.record] {
                                open("opponent_detail", {{"opponent", r}, {"mode", "trade"}});
                            }});
     }
@@ -105,13 +112,12 @@ void addHeader(display::Group& content, double& y, const Shown& s) {
         skull->setAnchor(0, 1);
         skull->setPosition(scale320(12), y + height);
         skull->setAlpha(0.5);
-        auto quote = util::wrappedText(textForm(field(s.record, "quote")), 40, 11, {},
-                                       cl_passivetext, scale320(130));
+        auto quote = util::wrappedText(s.record.quote, 40, 11, {}, cl_passivetext, scale320(130));
         quote->setPosition(0, y + 22);
         content.insert(quote);
     }
     content.insert(centerText(s.name, 160, y + 14, 16, true, cl_white, 290));
-    const auto sums = ::UserUtils::GetFightStats(field(s.record, "user_items_equipped"));
+    const auto sums = ::UserUtils::GetFightStats(s.record.user_items_equipped);
     content.insert(leftText("Attack: " + number_format(numberValue(sums.attack)), 25, y + 38, 14,
                             false, cl_infotext));
     content.insert(leftText("Defense: " + number_format(numberValue(sums.defense)), 25, y + 56, 14,
@@ -138,9 +144,9 @@ void addFirstRow(display::Group& content, double& y, const Shown& s) {
     const json id = idOf(s.record);
     std::vector<Placed> buttons;
     if (s.c.rowAttack) {
-        buttons.push_back({"Attack", "cool", 60, [r = s.record] { user::fight(r); }});
+        buttons.push_back({"Attack", "cool", 60, [r = s.record.sent.record] { user::fight(r); }});
     } else if (s.c.rowPropose) {
-        buttons.push_back({"Propose Trade", "", 60, [r = s.record] {
+        buttons.push_back({"Propose Trade", "", 60, [r = s.record.sent.record] {
                                open("opponent_detail", {{"opponent", r}, {"mode", "trade"}});
                            }});
     }
@@ -155,7 +161,7 @@ void addFirstRow(display::Group& content, double& y, const Shown& s) {
 }
 
 void addTrophyCase(display::Group& content, double& y, const Shown& s) {
-    auto panel = ::GameUtils::GetTrophySummary(field(s.record, "summary"));
+    auto panel = ::GameUtils::GetTrophySummary(s.record.sent.summary);
     panel->setPosition(0, y);
     content.insert(panel);
     y = panel->contentBounds().yMax + 8;
@@ -217,14 +223,14 @@ void addNoItems(display::Group& content, double& y, const std::string& name) {
 }
 
 void addOpponentTrinkles(display::Group& content, double& y, const Shown& s) {
-    const json& items = field(s.record, "user_items_equipped");
-    if (!items.is_object() || items.empty()) {
+    const json& items = s.record.sent.user_items_equipped;
+    if (items.empty()) {
         addNoItems(content, y, s.name);
         return;
     }
     const ::GameUtils::ItemRowOptions options{.hide_info = s.c.masked, .hide_button = true};
     addRows(content, y, ::GameUtils::TrinkleForShow(items), [&](const json& item) {
-        return listedRow(item, options, ::GamePages::OpponentPick(s.c, field(item, "id")),
+        return listedRow(item, options, ::GamePages::OpponentPick(s.c, trinkleIdOf(item)),
                          s.view.hostile ? nullptr : detailOf(item, s.params));
     });
 }
@@ -270,7 +276,7 @@ void addSecondRow(display::Group& content, double& y, const Shown& s) {
             break;
         case Controls::Action::TrophyButton:
             buttons.push_back(
-                {"Trophies", "", buttons.empty() ? 160.0 : 240.0, [r = s.record] {
+                {"Trophies", "", buttons.empty() ? 160.0 : 240.0, [r = s.record.sent.record] {
                      open("opponent_detail", {{"opponent", r}, {"mode", "leaderboard"}});
                  }});
             break;
@@ -284,7 +290,7 @@ void addOwnTrinkles(display::Group& content, double& y, const Shown& s) {
     const bool trading = s.c.pick == Controls::Pick::Several;
     addRows(content, y, ::GamePages::OwnTrinkleRows(trading), [&](const json& item) {
         return listedRow(item, {.hide_button = true},
-                         ::GamePages::OwnPick(trading, field(item, "id")),
+                         ::GamePages::OwnPick(trading, trinkleIdOf(item)),
                          detailOf(item, s.params));
     });
 }
@@ -314,7 +320,7 @@ std::shared_ptr<display::Group> drawContent(const Shown& s) {
 
 // The fight's rounds drawn in a box at the content's top, everything there before moving down
 // under them.
-void openDetails(display::Group& content, const json& fight) {
+void openDetails(display::Group& content, const records::FightRecord& fight) {
     auto details = display::newGroup();
     const double height = ::GameUtils::DrawFightDetails(fight, *details, 0);
     auto box = display::newRect(nullptr, scale320(10), 0, gameWidth() - scale320(20), height);
@@ -331,7 +337,7 @@ void openDetails(display::Group& content, const json& fight) {
 }
 
 std::shared_ptr<display::Group> banner(const std::vector<std::string>& lines, bool won,
-                                       const json& fight,
+                                       const std::optional<records::FightRecord>& fight,
                                        const std::shared_ptr<display::Group>& content) {
     auto band = display::newGroup();
     const double height = kBannerLine * static_cast<double>(lines.size()) + 10;
@@ -341,10 +347,10 @@ std::shared_ptr<display::Group> banner(const std::vector<std::string>& lines, bo
         band->insert(centerText(lines[i], 160, 14 + kBannerLine * static_cast<double>(i),
                                 i == 0 ? 16 : 13, true, cl_white, 300));
     }
-    if (!fight.is_null()) {
+    if (fight) {
         auto opened = std::make_shared<bool>(false);
         std::weak_ptr<display::Group> weak = content;
-        band->addEventListener("tap", [opened, weak, fight](const display::TouchEvent&) {
+        band->addEventListener("tap", [opened, weak, fight = *fight](const display::TouchEvent&) {
             auto shown = weak.lock();
             if (!*opened && shown) {
                 *opened = true;
@@ -369,8 +375,12 @@ PageGroup framePage(const Shown& s) {
     const bool fought = !s.view.outcome.empty();
     page->insert(::GameUtils::GetBG(false, {{"dark", fought || s.view.hostile}}));
     auto content = drawContent(s);
-    const json& fight = field(s.params, "fight_history");
-    const auto lines = FightBannerLines(s.view, s.name, !fight.is_null());
+    std::optional<records::FightRecord> fight;
+    if (records::Read<records::FightRecord> sent =
+            records::readFight(field(s.params, "fight_history"))) {
+        fight = *sent;
+    }
+    const auto lines = FightBannerLines(s.view, s.name, fight.has_value());
     auto list = tableList({{{"content", content}}}, {.padding = 0, .top = 0, .bottom = 120});
     double top = num(field(gen_config, "scroll_offset"));
     std::shared_ptr<display::Group> band;
@@ -412,17 +422,18 @@ PageGroup ShowOpponentDetailPage(const PageParams& params) {
         given["mode"] = "scouting";
     }
     ::GamePages::EnterOpponentSelections(given["mode"]);
-    const json record = ::GamePages::OpponentRecordFor(given, user::info);
-    if (record.is_null()) {
+    const std::optional<records::OpponentRecord> shown =
+        ::GamePages::OpponentRecordFor(given, user::info);
+    if (!shown) {
         auto page = display::newGroup();
         ::GamePages::ShowWithoutOpponent(*page, given);
         return {.group = page};
     }
     const OpponentView view =
-        ::GamePages::OpponentViewFor(given, record, engine::runtime().clock().osTime());
+        ::GamePages::OpponentViewFor(given, *shown, engine::runtime().clock().osTime());
     const Controls controls = ::GamePages::OpponentControlsFor(view, false);
     return framePage(
-        {given, record, view, controls, ::GamePages::OpponentName(record, view.hostile)});
+        {given, *shown, view, controls, ::GamePages::OpponentName(*shown, view.hostile)});
 }
 
 }  // namespace earlier::GamePages

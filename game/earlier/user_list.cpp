@@ -6,6 +6,7 @@
 #include "kit/ranked-rows.hpp"
 #include "runtime/config-trinkle.hpp"
 #include "runtime/loose-record.hpp"
+#include "runtime/records/opponent.hpp"
 
 namespace earlier::GamePages {
 namespace {
@@ -18,7 +19,8 @@ using nlohmann::json;
 PageGroup ShowUserListPage(const PageParams& params) {
     auto page = display::newGroup();
     auto content = display::newGroup();
-    const auto entries = ::GamePages::ListEntries(field(*params, "users"));
+    const std::vector<records::OpponentRecord> entries =
+        records::readOpponentList(field(*params, "users")).valueOr();
     GameUtils::ListScreen screen{.top = num(field(gen_config, "scroll_offset")), .bottom = 140};
     if (entries.empty()) {
         screen.veil = ::GameUtils::GetNothing("No Users found",
@@ -26,13 +28,11 @@ PageGroup ShowUserListPage(const PageParams& params) {
     } else {
         const bool friends = field(*params, "mode") == "facebook";
         GameUtils::AddList(
-            *content, textForm(field(*params, "type")) + ":", entries,
-            [friends](const json& entry, std::size_t) {
-                const json& name = field(entry, "name");
-                return GameUtils::PlayerRow(
-                    entry, {.attack = true,
-                            .button = "attack",
-                            .tagline = friends && name.is_string() ? name.get<std::string>() : ""});
+            *content, textForm(field(*params, "type")) + ":", records::sentRecords(entries),
+            [friends, &entries](const json& entry, std::size_t i) {
+                return GameUtils::PlayerRow(entry, {.attack = true,
+                                                    .button = "attack",
+                                                    .tagline = friends ? entries[i].name : ""});
             });
     }
     GameUtils::FrameListScreen(*page, content, screen);

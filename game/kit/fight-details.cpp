@@ -56,35 +56,33 @@ class RoundsLayout {
     std::vector<display::ObjectPtr> objects_;
 };
 
-bool playerAttacked(const json& round) {
-    return idEq(field(round, "attacker"), field(user::data(), "id"));
-}
-
-void layRound(RoundsLayout& layout, const json& round, int number) {
+void layRound(RoundsLayout& layout, const records::FightRound& round, int number,
+              std::optional<records::Id> playerId) {
     layout.line("Round " + std::to_string(number) + ":", 12, true, cl_infotextdark, kHeaderPitch);
-    std::string note = util::wrap(textForm(field(round, "note")), kNoteWrap);
+    std::string note = util::wrap(round.note, kNoteWrap);
     for (const std::string& piece : explode('\n', note)) {
         layout.line(piece, 11, false, cl_infotextdark, kLinePitch);
     }
-    const ColorTriple& colour = playerAttacked(round) ? cl_goodthingsdark : cl_badthingsdark;
+    const bool playerAttacked = round.attacker && round.attacker == playerId;
+    const ColorTriple& colour = playerAttacked ? cl_goodthingsdark : cl_badthingsdark;
     auto outcome = [&](const std::string& text, const ColorTriple& c) {
         layout.line(text, 11, true, c, kLinePitch);
     };
-    if (isSet(field(round, "kill"))) {
+    if (round.kill) {
         outcome("Instant kill shot!", colour);
         return;
     }
-    if (isSet(field(round, "extra"))) {
-        outcome(textForm(round["extra"]), colour);
+    if (round.extra) {
+        outcome(*round.extra, colour);
     }
-    if (num(field(round, "points")) > 0) {
-        outcome("Scores: +" + textForm(round["points"]), colour);
+    if (round.points > 0) {
+        outcome("Scores: +" + textForm(numberValue(round.points)), colour);
     }
-    if (isSet(field(round, "bonus"))) {
-        outcome("Bonus: " + textForm(round["bonus"]), colour);
+    if (round.bonus) {
+        outcome("Bonus: " + *round.bonus, colour);
     }
-    if (isSet(field(round, "broken"))) {
-        outcome(textForm(round["broken"]), cl_orange);
+    if (round.broken) {
+        outcome(*round.broken, cl_orange);
     }
 }
 
@@ -100,8 +98,8 @@ std::shared_ptr<display::Group> fightButton(const std::string& label, const std:
 }
 
 // Counts below 0 mean nothing has been trophied yet.
-double countOf(const json& summary, const char* key) {
-    return std::max(num(field(summary, key)), 0.0);
+double countOf(std::int64_t count) {
+    return static_cast<double>(std::max<std::int64_t>(count, 0));
 }
 
 // A target of 0 (or none below it) is met from the start.
@@ -125,20 +123,22 @@ void progressRow(display::Group& panel, const std::string& label, double count, 
     bar->setPosition(left + 1, y);
 }
 
-void layRounds(RoundsLayout& layout, const json& fight) {
-    const json& rounds = field(field(fight, "note"), "rounds");
-    if (rounds.is_array()) {
-        int number = 0;
-        for (const json& round : rounds) {
-            layRound(layout, round, ++number);
-            layout.gap(kRoundGap);
-        }
+void layRounds(RoundsLayout& layout, const records::FightRecord& fight) {
+    const std::optional<records::Id> playerId = user::face().stats.id;
+    int number = 0;
+    for (const records::FightRound& round : fight.note.rounds) {
+        layRound(layout, round, ++number, playerId);
+        layout.gap(kRoundGap);
     }
 }
 
 }  // namespace
 
 double DrawFightDetails(const json& fight, display::Group& group, double offset) {
+    return DrawFightDetails(records::readFight(fight).valueOr(), group, offset);
+}
+
+double DrawFightDetails(const records::FightRecord& fight, display::Group& group, double offset) {
     RoundsLayout layout(kInset, offset + kRoundGap);
     layRounds(layout, fight);
     for (const auto& object : layout.objects()) {
@@ -148,6 +148,10 @@ double DrawFightDetails(const json& fight, display::Group& group, double offset)
 }
 
 void ShowFightDetails(const json& fight, const json& opponent) {
+    ShowFightDetails(records::readFight(fight).valueOr(), opponent);
+}
+
+void ShowFightDetails(const records::FightRecord& fight, const json& opponent) {
     const double width = gameWidth() / 1.1;
     const double left = (gameWidth() - width) / 2;
     const double top = scale320(kModalY);
@@ -176,7 +180,7 @@ void ShowFightDetails(const json& fight, const json& opponent) {
 }
 
 std::shared_ptr<display::Group> ShowBeginnerModeProgress(const BeginnerProgressOptions& options) {
-    const json& summary = field(user::info, "summary");
+    const records::TrophySummary summary = user::face().summary;
     const json& content = GameContent::info;
     auto panel = display::newGroup();
     const json& room = field(content, "beginner_mode_roomname");
@@ -184,9 +188,9 @@ std::shared_ptr<display::Group> ShowBeginnerModeProgress(const BeginnerProgressO
                              0, 16, true, options.title_color.value_or(cl_white), std::nullopt,
                              {.font = "Miso"}));
     const ColorTriple colour = options.text_color.value_or(cl_infotext);
-    progressRow(*panel, "Trinkle Trophied: ", countOf(summary, "num_total"),
+    progressRow(*panel, "Trinkle Trophied: ", countOf(summary.num_total),
                 field(content, "beginner_mode_trophies"), 25, colour);
-    progressRow(*panel, "Sets Trophied: ", countOf(summary, "num_sets"),
+    progressRow(*panel, "Sets Trophied: ", countOf(summary.num_sets),
                 field(content, "beginner_mode_sets"), 50, colour);
     return panel;
 }

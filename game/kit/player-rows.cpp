@@ -6,6 +6,7 @@
 #include "runtime/lib-debug.hpp"
 #include "runtime/loose-record.hpp"
 #include "runtime/pages.hpp"
+#include "runtime/record.hpp"
 #include "runtime/registry.hpp"
 #include "runtime/util.hpp"
 
@@ -104,24 +105,30 @@ std::string GetDifficultyIcon(const user::FightSums& opponent, const user::Fight
     return std::string("images/icons/difficulty_") + colour + ".png";
 }
 
-std::string GetUserRowName(const json& opponent) {
-    const json& userName = field(field(opponent, "user_data"), "user_name");
+std::string GetUserRowName(const records::OpponentRecord& opponent) {
+    const std::optional<std::string>& userName = opponent.user_data.user_name;
     // The row never shows another player's e-mail address.
-    std::string name = userName.is_string() && !userName.get<std::string>().empty()
-                           ? userName.get<std::string>()
-                           : "Unnamed player";
-    const json& tag = field(opponent, "guild_shortname");
-    if (tag.is_string() && !tag.get<std::string>().empty()) {
-        name = "[" + tag.get<std::string>() + "] " + name;
+    std::string name = userName && !userName->empty() ? *userName : "Unnamed player";
+    const std::optional<std::string>& tag = opponent.guild_shortname;
+    if (tag && !tag->empty()) {
+        name = "[" + *tag + "] " + name;
     }
     return name;
 }
 
+std::string GetUserRowName(const json& opponent) {
+    return GetUserRowName(records::readOpponent(opponent).valueOr());
+}
+
 std::shared_ptr<display::Group> GetUserRow(const json& opponent, const UserRowOptions& options) {
+    return GetUserRow(records::readOpponent(opponent).valueOr(), options);
+}
+
+std::shared_ptr<display::Group> GetUserRow(const records::OpponentRecord& opponent,
+                                           const UserRowOptions& options) {
     auto row = display::newGroup();
-    const json& equipped = field(opponent, "user_items_equipped");
-    const user::FightSums theirs = UserUtils::GetFightStats(equipped);
-    const user::FightSums mine = UserUtils::GetFightStats(field(user::info, "items_equipped"));
+    const user::FightSums theirs = UserUtils::GetFightStats(opponent.user_items_equipped);
+    const user::FightSums mine = UserUtils::GetFightStats(user::equipped());
 
     const double artLeft = scale320(25);
     auto art = scaleWidthTo(display::newImage(row.get(), "images/menu_pages/listbox_empty.png"),
@@ -144,7 +151,8 @@ std::shared_ptr<display::Group> GetUserRow(const json& opponent, const UserRowOp
                            kMiso));
         nameX = 50;
     }
-    const bool own = idEq(field(field(opponent, "user_data"), "id"), field(user::data(), "id"));
+    const std::optional<records::Id> ownId = user::face().stats.id;
+    const bool own = opponent.user_data.id && opponent.user_data.id == ownId;
     const int tagLines = !options.tag_line.empty() + !options.tag_line2.empty();
     double lineY = middle - 5 * tagLines;
     put(*row, leftText(GetUserRowName(opponent), nameX, lineY, 15, false,
@@ -156,7 +164,7 @@ std::shared_ptr<display::Group> GetUserRow(const json& opponent, const UserRowOp
         }
     }
 
-    if (isSet(equipped)) {
+    if (!opponent.sent.user_items_equipped.is_null()) {
         const double statsRight = artRight - scale320(30);
         // Plain sums, as the item rows show attack and defense.
         const auto sum = [](double value) { return textForm(numberValue(value)); };

@@ -3,6 +3,7 @@
 #include "engine/display.hpp"
 #include "models/model-user/fights.hpp"
 #include "runtime/config-trinkle.hpp"
+#include "runtime/records/opponent.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -29,6 +30,7 @@ std::string GetDifficultyIcon(const user::FightSums& opponent, const user::Fight
 
 // The name a player row shows: the user name, or a neutral placeholder (never an e-mail
 // address), after "[tag] " when the player is in a guild.
+std::string GetUserRowName(const records::OpponentRecord& opponent);
 std::string GetUserRowName(const nlohmann::json& opponent);
 
 struct UserRowOptions {
@@ -42,6 +44,8 @@ struct UserRowOptions {
     std::optional<ColorTriple> name_color;  // absent: green for the player, else cl_infotext
 };
 
+std::shared_ptr<engine::display::Group> GetUserRow(const records::OpponentRecord& opponent,
+                                                   const UserRowOptions& options = {});
 std::shared_ptr<engine::display::Group> GetUserRow(const nlohmann::json& opponent,
                                                    const UserRowOptions& options = {});
 

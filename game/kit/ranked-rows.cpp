@@ -4,8 +4,8 @@
 
 #include "kit/conventions.hpp"
 #include "kit/player-rows.hpp"
-#include "models/model-user/model-user.hpp"
 #include "models/model-user/fights.hpp"
+#include "models/model-user/model-user.hpp"
 #include "runtime/general-utils.hpp"
 #include "runtime/pages.hpp"
 
@@ -16,6 +16,10 @@ namespace display = engine::display;
 using nlohmann::json;
 
 }  // namespace
+
+void OpenOpponent(const records::OpponentRecord& entry, const std::string& mode) {
+    OpenOpponent(entry.sent.record, mode);
+}
 
 void OpenOpponent(const json& entry, const std::string& mode) {
     ChangePage("opponent_detail",
@@ -35,11 +39,12 @@ void AddRowStripe(display::Group& content, double y) {
     band->setFillColor({255, 240, 200, 22});
 }
 
-void AddPlayerRows(display::Group& content, double& y, const std::vector<json>& entries,
+void AddPlayerRows(display::Group& content, double& y,
+                   const std::vector<records::OpponentRecord>& entries,
                    const PlayerRowsOptions& options) {
     const bool attack = user::isFullMode();
     int rank = 0;
-    for (const json& entry : entries) {
+    for (const records::OpponentRecord& entry : entries) {
         ++rank;
         if (options.striped && rank % 2 == 0) {
             AddRowStripe(content, y);
@@ -53,7 +58,7 @@ void AddPlayerRows(display::Group& content, double& y, const std::vector<json>& 
                 return true;
             }};
         if (attack) {
-            row.tap = [entry](const display::TouchEvent&) { user::fight(entry); };
+            row.tap = [sent = entry.sent.record](const display::TouchEvent&) { user::fight(sent); };
         }
         auto built = GameUtils::GetUserRow(entry, row);
         built->setPosition(0, y);

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/display.hpp"
+#include "runtime/records/opponent.hpp"
 
 // The player rows of the ranked lists (the leaderboards and the player list): the rank, the tagged
 // name and the totals. A tap on a row opens the player's opponent screen in the list's mode; in
@@ -22,9 +23,11 @@ struct PlayerRowsOptions {
 };
 // Adds one row per entry from y down, ranked from 1, RowHeight() apart; y moves past the last.
 void AddPlayerRows(engine::display::Group& content, double& y,
-                   const std::vector<nlohmann::json>& entries, const PlayerRowsOptions& options);
+                   const std::vector<records::OpponentRecord>& entries,
+                   const PlayerRowsOptions& options);
 
-// Opens the player's opponent screen in the mode with the entry as its record.
+// Opens the player's opponent screen in the mode with the entry, as sent, as its record.
+void OpenOpponent(const records::OpponentRecord& entry, const std::string& mode);
 void OpenOpponent(const nlohmann::json& entry, const std::string& mode);
 
 // Adds the faint band of a striped row at y.

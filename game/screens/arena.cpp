@@ -11,6 +11,7 @@
 #include "models/model-user/subnav.hpp"
 #include "runtime/general-utils.hpp"
 #include "runtime/loose-record.hpp"
+#include "runtime/records/opponent.hpp"
 
 namespace GamePages {
 namespace {
@@ -20,11 +21,12 @@ using nlohmann::json;
 
 constexpr double kBottom = 150;
 
-void addOpponentRows(display::Group& content, const json& opponents) {
+void addOpponentRows(display::Group& content,
+                     const std::vector<records::OpponentRecord>& opponents) {
     double y = 35;
-    for (const json& entry : ListEntries(opponents)) {
+    for (const records::OpponentRecord& entry : opponents) {
         GameUtils::UserRowOptions row{
-            .tap = [entry](const display::TouchEvent&) { user::fight(entry); },
+            .tap = [sent = entry.sent.record](const display::TouchEvent&) { user::fight(sent); },
             .button = "attack",
             .row_tap =
                 [entry](const display::TouchEvent&) {
@@ -44,7 +46,8 @@ void addOpponentRows(display::Group& content, const json& opponents) {
 PageGroup arena(const PageParams& params) {
     globalRegistry.last_table_position.reset();
     auto page = display::newGroup();
-    if (ListNeedsFetch(*params, user::info, "opponents")) {
+    const auto opponents = records::readArenaOpponents(user::info);
+    if (!opponents || !isSet(field(*params, "api_call"))) {
         globalRegistry.arena_last_table_position.reset();
         page->insert(GameUtils::GetBG());
         user::getOpponents();
@@ -53,7 +56,7 @@ PageGroup arena(const PageParams& params) {
     PlayArrivalSound("sounds/Rakkle_ArenaClick.mp3", *params);
     auto content = display::newGroup();
     content->insert(leftText("Opponents", 15, 18, 15, true, cl_infotext));
-    addOpponentRows(*content, field(user::info, "opponents"));
+    addOpponentRows(*content, *opponents);
     auto list = FrameListPage(*page, content,
                               {.bottom = kBottom, .subnav = UserUtils::GetArenaSubnav(true)});
     GameUtils::ArenaCheckDoScroll(list);

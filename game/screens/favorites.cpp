@@ -6,8 +6,8 @@
 #include "kit/player-rows.hpp"
 #include "kit/ranked-rows.hpp"
 #include "kit/subnav.hpp"
-#include "models/model-user/model-user.hpp"
 #include "models/model-user/fights.hpp"
+#include "models/model-user/model-user.hpp"
 #include "models/model-user/social.hpp"
 #include "models/model-user/subnav.hpp"
 #include "runtime/general-utils.hpp"
@@ -22,19 +22,21 @@ using nlohmann::json;
 
 constexpr double kRowHeight = 28;  // the favourites sit closer than the other player lists
 
-GameUtils::UserRowOptions favoriteRow(const json& entry, bool attack) {
+using records::OpponentRecord;
+
+GameUtils::UserRowOptions favoriteRow(const OpponentRecord& entry, bool attack) {
     GameUtils::UserRowOptions row{.button = "attack",
                                   .row_tap = [entry](const display::TouchEvent&) {
                                       OpenOpponent(entry, "scouting");
                                       return true;
                                   }};
     if (attack) {
-        row.tap = [entry](const display::TouchEvent&) { user::fight(entry); };
+        row.tap = [sent = entry.sent.record](const display::TouchEvent&) { user::fight(sent); };
     }
     return row;
 }
 
-void addFavoriteRows(display::Group& content, const std::vector<json>& entries) {
+void addFavoriteRows(display::Group& content, const std::vector<OpponentRecord>& entries) {
     const bool fullMode = user::isFullMode();
     const std::int64_t now = engine::runtime().clock().osTime();
     content.insert(leftText("Favorites", 15, 20, 18, true, cl_infotext));
@@ -43,7 +45,7 @@ void addFavoriteRows(display::Group& content, const std::vector<json>& entries) 
         if (i % 2 == 1) {
             AddRowStripe(content, y);
         }
-        const json& entry = entries[i];
+        const OpponentRecord& entry = entries[i];
         auto built = GameUtils::GetUserRow(
             entry, favoriteRow(entry, FavoriteAttackable(entry, fullMode, now)));
         built->setPosition(0, y);
@@ -54,18 +56,23 @@ void addFavoriteRows(display::Group& content, const std::vector<json>& entries) 
 
 }  // namespace
 
-bool FavoriteAttackable(const json& favorite, bool fullMode, std::int64_t now) {
+bool FavoriteAttackable(const OpponentRecord& favorite, bool fullMode, std::int64_t now) {
     return fullMode && !OpponentProtected(favorite, now);
+}
+
+bool FavoriteAttackable(const json& favorite, bool fullMode, std::int64_t now) {
+    return FavoriteAttackable(records::readOpponent(favorite).valueOr(), fullMode, now);
 }
 
 PageGroup favorites(const PageParams& params) {
     auto page = display::newGroup();
-    if (ListNeedsFetch(*params, user::info, "favorites")) {
+    const auto cached = records::readFavorites(user::info);
+    if (!cached || !isSet(field(*params, "api_call"))) {
         page->insert(GameUtils::GetBG());
         user::getFavorites();
         return {.group = page};
     }
-    const auto entries = ListEntries(field(user::info, "favorites"));
+    const std::vector<OpponentRecord>& entries = *cached;
     auto content = display::newGroup();
     ListFrameOptions frame;
     if (user::isFullMode()) {

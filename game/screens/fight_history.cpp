@@ -19,24 +19,32 @@ namespace {
 namespace display = engine::display;
 using nlohmann::json;
 
+using records::FightRecord;
+using records::Id;
+using records::OpponentRecord;
+
+bool sameId(std::optional<Id> a, std::optional<Id> b) {
+    return a && a == b;
+}
+
 // The words always tell how the attacker fared.
-std::string tagline(const json& fight, const json& playerId, std::int64_t now, int ageUnits) {
-    const bool attacked = idEq(field(fight, "attacker_id"), playerId);
-    const bool won = idEq(field(fight, "winner_id"), playerId);
+std::string tagline(const FightRecord& fight, std::optional<Id> playerId, std::int64_t now,
+                    int ageUnits) {
+    const bool attacked = sameId(fight.attacker_id, playerId);
+    const bool won = sameId(fight.winner_id, playerId);
     const std::string age =
-        prettyTimeLong(static_cast<double>(now) - num(field(fight, "created")), true, ageUnits);
+        prettyTimeLong(static_cast<double>(now) - fight.created.value_or(0), true, ageUnits);
     return std::string(attacked ? "you attacked" : "attacked you") +
            (attacked == won ? " and won" : " and lost") + " " + age;
 }
 
-void addFightRows(display::Group& content, const json& history) {
-    const json& opponents = field(history, "opponents");
-    const json playerId = field(user::data(), "id");
+void addFightRows(display::Group& content, const records::FightHistory& history) {
+    const std::optional<Id> playerId = user::face().stats.id;
     const std::int64_t now = engine::runtime().clock().osTime();
     content.insert(leftText("Fight History", 15, 20, 18, true, cl_infotext));
     double y = 40;
-    for (const json& fight : ListEntries(field(history, "fights"))) {
-        const FightHistoryRow shown = FightHistoryRowFor(fight, opponents, playerId, now);
+    for (const FightRecord& fight : history.fights) {
+        const FightHistoryRow shown = FightHistoryRowFor(fight, history.opponents, playerId, now);
         GameUtils::ActionNugOptions options{.right_subtag = shown.endResult,
                                             .subtag_color = cl_orange};
         if (!shown.opponent.is_null()) {
@@ -54,39 +62,45 @@ void addFightRows(display::Group& content, const json& history) {
 
 }  // namespace
 
-FightHistoryRow FightHistoryRowFor(const json& fight, const json& opponents, const json& playerId,
-                                   std::int64_t now, int ageUnits) {
-    const bool defended = idEq(field(fight, "defender_id"), playerId);
-    const json& otherId = field(fight, defended ? "attacker_id" : "defender_id");
-    FightHistoryRow row{.tagline = tagline(fight, playerId, now, ageUnits)};
-    if (const json& result = field(field(fight, "note"), "end_result"); !result.is_null()) {
-        row.endResult = textForm(result);
-    }
-    const json& other = field(opponents, idText(otherId));
-    const json& name = field(field(other, "user_data"), "user_name");
+FightHistoryRow FightHistoryRowFor(const FightRecord& fight,
+                                   const std::map<Id, OpponentRecord>& opponents,
+                                   std::optional<Id> playerId, std::int64_t now, int ageUnits) {
+    const bool defended = sameId(fight.defender_id, playerId);
+    const std::optional<Id> otherId = defended ? fight.attacker_id : fight.defender_id;
+    FightHistoryRow row{.tagline = tagline(fight, playerId, now, ageUnits),
+                        .endResult = fight.note.end_result.value_or("")};
+    const auto other = otherId ? opponents.find(*otherId) : opponents.end();
     // A player the reply leaves out is drawn all the same, without a record to open.
-    row.title = name.is_null() ? "????" : textForm(name);
-    if (other.is_object()) {
-        row.opponent = other;
+    row.title = "????";
+    if (other != opponents.end()) {
+        row.title = other->second.user_data.user_name.value_or("????");
+        row.opponent = other->second.sent.record;
     }
     return row;
 }
 
+FightHistoryRow FightHistoryRowFor(const json& fight, const json& opponents, const json& playerId,
+                                   std::int64_t now, int ageUnits) {
+    return FightHistoryRowFor(records::readFight(fight).valueOr(),
+                              records::readOpponentMap(opponents), records::readPlayerId(playerId),
+                              now, ageUnits);
+}
+
 PageGroup fight_history(const PageParams& params) {
     auto page = display::newGroup();
-    if (ListNeedsFetch(*params, user::info, "fight_history")) {
+    const std::optional<records::FightHistory> history = records::readFightHistory(user::info);
+    if (!history || !isSet(field(*params, "api_call"))) {
         page->insert(GameUtils::GetBG());
         user::getFightHistory();
         return {.group = page};
     }
-    const json& history = field(user::info, "fight_history");
     auto content = display::newGroup();
     ListFrameOptions frame{.subnav = UserUtils::GetArenaSubnav(true)};
-    if (ListEntries(field(history, "fights")).empty()) {
+    if (history->fights.empty()) {
         frame.veil = GameUtils::GetNothing(
             "No History", "Scrap it out in the Arena to take or trash others' trinkle");
     } else {
-        addFightRows(*content, history);
+        addFightRows(*content, *history);
     }
     FrameListPage(*page, content, frame);
     return {.group = page, .scroll_group = content};

@@ -13,6 +13,7 @@
 #include "models/model-user/model-user.hpp"
 #include "runtime/general-utils.hpp"
 #include "runtime/loose-record.hpp"
+#include "runtime/records/opponent.hpp"
 
 namespace GamePages {
 namespace {
@@ -23,20 +24,22 @@ using nlohmann::json;
 constexpr const char* kNoLeadersSubtitle = "Put some items in your trophy case to be the first! ";
 constexpr double kHeadingWidth = 290;  // design units
 
-void addGuildRows(display::Group& content, double& y, const std::vector<json>& guilds) {
+void addGuildRows(display::Group& content, double& y,
+                  const std::vector<records::GuildLeader>& guilds) {
     int rank = 0;
-    for (const json& entry : guilds) {
+    for (const records::GuildLeader& entry : guilds) {
         ++rank;
         if (rank % 2 == 0) {
             AddRowStripe(content, y);
         }
-        auto row = GameUtils::GetGuildRow(field(entry, "guild"),
-                                          {.height = RowHeight() - 6, .rank = rank});
-        row->addEventListener(
-            "tap", [id = field(field(entry, "guild"), "id")](const display::TouchEvent&) {
+        auto row = GameUtils::GetGuildRow(entry.guild, {.height = RowHeight() - 6, .rank = rank});
+        // Without an id the guild page would open the player's own guild instead.
+        if (entry.id) {
+            row->addEventListener("tap", [id = *entry.id](const display::TouchEvent&) {
                 ChangePage("guild_detail", std::make_shared<json>(json{{"guild_id", id}}));
                 return true;
             });
+        }
         row->setPosition(0, y);
         content.insert(row);
         y += RowHeight();
@@ -78,16 +81,6 @@ BoardName LeaderboardName(std::optional<int> rarity) {
             GameUtils::GetRarityColor(*rarity).value_or(cl_infotext)};
 }
 
-bool LeadersNeedFetch(const json& params, const json& record, const std::string& key) {
-    return field(record, key).is_null() || !isSet(field(params, "api_call"));
-}
-
-std::vector<json> GuildLeaders(const json& leaders) {
-    std::vector<json> guilds = ListEntries(leaders);
-    std::erase_if(guilds, [](const json& entry) { return !field(entry, "guild").is_object(); });
-    return guilds;
-}
-
 std::shared_ptr<display::Group> NoLeadersVeil(const BoardName& board) {
     return GameUtils::GetNothing("No " + board.text + " leaders yet", kNoLeadersSubtitle,
                                  {.size = 22, .colour = board.colour});
@@ -97,26 +90,28 @@ PageGroup leaderboard(const PageParams& params) {
     auto page = display::newGroup();
     const std::string mode = LeaderboardMode(*params);
     const std::optional<int> rarity = LeaderboardRarity(*params);
-    if (LeadersNeedFetch(*params, user::info, "leaders")) {
+    const bool guilds = mode == "guilds";
+    const auto players = records::readLeaders(user::info);
+    if (!players || !isSet(field(*params, "api_call"))) {
         page->insert(GameUtils::GetBG());
         user::getLeaders(rarity ? json(*rarity) : json(), mode);
         return {.group = page};
     }
     const BoardName board = LeaderboardName(rarity);
-    const json& leaders = field(user::info, "leaders");
+    const std::vector<records::GuildLeader> guildEntries =
+        guilds ? records::readGuildLeaders(user::info).value_or(std::vector<records::GuildLeader>{})
+               : std::vector<records::GuildLeader>{};
     auto content = display::newGroup();
-    const std::vector<json> entries =
-        mode == "guilds" ? GuildLeaders(leaders) : ListEntries(leaders);
     ListFrameOptions frame{.bottom = 190, .subnav = strips(mode)};
-    if (entries.empty()) {
+    if (guilds ? guildEntries.empty() : players->empty()) {
         frame.veil = NoLeadersVeil(board);
     } else {
         AddNamedHeading(*content, 20, "Leaders - ", 18, board.text, board.colour, kHeadingWidth);
         double y = 40;
-        if (mode == "guilds") {
-            addGuildRows(*content, y, entries);
+        if (guilds) {
+            addGuildRows(*content, y, guildEntries);
         } else {
-            AddPlayerRows(*content, y, entries, {.mode = "leaderboard", .striped = true});
+            AddPlayerRows(*content, y, *players, {.mode = "leaderboard", .striped = true});
         }
     }
     FrameListPage(*page, content, frame);

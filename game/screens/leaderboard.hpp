@@ -30,13 +30,6 @@ struct BoardName {
 // "Overall" in the text colour, or the rarity's name in the rarity's colour.
 BoardName LeaderboardName(std::optional<int> rarity);
 
-// True when the page must fetch first: no list held under key, or a fresh visit.
-bool LeadersNeedFetch(const nlohmann::json& params, const nlohmann::json& record,
-                      const std::string& key);
-
-// The guild board's entries in rank order: only those that carry a guild.
-std::vector<nlohmann::json> GuildLeaders(const nlohmann::json& leaders);
-
 // The empty board's veil, its title in the board's colour.
 std::shared_ptr<engine::display::Group> NoLeadersVeil(const BoardName& board);
 

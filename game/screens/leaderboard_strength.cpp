@@ -8,6 +8,7 @@
 #include "models/model-user/model-user.hpp"
 #include "runtime/general-utils.hpp"
 #include "runtime/loose-record.hpp"
+#include "runtime/records/opponent.hpp"
 #include "screens/leaderboard.hpp"
 
 namespace GamePages {
@@ -26,13 +27,14 @@ std::shared_ptr<display::Group> strips() {
 
 PageGroup leaderboard_strength(const PageParams& params) {
     auto page = display::newGroup();
-    if (LeadersNeedFetch(*params, user::info, "strength_leaders")) {
+    const auto leaders = records::readStrengthLeaders(user::info);
+    if (!leaders || !isSet(field(*params, "api_call"))) {
         page->insert(GameUtils::GetBG());
         user::getStrengthLeaders();
         return {.group = page};
     }
     auto content = display::newGroup();
-    const auto entries = ListEntries(field(user::info, "strength_leaders"));
+    const std::vector<records::OpponentRecord>& entries = *leaders;
     ListFrameOptions frame{.bottom = 190, .subnav = strips()};
     if (entries.empty()) {
         // In the light text colour: the dark one does not read on the veil.

@@ -50,16 +50,25 @@ const std::vector<std::string> kTaunts = {"Best not to bring a knife to a chains
                                           "It was worth a shot... But I guess one wasn't enough",
                                           "Dangit. That sucked."};
 
-json idOf(const json& opponent) {
-    return field(field(opponent, "user_data"), "id");
+using records::OpponentRecord;
+
+// The id as the actions take it; null for a hostile.
+json idOf(const OpponentRecord& opponent) {
+    return opponent.user_data.id ? json(*opponent.user_data.id) : json();
+}
+
+// The trinkle id of a row the kit draws from the record as sent.
+json trinkleIdOf(const json& item) {
+    records::Read<records::TrinkleRecord> trinkle = records::readTrinkle(item);
+    return trinkle ? json(trinkle->id) : json();
 }
 
 void showPage(const std::string& page, json params) {
     ChangePage(page, std::make_shared<json>(std::move(params)));
 }
 
-void openMode(const json& opponent, const char* mode) {
-    showPage("opponent_detail", {{"opponent", opponent}, {"mode", mode}});
+void openMode(const OpponentRecord& opponent, const char* mode) {
+    showPage("opponent_detail", {{"opponent", opponent.sent.record}, {"mode", mode}});
 }
 
 void openDetail(const json& item) {
@@ -103,12 +112,13 @@ void addButtons(display::Group& content, double& y, const std::vector<RowButton>
 }
 
 // The control beside the name, at the right of the strength lines.
-void addNameControl(display::Group& content, double y, const json& opponent, const Controls& c) {
+void addNameControl(display::Group& content, double y, const OpponentRecord& opponent,
+                    const Controls& c) {
     if (c.nameAttack) {
         content.insert(rightText("Attack", 226, y + 18, 14, true, cl_infotext));
         AddImageButton(
             content, "hostile_fight", 70, 300, y,
-            [opponent](const display::TouchEvent&) { user::fight(opponent); }, 1);
+            [sent = opponent.sent.record](const display::TouchEvent&) { user::fight(sent); }, 1);
     } else if (c.nameTrade == Controls::Trade::Cancel) {
         addButton(content,
                   {"Cancel Trade", "bad", [id = idOf(opponent)] { user::cancelTrade(id); }}, 245,
@@ -119,8 +129,8 @@ void addNameControl(display::Group& content, double y, const json& opponent, con
     }
 }
 
-void addHeader(display::Group& content, double& y, const json& opponent, const OpponentView& view,
-               const Controls& c) {
+void addHeader(display::Group& content, double& y, const OpponentRecord& opponent,
+               const OpponentView& view, const Controls& c) {
     if (view.hostile) {
         auto skull =
             scaleWidthTo(display::newImage(&content, "images/skull_partial.png"), scale320(150));
@@ -132,13 +142,13 @@ void addHeader(display::Group& content, double& y, const json& opponent, const O
         centerText(OpponentName(opponent, view.hostile), 160, y + 12, 16, true, cl_white, 290));
     y += 26;
     if (view.hostile) {
-        auto quote = util::wrappedText(textForm(field(opponent, "quote")), 40, 11, {},
-                                       cl_passivetext, gameWidth() / 2, "", std::nullopt, "center");
+        auto quote = util::wrappedText(opponent.quote, 40, 11, {}, cl_passivetext, gameWidth() / 2,
+                                       "", std::nullopt, "center");
         quote->setPosition(0, y - 8);
         content.insert(quote);
         y += quote->contentHeight();
     }
-    const auto sums = UserUtils::GetFightStats(field(opponent, "user_items_equipped"));
+    const auto sums = UserUtils::GetFightStats(opponent.user_items_equipped);
     content.insert(leftText("Attack: " + number_format(numberValue(sums.attack)), 25, y + 9, 14,
                             false, cl_infotext));
     content.insert(leftText("Defense: " + number_format(numberValue(sums.defense)), 25, y + 27, 14,
@@ -152,7 +162,7 @@ void showMessaging(const json& id) {
                                   {.onComplete = [] { GameUtils::ShowNotice("Message Sent"); }});
 }
 
-void addControlRow(display::Group& content, double& y, const json& opponent,
+void addControlRow(display::Group& content, double& y, const OpponentRecord& opponent,
                    const OpponentView& view, const Controls& c) {
     if (c.fightFlee) {
         AddImageButton(content, "hostile_fight", 120, 90, y,
@@ -167,7 +177,7 @@ void addControlRow(display::Group& content, double& y, const json& opponent,
     const json id = idOf(opponent);
     std::vector<RowButton> buttons;
     if (c.rowAttack) {
-        buttons.push_back({"Attack", "cool", [opponent] { user::fight(opponent); }});
+        buttons.push_back({"Attack", "cool", [sent = opponent.sent.record] { user::fight(sent); }});
     }
     if (c.rowPropose) {
         buttons.push_back({"Propose Trade", "", [opponent] { openMode(opponent, "trade"); }});
@@ -181,8 +191,8 @@ void addControlRow(display::Group& content, double& y, const json& opponent,
     addButtons(content, y, buttons);
 }
 
-void addTrophyCase(display::Group& content, double& y, const json& opponent) {
-    auto panel = GameUtils::GetTrophySummary(field(opponent, "summary"));
+void addTrophyCase(display::Group& content, double& y, const OpponentRecord& opponent) {
+    auto panel = GameUtils::GetTrophySummary(opponent.sent.summary);
     panel->setPosition(0, y);
     content.insert(panel);
     y = panel->contentBounds().yMax + 8;
@@ -286,7 +296,7 @@ std::vector<json> OwnTrinkleRows(bool trading) {
             items.update(part);
         }
     }
-    return HomeRows(items, field(user::data(), "numslots"));
+    return HomeRows(items, user::face().stats.numslots);
 }
 
 void ShowTradeGoldDialog(const std::string& side) {
@@ -326,10 +336,10 @@ void ShowWithoutOpponent(display::Group& page, const json& params) {
 
 namespace {
 
-void addOpponentTrinkles(display::Group& content, double& y, const json& opponent,
+void addOpponentTrinkles(display::Group& content, double& y, const OpponentRecord& opponent,
                          const OpponentView& view, const Controls& c) {
-    const json& items = field(opponent, "user_items_equipped");
-    if (!items.is_object() || items.empty()) {
+    const json& items = opponent.sent.user_items_equipped;
+    if (items.empty()) {
         addNoItems(content, y, OpponentName(opponent, view.hostile));
         return;
     }
@@ -343,7 +353,7 @@ void addOpponentTrinkles(display::Group& content, double& y, const json& opponen
         if (!view.hostile) {
             options.tap = [item](const display::TouchEvent&) { openDetail(item); };
         }
-        auto row = pickableRow(item, options, OpponentPick(c, field(item, "id")));
+        auto row = pickableRow(item, options, OpponentPick(c, trinkleIdOf(item)));
         row->setPosition(0, rowY);
         content.insert(row);
         rowY += RowHeight();
@@ -374,7 +384,8 @@ void addGoldLine(display::Group& content, double& y, const std::string& side) {
     y += 36;
 }
 
-void addActionRow(display::Group& content, double& y, const json& opponent, const Controls& c) {
+void addActionRow(display::Group& content, double& y, const OpponentRecord& opponent,
+                  const Controls& c) {
     const json id = idOf(opponent);
     std::vector<RowButton> buttons;
     if (c.guildInvite) {
@@ -404,8 +415,7 @@ void addActionRow(display::Group& content, double& y, const json& opponent, cons
 // One of the player's rows: a tap on the rightmost 45 units of the screen opens the trinkle, any
 // other picks it.
 std::shared_ptr<display::Group> ownRow(const json& item, bool trading) {
-    const json id = field(item, "id");
-    auto pick = OwnPick(trading, id);
+    auto pick = OwnPick(trading, trinkleIdOf(item));
     auto row = GameUtils::GetItemRow(
         item, {.tap = [item](const display::TouchEvent&) { openDetail(item); }});
     std::weak_ptr<display::Group> weak = row;
@@ -441,8 +451,8 @@ void addOwnTrinkles(display::Group& content, double& y, const Controls& c) {
     y = rowY + 14;
 }
 
-std::shared_ptr<display::Group> drawOpponent(const json& opponent, const OpponentView& view,
-                                             const Controls& c) {
+std::shared_ptr<display::Group> drawOpponent(const OpponentRecord& opponent,
+                                             const OpponentView& view, const Controls& c) {
     auto content = display::newGroup();
     double y = 10;
     addHeader(*content, y, opponent, view, c);
@@ -467,7 +477,7 @@ std::shared_ptr<display::Group> drawOpponent(const json& opponent, const Opponen
 
 // The outcome band under the top bar, with the fight details button after a player fight.
 std::shared_ptr<display::Group> banner(const OpponentBanner& text, const OpponentView& view,
-                                       const json& params) {
+                                       const json& params, const OpponentRecord& opponent) {
     auto band = display::newGroup();
     auto fill = display::newRect(band.get(), 0, 0, gameWidth(), kBannerHeight);
     const ColorGradient& colours =
@@ -478,11 +488,10 @@ std::shared_ptr<display::Group> banner(const OpponentBanner& text, const Opponen
     if (!view.hostile) {
         AddImageButton(
             *band, "object_detail", 25, 314, 15,
-            [params](const display::TouchEvent&) {
-                DeferTap("fightdetailsTap", [params] {
-                    GameUtils::ShowFightDetails(field(params, "fight_history"),
-                                                field(params, "opponent"));
-                });
+            [fight = records::readFight(field(params, "fight_history")).valueOr(),
+             sent = opponent.sent.record](const display::TouchEvent&) {
+                DeferTap("fightdetailsTap",
+                         [fight, sent] { GameUtils::ShowFightDetails(fight, sent); });
             },
             1);
     }
@@ -498,60 +507,52 @@ std::shared_ptr<display::Rect> blackVeil() {
 
 }  // namespace
 
-json OpponentRecordFor(const json& params, const json& record) {
-    json shown;
+std::optional<OpponentRecord> OpponentRecordFor(const json& params, const json& record) {
     if (field(params, "type") == "hostile") {
-        shown = field(record, "hostile");
-        if (shown.is_object()) {
-            shown["user_data"] = json::object();
-        }
-    } else {
-        shown = field(params, "opponent");
-        const json& id = field(params, "opponent_id");
-        const json& arena = field(record, "opponents");
-        if (!id.is_null() && arena.is_structured()) {
-            for (const json& entry : arena) {
-                if (idEq(idOf(entry), id)) {
-                    shown = entry;
-                }
+        std::optional<records::HostileEncounterRecord> hostile = records::readHostileOf(record);
+        return hostile ? std::optional(records::HostileAsOpponent(*hostile)) : std::nullopt;
+    }
+    std::optional<OpponentRecord> shown;
+    if (records::Read<OpponentRecord> given = records::readOpponent(field(params, "opponent"))) {
+        shown = *given;
+    }
+    const std::optional<records::Id> id = records::readPlayerId(field(params, "opponent_id"));
+    if (id) {
+        for (const OpponentRecord& entry :
+             records::readArenaOpponents(record).value_or(std::vector<OpponentRecord>{})) {
+            if (entry.user_data.id == id) {
+                shown = entry;
             }
         }
-    }
-    if (!shown.is_object()) {
-        return nullptr;
-    }
-    json& items = shown["user_items_equipped"];
-    if (!items.is_object()) {
-        items = json::object();
-    }
-    for (auto it = items.begin(); it != items.end();) {
-        it = it->empty() ? items.erase(it) : std::next(it);
     }
     return shown;
 }
 
-std::string OpponentName(const json& opponent, bool hostile) {
+std::string OpponentName(const OpponentRecord& opponent, bool hostile) {
     if (hostile) {
-        return textForm(field(opponent, "name"));
+        return opponent.name;
     }
-    const json& name = field(field(opponent, "user_data"), "user_name");
-    std::string text = name.is_null() ? "????" : textForm(name);
-    const json& tag = field(opponent, "guild_shortname");
-    return tag.is_null() ? text : "[" + textForm(tag) + "] " + text;
+    std::string text = opponent.user_data.user_name.value_or("????");
+    return opponent.guild_shortname ? "[" + *opponent.guild_shortname + "] " + text : text;
+}
+
+bool OpponentProtected(const OpponentRecord& opponent, std::int64_t now) {
+    return opponent.user_data.protect_timeout > static_cast<double>(now);
 }
 
 bool OpponentProtected(const json& opponent, std::int64_t now) {
-    return num(field(field(opponent, "user_data"), "protect_timeout")) > static_cast<double>(now);
+    return OpponentProtected(records::readOpponent(opponent).valueOr(), now);
+}
+
+bool IsFavorite(std::optional<records::Id> id, const std::vector<records::Id>& favs) {
+    return id && std::find(favs.begin(), favs.end(), *id) != favs.end();
 }
 
 bool IsFavorite(const json& id, const json& favs) {
-    const std::string wanted = idText(id);
-    const std::string text = favs.is_null() ? "" : textForm(favs);
-    const auto pieces = explode(',', text);
-    return !wanted.empty() && std::find(pieces.begin(), pieces.end(), wanted) != pieces.end();
+    return IsFavorite(records::readPlayerId(id), records::readFavs(favs));
 }
 
-OpponentView OpponentViewFor(const json& params, const json& opponent, std::int64_t now) {
+OpponentView OpponentViewFor(const json& params, const OpponentRecord& opponent, std::int64_t now) {
     OpponentView view;
     const json& mode = field(params, "mode");
     if (mode.is_string()) {
@@ -562,16 +563,15 @@ OpponentView OpponentViewFor(const json& params, const json& opponent, std::int6
     if (outcome == "win" || outcome == "loss") {
         view.outcome = outcome.get<std::string>();
     }
-    const json id = idOf(opponent);
-    const json& data = user::data();
-    view.own = !view.hostile && !id.is_null() && idEq(id, field(data, "id"));
+    const std::optional<records::Id> id = opponent.user_data.id;
+    const records::PlayerFace player = user::face();
+    view.own = !view.hostile && id && id == player.stats.id;
     view.fullMode = user::isFullMode();
     view.isProtected = OpponentProtected(opponent, now);
-    view.trading = !view.hostile && !id.is_null() && user::isTradingWith(id);
-    view.favorite = IsFavorite(id, field(data, "favs"));
-    view.guildOfficer = field(user::info, "is_guild_master") == true ||
-                        field(user::info, "is_guild_officer") == true;
-    view.summary = !field(opponent, "summary").is_null();
+    view.trading = !view.hostile && id && user::isTradingWith(*id);
+    view.favorite = IsFavorite(id, player.stats.favs);
+    view.guildOfficer = player.account.is_guild_master || player.account.is_guild_officer;
+    view.summary = opponent.summary.has_value();
     return view;
 }
 
@@ -651,11 +651,12 @@ PageGroup opponent_detail(const PageParams& params) {
     EnterOpponentSelections(given["mode"]);
     globalRegistry.last_table_position.reset();
     auto page = display::newGroup();
-    const json opponent = OpponentRecordFor(given, user::info);
-    if (opponent.is_null()) {
+    const std::optional<OpponentRecord> shown = OpponentRecordFor(given, user::info);
+    if (!shown) {
         ShowWithoutOpponent(*page, given);
         return {.group = page};
     }
+    const OpponentRecord& opponent = *shown;
     const OpponentView view = OpponentViewFor(given, opponent, engine::runtime().clock().osTime());
     const Controls controls = OpponentControlsFor(view);
     auto content = drawOpponent(opponent, view, controls);
@@ -666,7 +667,7 @@ PageGroup opponent_detail(const PageParams& params) {
     const auto text = OpponentBannerFor(view, RandomPick(OpponentTaunts().size()));
     if (text) {
         // The band lies where a sub-navigation strip would: above the list, under the bars.
-        frame.subnav = banner(*text, view, given);
+        frame.subnav = banner(*text, view, given, opponent);
     }
     auto list = FrameListPage(*page, content, frame);
     if (text) {

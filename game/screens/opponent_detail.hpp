@@ -11,6 +11,7 @@
 #include "engine/display.hpp"
 #include "kit/item-rows.hpp"
 #include "runtime/pages.hpp"
+#include "runtime/records/opponent.hpp"
 
 // The opponent page ("Scouting Report"): another player's name, strength and equipped trinkles
 // with what the player can do to them (attack, trade, message, favourite, guild invite, trophy
@@ -19,16 +20,19 @@
 namespace GamePages {
 
 // The record a build shows: the hostile of the player record (with an empty `user_data`) for type
-// "hostile"; else the arena's entry of `opponent_id` (the last of several), or `opponent`. Null
-// when there is none. Equipped entries without fields are left out.
-nlohmann::json OpponentRecordFor(const nlohmann::json& params, const nlohmann::json& record);
+// "hostile"; else the arena's entry of `opponent_id` (the last of several), or `opponent`. None
+// when there is none or its id is no player's. Equipped entries without fields are left out.
+std::optional<records::OpponentRecord> OpponentRecordFor(const nlohmann::json& params,
+                                                         const nlohmann::json& record);
 
 // "[<tag>] <name>", "????" for a player without a name; a hostile's name alone.
-std::string OpponentName(const nlohmann::json& opponent, bool hostile);
+std::string OpponentName(const records::OpponentRecord& opponent, bool hostile);
 // True while `protect_timeout` (0 when absent or no number) lies after now, the device clock in
 // seconds.
+bool OpponentProtected(const records::OpponentRecord& opponent, std::int64_t now);
 bool OpponentProtected(const nlohmann::json& opponent, std::int64_t now);
-// True when the id, as text, is one of the comma-separated favourites.
+// True when the id is one of the favourites (sent as one comma-separated text).
+bool IsFavorite(std::optional<records::Id> id, const std::vector<records::Id>& favs);
 bool IsFavorite(const nlohmann::json& id, const nlohmann::json& favs);
 
 // What a build is showing, as the decisions read it.
@@ -44,9 +48,9 @@ struct OpponentView {
     bool guildOfficer = false;  // the player is master or officer of a guild
     bool summary = false;       // the record has a trophy summary
 };
-// From the params, the record shown and the player record (user::info; the outbox through
+// From the params, the record shown and the player's face (the outbox through
 // user::isTradingWith), at the device time now.
-OpponentView OpponentViewFor(const nlohmann::json& params, const nlohmann::json& opponent,
+OpponentView OpponentViewFor(const nlohmann::json& params, const records::OpponentRecord& opponent,
                              std::int64_t now);
 
 struct OpponentControls {

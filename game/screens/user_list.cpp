@@ -5,6 +5,7 @@
 #include "kit/ranked-rows.hpp"
 #include "runtime/general-utils.hpp"
 #include "runtime/loose-record.hpp"
+#include "runtime/records/opponent.hpp"
 
 namespace GamePages {
 namespace {
@@ -18,7 +19,8 @@ constexpr double kRaised = 4;  // the list sits this much above the other list s
 PageGroup user_list(const PageParams& params) {
     auto page = display::newGroup();
     auto content = display::newGroup();
-    const auto entries = ListEntries(field(*params, "users"));
+    const std::vector<records::OpponentRecord> entries =
+        records::readOpponentList(field(*params, "users")).valueOr();
     ListFrameOptions frame;
     if (entries.empty()) {
         frame.veil = GameUtils::GetNothing("No Users found",

@@ -129,6 +129,23 @@ TEST_F(Leaderboard, AGuildEntryWithoutAGuildIsSkippedAndTheRanksCloseUp) {
     EXPECT_EQ(received("api/leaders"), 0);
 }
 
+TEST_F(Leaderboard, AGuildWithoutAnIdOpensNoHallRatherThanThePlayersOwn) {
+    user::info["leaders"] = json::array({{{"guild", {{"name", "Reed Cutters"}}}},
+                                         {{"guild", {{"id", -4}, {"name", "Salt Pans"}}}},
+                                         {{"guild", {{"id", "6"}, {"name", "Bell Divers"}}}}});
+    visit("leaderboard", {{"mode", "guilds"}, {"api_call", true}});
+    for (const char* name : {"Reed Cutters", "Salt Pans"}) {
+        const std::size_t before = opened().size();
+        screens_test::tapInList(*this, harness().findText(name));
+        awaitReplies(*this);
+        EXPECT_EQ(opened().size(), before) << name;
+    }
+    screens_test::tapInList(*this, harness().findText("Bell Divers"));
+    awaitReplies(*this);
+    ASSERT_FALSE(opened().empty());
+    EXPECT_EQ(opened().back().params, json({{"guild_id", 6}}));
+}
+
 TEST_F(Leaderboard, TheStrengthBoardShowsTheKingsOfTheHillAndAKingOpensHisScoutingReport) {
     visit("leaderboard");
     tapSubnav("leaderbrd_strength");

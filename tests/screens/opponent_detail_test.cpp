@@ -294,6 +294,17 @@ TEST_F(OpponentDetail, WithoutARecordThePageLeavesForTheArenaAndShowsWhy) {
     EXPECT_EQ(received("api/get_opponent"), 0);
 }
 
+TEST_F(OpponentDetail, ARecordWhoseIdIsNoPlayersIsNeitherShownNorFought) {
+    for (const json& id : {json(-1), json(0.5), json(1e308), json("two")}) {
+        SCOPED_TRACE(id.dump());
+        visit({{"opponent", tomas({{"user_data", {{"id", id}}}})}});
+        EXPECT_TRUE(onShow("arena"));
+        EXPECT_TRUE(showing("Opponent not found"));
+        GameUtils::KillModal();
+    }
+    EXPECT_EQ(received("api/fight"), 0);
+}
+
 TEST_F(OpponentDetail, ATradeSendsTheChosenTrinklesAndGoldThenOffersToCancelIt) {
     visit({{"opponent_id", 2}});
     tapText("Propose Trade");

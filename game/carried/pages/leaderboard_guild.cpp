@@ -15,6 +15,7 @@
 #include "models/model-user/subnav.hpp"
 #include "runtime/general-utils.hpp"
 #include "runtime/loose-record.hpp"
+#include "runtime/records/opponent.hpp"
 
 namespace carried::pages::leaderboard_guild {
 
@@ -49,14 +50,15 @@ void openLeader(const json& leader) {
                                                       {"backtrack_params", {{"api_call", true}}}}));
 }
 
-void addRows(display::Group& content, const json& leaders) {
+void addRows(display::Group& content, const std::vector<records::OpponentRecord>& leaders) {
     content.insert(leftText("Current strength leaders", 25, 20, 15, false, cl_infotext, {},
                             {.font = "Miso-Bold"}));
     double y = kFirstRowY;
     int rank = 0;
-    for (const json& leader : leaders) {
+    for (const records::OpponentRecord& leader : leaders) {
         auto row = ::GameUtils::GetUserRow(
-            leader, {.rank = ++rank, .tap = [leader](const auto&) { openLeader(leader); }});
+            leader, {.rank = ++rank,
+                     .tap = [sent = leader.sent.record](const auto&) { openLeader(sent); }});
         row->setPosition(0, y);
         content.insert(row);
         y += kRowSpacing;
@@ -78,19 +80,19 @@ GamePages::PageGroup leaderboard_strength(const PageParams& params) {
     auto page = display::newGroup();
     page->insert(::GameUtils::GetBG());
     const json& rarity = field(*params, "rarity");
-    const json& leaders = field(user::info, "strength_leaders");
-    if (leaders.is_null() || !isSet(field(*params, "api_call"))) {
+    const auto leaders = records::readStrengthLeaders(user::info);
+    if (!leaders || !isSet(field(*params, "api_call"))) {
         user::getStrengthLeaders(rarity);
         return {.group = page};
     }
     auto content = display::newGroup();
-    if (count(leaders) == 0) {
+    if (leaders->empty()) {
         const Heading board = heading(rarity);
         page->insert(::GameUtils::GetNothing("No " + board.word + " leaders yet",
                                              "Put some items in your trophy case to be the first! ",
                                              {.size = 22, .colour = board.colour}));
     } else {
-        addRows(*content, leaders);
+        addRows(*content, *leaders);
     }
     page->insert(::GameUtils::GetHillKingSubnav());
     page->insert(::UserUtils::GetLeaderboardSubnav());

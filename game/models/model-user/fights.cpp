@@ -6,6 +6,7 @@
 #include "runtime/overlay.hpp"
 #include "runtime/page-variables.hpp"
 #include "runtime/pages.hpp"
+#include "runtime/records/opponent.hpp"
 #include "runtime/registry.hpp"
 
 #include <chrono>
@@ -23,9 +24,10 @@ std::string quip() {
     return std::string(user::kResolveQuips[draw(generator)]);
 }
 
-json fightResultParams(json base, const json& data, const char* outcome) {
+// The page params of the outcome; the fight travels in them as sent, for the details dialog.
+json fightResultParams(json base, const json& data, const records::FightResult& result) {
     base["mode"] = "fight_result";
-    base["fight_outcome"] = outcome;
+    base["fight_outcome"] = result.outcome;
     if (data.contains("fight_history")) {
         base["fight_history"] = data["fight_history"];
     }
@@ -87,24 +89,26 @@ void getOpponent(const json& playerId, bool keep) {
 }
 
 void fight(const json& opponent) {
-    json params = {{"id", idParam(field(field(opponent, "user_data"), "id"))}};
+    const records::Read<records::OpponentRecord> attacked = records::readOpponent(opponent);
+    const json id = attacked && attacked->user_data.id ? json(*attacked->user_data.id) : json();
+    json params = {{"id", idParam(id)}};
     runAction("api/fight", params, {.onSuccess = [opponent](const json& reply) {
                   const json& data = field(reply, "data");
-                  const json& outcome = field(data, "outcome");
-                  if (outcome != "win" && outcome != "loss") {
+                  const records::Read<records::FightResult> result = records::readFightResult(data);
+                  if (!result) {
                       return;
                   }
                   json& player = stats("fight");
                   takeSentStats(player, data);
                   json base = {{"opponent", opponent}};
-                  if (outcome == "loss") {
+                  if (result->outcome == "loss") {
                       takeIfSent(player, "energy_nexttick", field(data, "energy_nexttick"));
-                      openPage("opponent_detail", fightResultParams(base, data, "loss"));
+                      openPage("opponent_detail", fightResultParams(base, data, *result));
                       return;
                   }
                   takeNumberOrDrop(player, "energy_nexttick", field(data, "energy_nexttick"));
                   takeIfSent(info, "items_equipped", field(data, "usertrinkles"));
-                  openPage("opponent_detail", fightResultParams(base, data, "win"));
+                  openPage("opponent_detail", fightResultParams(base, data, *result));
               }});
 }
 
@@ -116,12 +120,16 @@ void fightHostile() {
                        json& player = stats("fightHostile");
                        takeSentStats(player, data);
                        takeIfSent(player, "energy_nexttick", field(data, "energy_nexttick"));
-                       const json& outcome = field(data, "outcome");
+                       const records::Read<records::FightResult> result =
+                           records::readFightResult(data);
                        json params = {{"type", "hostile"}, {"mode", "fight_result"}};
-                       if (outcome == "loss") {
+                       if (!result) {
+                           return;
+                       }
+                       if (result->outcome == "loss") {
                            params["fight_outcome"] = "loss";
                            openPage("opponent_detail", params);
-                       } else if (outcome == "win") {
+                       } else {
                            takeIfSent(info, "items_equipped", field(data, "usertrinkles"));
                            params["fight_outcome"] = "win";
                            openPage("opponent_detail", params);
@@ -210,6 +218,15 @@ user::FightSums GetFightStats(const json& trinkles) {
         }
         sums.attack += num(field(trinkle, "attack"));
         sums.defense += num(field(trinkle, "defense"));
+    }
+    return sums;
+}
+
+user::FightSums GetFightStats(const std::vector<records::TrinkleRecord>& trinkles) {
+    user::FightSums sums;
+    for (const records::TrinkleRecord& trinkle : trinkles) {
+        sums.attack += trinkle.attack;
+        sums.defense += trinkle.defense;
     }
     return sums;
 }

@@ -2,9 +2,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "runtime/records/trinkle.hpp"
+
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The player's fights: opponents, fights and their settlement, the history and the fight sums.
 namespace user {
@@ -37,5 +40,6 @@ namespace UserUtils {
 // Attack and defense summed over a map of trinkles, numbers sent as text counted; empty records
 // are skipped.
 user::FightSums GetFightStats(const nlohmann::json& trinkles);
+user::FightSums GetFightStats(const std::vector<records::TrinkleRecord>& trinkles);
 
 }  // namespace UserUtils
