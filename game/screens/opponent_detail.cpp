@@ -21,6 +21,7 @@
 #include "runtime/general-utils.hpp"
 #include "runtime/loose-record.hpp"
 #include "runtime/page-variables.hpp"
+#include "runtime/records/rakkle.hpp"
 #include "runtime/util.hpp"
 #include "screens/home.hpp"
 
@@ -290,9 +291,10 @@ std::function<void(GameUtils::ItemRow&)> OwnPick(bool trading, const json& id) {
 
 std::vector<json> OwnTrinkleRows(bool trading) {
     json items = json::object();
-    for (const char* list : {"items_equipped", "items_stashed"}) {
-        const json& part = field(user::info, list);
-        if (part.is_object() && (trading || list == std::string_view("items_equipped"))) {
+    for (records::TrinkleList list :
+         {records::TrinkleList::Equipped, records::TrinkleList::Stashed}) {
+        const json& part = records::trinkleRows(user::info, list);
+        if (part.is_object() && (trading || list == records::TrinkleList::Equipped)) {
             items.update(part);
         }
     }
