@@ -261,7 +261,7 @@ TEST(FightResultReader, NeedsAnOutcomeAndAMapOfTrinklesWhenOneIsSent) {
     EXPECT_EQ(read->user_gold, 120);
     EXPECT_EQ(read->user_energy, 4);
     EXPECT_EQ(read->energy_nexttick, 30);
-    EXPECT_EQ(read->user_xp, 1'000'000'000'000) << "held within bounds";
+    EXPECT_EQ(read->user_xp, records::kLargestAmount) << "held within bounds";
     ASSERT_TRUE(read->fight_history);
     ASSERT_TRUE(read->usertrinkles);
     EXPECT_EQ(read->usertrinkles->size(), 1u);

@@ -8,9 +8,6 @@ namespace {
 
 using nlohmann::json;
 
-// Larger values are no count or page a screen can show.
-constexpr std::int64_t kLargestCount = 1'000'000'000;
-
 }  // namespace
 
 Read<ForumAuthors> readForumAuthors(const json& userdatahash) {

@@ -8,11 +8,6 @@ namespace {
 
 using nlohmann::json;
 
-// Larger values are no count, payout or flag a screen can show.
-constexpr std::int64_t kLargestCount = 1'000'000'000;
-// Gold beyond 2^53 is no amount a double carries exactly.
-constexpr std::int64_t kLargestAmount = 9'007'199'254'740'992;
-
 // Nothing when the requirements are given but no map.
 std::optional<JobRequirements> readRequirements(const json& requirements) {
     JobRequirements read;

@@ -6,13 +6,6 @@ namespace records {
 
 namespace {
 
-constexpr std::int64_t kLargestAmount = 9'007'199'254'740'992;
-constexpr std::int64_t kLargestCount = 1'000'000'000;
-
-std::int64_t count(const nlohmann::json& record, std::string_view key) {
-    return member::whole(record, key, 0, kLargestCount, 0);
-}
-
 // The entries of a list as texts (numbers as their text); other entries are left out.
 std::vector<std::string> texts(const nlohmann::json& list) {
     std::vector<std::string> read;
@@ -83,7 +76,7 @@ Read<GuildRow> readGuildRow(const nlohmann::json& record) {
     row.id = *id;
     row.shortname = member::optionalText(record, "shortname");
     row.name = member::text(record, "name");
-    row.num_members = count(record, "num_members");
+    row.num_members = member::count(record, "num_members");
     row.achievements = texts(field(record, "achievements"));
     row.sent = record;
     return row;
@@ -98,7 +91,7 @@ Read<GuildListPage> readGuildListPage(const nlohmann::json& data) {
     if (!list) {
         return Read<GuildListPage>::incomplete(list.reason());
     }
-    return GuildListPage{*list, count(data, "total_guilds")};
+    return GuildListPage{*list, member::count(data, "total_guilds")};
 }
 
 Read<GuildMemberRow> readGuildMember(const nlohmann::json& record) {
@@ -208,7 +201,7 @@ Read<RegisterPage> readRegisterPage(const nlohmann::json& data) {
     if (!notes) {
         return Read<RegisterPage>::incomplete(notes.reason());
     }
-    return RegisterPage{*notes, count(data, "num_total_notes")};
+    return RegisterPage{*notes, member::count(data, "num_total_notes")};
 }
 
 Read<GuildSolicitation> readGuildSolicitation(const nlohmann::json& record) {

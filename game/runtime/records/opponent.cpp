@@ -8,9 +8,6 @@ namespace {
 
 using nlohmann::json;
 
-// Larger amounts are none a screen can show.
-constexpr std::int64_t kLargestAmount = 1'000'000'000'000;
-
 // The equipped map as sent, its empty entries left out (the server sends some); null when the
 // record has none.
 json sentTrinkles(const json& items) {

@@ -9,45 +9,6 @@ namespace records {
 
 namespace {
 
-constexpr std::int64_t kLargestAmount = 9'007'199'254'740'992;
-constexpr std::int64_t kLargestCount = 1'000'000'000;
-
-std::int64_t amount(const nlohmann::json& record, std::string_view key) {
-    return member::whole(record, key, -kLargestAmount, kLargestAmount, 0);
-}
-
-std::int64_t count(const nlohmann::json& record, std::string_view key) {
-    return member::whole(record, key, 0, kLargestCount, 0);
-}
-
-// Entries of a list, or of a text joined by ",", as texts; other entries are left out.
-std::vector<std::string> textList(const nlohmann::json& record, std::string_view key) {
-    const nlohmann::json& value = field(record, key);
-    std::vector<std::string> texts;
-    auto take = [&texts](const nlohmann::json& entry) {
-        if (entry.is_string() || entry.is_number()) {
-            texts.push_back(textForm(entry));
-        }
-    };
-    if (value.is_array()) {
-        for (const nlohmann::json& entry : value) {
-            take(entry);
-        }
-    } else if (value.is_string()) {
-        std::string_view rest = value.get_ref<const std::string&>();
-        while (!rest.empty()) {
-            const std::size_t comma = std::min(rest.find(','), rest.size());
-            if (comma > 0) {
-                texts.emplace_back(rest.substr(0, comma));
-            }
-            rest.remove_prefix(std::min(comma + 1, rest.size()));
-        }
-    } else {
-        take(value);
-    }
-    return texts;
-}
-
 template <class Value>
 std::map<int, Value> byRarity(const nlohmann::json& map) {
     std::map<int, Value> values;
@@ -68,27 +29,27 @@ PlayerStats readPlayerStats(const nlohmann::json& data) {
     PlayerStats stats;
     stats.id = member::id(data, "id");
     stats.user_name = member::text(data, "user_name");
-    stats.money = amount(data, "money");
-    stats.money_premium = amount(data, "money_premium");
-    stats.energy = amount(data, "energy");
-    stats.energy_max = amount(data, "energy_max");
+    stats.money = member::amount(data, "money");
+    stats.money_premium = member::amount(data, "money_premium");
+    stats.energy = member::amount(data, "energy");
+    stats.energy_max = member::amount(data, "energy_max");
     stats.energy_nexttick = member::optionalNumber(data, "energy_nexttick");
-    stats.experience = amount(data, "experience");
+    stats.experience = member::amount(data, "experience");
     const nlohmann::json& next = member::object(data, "experience_for_nextlevel");
     stats.experience_for_nextlevel =
         member::optionalWhole(next, "total", -kLargestAmount, kLargestAmount);
-    stats.level = amount(data, "level");
-    stats.mode = amount(data, "mode");
+    stats.level = member::amount(data, "level");
+    stats.mode = member::amount(data, "mode");
     stats.guildid = member::id(data, "guildid");
-    stats.numslots = count(data, "numslots");
-    stats.stashsize = count(data, "stashsize");
+    stats.numslots = member::count(data, "numslots");
+    stats.stashsize = member::count(data, "stashsize");
     stats.siteid = member::id(data, "siteid");
     stats.favs = member::idList(data, "favs");
-    stats.achievements = textList(data, "achievements");
+    stats.achievements = member::textList(data, "achievements");
     stats.featured_trophy_ids = member::idList(data, "featured_trophy_ids");
-    stats.notification_options = textList(data, "notification_options");
+    stats.notification_options = member::textList(data, "notification_options");
     stats.preferred_trinkle_sort = member::text(data, "preferred_trinkle_sort");
-    stats.rakkle = count(data, "rakkle");
+    stats.rakkle = member::count(data, "rakkle");
     return stats;
 }
 
@@ -106,7 +67,7 @@ PlayerAccount readPlayerAccount(const nlohmann::json& info) {
     account.audio_enabled = member::flag(info, "audio_enabled");
     account.chat_bar_enabled = member::flag(info, "chat_bar_enabled");
     account.chat_splitscreen_enabled = member::flag(info, "chat_splitscreen_enabled");
-    account.tutorials_complete = count(info, "tutorials_complete");
+    account.tutorials_complete = member::count(info, "tutorials_complete");
     account.last_update = member::optionalNumber(info, "last_update");
     return account;
 }
@@ -116,7 +77,7 @@ Read<std::vector<UnreadCount>> readUnreadCounts(const nlohmann::json& list) {
         if (!entry.is_object()) {
             return Read<UnreadCount>::incomplete("unread count that is not a record");
         }
-        return UnreadCount{member::text(entry, "type"), count(entry, "num")};
+        return UnreadCount{member::text(entry, "type"), member::count(entry, "num")};
     };
     return readList<UnreadCount>(list, read, "unread counts");
 }
@@ -125,8 +86,8 @@ TrophySummary readTrophySummary(const nlohmann::json& summary) {
     TrophySummary read;
     read.num_rarity = byRarity<std::int64_t>(field(summary, "num_rarity"));
     read.ave_quality = byRarity<double>(field(summary, "ave_quality"));
-    read.num_total = count(summary, "num_total");
-    read.num_sets = count(summary, "num_sets");
+    read.num_total = member::count(summary, "num_total");
+    read.num_sets = member::count(summary, "num_sets");
     read.rank = member::optionalWhole(summary, "rank", 0, kLargestCount);
     return read;
 }

@@ -13,6 +13,29 @@ namespace {
 // Ids beyond 2^53 cannot be told apart as the doubles the server's JSON may carry.
 constexpr double kLargestId = 9007199254740992.0;
 
+// Calls take for each entry of a list, each piece of a text joined by "," (trimmed, empty ones
+// left out) or the value itself.
+template <class Take>
+void eachListed(const nlohmann::json& value, Take take) {
+    if (value.is_array()) {
+        for (const nlohmann::json& entry : value) {
+            take(entry);
+        }
+    } else if (value.is_string()) {
+        std::string_view rest = value.get_ref<const std::string&>();
+        while (!rest.empty()) {
+            const std::size_t comma = std::min(rest.find(','), rest.size());
+            const std::string piece = trim(rest.substr(0, comma));
+            if (!piece.empty()) {
+                take(nlohmann::json(piece));
+            }
+            rest.remove_prefix(std::min(comma + 1, rest.size()));
+        }
+    } else {
+        take(value);
+    }
+}
+
 }  // namespace
 
 std::string idKey(Id id) {
@@ -93,28 +116,31 @@ std::optional<Id> id(const nlohmann::json& record, std::string_view key) {
 }
 
 std::vector<Id> idList(const nlohmann::json& record, std::string_view key) {
-    const nlohmann::json& value = field(record, key);
     std::vector<Id> ids;
-    auto take = [&ids](const nlohmann::json& entry) {
+    eachListed(field(record, key), [&ids](const nlohmann::json& entry) {
         if (std::optional<Id> id = idValue(entry)) {
             ids.push_back(*id);
         }
-    };
-    if (value.is_array()) {
-        for (const nlohmann::json& entry : value) {
-            take(entry);
-        }
-    } else if (value.is_string()) {
-        std::string_view rest = value.get_ref<const std::string&>();
-        while (!rest.empty()) {
-            const std::size_t comma = std::min(rest.find(','), rest.size());
-            take(nlohmann::json(trim(rest.substr(0, comma))));
-            rest.remove_prefix(std::min(comma + 1, rest.size()));
-        }
-    } else {
-        take(value);
-    }
+    });
     return ids;
+}
+
+std::vector<std::string> textList(const nlohmann::json& record, std::string_view key) {
+    std::vector<std::string> texts;
+    eachListed(field(record, key), [&texts](const nlohmann::json& entry) {
+        if (entry.is_string() || entry.is_number()) {
+            texts.push_back(textForm(entry));
+        }
+    });
+    return texts;
+}
+
+std::int64_t amount(const nlohmann::json& record, std::string_view key) {
+    return whole(record, key, -kLargestAmount, kLargestAmount, 0);
+}
+
+std::int64_t count(const nlohmann::json& record, std::string_view key) {
+    return whole(record, key, 0, kLargestCount, 0);
 }
 
 const nlohmann::json& object(const nlohmann::json& record, std::string_view key) {

@@ -17,6 +17,11 @@ namespace records {
 // A server id: a positive whole number, whether it arrived as a number or as text.
 using Id = std::int64_t;
 
+// Gold and other amounts beyond 2^53 are no whole number a double carries exactly; counts beyond a
+// billion are no count a screen can show.
+inline constexpr std::int64_t kLargestAmount = 9'007'199'254'740'992;
+inline constexpr std::int64_t kLargestCount = 1'000'000'000;
+
 // The id as the text the player record keys its maps by ("5").
 std::string idKey(Id id);
 
@@ -64,6 +69,10 @@ std::int64_t whole(const nlohmann::json& record, std::string_view key, std::int6
                    std::int64_t high, std::int64_t fallback);
 std::optional<std::int64_t> optionalWhole(const nlohmann::json& record, std::string_view key,
                                           std::int64_t low, std::int64_t high);
+// An amount (gold, energy, experience) held within kLargestAmount either side; 0 when no number.
+std::int64_t amount(const nlohmann::json& record, std::string_view key);
+// A count held within [0, kLargestCount]; 0 when no number.
+std::int64_t count(const nlohmann::json& record, std::string_view key);
 // True for true, a non-zero number or a text of one ("1"); false for anything else.
 bool flag(const nlohmann::json& record, std::string_view key);
 // A positive whole number (or its decimal text) no greater than 2^53; nothing for anything
@@ -73,6 +82,8 @@ std::optional<Id> id(const nlohmann::json& record, std::string_view key);
 std::optional<Id> idValue(const nlohmann::json& value);
 // Ids from a list of ids or a text of ids joined by ","; entries that are no id are left out.
 std::vector<Id> idList(const nlohmann::json& record, std::string_view key);
+// Texts from a list or a text joined by ","; numbers as their text, other entries left out.
+std::vector<std::string> textList(const nlohmann::json& record, std::string_view key);
 // The member when it is a record, else the empty record.
 const nlohmann::json& object(const nlohmann::json& record, std::string_view key);
 

@@ -4,13 +4,6 @@
 
 namespace records {
 
-namespace {
-
-// Gold beyond 2^53 is no amount a double carries exactly.
-constexpr std::int64_t kLargestAmount = 9'007'199'254'740'992;
-
-}  // namespace
-
 Read<TradeRecord> readTrade(const nlohmann::json& record) {
     std::optional<Id> id = member::id(record, "id");
     if (!id) {

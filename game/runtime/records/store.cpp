@@ -8,8 +8,6 @@ namespace records {
 
 namespace {
 
-constexpr std::int64_t kLargestAmount = 9'007'199'254'740'992;
-
 std::optional<std::string> onlyText(const nlohmann::json& record, std::string_view key) {
     const nlohmann::json& value = field(record, key);
     return value.is_string() ? std::optional(value.get<std::string>()) : std::nullopt;

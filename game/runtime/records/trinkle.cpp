@@ -4,13 +4,6 @@
 
 namespace records {
 
-namespace {
-
-// Larger values are no quality, life or position a screen can show.
-constexpr std::int64_t kLargestCount = 1'000'000'000;
-
-}  // namespace
-
 Read<TrinkleRecord> readTrinkle(const nlohmann::json& record) {
     std::optional<Id> id = member::id(record, "id");
     if (!id) {

@@ -7,13 +7,13 @@ namespace records {
 namespace {
 
 // Counts and money beyond this are no zoo's; within it they stay exact as doubles too.
-constexpr std::int64_t kLargestCount = 1'000'000'000'000'000;
+constexpr std::int64_t kLargestTally = 1'000'000'000'000'000;
 constexpr std::int64_t kLargestFrameCount = 10000;
 constexpr std::int64_t kLargestLoop = 10000;
 
 // A count or a sum of money, below 0 too.
 std::int64_t count(const nlohmann::json& record, std::string_view key) {
-    return member::whole(record, key, -kLargestCount, kLargestCount, 0);
+    return member::whole(record, key, -kLargestTally, kLargestTally, 0);
 }
 
 }  // namespace
