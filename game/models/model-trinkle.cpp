@@ -9,6 +9,7 @@
 #include "runtime/overlay.hpp"
 #include "runtime/pages.hpp"
 #include "runtime/record.hpp"
+#include "runtime/records/buyable.hpp"
 
 #include <algorithm>
 #include <array>
@@ -138,25 +139,27 @@ bool FetchTrinkleHistory(const json& trinkleId) {
 
 bool isSpecial(const json& typeId) {
     std::optional<double> id = tonumber(typeId);
-    const json& buyables = field(GameContent::info, "buyables");
-    if (!id || !buyables.is_structured()) {
+    if (!id) {
         return false;
     }
-    for (const json& item : buyables) {
-        if (tonumber(field(item, "id")) == id) {
+    for (const records::BuyableRecord& offer : records::readContentBuyables(GameContent::info)) {
+        if (offer.id && static_cast<double>(*offer.id) == *id) {
             return true;
         }
     }
     return false;
 }
 
+bool isSpecialType(std::optional<records::Id> typeId) {
+    return typeId && isSpecial(json(*typeId));
+}
+
 bool isUsable(const json& item) {
-    const json& type = field(item, "type");
-    if (!type.is_string()) {
-        return false;
-    }
-    const auto& text = type.get_ref<const std::string&>();
-    return std::find(kUsableTypes.begin(), kUsableTypes.end(), text) != kUsableTypes.end();
+    return isUsable(records::trinkleAsShown(item));
+}
+
+bool isUsable(const records::TrinkleRecord& item) {
+    return std::find(kUsableTypes.begin(), kUsableTypes.end(), item.type) != kUsableTypes.end();
 }
 
 }  // namespace GameTrinkle

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "runtime/records/trinkle.hpp"
 #include "runtime/registry.hpp"
 
 // Trinkles: the server fetches for trinkle types the content database lacks and for a trinkle's
@@ -28,8 +29,11 @@ bool FetchTrinkleHistory(const nlohmann::json& trinkleId);
 
 // True when the content record's buyables hold an item of that type id, compared as numbers.
 bool isSpecial(const nlohmann::json& typeId);
+// The same for a typed type id; none is no store item.
+bool isSpecialType(std::optional<records::Id> typeId);
 
 // True for the trinkles that are used up rather than fought with.
 bool isUsable(const nlohmann::json& item);
+bool isUsable(const records::TrinkleRecord& item);
 
 }  // namespace GameTrinkle

@@ -2,6 +2,7 @@
 
 #include "runtime/loose-record.hpp"
 
+#include <algorithm>
 #include <string>
 
 namespace GameTrinkleset {
@@ -18,6 +19,15 @@ json AllHash() {
         std::string id = idText(field(row, "id"));
         sets[id] = std::move(row);
     }
+    return sets;
+}
+
+std::vector<records::TrinkleSetRow> AllRows() {
+    std::vector<records::TrinkleSetRow> sets =
+        records::readMap<records::TrinkleSetRow>(AllHash(), records::readTrinkleSet, "sets")
+            .valueOr();
+    std::stable_sort(sets.begin(), sets.end(),
+                     [](const auto& a, const auto& b) { return a.id < b.id; });
     return sets;
 }
 

@@ -39,4 +39,18 @@ json GetByIdlistHash(const json& ids) {
     return found;
 }
 
+std::optional<records::TrinkleTypeRow> GetRowById(records::Id id) {
+    std::optional<json> row = GetById(id);
+    if (!row) {
+        return std::nullopt;
+    }
+    records::Read<records::TrinkleTypeRow> type = records::readTrinkleType(*row);
+    return type ? std::optional(*type) : std::nullopt;
+}
+
+std::map<records::Id, records::TrinkleTypeRow> GetRowsByIdlist(
+    const std::vector<records::Id>& ids) {
+    return records::readTrinkleTypeMap(GetByIdlistHash(json(ids)));
+}
+
 }  // namespace GameTrinkletype
