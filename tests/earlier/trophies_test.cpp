@@ -81,12 +81,12 @@ TEST_F(EarlierTrophies, TheHistoryIsFetchedOnEachVisitAndShownFromItsLastEntry) 
 }
 
 TEST(EarlierHistoryHeading, TheNameTakesItsRaritysColourOrTheDarkInfoColour) {
-    EXPECT_EQ(earlier::GamePages::HistoryNameColour({{"rarity", 2}}).color(255),
-              GameUtils::GetRarityColor(2)->color(255));
-    EXPECT_EQ(earlier::GamePages::HistoryNameColour({{"rarity", "2"}}).color(255),
-              GameUtils::GetRarityColor(2)->color(255));
-    EXPECT_EQ(earlier::GamePages::HistoryNameColour(json::object()).color(255),
-              cl_infotextdark.color(255));
+    auto colour = [](const json& entry) {
+        return earlier::GamePages::HistoryNameColour(records::readTrinkleHistoryEntry(entry));
+    };
+    EXPECT_EQ(colour({{"rarity", 2}}).color(255), GameUtils::GetRarityColor(2)->color(255));
+    EXPECT_EQ(colour({{"rarity", "2"}}).color(255), GameUtils::GetRarityColor(2)->color(255));
+    EXPECT_EQ(colour(json::object()).color(255), cl_infotextdark.color(255));
 }
 
 TEST_F(EarlierTrophies, TheSummaryFetchesTooAndLeadsToTheFeaturedTrophies) {

@@ -42,6 +42,14 @@ Read<std::vector<TrinkleRecord>> readTrinkleMap(const nlohmann::json& map) {
     return readMap<TrinkleRecord>(map, readTrinkle, "trinkle map");
 }
 
+const nlohmann::json& equippedMap(const nlohmann::json& info) {
+    return field(info, "items_equipped");
+}
+
+const nlohmann::json& stashedMap(const nlohmann::json& info) {
+    return field(info, "items_stashed");
+}
+
 const TrinkleRecord* findTrinkle(const std::vector<TrinkleRecord>& trinkles, Id id) {
     auto it = std::find_if(trinkles.begin(), trinkles.end(),
                            [id](const TrinkleRecord& trinkle) { return trinkle.id == id; });

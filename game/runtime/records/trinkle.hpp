@@ -34,6 +34,11 @@ TrinkleRecord trinkleAsShown(const nlohmann::json& record);
 // A map keyed by trinkle id as text (or the empty list the server sends for an empty map); the
 // entries without an id are left out.
 Read<std::vector<TrinkleRecord>> readTrinkleMap(const nlohmann::json& map);
+// The player record's trinkle maps as they came, for rules that hand a trinkle on in page params;
+// the null value when there is none.
+const nlohmann::json& equippedMap(const nlohmann::json& info);
+const nlohmann::json& stashedMap(const nlohmann::json& info);
+
 // The one with that id, or none.
 const TrinkleRecord* findTrinkle(const std::vector<TrinkleRecord>& trinkles, Id id);
 
