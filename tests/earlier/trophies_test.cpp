@@ -165,14 +165,15 @@ TEST(TrophyRulesOfBothGenerations, SharedPlacesAndTheSummarysFetch) {
         {{"id", 1}, {"position", 3}}, {{"id", 2}, {"position", "1"}}, {{"id", 3}, {"position", 3}}};
     auto ids = [&](bool keepTies) {
         std::vector<int> shown;
-        for (const json& row : GamePages::TrophyRows(trophies, "position", keepTies)) {
+        for (const json& row :
+             GamePages::TrophyRows(trophies, GamePages::TrophyPlace::Case, keepTies)) {
             shown.push_back(row["id"]);
         }
         return shown;
     };
     EXPECT_EQ(ids(false), (std::vector<int>{2, 3})) << "live: the later of a place";
     EXPECT_EQ(ids(true), (std::vector<int>{2, 1, 3})) << "earlier: all, in the list's order";
-    EXPECT_TRUE(GamePages::TrophyRows(nullptr, "position", true).empty());
+    EXPECT_TRUE(GamePages::TrophyRows(nullptr, GamePages::TrophyPlace::Case, true).empty());
 
     const json held = {{"trophies", json::array()}};
     const struct {

@@ -82,7 +82,11 @@ Read<std::vector<HeldTrophy>> readHeldTrophies(const nlohmann::json& info) {
     if (!member::has(info, "trophies")) {
         return Read<std::vector<HeldTrophy>>::incomplete("no trophies held");
     }
-    return readTrophyList(field(info, "trophies"));
+    return readTrophyList(heldTrophyList(info));
+}
+
+const nlohmann::json& heldTrophyList(const nlohmann::json& info) {
+    return field(info, "trophies");
 }
 
 }  // namespace records

@@ -59,5 +59,7 @@ struct HeldTrophy {
 Read<std::vector<HeldTrophy>> readTrophyList(const nlohmann::json& list);
 // The player record's `trophies`: incomplete when none are held.
 Read<std::vector<HeldTrophy>> readHeldTrophies(const nlohmann::json& info);
+// The same list as it came, for rules that take trophies from the params too.
+const nlohmann::json& heldTrophyList(const nlohmann::json& info);
 
 }  // namespace records
