@@ -53,10 +53,7 @@ void fetch(const std::string& action, const json& params, const std::string& fai
 }
 
 // A record SQLite refuses fails the fetch like a refused reply.
-bool stored(const json& record) {
-    if (!record.is_object()) {
-        return false;
-    }
+bool stored(const records::TrinkleTypeRow& record) {
     try {
         GameTrinkle::StoreTrinkletypeInDB(record);
         return true;
@@ -83,10 +80,25 @@ void StoreTrinkletypeInDB(const json& record) {
                                                   });
 }
 
+void StoreTrinkletypeInDB(const records::TrinkleTypeRow& record) {
+    GameTrinkletype::construct().query(kStoreRow, {
+                                                      record.id,
+                                                      record.name,
+                                                      record.type,
+                                                      numberValue(record.defense),
+                                                      numberValue(record.attack),
+                                                      record.rarity,
+                                                      record.disable ? 1 : 0,
+                                                      record.quote,
+                                                  });
+}
+
 bool FetchTrinkletype(const json& typeId, PageParams params) {
     fetch("api/get_trinkletype", {{"trinkletype_id", typeId}}, "Trinkle item not found",
           [typeId, params = std::move(params)](const json& data) mutable {
-              if (!stored(field(data, "trinkletype")) || !GameTrinkletype::GetById(typeId)) {
+              const records::Read<records::TrinkleTypeRow> type =
+                  records::readTrinkletypeReply(data);
+              if (!type || !stored(*type) || !GameTrinkletype::GetById(typeId)) {
                   return false;
               }
               if (!params) {
@@ -106,11 +118,8 @@ bool FetchTrinkletypeList(const json& ids) {
     }
     fetch("api/get_trinkletype", params, "Error getting trinkles! Contact the developer",
           [](const json& data) {
-              const json& types = field(data, "trinkletype_list");
-              if (types.is_structured()) {
-                  for (const json& type : types) {
-                      stored(type);
-                  }
+              for (const records::TrinkleTypeRow& type : records::readTrinkletypeListReply(data)) {
+                  stored(type);
               }
               // The reopen marks the fetch done: types the reply left out show unknown, where
               // asking again would never end.
@@ -124,11 +133,11 @@ bool FetchTrinkleHistory(const json& trinkleId) {
     fetch("api/trinkle_history", {{"trinkle_id", trinkleId}}, "Trinkle history not found",
           [trinkleId](const json& data) {
               // Without a history the screen would only ask again.
-              const json& history = field(data, "history");
-              if (!history.is_structured() || !user::info.is_object()) {
+              const records::Read<json> history = records::readTrinkleHistoryReply(data);
+              if (!history || !user::info.is_object()) {
                   return false;
               }
-              user::info["trinkle_history"] = history;
+              user::info["trinkle_history"] = *history;
               GamePages::ChangePage(
                   "trinkle_history",
                   std::make_shared<json>(json{{"trinkle_id", trinkleId}, {"api_call", true}}));

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "runtime/records/catalogue.hpp"
 #include "runtime/records/trinkle.hpp"
 #include "runtime/registry.hpp"
 
@@ -13,6 +14,7 @@ namespace GameTrinkle {
 // trinkle_types, replacing the stored row of that id; a missing name or quote is stored as the
 // empty text.
 void StoreTrinkletypeInDB(const nlohmann::json& record);
+void StoreTrinkletypeInDB(const records::TrinkleTypeRow& record);
 
 // Each sends its request and answers true at once; the reply opens the next page. The type (or
 // every listed type) must be readable from the database afterwards, so that the screen opened

@@ -61,6 +61,30 @@ TEST(TrinkleTypeReader, AGoodRowAndWhatMakesItIncomplete) {
     EXPECT_EQ(records::trinkleTypeAsShown({{"name", "Brass Gear"}}).name, "Brass Gear");
 }
 
+TEST(TrinkleTypeReader, TextsTheDatabaseCannotStoreAreIncomplete) {
+    for (const char* key : {"name", "type", "quote"}) {
+        EXPECT_FALSE(records::readTrinkleType(with(kLamp, {{key, {1, 2}}}))) << key;
+        EXPECT_FALSE(records::readTrinkleType(with(kLamp, {{key, {{"a", 1}}}}))) << key;
+        EXPECT_TRUE(records::readTrinkleType(with(kLamp, {{key, 12}}))) << "a number reads as text";
+    }
+}
+
+TEST(TrinkleTypeReader, TheFetchRepliesOfOneTypeAndOfAList) {
+    EXPECT_EQ(records::readTrinkletypeReply({{"trinkletype", kLamp}})->name, "Peat Lamp");
+    EXPECT_FALSE(records::readTrinkletypeReply(json::object()));
+    EXPECT_FALSE(records::readTrinkletypeReply({{"trinkletype", {{"id", 1005}, {"name", {1}}}}}));
+    const auto list = records::readTrinkletypeListReply(
+        {{"trinkletype_list", {kLamp, {{"name", "no id"}}, with(kLamp, {{"id", 1006}})}}});
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[1].id, 1006);
+    EXPECT_TRUE(records::readTrinkletypeListReply({{"trinkletype_list", "1005"}}).empty());
+
+    EXPECT_EQ(*records::readTrinkleHistoryReply({{"history", {{{"note", "a"}}}}}),
+              json({{{"note", "a"}}}));
+    EXPECT_FALSE(records::readTrinkleHistoryReply({{"history", "a"}}));
+    EXPECT_FALSE(records::readTrinkleHistoryReply(json::object()));
+}
+
 TEST(TrinkleTypeReader, AMapByIdLeavesOutRowsWithoutOne) {
     const json map = {
         {"1005", kLamp}, {"9", {{"name", "no id"}}}, {"1006", with(kLamp, {{"id", 1006}})}};
@@ -135,6 +159,12 @@ TEST(TrinkleHistoryReader, EveryEntryShowsAndTheHeldListNeedsToBeAList) {
         EXPECT_EQ(held.ok(), c.ok) << c.what;
         EXPECT_EQ(held.valueOr().size(), c.count) << c.what;
     }
+}
+
+TEST(ContentReader, LifePerQualityIsANumberOrNone) {
+    EXPECT_EQ(records::readLifePerQuality({{"life_per_quality", "12"}}), 12);
+    EXPECT_EQ(records::readLifePerQuality({{"life_per_quality", {12}}}), std::nullopt);
+    EXPECT_EQ(records::readLifePerQuality(nullptr), std::nullopt);
 }
 
 TEST(BuyableReader, PricesHeldWithinBoundsAndTheContentList) {

@@ -21,6 +21,13 @@ Read<TrinkleTypeRow> readTrinkleType(const nlohmann::json& row) {
     if (!member::id(row, "id")) {
         return Read<TrinkleTypeRow>::incomplete("trinkle type without an id");
     }
+    for (const char* key : {"name", "type", "quote"}) {
+        const nlohmann::json& value = field(row, key);
+        if (!value.is_null() && !value.is_string() && !value.is_number()) {
+            return Read<TrinkleTypeRow>::incomplete(std::string("trinkle type whose ") + key +
+                                                    " is no text");
+        }
+    }
     return trinkleTypeAsShown(row);
 }
 
@@ -44,6 +51,16 @@ std::map<Id, TrinkleTypeRow> readTrinkleTypeMap(const nlohmann::json& map) {
         types.emplace(type.id, type);
     }
     return types;
+}
+
+Read<TrinkleTypeRow> readTrinkletypeReply(const nlohmann::json& data) {
+    return readTrinkleType(field(data, "trinkletype"));
+}
+
+std::vector<TrinkleTypeRow> readTrinkletypeListReply(const nlohmann::json& data) {
+    return readList<TrinkleTypeRow>(field(data, "trinkletype_list"), readTrinkleType,
+                                    "trinkle type list")
+        .valueOr();
 }
 
 Read<TrinkleSetRow> readTrinkleSet(const nlohmann::json& row) {
@@ -78,6 +95,14 @@ TrinkleHistoryEntry readTrinkleHistoryEntry(const nlohmann::json& entry) {
         read.rarity = rarityOf(entry);
     }
     return read;
+}
+
+Read<nlohmann::json> readTrinkleHistoryReply(const nlohmann::json& data) {
+    const nlohmann::json& history = field(data, "history");
+    if (!history.is_array()) {
+        return Read<nlohmann::json>::incomplete("trinkle history is not a list");
+    }
+    return history;
 }
 
 Read<std::vector<TrinkleHistoryEntry>> readHeldTrinkleHistory(const nlohmann::json& info) {

@@ -24,13 +24,19 @@ struct TrinkleTypeRow {
     bool disable = false;
     std::string quote;  // the line of flavour text; "" for none
 };
-// Incomplete without an id.
+// Incomplete without an id, or with a name, kind or quote that is neither a text nor a number
+// (the content database could not store it).
 Read<TrinkleTypeRow> readTrinkleType(const nlohmann::json& row);
 // The members as far as they go, the id 0 when it has none: for a row that only shows it.
 TrinkleTypeRow trinkleTypeAsShown(const nlohmann::json& row);
 // Types keyed by the id as text (as GetByIdlistHash gives them), by id; rows without an id are
 // left out.
 std::map<Id, TrinkleTypeRow> readTrinkleTypeMap(const nlohmann::json& map);
+
+// The reply data of "api/get_trinkletype": its one `trinkletype`, or the `trinkletype_list`, whose
+// incomplete records are left out.
+Read<TrinkleTypeRow> readTrinkletypeReply(const nlohmann::json& data);
+std::vector<TrinkleTypeRow> readTrinkletypeListReply(const nlohmann::json& data);
 
 struct TrinkleSetRow {
     Id id = 0;
@@ -57,6 +63,9 @@ struct TrinkleHistoryEntry {
 };
 // Every entry is shown: members that are missing or odd read as none.
 TrinkleHistoryEntry readTrinkleHistoryEntry(const nlohmann::json& entry);
+// The `history` of an "api/trinkle_history" reply as it came, for the player record to keep;
+// incomplete when it is no list.
+Read<nlohmann::json> readTrinkleHistoryReply(const nlohmann::json& data);
 // The player record's `trinkle_history`: incomplete when none is held or it is not a list.
 Read<std::vector<TrinkleHistoryEntry>> readHeldTrinkleHistory(const nlohmann::json& info);
 
