@@ -16,7 +16,8 @@ dbBase construct() {
 json AllHash() {
     json sets = json::object();
     for (json& row : construct().query("SELECT * FROM trinkle_sets")) {
-        std::string id = idText(field(row, "id"));
+        const records::Read<records::TrinkleSetRow> set = records::readTrinkleSet(row);
+        std::string id = set ? records::idKey(set->id) : std::string();
         sets[id] = std::move(row);
     }
     return sets;

@@ -33,7 +33,8 @@ json GetByIdlistHash(const json& ids) {
     }
     for (json& row :
          construct().query("SELECT * FROM trinkle_types WHERE id IN (" + marks + ")", values)) {
-        std::string id = idText(field(row, "id"));
+        const records::Id read = records::trinkleTypeAsShown(row).id;
+        std::string id = read > 0 ? records::idKey(read) : std::string();
         found[id] = std::move(row);
     }
     return found;
