@@ -30,10 +30,6 @@ constexpr std::string_view kStoreRow =
 constexpr std::array<std::string_view, 4> kUsableTypes = {"Energy", "Stash Power Up",
                                                           "Slot Power Up", "Protection Power Up"};
 
-json textOrEmpty(const json& value) {
-    return value.is_null() ? json("") : value;
-}
-
 // A player action whose reply data the handler takes when the reply succeeded, answering
 // whether it could use it; otherwise "home" opens, then the fixed error text (not the reply's).
 void fetch(const std::string& action, const json& params, const std::string& failure,
@@ -68,16 +64,12 @@ bool stored(const records::TrinkleTypeRow& record) {
 namespace GameTrinkle {
 
 void StoreTrinkletypeInDB(const json& record) {
-    GameTrinkletype::construct().query(kStoreRow, {
-                                                      field(record, "id"),
-                                                      textOrEmpty(field(record, "name")),
-                                                      field(record, "type"),
-                                                      field(record, "defense"),
-                                                      field(record, "attack"),
-                                                      field(record, "rarity"),
-                                                      field(record, "disable"),
-                                                      textOrEmpty(field(record, "quote")),
-                                                  });
+    const records::Read<records::TrinkleTypeRow> type = records::readTrinkleType(record);
+    // Refused like a row SQLite cannot take: stored, it would land under an id of its own making.
+    if (!type) {
+        throw dbBase::Error("Trinkle type not stored: " + type.reason());
+    }
+    StoreTrinkletypeInDB(*type);
 }
 
 void StoreTrinkletypeInDB(const records::TrinkleTypeRow& record) {

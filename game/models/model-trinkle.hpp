@@ -10,11 +10,12 @@
 // ownership history, and the tests on a trinkle's kind.
 namespace GameTrinkle {
 
-// Writes a type record (id, name, type, defense, attack, rarity, disable, quote) into
+// Writes a type row (id, name, type, defense, attack, rarity, disable, quote) into
 // trinkle_types, replacing the stored row of that id; a missing name or quote is stored as the
 // empty text.
-void StoreTrinkletypeInDB(const nlohmann::json& record);
 void StoreTrinkletypeInDB(const records::TrinkleTypeRow& record);
+// The same for a type record as it came; one its reader finds incomplete raises dbBase::Error.
+void StoreTrinkletypeInDB(const nlohmann::json& record);
 
 // Each sends its request and answers true at once; the reply opens the next page. The type (or
 // every listed type) must be readable from the database afterwards, so that the screen opened
