@@ -1,6 +1,7 @@
 #include "screens/workbench.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 #include "kit/conventions.hpp"
@@ -45,9 +46,15 @@ void collectOwned(json& owned, std::map<std::string, double>& research, const js
     }
 }
 
+// A component's id text back as the id; the texts come from ids, but a cast of anything else
+// out of range would be undefined.
 std::optional<records::Id> typeIdOf(const std::string& key) {
+    constexpr double kLargestId = 9007199254740992.0;
     const std::optional<double> id = tonumber(key);
-    return id ? std::optional<records::Id>(static_cast<records::Id>(*id)) : std::nullopt;
+    if (!id || *id < 1 || *id > kLargestId || std::trunc(*id) != *id) {
+        return std::nullopt;
+    }
+    return static_cast<records::Id>(*id);
 }
 
 void openDetail(const json& trinkle) {

@@ -50,12 +50,13 @@ struct TrophyRecord {
 };
 // Incomplete without an id.
 Read<TrophyRecord> readTrophy(const nlohmann::json& record);
-// The trophies of a list as it came, in its order, each with its record; the entries without an
-// id are left out, a list that is no list is incomplete.
+// A trophy with its record as the server sent it, to hand on in page params.
 struct HeldTrophy {
     TrophyRecord trophy;
-    nlohmann::json record;  // as the server sent it, to hand on in page params
+    nlohmann::json record;
 };
+// The trophies of a list (or of a map by id) in its order; the entries without an id are left
+// out, a list that is no list is incomplete.
 Read<std::vector<HeldTrophy>> readTrophyList(const nlohmann::json& list);
 // The player record's `trophies`: incomplete when none are held.
 Read<std::vector<HeldTrophy>> readHeldTrophies(const nlohmann::json& info);
