@@ -14,6 +14,7 @@
 #include "runtime/general-utils.hpp"
 #include "runtime/loose-record.hpp"
 #include "runtime/page-variables.hpp"
+#include "runtime/record.hpp"
 #include "screens/home.hpp"
 
 namespace earlier::GamePages {
@@ -72,18 +73,18 @@ PageGroup ShowStashPage(const PageParams& params) {
         ::GamePages::PlayArrivalSound("sounds/unzip.mp3", *params);
     }
     ::GamePages::NewSelections({::GamePages::kSelectedEquipped, ::GamePages::kSelectedStash});
-    const json& data = user::data();
+    const records::PlayerStats player = user::face().stats;
     auto content = display::newGroup();
     GameUtils::AddListHeading(*content, "Equipped:");
     double y = GameUtils::kListTop;
-    addList(*content, y, field(user::info, "items_equipped"), field(data, "numslots"),
+    addList(*content, y, records::equippedMap(user::info), player.numslots,
             ::GamePages::kSelectedEquipped);
     addButton(*content, y, "^-- Swap --v", 120, user::swapStash);
     GameUtils::AddListHeading(*content, "Duffel Bag:", y + 15 + 8);
     y += 15 + 20;
-    addList(*content, y, field(user::info, "items_stashed"), field(data, "stashsize"),
+    addList(*content, y, records::stashedMap(user::info), player.stashsize,
             ::GamePages::kSelectedStash);
-    if (!field(data, "guildid").is_null()) {
+    if (player.guildid) {
         addButton(*content, y, "Move To Guild Warehouse", 220, moveToWarehouse);
     }
     return GameUtils::FrameMenuPage(content, {.bottom = GameUtils::kRowsPageBottom});

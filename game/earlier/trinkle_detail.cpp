@@ -14,6 +14,8 @@
 #include "runtime/config-trinkle.hpp"
 #include "runtime/general-utils.hpp"
 #include "runtime/loose-record.hpp"
+#include "runtime/record.hpp"
+#include "runtime/records/catalogue.hpp"
 #include "screens/trinkle_detail.hpp"
 
 namespace earlier::GamePages {
@@ -21,6 +23,12 @@ namespace {
 
 namespace display = engine::display;
 using nlohmann::json;
+using records::TrinkleRecord;
+using records::TrinkleTypeRow;
+
+std::string numberText(double value) {
+    return number_format(numberValue(value));
+}
 
 constexpr double kIdentityHeight = 110;
 constexpr double kFiguresHeight = 100;
@@ -46,27 +54,28 @@ void tapTo(const std::shared_ptr<display::Group>& button, std::function<void()> 
     });
 }
 
-void addIdentity(display::Group& content, double top, const json& trinkle, const json& type) {
-    auto icon = display::newImage(&content, ::GameUtils::TypeIconPath(trinkle));
+void addIdentity(display::Group& content, double top, const TrinkleRecord& trinkle,
+                 const TrinkleTypeRow& type) {
+    auto icon = display::newImage(&content, ::GameUtils::TypeIconPathFor(trinkle.type));
     scaleWidthTo(*icon, 55);
     icon->setAnchor(0, 0);
     icon->setPosition(20, top + 8);
     // In the plain text colour: the live page's rarity styles are not used here.
-    content.insert(leftText(textForm(field(type, "name")), 85, top + 18, 14, true));
-    content.insert(leftText("Q" + number_format(field(trinkle, "quality")), 85, top + 36, 12, false,
-                            cl_infotext));
-    content.insert(leftText(textForm(field(type, "type")), 85, top + 54, 14, false, cl_infotext));
+    content.insert(leftText(type.name, 85, top + 18, 14, true));
+    content.insert(leftText("Q" + numberText(static_cast<double>(trinkle.quality)), 85, top + 36,
+                            12, false, cl_infotext));
+    content.insert(leftText(type.type, 85, top + 54, 14, false, cl_infotext));
     content.insert(::GameUtils::GetBreak(20, top + 70, 280));
-    const std::string quote = textForm(field(type, "quote"));
+    const std::string& quote = type.quote;
     content.insert(
         leftText(quote, 20, top + 88, ::GamePages::DetailQuoteSize(quote), false, cl_infotext));
 }
 
-void addHistoryButton(display::Group& content, double top, const json& trinkle) {
+void addHistoryButton(display::Group& content, double top, const TrinkleRecord& trinkle) {
     auto button = ::GameUtils::GetButton("History", 80, kButtonHeight, {.color = "cool"});
     button->setAnchor(1, 0);
     button->setPosition(gameWidth() - 20, top + 10);
-    tapTo(button, [id = field(trinkle, "id")] {
+    tapTo(button, [id = trinkle.id] {
         ::GamePages::ChangePage("trinkle_history",
                                 std::make_shared<json>(json{{"trinkle_id", id}}));
     });
@@ -80,20 +89,18 @@ void addFigureLine(display::Group& content, double y, const std::string& label,
     content.insert(centerText(defense, kDefenseX, y, 13, bold, cl_infotext));
 }
 
-void addFigures(display::Group& content, double top, const json& trinkle, const json& type) {
+void addFigures(display::Group& content, double top, const TrinkleRecord& trinkle,
+                const TrinkleTypeRow& type) {
     content.insert(centerText("Attack", kAttackX, top + 14, 14, true, cl_infotext));
     content.insert(centerText("Defense", kDefenseX, top + 14, 14, true, cl_infotext));
-    auto base = [&](const char* key) { return number_format(field(type, key)); };
-    auto bonus = [&](const char* key) {
-        return ::GamePages::DetailBonus(field(trinkle, key), field(type, key));
-    };
-    auto total = [&](const char* key) { return number_format(field(trinkle, key)); };
-    addFigureLine(content, top + 36, "Base:", base("attack"), base("defense"), false);
-    addFigureLine(content, top + 58,
-                  "v" + textForm(field(trinkle, "quality")) + " Quality:", bonus("attack"),
-                  bonus("defense"), false);
+    addFigureLine(content, top + 36, "Base:", numberText(type.attack), numberText(type.defense),
+                  false);
+    addFigureLine(content, top + 58, "v" + std::to_string(trinkle.quality) + " Quality:",
+                  ::GamePages::DetailBonus(trinkle.attack, type.attack),
+                  ::GamePages::DetailBonus(trinkle.defense, type.defense), false);
     content.insert(::GameUtils::GetBreak(20, top + 72, 280));
-    addFigureLine(content, top + 86, "Total:", total("attack"), total("defense"), true);
+    addFigureLine(content, top + 86, "Total:", numberText(trinkle.attack),
+                  numberText(trinkle.defense), true);
 }
 
 // A dark track, its fill (share 0 to 1 of the length) and a line along each long edge.
@@ -113,21 +120,21 @@ void addBar(display::Group& content, double y, double length, double share) {
 }
 
 // The two bars; returns the middles of the research bar and of the life bar.
-std::pair<double, double> addProgress(display::Group& content, double top, const json& trinkle,
-                                      double length) {
+std::pair<double, double> addProgress(display::Group& content, double top,
+                                      const TrinkleRecord& trinkle, double length) {
     content.insert(
         leftText(::GamePages::DetailResearchText(trinkle), 20, top + 12, 12, false, cl_infotext));
-    addBar(content, top + 22, length, num(field(trinkle, "research")) / 100);
-    content.insert(leftText("Quality Life: " + number_format(field(trinkle, "life")) + " attacks",
-                            20, top + 48, 12, false, cl_infotext));
+    addBar(content, top + 22, length, trinkle.research.value_or(0) / 100);
+    const double life = static_cast<double>(trinkle.life);
+    content.insert(leftText("Quality Life: " + numberText(life) + " attacks", 20, top + 48, 12,
+                            false, cl_infotext));
     addBar(content, top + 58, length,
-           ::GamePages::DetailLifeFill(field(trinkle, "life"),
-                                       field(GameContent::info, "life_per_quality")));
+           ::GamePages::DetailLifeFill(life, records::readLifePerQuality(GameContent::info)));
     return {top + 22 + kBarHeight / 2, top + 58 + kBarHeight / 2};
 }
 
-void act(DetailButtonKind kind, const json& trinkle) {
-    const json id = field(trinkle, "id");
+void act(DetailButtonKind kind, const TrinkleRecord& trinkle) {
+    const json id = trinkle.id;
     switch (kind) {
         case DetailButtonKind::Use:
             return user::workbenchInvoke(id);
@@ -137,11 +144,11 @@ void act(DetailButtonKind kind, const json& trinkle) {
             return user::workbenchInvoke(user::researchPotionId(), id);
         case DetailButtonKind::Trophy:
             if (::GamePages::DetailTrophyStep(trinkle) == ::GamePages::TrophyStep::Confirm) {
-                return ::GamePages::ConfirmTrophy(id);
+                return ::GamePages::ConfirmTrophy(trinkle.id);
             }
             return user::putTrophy(id);
         case DetailButtonKind::Feature:
-            if (::GamePages::DetailFeatured(trinkle, field(user::data(), "featured_trophy_ids"))) {
+            if (::GamePages::DetailFeatured(trinkle, user::face().stats.featured_trophy_ids)) {
                 return user::featureTrophyRemove(id);
             }
             return user::featureTrophyAdd(id);
@@ -174,7 +181,7 @@ Placing placing(DetailButtonKind kind, std::pair<double, double> bars) {
 }
 
 void addButtons(display::Group& content, const std::vector<DetailButton>& buttons,
-                const json& trinkle, std::pair<double, double> bars) {
+                const TrinkleRecord& trinkle, std::pair<double, double> bars) {
     for (const DetailButton& shown : buttons) {
         const Placing at = placing(shown.kind, bars);
         auto button =
@@ -188,9 +195,10 @@ void addButtons(display::Group& content, const std::vector<DetailButton>& button
     }
 }
 
-std::shared_ptr<display::Group> drawDetail(const json& trinkle, const json& type) {
+std::shared_ptr<display::Group> drawDetail(const TrinkleRecord& trinkle,
+                                           const TrinkleTypeRow& type) {
     auto content = display::newGroup();
-    const bool special = GameTrinkle::isSpecial(field(trinkle, "trinkletypeid"));
+    const bool special = GameTrinkle::isSpecialType(trinkle.trinkletypeid);
     const auto buttons =
         DetailButtons(trinkle, special, GameTrinkle::isUsable(trinkle), DetailOwnerOfPlayer());
     // Each panel goes in before what stands on it.
@@ -214,14 +222,14 @@ std::shared_ptr<display::Group> drawDetail(const json& trinkle, const json& type
 }  // namespace
 
 DetailOwner DetailOwnerOfPlayer() {
-    const json& data = user::data();
-    return {.id = field(data, "id"),
+    const records::PlayerStats player = user::face().stats;
+    return {.id = player.id,
             .repairKit = user::repairPotionId(),
             .researchKit = user::researchPotionId(),
-            .featuredIds = field(data, "featured_trophy_ids")};
+            .featuredIds = player.featured_trophy_ids};
 }
 
-std::vector<DetailButton> DetailButtons(const json& trinkle, bool special, bool usable,
+std::vector<DetailButton> DetailButtons(const TrinkleRecord& trinkle, bool special, bool usable,
                                         const DetailOwner& owner) {
     using ::GamePages::DetailActions;
     auto colour = [](bool active, const char* on) { return active ? on : "inactive"; };
@@ -263,7 +271,7 @@ PageGroup ShowTrinkleDetailPage(const PageParams& params) {
     if (!opening.shown()) {
         return {.group = page};
     }
-    page->insert(drawDetail(opening.trinkle, opening.type));
+    page->insert(drawDetail(opening.trinkle, *opening.type));
     page->insert(::GameUtils::GetTopBar());
     return {.group = page};
 }

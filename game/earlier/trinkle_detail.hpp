@@ -1,11 +1,13 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "earlier/pages.hpp"
+#include "runtime/records/trinkle.hpp"
 
 // The earlier trinkle detail, page "trinkle_detail": the live page's item, type fetch and
 // actions on fixed panels that do not scroll: the identity with the type's icon, the figures,
@@ -15,10 +17,10 @@ namespace earlier::GamePages {
 // The signed-in player's side of the buttons: the id, the held kits (null when none) and the
 // featured trophy ids.
 struct DetailOwner {
-    nlohmann::json id;
+    std::optional<records::Id> id;
     nlohmann::json repairKit;
     nlohmann::json researchKit;
-    nlohmann::json featuredIds;
+    std::vector<records::Id> featuredIds;
 };
 DetailOwner DetailOwnerOfPlayer();
 
@@ -31,8 +33,8 @@ struct DetailButton {
 };
 // The buttons the trinkle shows, by the live page's actions and refusals; the upgrade still
 // works at quality 5 and the trophy case waits for full research without a word.
-std::vector<DetailButton> DetailButtons(const nlohmann::json& trinkle, bool special, bool usable,
-                                        const DetailOwner& owner);
+std::vector<DetailButton> DetailButtons(const records::TrinkleRecord& trinkle, bool special,
+                                        bool usable, const DetailOwner& owner);
 
 // The length of the research and life bars: shorter where the kit buttons stand at their right.
 double DetailBarLength(const std::vector<DetailButton>& buttons);

@@ -9,6 +9,7 @@
 #include "models/model-user/model-user.hpp"
 #include "runtime/general-utils.hpp"
 #include "runtime/loose-record.hpp"
+#include "runtime/record.hpp"
 #include "screens/trinkle_history.hpp"
 
 namespace earlier::GamePages {
@@ -17,10 +18,13 @@ namespace {
 namespace display = engine::display;
 using nlohmann::json;
 
-std::shared_ptr<display::Group> drawHistory(const std::vector<json>& rows, const json& first) {
+using records::TrinkleHistoryEntry;
+
+std::shared_ptr<display::Group> drawHistory(const std::vector<TrinkleHistoryEntry>& rows,
+                                            const TrinkleHistoryEntry& first) {
     auto content = display::newGroup();
-    GameUtils::AddBandHeading(*content, GameUtils::kListHeadingY, "Trinkle History - ",
-                              textForm(field(first, "name")), HistoryNameColour(first));
+    GameUtils::AddBandHeading(*content, GameUtils::kListHeadingY, "Trinkle History - ", first.name,
+                              HistoryNameColour(first));
     GameUtils::AddRowBackdrop(*content, GameUtils::kListTop, rows.size());
     double y = GameUtils::kListTop;
     for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -35,12 +39,11 @@ std::shared_ptr<display::Group> drawHistory(const std::vector<json>& rows, const
 
 }  // namespace
 
-ColorTriple HistoryNameColour(const json& firstEntry) {
-    const json& rarity = field(firstEntry, "rarity");
-    if (rarity.is_null()) {
+ColorTriple HistoryNameColour(const TrinkleHistoryEntry& firstEntry) {
+    if (!firstEntry.rarity) {
         return cl_infotextdark;
     }
-    return ::GameUtils::GetRarityColor(wholeWithin(num(rarity), 0, 1000)).value_or(cl_infotextdark);
+    return ::GameUtils::GetRarityColor(*firstEntry.rarity).value_or(cl_infotextdark);
 }
 
 PageGroup ShowTrinkleHistoryPage(const PageParams& params) {
@@ -48,14 +51,15 @@ PageGroup ShowTrinkleHistoryPage(const PageParams& params) {
         GameTrinkle::FetchTrinkleHistory(field(*params, "trinkle_id"));
         return GameUtils::BackgroundPage();
     }
-    const json& history = field(user::info, "trinkle_history");
-    const std::vector<json> rows = ::GamePages::HistoryRows(history);
+    const std::vector<TrinkleHistoryEntry> history =
+        records::readHeldTrinkleHistory(user::info).valueOr();
+    const std::vector<TrinkleHistoryEntry> rows = ::GamePages::HistoryRows(history);
     if (rows.empty()) {
         auto page = display::newGroup();
         page->insert(::GameUtils::GetNothing("No History", ""));
         return {.group = page};
     }
-    return GameUtils::FrameMenuPage(drawHistory(rows, *history.begin()));
+    return GameUtils::FrameMenuPage(drawHistory(rows, history.front()));
 }
 
 }  // namespace earlier::GamePages

@@ -12,6 +12,7 @@
 #include "models/model-user/model-user.hpp"
 #include "runtime/general-utils.hpp"
 #include "runtime/loose-record.hpp"
+#include "runtime/record.hpp"
 #include "screens/trophies.hpp"
 
 namespace earlier::GamePages {
@@ -34,12 +35,13 @@ void openDetail(const json& trophy) {
 void addTrophyRow(display::Group& content, double y, bool outlined, const json& trophy) {
     auto row = GameUtils::BoxRow(content, y, outlined,
                                  GameUtils::DetailZoneTap([trophy] { openDetail(trophy); }));
-    const bool missing = isSet(field(trophy, "is_missing_trinkletype"));
+    const records::TrophyRecord read = records::readTrophy(trophy).valueOr();
+    const bool missing = read.is_missing_trinkletype;
     ::GameUtils::ItemRowOptions options{.hide_stats = missing, .hide_button = missing};
     if (!missing) {
         options.tap = [trophy](const display::TouchEvent&) { openDetail(trophy); };
     }
-    auto shown = ::GameUtils::GetItemRow(trophy, options);
+    auto shown = ::GameUtils::GetItemRow(read.trinkle, options);
     shown->setPosition(0, 3);
     row->insert(shown);
 }
@@ -94,7 +96,8 @@ PageGroup ShowTrophiesPage(const PageParams& params) {
     const int tier = wholeWithin(num(rarity), 0, 1000);
     const std::string board = ::GameUtils::GetRarityName(tier);
     const ColorTriple colour = ::GameUtils::GetRarityColor(tier).value_or(cl_infotextdark);
-    const auto rows = ::GamePages::TrophyRows(field(user::info, "trophies"), "position", true);
+    const auto rows = ::GamePages::TrophyRows(records::heldTrophyList(user::info),
+                                              ::GamePages::TrophyPlace::Case, true);
     if (rows.empty()) {
         frame.veil = ::GamePages::RarityEmptyVeil(board, colour);
         return GameUtils::FrameMenuPage(display::newGroup(), frame);

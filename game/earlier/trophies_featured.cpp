@@ -6,6 +6,7 @@
 #include "models/model-user/guild.hpp"
 #include "models/model-user/model-user.hpp"
 #include "runtime/loose-record.hpp"
+#include "runtime/record.hpp"
 #include "screens/trophies.hpp"
 #include "screens/trophies_featured.hpp"
 
@@ -13,7 +14,8 @@ namespace earlier::GamePages {
 
 PageGroup ShowFeaturedTrophiesPage(const PageParams& params) {
     namespace display = engine::display;
-    const nlohmann::json& playerId = field(user::data(), "id");
+    const std::optional<records::Id> player = user::face().stats.id;
+    const nlohmann::json playerId = player ? nlohmann::json(*player) : nlohmann::json();
     if (field(*params, "id").is_null()) {
         (*params)["id"] = playerId;
     }
@@ -22,7 +24,8 @@ PageGroup ShowFeaturedTrophiesPage(const PageParams& params) {
         user::getFeaturedTrophies(owner);
         return GameUtils::BackgroundPage();
     }
-    const auto rows = ::GamePages::TrophyRows(field(*params, "trophies"), "_position", true);
+    const auto rows = ::GamePages::TrophyRows(field(*params, "trophies"),
+                                              ::GamePages::TrophyPlace::Featured, true);
     if (rows.empty()) {
         return GameUtils::FrameMenuPage(display::newGroup(),
                                         {.veil = ::GamePages::FeaturedEmptyVeil(

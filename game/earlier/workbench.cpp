@@ -26,16 +26,16 @@ constexpr double kHeaderRoom = 20;
 constexpr double kBelowButton = 20;
 
 // An owned component: only a tap at its right end leads on, to its detail.
-display::ObjectPtr componentRow(const std::string& typeId, const json& owned, const json& types) {
-    const json& trinkle = field(owned, typeId);
-    if (trinkle.is_null()) {
+display::ObjectPtr componentRow(const std::string& typeId, const json& owned,
+                                const std::map<records::Id, records::TrinkleTypeRow>& types) {
+    if (!owned.contains(typeId)) {
         return ::GamePages::MissingComponentRow(typeId, types);
     }
-    return ::GamePages::ListenedTrinkleRow(trinkle, "");
+    return ::GamePages::ListenedTrinkleRow(owned.at(typeId), "");
 }
 
-void addAssemble(display::Group& content, double y, const json& set, const json& owned,
-                 int components) {
+void addAssemble(display::Group& content, double y, const json& set, records::Id setId,
+                 const json& owned, int components) {
     const std::string colour =
         AssembleColor(::GamePages::WorkbenchReadyCount(set, owned), components);
     // The frame's width less 2, in the design units the kit's buttons take.
@@ -44,16 +44,17 @@ void addAssemble(display::Group& content, double y, const json& set, const json&
     button->setAnchor(0.5, 0);
     button->setPosition(gameWidth() / 2, y);
     // The server judges the set: the inactive look refuses nothing.
-    button->addEventListener("tap", [id = field(set, "id")](const display::TouchEvent&) {
-        user::workbenchCombine(id);
+    button->addEventListener("tap", [setId](const display::TouchEvent&) {
+        user::workbenchCombine(json(setId));
         return true;
     });
     content.insert(button);
 }
 
 void addSet(display::Group& content, double& y, const json& set, const json& owned,
-            const json& types) {
-    GameUtils::AddListHeading(content, textForm(field(set, "name")), y + kHeaderRoom / 2);
+            const std::map<records::Id, records::TrinkleTypeRow>& types) {
+    const records::TrinkleSetRow row = records::readTrinkleSet(set).valueOr();
+    GameUtils::AddListHeading(content, row.name, y + kHeaderRoom / 2);
     y += kHeaderRoom;
     const auto components = ::GamePages::WorkbenchComponents(set);
     auto frame =
@@ -67,7 +68,7 @@ void addSet(display::Group& content, double& y, const json& set, const json& own
         content.insert(cell);
         y += GameUtils::kBoxRowHeight;
     }
-    addAssemble(content, y, set, owned, static_cast<int>(components.size()));
+    addAssemble(content, y, set, row.id, owned, static_cast<int>(components.size()));
     y += kButtonHeight + kBelowButton;
 }
 

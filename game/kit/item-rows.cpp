@@ -37,58 +37,93 @@ void tint(display::Image& image, const ColorTriple& colour) {
     image.setTint(colour.color(255));
 }
 
-std::string shown(const nlohmann::json& value, bool hidden) {
-    std::string text = value.is_null() ? "" : textForm(value);
-    return hidden ? toHidden(text) : text;
+// What a row shows of a trinkle or of a trinkle type.
+struct Shown {
+    std::optional<records::Id> id;      // the trinkle's, for the swap selection
+    std::optional<records::Id> typeId;  // asked whether it is a store item
+    std::string name;
+    std::string type;
+    std::string location;
+    std::optional<std::int64_t> quality;
+    int rarity = 0;
+    std::optional<double> research;
+    double attack = 0;
+    double defense = 0;
+};
+
+Shown shownOf(const records::TrinkleRecord& trinkle) {
+    return {.id = trinkle.id > 0 ? std::optional<records::Id>(trinkle.id) : std::nullopt,
+            .typeId = trinkle.trinkletypeid,
+            .name = trinkle.name,
+            .type = trinkle.type,
+            .location = trinkle.location,
+            .quality = trinkle.quality,
+            .rarity = trinkle.rarity,
+            .research = trinkle.research,
+            .attack = trinkle.attack,
+            .defense = trinkle.defense};
 }
 
 // A trinkle type row is the type itself: its own id is the type's.
-bool isSpecialType(const nlohmann::json& item, bool trinkletype = false) {
+Shown shownOf(const records::TrinkleTypeRow& type) {
+    return {.typeId = type.id > 0 ? std::optional<records::Id>(type.id) : std::nullopt,
+            .name = type.name,
+            .type = type.type,
+            .rarity = type.rarity,
+            .attack = type.attack,
+            .defense = type.defense};
+}
+
+std::string numberText(double value) {
+    return textForm(numberValue(value));
+}
+
+std::string shown(const std::string& text, bool hidden) {
+    return hidden ? toHidden(text) : text;
+}
+
+bool isSpecialType(std::optional<records::Id> typeId) {
     const auto& isSpecial = rowLinks().isSpecial;
-    return isSpecial && isSpecial(field(item, trinkletype ? "id" : "trinkletypeid"));
+    return isSpecial && isSpecial(typeId ? nlohmann::json(*typeId) : nlohmann::json());
 }
 
 void addText(display::Group& row, std::shared_ptr<display::Text> text) {
     row.insert(std::move(text));
 }
 
-void addResearch(display::Group& row, const nlohmann::json& item, bool special) {
-    const auto& research = field(item, "research");
-    if (!isSet(research) || field(item, "type") == "Permanent" || special) {
+void addResearch(display::Group& row, const Shown& item, bool special) {
+    if (!item.research || item.type == "Permanent" || special) {
         return;
     }
-    double value = num(research);
+    const double value = *item.research;
     const ColorTriple& colour = (value != 0 && value != 100) ? cl_red : cl_grey;
-    addText(row, centerText(textForm(research) + "%", 205, 11, 16, false, colour, {},
+    addText(row, centerText(numberText(value) + "%", 205, 11, 16, false, colour, {},
                             TextOptions{.font = "Miso"}));
 }
 
-void addQuality(display::Group& row, const nlohmann::json& item) {
-    const auto& quality = field(item, "quality");
-    double size = num(quality) == 10 ? 15 : 22;
-    addText(row, centerText(shown(quality, false), 32, 11, size, false, cl_infotextdark, {},
+void addQuality(display::Group& row, const Shown& item) {
+    const std::string text = item.quality ? std::to_string(*item.quality) : "";
+    double size = item.quality == 10 ? 15 : 22;
+    addText(row, centerText(text, 32, 11, size, false, cl_infotextdark, {},
                             TextOptions{.font = "Miso-Bold"}));
 }
 
-void addName(display::Group& row, const nlohmann::json& item, bool hidden, double width = 245,
-             double y = 11) {
-    // Beyond every tier; a wilder server number must not reach the int conversion.
-    constexpr int kRarityCeiling = 1000;
-    const int rarity = wholeWithin(num(field(item, "rarity")), 0, kRarityCeiling);
-    auto name = leftText(shown(field(item, "name"), hidden), 40, y, 18, false,
-                         GetRarityColor(rarity), width, TextOptions{.font = "Miso-Bold"});
+void addName(display::Group& row, const std::string& text, int rarity, bool hidden,
+             double width = 245, double y = 11) {
+    auto name = leftText(shown(text, hidden), 40, y, 18, false, GetRarityColor(rarity), width,
+                         TextOptions{.font = "Miso-Bold"});
     row.insert(name);
     if (auto depth = GetRarityPulse(rarity)) {
         PulseText(name, *depth);
     }
 }
 
-void addStats(display::Group& row, const nlohmann::json& item, bool hidden) {
+void addStats(display::Group& row, const Shown& item, bool hidden) {
     const TextOptions font{.font = "Miso-Bold"};
-    addText(row, centerText(shown(field(item, "attack"), hidden), 232, 11, 16, false, cl_infotext,
+    addText(row, centerText(shown(numberText(item.attack), hidden), 232, 11, 16, false, cl_infotext,
                             30, font));
-    addText(row, centerText(shown(field(item, "defense"), hidden), 258, 11, 16, false, cl_infotext,
-                            30, font));
+    addText(row, centerText(shown(numberText(item.defense), hidden), 258, 11, 16, false,
+                            cl_infotext, 30, font));
 }
 
 void darken(display::Group& row, display::Image& listBox) {
@@ -120,20 +155,22 @@ void addDetailButton(display::Group& row, const display::Image& listBox,
     button->setPosition(listBox.x() + listBox.contentWidth(), 0);
 }
 
-void addPostIcon(display::Group& row, const display::Image& listBox, const nlohmann::json& item) {
+nlohmann::json wantedPost(const std::string& name, const std::string& type);
+
+void addPostIcon(display::Group& row, const display::Image& listBox, const Shown& item) {
     auto icon = scaleHeightTo(display::newImage(&row, "images/icons/facebook_block_icon.png"), 20);
     icon->setAlpha(0.7);
     icon->setAnchor(1, 0.5);
     icon->setPosition(listBox.x() + listBox.contentWidth() - scale320(8),
                       listBox.contentHeight() / 2);
-    icon->addEventListener("tap", [item](const display::TouchEvent&) {
-        nlohmann::json post = WantedItemPost(item);
+    icon->addEventListener("tap", [name = item.name, type = item.type](const display::TouchEvent&) {
+        nlohmann::json post = wantedPost(name, type);
         rowLinks().ShowFacebookPostingModal(post["message"].get<std::string>(), post);
         return true;
     });
 }
 
-std::string_view selectionOf(const nlohmann::json& location) {
+std::string_view selectionOf(const std::string& location) {
     if (location == "equipped") {
         return GamePages::kSelectedEquipped;
     }
@@ -143,8 +180,9 @@ std::string_view selectionOf(const nlohmann::json& location) {
     return GamePages::kSelectedRakkled;
 }
 
-void toggleSwap(ItemRow& row, const nlohmann::json& item) {
-    if (GamePages::ToggleSelection(selectionOf(field(item, "location")), field(item, "id"))) {
+void toggleSwap(ItemRow& row, const Shown& item) {
+    const nlohmann::json id = item.id ? nlohmann::json(*item.id) : nlohmann::json();
+    if (GamePages::ToggleSelection(selectionOf(item.location), id)) {
         row.activate();
     } else {
         row.deactivate();
@@ -153,9 +191,8 @@ void toggleSwap(ItemRow& row, const nlohmann::json& item) {
     GamePages::LightSwapArrows(globalRegistry.current_page_name == "rakkle");
 }
 
-std::string pictureType(const nlohmann::json& item) {
-    const auto& type = field(item, "type");
-    std::string text = trim(type.is_string() ? type.get<std::string>() : "");
+std::string pictureType(const std::string& type) {
+    std::string text = trim(type);
     if (text.empty()) {
         return "misc";
     }
@@ -199,15 +236,9 @@ void resetItemRows() {
     rowLinks() = {};
 }
 
-std::shared_ptr<display::Group> GetItemRow(const nlohmann::json& item,
-                                           const ItemRowOptions& options) {
-    if (item.is_null()) {
-        auto row = display::newGroup();
-        art(*row, "images/menu_pages/listbox_empty.png", scale320(kArtLeft));
-        row->insert(leftText(" - Nothing - ", 40, 11, 18, false, cl_infotext, 170,
-                             TextOptions{.font = "Miso"}));
-        return row;
-    }
+namespace {
+
+std::shared_ptr<display::Group> itemRow(const Shown& item, const ItemRowOptions& options) {
     auto row = std::make_shared<ItemRow>();
     display::stage().insert(row);
     double left = scale320(kArtLeft);
@@ -220,12 +251,12 @@ std::shared_ptr<display::Group> GetItemRow(const nlohmann::json& item,
     mask->setAlpha(0);
     row->setRef("active_mask", mask);
 
-    const bool special = isSpecialType(item, options.trinkletype);
+    const bool special = isSpecialType(item.typeId);
     addResearch(*row, item, special);
-    if (!options.trinkletype && !options.hide_stats && num(field(item, "rarity")) != 16) {
+    if (!options.trinkletype && !options.hide_stats && item.rarity != 16) {
         addQuality(*row, item);
     }
-    addName(*row, item, options.hide_info);
+    addName(*row, item.name, item.rarity, options.hide_info);
     if (!special && !options.hide_stats) {
         addStats(*row, item, options.hide_info);
     }
@@ -257,6 +288,38 @@ std::shared_ptr<display::Group> GetItemRow(const nlohmann::json& item,
     return row;
 }
 
+}  // namespace
+
+std::shared_ptr<display::Group> GetItemRow(const records::TrinkleRecord& item,
+                                           const ItemRowOptions& options) {
+    return itemRow(shownOf(item), options);
+}
+
+std::shared_ptr<display::Group> GetItemRow(const records::TrinkleTypeRow& type,
+                                           ItemRowOptions options) {
+    options.trinkletype = true;
+    return itemRow(shownOf(type), options);
+}
+
+std::shared_ptr<display::Group> GetEmptyItemRow() {
+    auto row = display::newGroup();
+    art(*row, "images/menu_pages/listbox_empty.png", scale320(kArtLeft));
+    row->insert(leftText(" - Nothing - ", 40, 11, 18, false, cl_infotext, 170,
+                         TextOptions{.font = "Miso"}));
+    return row;
+}
+
+std::shared_ptr<display::Group> GetItemRow(const nlohmann::json& item,
+                                           const ItemRowOptions& options) {
+    if (item.is_null()) {
+        return GetEmptyItemRow();
+    }
+    if (options.trinkletype) {
+        return itemRow(shownOf(records::trinkleTypeAsShown(item)), options);
+    }
+    return itemRow(shownOf(records::trinkleAsShown(item)), options);
+}
+
 std::shared_ptr<display::Group> GetItemHeaderRow(double y) {
     auto header = display::newGroup();
     auto bracket = display::newImage(header.get(), "images/menu_pages/assemble_bracket_top.png");
@@ -271,29 +334,33 @@ std::shared_ptr<display::Group> GetItemHeaderRow(double y) {
     return header;
 }
 
-std::shared_ptr<display::Group> GetItemHistoryRow(const nlohmann::json& entry) {
+std::shared_ptr<display::Group> GetItemHistoryRow(const records::TrinkleHistoryEntry& entry) {
     auto row = display::newGroup();
     auto listBox = art(*row, "images/menu_pages/listbox_empty.png", 0);
     const TextOptions font{.font = "Miso"};
-    row->insert(leftText("Q" + shown(field(entry, "quality"), false), 2, 11, 10, false,
-                         cl_infotextdark, {}, font));
+    auto optional = [](const auto& value) { return value ? numberText(*value) : std::string(); };
     row->insert(
-        leftText(shown(field(entry, "note"), false), 18, 9, 15, false, cl_infotext, 340, font));
-    double age = static_cast<double>(adjusted_os_time()) - num(field(entry, "created"));
+        leftText("Q" + optional(entry.quality), 2, 11, 10, false, cl_infotextdark, {}, font));
+    row->insert(leftText(entry.note, 18, 9, 15, false, cl_infotext, 340, font));
+    double age = static_cast<double>(adjusted_os_time()) - entry.created.value_or(0);
     row->insert(leftText(prettyTimeLong(age, true), 18, 22, 10, false, cl_infotext, 170, font));
-    if (!isSpecialType(entry)) {
+    if (!isSpecialType(entry.trinkletypeid)) {
         double right = scale320(listBox->contentWidth() - scale320(6), true);
-        row->insert(rightText(shown(field(entry, "attack"), false) + ":A", right, 9, 12, false,
-                              cl_infotext, {}, font));
-        row->insert(rightText(shown(field(entry, "defense"), false) + ":D", right, 21, 12, false,
-                              cl_infotext, {}, font));
+        row->insert(
+            rightText(optional(entry.attack) + ":A", right, 9, 12, false, cl_infotext, {}, font));
+        row->insert(
+            rightText(optional(entry.defense) + ":D", right, 21, 12, false, cl_infotext, {}, font));
     }
     row->setAnchor(0, 0);
     return row;
 }
 
-std::string TypeIconPath(const nlohmann::json& item) {
-    const std::string type = pictureType(item);
+std::shared_ptr<display::Group> GetItemHistoryRow(const nlohmann::json& entry) {
+    return GetItemHistoryRow(records::readTrinkleHistoryEntry(entry));
+}
+
+std::string TypeIconPathFor(const std::string& kind) {
+    const std::string type = pictureType(kind);
     // The server's word becomes a path: anything but these could climb out of the icons.
     const bool plain = std::all_of(type.begin(), type.end(), [](char c) {
         return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
@@ -302,15 +369,18 @@ std::string TypeIconPath(const nlohmann::json& item) {
     return plain && display::imageExists(path) ? path : "images/icons/misc_icon.png";
 }
 
-std::shared_ptr<display::Group> GetSpecialItemRow(const nlohmann::json& offer,
+std::string TypeIconPath(const nlohmann::json& item) {
+    return TypeIconPathFor(records::trinkleAsShown(item).type);
+}
+
+std::shared_ptr<display::Group> GetSpecialItemRow(const records::BuyableRecord& offer,
                                                   const SpecialItemRowOptions& options) {
     auto row = display::newGroup();
     auto listBox = art(*row, "images/menu_pages/listbox_empty.png", scale320(kArtLeft));
     const TextOptions font{.font = "Miso"};
     // Narrowed so a long name stops short of the price.
-    addName(*row, offer, false, 150, 9);
-    row->insert(
-        leftText(shown(field(offer, "quote"), false), 40, 22, 10, false, cl_infotext, 150, font));
+    addName(*row, offer.name, offer.rarity, false, 150, 9);
+    row->insert(leftText(offer.quote, 40, 22, 10, false, cl_infotext, 150, font));
     const std::string price = SpecialItemPrice(offer);
     row->insert(rightText(price, 262, 11, 14, true,
                           price.ends_with(" Cash") ? cl_goodthings : cl_gold, 70, font));
@@ -320,24 +390,40 @@ std::shared_ptr<display::Group> GetSpecialItemRow(const nlohmann::json& offer,
     return row;
 }
 
-std::string SpecialItemPrice(const nlohmann::json& offer) {
-    const double gold = num(field(offer, "cost"));
-    const double cash = num(field(offer, "cost_premium"));
-    if (gold == 0 && cash > 0) {
-        return textForm(numberValue(cash)) + " Cash";
+std::shared_ptr<display::Group> GetSpecialItemRow(const nlohmann::json& offer,
+                                                  const SpecialItemRowOptions& options) {
+    return GetSpecialItemRow(records::readBuyable(offer), options);
+}
+
+std::string SpecialItemPrice(const records::BuyableRecord& offer) {
+    if (offer.cost == 0 && offer.cost_premium > 0) {
+        return std::to_string(offer.cost_premium) + " Cash";
     }
-    return textForm(numberValue(gold)) + " Gold";
+    return std::to_string(offer.cost) + " Gold";
+}
+
+std::string SpecialItemPrice(const nlohmann::json& offer) {
+    return SpecialItemPrice(records::readBuyable(offer));
+}
+
+nlohmann::json WantedItemPost(const records::TrinkleTypeRow& type) {
+    return wantedPost(type.name, type.type);
 }
 
 nlohmann::json WantedItemPost(const nlohmann::json& item) {
+    return WantedItemPost(records::trinkleTypeAsShown(item));
+}
+
+namespace {
+
+nlohmann::json wantedPost(const std::string& name, const std::string& type) {
     const std::string appStore = configText("app_store_url");
     const std::string socialPage = configText("facebook_page_url");
     const std::string webServer = configText("production_web_url");
     return {
-        {"message", "I'm looking for a " + shown(field(item, "name"), false) +
-                        " in Drossmoor! Do you have one? Thx"},
+        {"message", "I'm looking for a " + name + " in Drossmoor! Do you have one? Thx"},
         {"picture", webServer + "img/client_images/icons/" +
-                        protocol::escapeQueryValue(pictureType(item)) + "_icon.png"},
+                        protocol::escapeQueryValue(pictureType(type)) + "_icon.png"},
         {"link", appStore},
         {"name", "Drossmoor"},
         {"actions",
@@ -349,5 +435,7 @@ nlohmann::json WantedItemPost(const nlohmann::json& item) {
          "enjoy it on your iPhone, iPad, and iPod touch."},
     };
 }
+
+}  // namespace
 
 }  // namespace GameUtils

@@ -2,6 +2,9 @@
 
 #include "engine/display.hpp"
 #include "runtime/general-utils.hpp"
+#include "runtime/records/buyable.hpp"
+#include "runtime/records/catalogue.hpp"
+#include "runtime/records/trinkle.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -47,19 +50,32 @@ RowLinks& rowLinks();
 // Unlinks them all, for tests.
 void resetItemRows();
 
-// The row of an item; a null item (an empty slot) gives a plain group with the art and
-// " - Nothing - ". A swappable row keeps the screen's selection lists in the page variables.
+// The row of a trinkle. A swappable row keeps the screen's selection lists in the page
+// variables.
+std::shared_ptr<engine::display::Group> GetItemRow(const records::TrinkleRecord& item,
+                                                   const ItemRowOptions& options = {});
+// The row of a trinkle type (a missing set component), in the type row's look.
+std::shared_ptr<engine::display::Group> GetItemRow(const records::TrinkleTypeRow& type,
+                                                   ItemRowOptions options = {});
+// The row of an empty slot: a plain group with the art and " - Nothing - ".
+std::shared_ptr<engine::display::Group> GetEmptyItemRow();
+// A record as it came: null gives the empty slot's row; with `trinkletype` it is read as a type
+// row, else as a trinkle.
 std::shared_ptr<engine::display::Group> GetItemRow(const nlohmann::json& item,
                                                    const ItemRowOptions& options = {});
 
-// The picture of the item's type: "images/icons/<type>_icon.png", the type trimmed and in lower
+// The picture of a trinkle kind: "images/icons/<type>_icon.png", the type trimmed and in lower
 // case, when it is made of a-z, 0-9, "_" and "-" and the picture exists; else the misc icon.
+std::string TypeIconPathFor(const std::string& type);
+// The same for a record's kind, as it came.
 std::string TypeIconPath(const nlohmann::json& item);
 
 // The bracket and column headers above an item list, at height y.
 std::shared_ptr<engine::display::Group> GetItemHeaderRow(double y);
 
 // One entry of a trinkle's ownership history, anchored at its top left corner.
+std::shared_ptr<engine::display::Group> GetItemHistoryRow(
+    const records::TrinkleHistoryEntry& entry);
 std::shared_ptr<engine::display::Group> GetItemHistoryRow(const nlohmann::json& entry);
 
 // A store offer row: the name in its rarity's look, the quote under it and the price at the
@@ -68,12 +84,16 @@ struct SpecialItemRowOptions {
     TapAction tap;
 };
 std::shared_ptr<engine::display::Group> GetSpecialItemRow(
+    const records::BuyableRecord& offer, const SpecialItemRowOptions& options = {});
+std::shared_ptr<engine::display::Group> GetSpecialItemRow(
     const nlohmann::json& offer, const SpecialItemRowOptions& options = {});
 // An offer's price: the gold cost and " Gold", or the cash cost and " Cash" when only it is above
 // 0.
+std::string SpecialItemPrice(const records::BuyableRecord& offer);
 std::string SpecialItemPrice(const nlohmann::json& offer);
 
 // The social wall post that asks for the missing item (a trinkle type row), all fields text.
+nlohmann::json WantedItemPost(const records::TrinkleTypeRow& type);
 nlohmann::json WantedItemPost(const nlohmann::json& item);
 
 }  // namespace GameUtils

@@ -9,6 +9,7 @@
 #include "runtime/overlay.hpp"
 #include "runtime/pages.hpp"
 #include "runtime/record.hpp"
+#include "runtime/records/buyable.hpp"
 
 #include <algorithm>
 #include <array>
@@ -29,10 +30,6 @@ constexpr std::string_view kStoreRow =
 constexpr std::array<std::string_view, 4> kUsableTypes = {"Energy", "Stash Power Up",
                                                           "Slot Power Up", "Protection Power Up"};
 
-json textOrEmpty(const json& value) {
-    return value.is_null() ? json("") : value;
-}
-
 // A player action whose reply data the handler takes when the reply succeeded, answering
 // whether it could use it; otherwise "home" opens, then the fixed error text (not the reply's).
 void fetch(const std::string& action, const json& params, const std::string& failure,
@@ -52,10 +49,7 @@ void fetch(const std::string& action, const json& params, const std::string& fai
 }
 
 // A record SQLite refuses fails the fetch like a refused reply.
-bool stored(const json& record) {
-    if (!record.is_object()) {
-        return false;
-    }
+bool stored(const records::TrinkleTypeRow& record) {
     try {
         GameTrinkle::StoreTrinkletypeInDB(record);
         return true;
@@ -70,22 +64,33 @@ bool stored(const json& record) {
 namespace GameTrinkle {
 
 void StoreTrinkletypeInDB(const json& record) {
+    const records::Read<records::TrinkleTypeRow> type = records::readTrinkleType(record);
+    // Refused like a row SQLite cannot take: stored, it would land under an id of its own making.
+    if (!type) {
+        throw dbBase::Error("Trinkle type not stored: " + type.reason());
+    }
+    StoreTrinkletypeInDB(*type);
+}
+
+void StoreTrinkletypeInDB(const records::TrinkleTypeRow& record) {
     GameTrinkletype::construct().query(kStoreRow, {
-                                                      field(record, "id"),
-                                                      textOrEmpty(field(record, "name")),
-                                                      field(record, "type"),
-                                                      field(record, "defense"),
-                                                      field(record, "attack"),
-                                                      field(record, "rarity"),
-                                                      field(record, "disable"),
-                                                      textOrEmpty(field(record, "quote")),
+                                                      record.id,
+                                                      record.name,
+                                                      record.type,
+                                                      numberValue(record.defense),
+                                                      numberValue(record.attack),
+                                                      record.rarity,
+                                                      record.disable ? 1 : 0,
+                                                      record.quote,
                                                   });
 }
 
 bool FetchTrinkletype(const json& typeId, PageParams params) {
     fetch("api/get_trinkletype", {{"trinkletype_id", typeId}}, "Trinkle item not found",
           [typeId, params = std::move(params)](const json& data) mutable {
-              if (!stored(field(data, "trinkletype")) || !GameTrinkletype::GetById(typeId)) {
+              const records::Read<records::TrinkleTypeRow> type =
+                  records::readTrinkletypeReply(data);
+              if (!type || !stored(*type) || !GameTrinkletype::GetById(typeId)) {
                   return false;
               }
               if (!params) {
@@ -105,11 +110,8 @@ bool FetchTrinkletypeList(const json& ids) {
     }
     fetch("api/get_trinkletype", params, "Error getting trinkles! Contact the developer",
           [](const json& data) {
-              const json& types = field(data, "trinkletype_list");
-              if (types.is_structured()) {
-                  for (const json& type : types) {
-                      stored(type);
-                  }
+              for (const records::TrinkleTypeRow& type : records::readTrinkletypeListReply(data)) {
+                  stored(type);
               }
               // The reopen marks the fetch done: types the reply left out show unknown, where
               // asking again would never end.
@@ -123,11 +125,11 @@ bool FetchTrinkleHistory(const json& trinkleId) {
     fetch("api/trinkle_history", {{"trinkle_id", trinkleId}}, "Trinkle history not found",
           [trinkleId](const json& data) {
               // Without a history the screen would only ask again.
-              const json& history = field(data, "history");
-              if (!history.is_structured() || !user::info.is_object()) {
+              const records::Read<json> history = records::readTrinkleHistoryReply(data);
+              if (!history || !user::info.is_object()) {
                   return false;
               }
-              user::info["trinkle_history"] = history;
+              user::info["trinkle_history"] = *history;
               GamePages::ChangePage(
                   "trinkle_history",
                   std::make_shared<json>(json{{"trinkle_id", trinkleId}, {"api_call", true}}));
@@ -138,25 +140,27 @@ bool FetchTrinkleHistory(const json& trinkleId) {
 
 bool isSpecial(const json& typeId) {
     std::optional<double> id = tonumber(typeId);
-    const json& buyables = field(GameContent::info, "buyables");
-    if (!id || !buyables.is_structured()) {
+    if (!id) {
         return false;
     }
-    for (const json& item : buyables) {
-        if (tonumber(field(item, "id")) == id) {
+    for (const records::BuyableRecord& offer : records::readContentBuyables(GameContent::info)) {
+        if (offer.id && static_cast<double>(*offer.id) == *id) {
             return true;
         }
     }
     return false;
 }
 
+bool isSpecialType(std::optional<records::Id> typeId) {
+    return typeId && isSpecial(json(*typeId));
+}
+
 bool isUsable(const json& item) {
-    const json& type = field(item, "type");
-    if (!type.is_string()) {
-        return false;
-    }
-    const auto& text = type.get_ref<const std::string&>();
-    return std::find(kUsableTypes.begin(), kUsableTypes.end(), text) != kUsableTypes.end();
+    return isUsable(records::trinkleAsShown(item));
+}
+
+bool isUsable(const records::TrinkleRecord& item) {
+    return std::find(kUsableTypes.begin(), kUsableTypes.end(), item.type) != kUsableTypes.end();
 }
 
 }  // namespace GameTrinkle

@@ -2,15 +2,19 @@
 
 #include <nlohmann/json.hpp>
 
+#include "runtime/records/catalogue.hpp"
+#include "runtime/records/trinkle.hpp"
 #include "runtime/registry.hpp"
 
 // Trinkles: the server fetches for trinkle types the content database lacks and for a trinkle's
 // ownership history, and the tests on a trinkle's kind.
 namespace GameTrinkle {
 
-// Writes a type record (id, name, type, defense, attack, rarity, disable, quote) into
+// Writes a type row (id, name, type, defense, attack, rarity, disable, quote) into
 // trinkle_types, replacing the stored row of that id; a missing name or quote is stored as the
 // empty text.
+void StoreTrinkletypeInDB(const records::TrinkleTypeRow& record);
+// The same for a type record as it came; one its reader finds incomplete raises dbBase::Error.
 void StoreTrinkletypeInDB(const nlohmann::json& record);
 
 // Each sends its request and answers true at once; the reply opens the next page. The type (or
@@ -28,8 +32,11 @@ bool FetchTrinkleHistory(const nlohmann::json& trinkleId);
 
 // True when the content record's buyables hold an item of that type id, compared as numbers.
 bool isSpecial(const nlohmann::json& typeId);
+// The same for a typed type id; none is no store item.
+bool isSpecialType(std::optional<records::Id> typeId);
 
 // True for the trinkles that are used up rather than fought with.
 bool isUsable(const nlohmann::json& item);
+bool isUsable(const records::TrinkleRecord& item);
 
 }  // namespace GameTrinkle

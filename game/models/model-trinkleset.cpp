@@ -2,6 +2,7 @@
 
 #include "runtime/loose-record.hpp"
 
+#include <algorithm>
 #include <string>
 
 namespace GameTrinkleset {
@@ -15,9 +16,19 @@ dbBase construct() {
 json AllHash() {
     json sets = json::object();
     for (json& row : construct().query("SELECT * FROM trinkle_sets")) {
-        std::string id = idText(field(row, "id"));
+        const records::Read<records::TrinkleSetRow> set = records::readTrinkleSet(row);
+        std::string id = set ? records::idKey(set->id) : std::string();
         sets[id] = std::move(row);
     }
+    return sets;
+}
+
+std::vector<records::TrinkleSetRow> AllRows() {
+    std::vector<records::TrinkleSetRow> sets =
+        records::readMap<records::TrinkleSetRow>(AllHash(), records::readTrinkleSet, "sets")
+            .valueOr();
+    std::stable_sort(sets.begin(), sets.end(),
+                     [](const auto& a, const auto& b) { return a.id < b.id; });
     return sets;
 }
 

@@ -33,10 +33,25 @@ json GetByIdlistHash(const json& ids) {
     }
     for (json& row :
          construct().query("SELECT * FROM trinkle_types WHERE id IN (" + marks + ")", values)) {
-        std::string id = idText(field(row, "id"));
+        const records::Id read = records::trinkleTypeAsShown(row).id;
+        std::string id = read > 0 ? records::idKey(read) : std::string();
         found[id] = std::move(row);
     }
     return found;
+}
+
+std::optional<records::TrinkleTypeRow> GetRowById(records::Id id) {
+    std::optional<json> row = GetById(id);
+    if (!row) {
+        return std::nullopt;
+    }
+    records::Read<records::TrinkleTypeRow> type = records::readTrinkleType(*row);
+    return type ? std::optional(*type) : std::nullopt;
+}
+
+std::map<records::Id, records::TrinkleTypeRow> GetRowsByIdlist(
+    const std::vector<records::Id>& ids) {
+    return records::readTrinkleTypeMap(GetByIdlistHash(json(ids)));
 }
 
 }  // namespace GameTrinkletype

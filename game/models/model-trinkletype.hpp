@@ -1,10 +1,13 @@
 #pragma once
 
+#include <map>
 #include <optional>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "runtime/db-utils.hpp"
+#include "runtime/records/catalogue.hpp"
 
 // The trinkle types of the content database (table trinkle_types, id column "id").
 namespace GameTrinkletype {
@@ -18,5 +21,10 @@ std::optional<nlohmann::json> GetById(const nlohmann::json& id);
 // The rows of the listed ids that the database holds, keyed by the id as text. An empty list
 // gives an empty record and runs no query.
 nlohmann::json GetByIdlistHash(const nlohmann::json& ids);
+
+// The same, read into typed rows: a row the database holds without a readable id counts as
+// missing.
+std::optional<records::TrinkleTypeRow> GetRowById(records::Id id);
+std::map<records::Id, records::TrinkleTypeRow> GetRowsByIdlist(const std::vector<records::Id>& ids);
 
 }  // namespace GameTrinkletype

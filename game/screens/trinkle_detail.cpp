@@ -17,12 +17,15 @@
 #include "runtime/config-trinkle.hpp"
 #include "runtime/general-utils.hpp"
 #include "runtime/loose-record.hpp"
+#include "runtime/record.hpp"
 
 namespace GamePages {
 namespace {
 
 namespace display = engine::display;
 using nlohmann::json;
+using records::TrinkleRecord;
+using records::TrinkleTypeRow;
 
 constexpr double kPanelHeight = 280;
 constexpr double kBarWidth = 160;
@@ -30,30 +33,32 @@ constexpr const char* kNiceTrophy =
     "That is some nice trinkle you are trying to put in your trophy case.  I want to make sure "
     "you mean it.";
 
-bool inTrophyCase(const json& trinkle) {
-    return field(trinkle, "location") == "trophy";
+bool inTrophyCase(const TrinkleRecord& trinkle) {
+    return trinkle.location == "trophy";
 }
 
-void addTitle(display::Group& content, double& y, const json& trinkle, const json& type) {
+std::string numberText(double value) {
+    return number_format(numberValue(value));
+}
+
+void addTitle(display::Group& content, double& y, const TrinkleRecord& trinkle,
+              const TrinkleTypeRow& type) {
     auto box = AddWideImage(content, "images/menu_pages/trinkledetails_titlebox.png", 290, y);
     const double middle = y + box->contentHeight() / 2;
-    const int rarity = wholeWithin(num(field(trinkle, "rarity")), 0, 1000);
-    auto name = leftText(textForm(field(type, "name")), 25, middle, 16,
-                         GameUtils::GetRarityBold(rarity), GameUtils::GetRarityColor(rarity), 170);
+    const int rarity = trinkle.rarity;
+    auto name = leftText(type.name, 25, middle, 16, GameUtils::GetRarityBold(rarity),
+                         GameUtils::GetRarityColor(rarity), 170);
     content.insert(name);
     if (auto depth = GameUtils::GetRarityPulse(rarity)) {
         GameUtils::PulseText(name, *depth);
     }
+    content.insert(rightText(type.type, 262, middle, 12, false, cl_infotext, 70));
     content.insert(
-        rightText(textForm(field(type, "type")), 262, middle, 12, false, cl_infotext, 70));
-    content.insert(
-        rightText("Q" + textForm(field(trinkle, "quality")), 298, middle, 14, true, cl_infotext));
+        rightText("Q" + std::to_string(trinkle.quality), 298, middle, 14, true, cl_infotext));
     y += box->contentHeight() + 2;
-    const json& quote = field(type, "quote");
-    if (quote.is_string() && !quote.get_ref<const std::string&>().empty()) {
-        const auto& text = quote.get_ref<const std::string&>();
-        content.insert(
-            centerText(text, 160, y + 8, DetailQuoteSize(text), false, cl_infotext, 300));
+    if (!type.quote.empty()) {
+        content.insert(centerText(type.quote, 160, y + 8, DetailQuoteSize(type.quote), false,
+                                  cl_infotext, 300));
         y += 16;
     }
 }
@@ -67,12 +72,12 @@ void addStatLine(display::Group& content, double y, const std::string& label,
 }
 
 // The summary on the left between the brackets, the history button at their upper right.
-void addSummary(display::Group& content, double& y, const json& trinkle, const json& type) {
+void addSummary(display::Group& content, double& y, const TrinkleRecord& trinkle,
+                const TrinkleTypeRow& type) {
     auto top = AddWideImage(content, "images/menu_pages/assemble_bracket_top.png", 278, y);
     y += top->contentHeight() + 2;
-    AddImageButton(content, "trinkledetails_history", 50, 272, y, [trinkle](const auto&) {
-        ChangePage("trinkle_history",
-                   std::make_shared<json>(json{{"trinkle_id", field(trinkle, "id")}}));
+    AddImageButton(content, "trinkledetails_history", 50, 272, y, [id = trinkle.id](const auto&) {
+        ChangePage("trinkle_history", std::make_shared<json>(json{{"trinkle_id", id}}));
     });
     auto summary = scaleWidthTo(
         display::newImage(&content, "images/menu_pages/trinkledetails_objectsummary.png"),
@@ -86,15 +91,13 @@ void addSummary(display::Group& content, double& y, const json& trinkle, const j
         auto image = scaleHeightTo(display::newImage(&content, icon), line - 4);
         image->setPosition(scale320(x), y + line / 2);
     }
-    auto stat = [&](const char* key) { return number_format(field(trinkle, key)); };
-    auto base = [&](const char* key) { return number_format(field(type, key)); };
-    auto bonus = [&](const char* key) {
-        return DetailBonus(field(trinkle, key), field(type, key));
-    };
-    addStatLine(content, y + line * 1.5, "Base", base("attack"), base("defense"), false);
-    addStatLine(content, y + line * 2.5, "Q" + textForm(field(trinkle, "quality")), bonus("attack"),
-                bonus("defense"), false);
-    addStatLine(content, y + line * 3.5, "Total", stat("attack"), stat("defense"), true);
+    addStatLine(content, y + line * 1.5, "Base", numberText(type.attack), numberText(type.defense),
+                false);
+    addStatLine(content, y + line * 2.5, "Q" + std::to_string(trinkle.quality),
+                DetailBonus(trinkle.attack, type.attack),
+                DetailBonus(trinkle.defense, type.defense), false);
+    addStatLine(content, y + line * 3.5, "Total", numberText(trinkle.attack),
+                numberText(trinkle.defense), true);
     y += summary->contentHeight() + 2;
     y += AddWideImage(content, "images/menu_pages/assemble_bracket_bottom.png", 278, y)
              ->contentHeight() +
@@ -117,11 +120,12 @@ void addBar(display::Group& content, double& y, const std::string& label, double
     y += 16;
 }
 
-void addProgress(display::Group& content, double& y, const json& trinkle) {
+void addProgress(display::Group& content, double& y, const TrinkleRecord& trinkle) {
     addBar(content, y, DetailResearchText(trinkle),
-           std::clamp(num(field(trinkle, "research")) / 100, 0.0, 1.0));
-    addBar(content, y, "Quality Life: " + textForm(field(trinkle, "life")) + " attacks",
-           DetailLifeFill(field(trinkle, "life"), field(GameContent::info, "life_per_quality")));
+           std::clamp(trinkle.research.value_or(0) / 100, 0.0, 1.0));
+    addBar(content, y, "Quality Life: " + std::to_string(trinkle.life) + " attacks",
+           DetailLifeFill(static_cast<double>(trinkle.life),
+                          records::readLifePerQuality(GameContent::info)));
 }
 
 // A kit button answers a tap with the refusal after its own 1 ms timer and keeps looking
@@ -149,12 +153,12 @@ void addKitButton(display::Group& content, double y, double middle, const std::s
     };
 }
 
-void addTrophyButton(display::Group& content, double y, const json& trinkle) {
+void addTrophyButton(display::Group& content, double y, const TrinkleRecord& trinkle) {
     auto button = AddImageButton(content, "trinkledetails_addtrophy", 110, 160, y, {});
     std::weak_ptr<Pressable> weak = button;
     button->tap = [trinkle, weak](const display::TouchEvent&) {
         DeferTap("addtrophyTap", [trinkle, weak] {
-            const json id = field(trinkle, "id");
+            const records::Id id = trinkle.id;
             switch (DetailTrophyStep(trinkle)) {
                 case TrophyStep::Refuse:
                     GameUtils::ShowError(
@@ -167,14 +171,14 @@ void addTrophyButton(display::Group& content, double y, const json& trinkle) {
                     DeferTap("addtrophyConfirm", [id] { ConfirmTrophy(id); });
                     return;
                 case TrophyStep::Put:
-                    user::putTrophy(id);
+                    user::putTrophy(json(id));
             }
         });
     };
 }
 
-void addWorkbench(display::Group& content, double& y, const json& trinkle) {
-    const json id = field(trinkle, "id");
+void addWorkbench(display::Group& content, double& y, const TrinkleRecord& trinkle) {
+    const json id = trinkle.id;
     addKitButton(
         content, y, 90, "trinkledetails_upgrade", DetailUpgradeLabel(trinkle),
         [trinkle] { return UpgradeRefusal(trinkle, user::repairPotionId()); },
@@ -188,14 +192,15 @@ void addWorkbench(display::Group& content, double& y, const json& trinkle) {
     y += scale320(32) + 8;
 }
 
-void addFeatureButton(display::Group& content, double& y, const json& trinkle) {
-    const bool featured = DetailFeatured(trinkle, field(user::data(), "featured_trophy_ids"));
+void addFeatureButton(display::Group& content, double& y, const TrinkleRecord& trinkle,
+                      const records::PlayerStats& player) {
+    const bool featured = DetailFeatured(trinkle, player.featured_trophy_ids);
     auto button =
         GameUtils::GetButton(featured ? "Un-feature from Trophy Case" : "Feature in Trophy Case",
                              260, 30, {.color = featured ? "bad" : "good"});
     button->setAnchor(0.5, 0);
     button->setPosition(gameWidth() / 2, y);
-    const json id = field(trinkle, "id");
+    const json id = trinkle.id;
     button->addEventListener("tap", [featured, id](const display::TouchEvent&) {
         featured ? user::featureTrophyRemove(id) : user::featureTrophyAdd(id);
         return true;
@@ -204,11 +209,11 @@ void addFeatureButton(display::Group& content, double& y, const json& trinkle) {
     y += button->contentHeight() + 10;
 }
 
-void addActions(display::Group& content, double& y, const json& trinkle, bool special) {
-    switch (DetailActionsFor(trinkle, field(user::data(), "id"), special,
-                             GameTrinkle::isUsable(trinkle))) {
+void addActions(display::Group& content, double& y, const TrinkleRecord& trinkle, bool special) {
+    const records::PlayerStats player = user::face().stats;
+    switch (DetailActionsFor(trinkle, player.id, special, GameTrinkle::isUsable(trinkle))) {
         case DetailActions::Use: {
-            const json id = field(trinkle, "id");
+            const json id = trinkle.id;
             AddImageButton(content, DetailUseImage(trinkle), 110, 160, y,
                            [id](const auto&) { user::workbenchInvoke(id); });
             y += scale320(32) + 10;
@@ -218,21 +223,22 @@ void addActions(display::Group& content, double& y, const json& trinkle, bool sp
             addWorkbench(content, y, trinkle);
             return;
         case DetailActions::Feature:
-            addFeatureButton(content, y, trinkle);
+            addFeatureButton(content, y, trinkle, player);
             return;
         case DetailActions::None:
             return;
     }
 }
 
-std::shared_ptr<display::Group> drawDetail(const json& trinkle, const json& type) {
+std::shared_ptr<display::Group> drawDetail(const TrinkleRecord& trinkle,
+                                           const TrinkleTypeRow& type) {
     auto content = display::newGroup();
     auto floor = display::newRect(content.get(), 0, 0, 1, kPanelHeight);
     floor->setVisible(false);
     double y = 8;
     addTitle(*content, y, trinkle, type);
     addSummary(*content, y, trinkle, type);
-    const bool special = GameTrinkle::isSpecial(field(trinkle, "trinkletypeid"));
+    const bool special = GameTrinkle::isSpecialType(trinkle.trinkletypeid);
     if (!special) {
         addProgress(*content, y, trinkle);
     }
@@ -243,23 +249,25 @@ std::shared_ptr<display::Group> drawDetail(const json& trinkle, const json& type
 
 }  // namespace
 
-json DetailTrinkle(const json& params, const json& record) {
+std::optional<TrinkleRecord> DetailTrinkle(const json& params) {
     const json& id = field(params, "item_id");
     if (!id.is_null()) {
-        for (const char* list : {"items_equipped", "items_stashed"}) {
-            const json& found = field(field(record, list), idText(id));
-            if (!found.is_null()) {
-                return found;
+        const std::optional<double> wanted = tonumber(id);
+        for (const auto& trinkles : {user::equipped(), user::stashed()}) {
+            for (const TrinkleRecord& trinkle : trinkles) {
+                if (wanted && static_cast<double>(trinkle.id) == *wanted) {
+                    return trinkle;
+                }
             }
         }
-        return nullptr;
+        return std::nullopt;
     }
-    const json& item = field(params, "item");
-    return item.is_object() ? item : json();
+    records::Read<TrinkleRecord> item = records::readTrinkle(field(params, "item"));
+    return item ? std::optional(*item) : std::nullopt;
 }
 
-std::string DetailBonus(const json& value, const json& typeValue) {
-    const double bonus = num(value) - num(typeValue);
+std::string DetailBonus(double value, double typeValue) {
+    const double bonus = value - typeValue;
     return (bonus > 0 ? "+" : "") + number_format(numberValue(bonus));
 }
 
@@ -267,21 +275,20 @@ double DetailQuoteSize(const std::string& quote) {
     return quote.size() > 50 ? 11 : quote.size() > 45 ? 12 : 13;
 }
 
-double DetailLifeFill(const json& life, const json& lifePerQuality) {
-    const double left = num(life);
-    const double whole = std::max(num(lifePerQuality, 10), left);
+double DetailLifeFill(double life, std::optional<double> lifePerQuality) {
+    const double left = life;
+    const double whole = std::max(lifePerQuality.value_or(10), left);
     return whole > 0 ? std::clamp(left / whole, 0.0, 1.0) : 0;
 }
 
-std::string DetailResearchText(const json& trinkle) {
+std::string DetailResearchText(const TrinkleRecord& trinkle) {
     return std::string("Research") + (inTrophyCase(trinkle) ? "" : " Progress") + ": " +
-           number_format(field(trinkle, "research")) + "%";
+           numberText(trinkle.research.value_or(0)) + "%";
 }
 
-DetailActions DetailActionsFor(const json& trinkle, const json& playerId, bool special,
-                               bool usable) {
-    auto owner = tonumber(field(trinkle, "ownerid"));
-    if (!owner || owner != tonumber(playerId)) {
+DetailActions DetailActionsFor(const TrinkleRecord& trinkle, std::optional<records::Id> playerId,
+                               bool special, bool usable) {
+    if (!trinkle.ownerid || trinkle.ownerid != playerId) {
         return DetailActions::None;
     }
     if (inTrophyCase(trinkle)) {
@@ -293,87 +300,86 @@ DetailActions DetailActionsFor(const json& trinkle, const json& playerId, bool s
     return DetailActions::Workbench;
 }
 
-std::string DetailUseImage(const json& trinkle) {
-    const json& name = field(trinkle, "name");
-    const bool drink = name.is_string() &&
-                       name.get_ref<const std::string&>().find("Energy Drink") != std::string::npos;
+std::string DetailUseImage(const TrinkleRecord& trinkle) {
+    const bool drink = trinkle.name.find("Energy Drink") != std::string::npos;
     return drink ? "energydrink" : "Use_It";
 }
 
-std::string DetailUpgradeLabel(const json& trinkle) {
-    return num(field(trinkle, "quality")) == 0 ? "Repair Item" : "Upgrade Item";
+std::string DetailUpgradeLabel(const TrinkleRecord& trinkle) {
+    return trinkle.quality == 0 ? "Repair Item" : "Upgrade Item";
 }
 
-std::optional<Refusal> UpgradeRefusal(const json& trinkle, const json& repairKit,
+std::optional<Refusal> UpgradeRefusal(const TrinkleRecord& trinkle, const json& repairKit,
                                       DetailScreen screen) {
     if (repairKit.is_null()) {
         return Refusal{"repairkitTap", "You need a Repair Kit - go visit the Store to get one!"};
     }
-    const double quality = num(field(trinkle, "quality"));
+    const std::int64_t quality = trinkle.quality;
     if (screen == DetailScreen::Earlier ? quality > 5 : quality >= 5) {
         return Refusal{"repairkitTap2",
                        "Trinkle cannot be upgraded past quality level 5 via Repair Kits.  To get "
                        "higher quality trinkle you've got to rakkle or steal it!"};
     }
-    if (num(field(trinkle, "rarity")) == 16) {
+    if (trinkle.rarity == 16) {
         return Refusal{"repairkitTap3", "This trinkle cannot be repaired or upgraded"};
     }
     return std::nullopt;
 }
 
-std::optional<Refusal> ResearchRefusal(const json& trinkle, const json& researchPotion) {
-    if (num(field(trinkle, "research")) >= 100) {
+std::optional<Refusal> ResearchRefusal(const TrinkleRecord& trinkle, const json& researchPotion) {
+    if (trinkle.research.value_or(0) >= 100) {
         return Refusal{"researchTap", "This trinkle is already fully researched"};
     }
     if (researchPotion.is_null()) {
         return Refusal{"researchTap2",
                        "You need a Research Potion - go visit the Store to get one!"};
     }
-    if (num(field(trinkle, "rarity")) == 16) {
+    if (trinkle.rarity == 16) {
         return Refusal{"researchTap3", "This trinkle cannot be researched"};
     }
     return std::nullopt;
 }
 
-TrophyStep DetailTrophyStep(const json& trinkle) {
-    if (num(field(trinkle, "research")) < 100) {
+TrophyStep DetailTrophyStep(const TrinkleRecord& trinkle) {
+    if (trinkle.research.value_or(0) < 100) {
         return TrophyStep::Refuse;
     }
-    const bool fine = num(field(trinkle, "rarity")) >= 7 || num(field(trinkle, "quality")) >= 9;
+    const bool fine = trinkle.rarity >= 7 || trinkle.quality >= 9;
     return fine ? TrophyStep::Confirm : TrophyStep::Put;
 }
 
-void ConfirmTrophy(const json& id) {
-    GameUtils::ShowConfirmationModal("Are you sure?", kNiceTrophy, "Yes",
-                                     [id](const display::TouchEvent&) { user::putTrophy(id); });
+void ConfirmTrophy(records::Id id) {
+    GameUtils::ShowConfirmationModal(
+        "Are you sure?", kNiceTrophy, "Yes",
+        [id](const display::TouchEvent&) { user::putTrophy(json(id)); });
 }
 
-bool DetailFeatured(const json& trinkle, const json& featuredIds) {
-    auto id = tonumber(field(trinkle, "id"));
-    if (!id || !featuredIds.is_structured()) {
-        return false;
-    }
-    return std::any_of(featuredIds.begin(), featuredIds.end(),
-                       [&](const json& featured) { return tonumber(featured) == id; });
+bool DetailFeatured(const TrinkleRecord& trinkle, const std::vector<records::Id>& featuredIds) {
+    return trinkle.id > 0 &&
+           std::find(featuredIds.begin(), featuredIds.end(), trinkle.id) != featuredIds.end();
 }
 
 DetailOpening OpenDetail(const PageParams& params) {
-    DetailOpening opening{.trinkle = DetailTrinkle(*params, user::info)};
-    if (opening.trinkle.is_null()) {
+    DetailOpening opening;
+    std::optional<TrinkleRecord> trinkle = DetailTrinkle(*params);
+    if (!trinkle) {
         ShowElsewhere("home", "Item not there anymore");
         return opening;
     }
-    const json typeId = field(opening.trinkle, "trinkletypeid");
-    if (auto type = GameTrinkletype::GetById(typeId)) {
-        opening.type = std::move(*type);
-        return opening;
+    opening.trinkle = *trinkle;
+    const std::optional<records::Id> typeId = trinkle->trinkletypeid;
+    if (typeId) {
+        opening.type = GameTrinkletype::GetRowById(*typeId);
+        if (opening.type) {
+            return opening;
+        }
     }
     // The fetch came back without a readable type: asking again would loop.
     if (isSet(field(*params, "api_call"))) {
         ShowElsewhere("home", "Trinkle item not found");
         return opening;
     }
-    GameTrinkle::FetchTrinkletype(typeId, params);
+    GameTrinkle::FetchTrinkletype(typeId ? json(*typeId) : json(), params);
     opening.fetching = true;
     return opening;
 }
@@ -387,8 +393,7 @@ PageGroup trinkle_detail(const PageParams& params) {
         }
         return {.group = page, ._tutorial_not_allowed = opening.fetching};
     }
-    const json& trinkle = opening.trinkle;
-    auto content = drawDetail(trinkle, opening.type);
+    auto content = drawDetail(opening.trinkle, *opening.type);
     FrameListPage(*page, content);
     return {.group = page, .scroll_group = content};
 }

@@ -11,6 +11,7 @@
 #include "runtime/config-trinkle.hpp"
 #include "runtime/general-utils.hpp"
 #include "runtime/loose-record.hpp"
+#include "runtime/record.hpp"
 
 namespace GamePages {
 namespace {
@@ -21,15 +22,17 @@ using nlohmann::json;
 constexpr const char* kHeading = "Trinkle History - ";
 constexpr double kHeadingWidth = 275;  // design units
 
+using records::TrinkleHistoryEntry;
+
 // The heading, then the first entry's name in its rarity's colour, both on one line.
-void addHeading(display::Group& content, double y, const json& first) {
-    const auto colour =
-        GameUtils::GetRarityColor(wholeWithin(num(field(first, "rarity")), 0, 1000));
-    AddNamedHeading(content, y, kHeading, 15, textForm(field(first, "name")),
-                    colour.value_or(cl_infotext), kHeadingWidth);
+void addHeading(display::Group& content, double y, const TrinkleHistoryEntry& first) {
+    const auto colour = GameUtils::GetRarityColor(first.rarity.value_or(0));
+    AddNamedHeading(content, y, kHeading, 15, first.name, colour.value_or(cl_infotext),
+                    kHeadingWidth);
 }
 
-std::shared_ptr<display::Group> drawHistory(const std::vector<json>& rows, const json& first) {
+std::shared_ptr<display::Group> drawHistory(const std::vector<TrinkleHistoryEntry>& rows,
+                                            const TrinkleHistoryEntry& first) {
     auto content = display::newGroup();
     double y = 20;
     addHeading(*content, y, first);
@@ -38,7 +41,7 @@ std::shared_ptr<display::Group> drawHistory(const std::vector<json>& rows, const
     box->setY(y);
     content->insert(box);
     double rowY = y + 10;
-    for (const json& entry : rows) {
+    for (const TrinkleHistoryEntry& entry : rows) {
         auto row = GameUtils::GetItemHistoryRow(entry);
         row->setPosition(scale320(20), rowY);
         content->insert(row);
@@ -50,16 +53,12 @@ std::shared_ptr<display::Group> drawHistory(const std::vector<json>& rows, const
 }  // namespace
 
 bool HistoryNeedsFetch(const json& params, const json& record) {
-    return field(record, "trinkle_history").is_null() || !isSet(field(params, "api_call"));
+    return !records::readHeldTrinkleHistory(record) || !isSet(field(params, "api_call"));
 }
 
-std::vector<json> HistoryRows(const json& history) {
-    std::vector<json> rows;
-    if (history.is_structured()) {
-        rows.assign(history.begin(), history.end());
-    }
-    std::reverse(rows.begin(), rows.end());
-    return rows;
+std::vector<TrinkleHistoryEntry> HistoryRows(std::vector<TrinkleHistoryEntry> history) {
+    std::reverse(history.begin(), history.end());
+    return history;
 }
 
 PageGroup trinkle_history(const PageParams& params) {
@@ -69,14 +68,15 @@ PageGroup trinkle_history(const PageParams& params) {
         GameTrinkle::FetchTrinkleHistory(field(*params, "trinkle_id"));
         return {.group = page};
     }
-    const json& history = field(user::info, "trinkle_history");
+    const std::vector<TrinkleHistoryEntry> history =
+        records::readHeldTrinkleHistory(user::info).valueOr();
     auto rows = HistoryRows(history);
     if (rows.empty()) {
         auto content = display::newGroup();
         FrameListPage(*page, content, {.veil = GameUtils::GetNothing("No History", "")});
         return {.group = page, .scroll_group = content};
     }
-    auto content = drawHistory(rows, *history.begin());
+    auto content = drawHistory(rows, history.front());
     FrameListPage(*page, content);
     return {.group = page, .scroll_group = content};
 }

@@ -15,6 +15,7 @@
 #include "models/model-user/model-user.hpp"
 #include "runtime/general-utils.hpp"
 #include "runtime/loose-record.hpp"
+#include "runtime/record.hpp"
 
 namespace GamePages {
 namespace {
@@ -27,7 +28,8 @@ void openDetail(const json& trophy) {
 }
 
 std::shared_ptr<display::Group> trophyRow(const json& trophy, bool missingOpens) {
-    const bool missing = isSet(field(trophy, "is_missing_trinkletype"));
+    const records::TrophyRecord read = records::readTrophy(trophy).valueOr();
+    const bool missing = read.is_missing_trinkletype;
     GameUtils::ItemRowOptions options{.hide_stats = missing, .hide_button = missing};
     if (!missing) {
         options.tap = [trophy](const display::TouchEvent&) { openDetail(trophy); };
@@ -38,7 +40,7 @@ std::shared_ptr<display::Group> trophyRow(const json& trophy, bool missingOpens)
             return true;
         };
     }
-    return GameUtils::GetItemRow(trophy, options);
+    return GameUtils::GetItemRow(read.trinkle, options);
 }
 
 void addSummary(display::Group& content) {
@@ -68,19 +70,19 @@ void addSummary(display::Group& content) {
 
 bool TrophiesNeedFetch(const json& params, const json& record, bool summaryFetches) {
     return (summaryFetches || !field(params, "rarity").is_null()) &&
-           (field(record, "trophies").is_null() || !isSet(field(params, "api_call")));
+           (!records::readHeldTrophies(record) || !isSet(field(params, "api_call")));
 }
 
-std::vector<json> TrophyRows(const json& trophies, const std::string& key, bool keepTies) {
+std::vector<json> TrophyRows(const json& trophies, TrophyPlace place, bool keepTies) {
     std::multimap<double, json> placed;
-    if (trophies.is_structured()) {
-        for (const json& trophy : trophies) {
-            const double place = num(field(trophy, key));
-            if (!keepTies) {
-                placed.erase(place);
-            }
-            placed.emplace(place, trophy);
+    for (const records::HeldTrophy& held : records::readTrophyList(trophies).valueOr()) {
+        const double at = place == TrophyPlace::Case
+                              ? held.trophy.position.value_or(0)
+                              : static_cast<double>(held.trophy.trinkle._position.value_or(0));
+        if (!keepTies) {
+            placed.erase(at);
         }
+        placed.emplace(at, held.record);
     }
     std::vector<json> rows;
     for (auto& [place, trophy] : placed) {
@@ -131,7 +133,7 @@ PageGroup trophies(const PageParams& params) {
     // swatches.
     ListFrameOptions frame{.bottom = 150, .subnav = GameUtils::GetRaritySubnav("trophies")};
     std::shared_ptr<display::Group> content;
-    const auto rows = TrophyRows(field(user::info, "trophies"), "position");
+    const auto rows = TrophyRows(records::heldTrophyList(user::info), TrophyPlace::Case);
     if (rarity.is_null()) {
         content = display::newGroup();
         addSummary(*content);

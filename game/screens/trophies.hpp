@@ -20,10 +20,12 @@ namespace GamePages {
 bool TrophiesNeedFetch(const nlohmann::json& params, const nlohmann::json& record,
                        bool summaryFetches = false);
 
-// The trophies in ascending order of their place under the key ("position" in the case,
-// "_position" among the featured). Of two in one place the live screens show only the later of
-// the list; with keepTies (the earlier screens) both stay, in the list's order.
-std::vector<nlohmann::json> TrophyRows(const nlohmann::json& trophies, const std::string& key,
+// Where a trophy's place is kept: `position` in the case, `_position` among the featured.
+enum class TrophyPlace { Case, Featured };
+// The trophies as they came, in ascending order of their place; those without an id are left
+// out. Of two in one place the live screens show only the later of the list; with keepTies (the
+// earlier screens) both stay, in the list's order.
+std::vector<nlohmann::json> TrophyRows(const nlohmann::json& trophies, TrophyPlace place,
                                        bool keepTies = false);
 
 // The empty veil of one rarity: "No <rarity> trophies yet" in its colour, and how to fill it.

@@ -6,6 +6,7 @@
 #include "models/model-user/model-user.hpp"
 #include "runtime/general-utils.hpp"
 #include "runtime/loose-record.hpp"
+#include "runtime/record.hpp"
 #include "runtime/util.hpp"
 #include "screens/trophies.hpp"
 
@@ -39,7 +40,8 @@ std::string FeaturedEmptyText(const json& ownerId, const json& playerId) {
 
 PageGroup trophies_featured(const PageParams& params) {
     auto page = display::newGroup();
-    const json& playerId = field(user::data(), "id");
+    const std::optional<records::Id> player = user::face().stats.id;
+    const json playerId = player ? json(*player) : json();
     if (field(*params, "id").is_null()) {
         (*params)["id"] = playerId;
     }
@@ -51,7 +53,7 @@ PageGroup trophies_featured(const PageParams& params) {
         user::getFeaturedTrophies(owner);
         return {.group = page};
     }
-    const auto rows = TrophyRows(field(*params, "trophies"), "_position");
+    const auto rows = TrophyRows(field(*params, "trophies"), TrophyPlace::Featured);
     if (rows.empty()) {
         auto content = display::newGroup();
         FrameListPage(*page, content,

@@ -1,6 +1,7 @@
 #include "screens/workbench.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 #include "kit/conventions.hpp"
@@ -15,6 +16,7 @@
 #include "runtime/config-trinkle.hpp"
 #include "runtime/general-utils.hpp"
 #include "runtime/loose-record.hpp"
+#include "runtime/record.hpp"
 
 namespace GamePages {
 namespace {
@@ -22,24 +24,37 @@ namespace {
 namespace display = engine::display;
 using nlohmann::json;
 
-// "1001" and 1001 name one type.
-std::string typeKey(const json& id) {
-    auto number = tonumber(id);
-    return number ? idText(numberValue(*number)) : idText(id);
-}
+using records::TrinkleTypeRow;
+using TypeRows = std::map<records::Id, TrinkleTypeRow>;
 
-void collectOwned(json& owned, const json& items) {
+void collectOwned(json& owned, std::map<std::string, double>& research, const json& items) {
     if (!items.is_structured()) {
         return;
     }
-    for (const json& trinkle : items) {
-        const std::string key = typeKey(field(trinkle, "trinkletypeid"));
-        const json& held = field(owned, key);
-        if (!key.empty() &&
-            (held.is_null() || num(field(trinkle, "research")) > num(field(held, "research")))) {
-            owned[key] = trinkle;
+    for (const json& entry : items) {
+        const records::TrinkleRecord trinkle = records::trinkleAsShown(entry);
+        if (!trinkle.trinkletypeid) {
+            continue;
+        }
+        const std::string key = records::idKey(*trinkle.trinkletypeid);
+        const double researched = trinkle.research.value_or(0);
+        auto held = research.find(key);
+        if (held == research.end() || researched > held->second) {
+            owned[key] = entry;
+            research[key] = researched;
         }
     }
+}
+
+// A component's id text back as the id; the texts come from ids, but a cast of anything else
+// out of range would be undefined.
+std::optional<records::Id> typeIdOf(const std::string& key) {
+    constexpr double kLargestId = 9007199254740992.0;
+    const std::optional<double> id = tonumber(key);
+    if (!id || *id < 1 || *id > kLargestId || std::trunc(*id) != *id) {
+        return std::nullopt;
+    }
+    return static_cast<records::Id>(*id);
 }
 
 void openDetail(const json& trinkle) {
@@ -47,25 +62,27 @@ void openDetail(const json& trinkle) {
 }
 
 void addSet(display::Group& content, double& y, const json& set, const json& owned,
-            const json& types) {
+            const TypeRows& types) {
+    const records::TrinkleSetRow row = records::readTrinkleSet(set).valueOr();
     auto title = AddWideImage(content, "images/menu_pages/trinkledetails_titlebox.png", 280, y);
-    content.insert(centerText(textForm(field(set, "name")), 160, y + title->contentHeight() / 2, 18,
-                              true, cl_infotext, 260));
+    content.insert(
+        centerText(row.name, 160, y + title->contentHeight() / 2, 18, true, cl_infotext, 260));
     y += title->contentHeight() + 4;
     const auto components = WorkbenchComponents(set);
     for (const std::string& typeId : components) {
-        const json& trinkle = field(owned, typeId);
-        auto row = trinkle.is_null()
-                       ? MissingComponentRow(typeId, types)
-                       : GameUtils::GetItemRow(
-                             trinkle, {.tap = [trinkle](const auto&) { openDetail(trinkle); }});
+        const json& trinkle = owned.contains(typeId) ? owned.at(typeId) : json();
+        auto row =
+            trinkle.is_null()
+                ? MissingComponentRow(typeId, types)
+                : GameUtils::GetItemRow(records::trinkleAsShown(trinkle),
+                                        {.tap = [trinkle](const auto&) { openDetail(trinkle); }});
         row->setPosition(0, y);
         content.insert(row);
         y += RowHeight();
     }
     auto bracket = AddWideImage(content, "images/menu_pages/assemble_bracket_bottom.png", 278, y);
     y += bracket->contentHeight() + 6;
-    const json id = field(set, "id");
+    const json id = row.id;
     auto button = AddImageButton(content, "assemble", 110, 160, y,
                                  [id](const auto&) { user::workbenchCombine(id); });
     y += button->contentHeight() + 14;
@@ -82,21 +99,18 @@ void addSet(display::Group& content, double& y, const json& set, const json& own
 }  // namespace
 
 std::vector<std::string> WorkbenchComponents(const json& set) {
-    const json& list = field(set, "components");
     std::vector<std::string> ids;
-    for (const std::string& piece : explode(',', list.is_null() ? "" : textForm(list))) {
-        const auto first = piece.find_first_not_of(' ');
-        if (first != std::string::npos) {
-            ids.push_back(typeKey(piece.substr(first, piece.find_last_not_of(' ') - first + 1)));
-        }
+    for (records::Id id : records::setComponents(set)) {
+        ids.push_back(records::idKey(id));
     }
     return ids;
 }
 
 json WorkbenchOwned(const json& equipped, const json& stashed) {
     json owned = json::object();
-    collectOwned(owned, equipped);
-    collectOwned(owned, stashed);
+    std::map<std::string, double> research;
+    collectOwned(owned, research, equipped);
+    collectOwned(owned, research, stashed);
     return owned;
 }
 
@@ -112,18 +126,20 @@ std::vector<json> WorkbenchStartedSets(const json& sets, const json& owned) {
             started.push_back(set);
         }
     }
-    std::stable_sort(started.begin(), started.end(), [](const json& a, const json& b) {
-        return num(field(a, "id")) < num(field(b, "id"));
-    });
+    auto idOf = [](const json& set) { return records::readTrinkleSet(set).valueOr().id; };
+    std::stable_sort(started.begin(), started.end(),
+                     [&](const json& a, const json& b) { return idOf(a) < idOf(b); });
     return started;
 }
 
-std::vector<std::string> WorkbenchMissingTypes(const std::vector<json>& sets, const json& types) {
+std::vector<std::string> WorkbenchMissingTypes(const std::vector<json>& sets,
+                                               const TypeRows& types) {
     std::vector<std::string> missing;
     std::set<std::string> seen;
     for (const json& set : sets) {
         for (const std::string& id : WorkbenchComponents(set)) {
-            if (field(types, id).is_null() && seen.insert(id).second) {
+            const auto typeId = typeIdOf(id);
+            if ((!typeId || !types.contains(*typeId)) && seen.insert(id).second) {
                 missing.push_back(id);
             }
         }
@@ -138,26 +154,27 @@ bool WorkbenchNeedsFetch(const json& params, const std::vector<std::string>& mis
 int WorkbenchReadyCount(const json& set, const json& owned) {
     int ready = 0;
     for (const std::string& id : WorkbenchComponents(set)) {
-        const json& trinkle = field(owned, id);
-        ready += !trinkle.is_null() && num(field(trinkle, "research")) == 100 ? 1 : 0;
+        if (owned.contains(id) && records::trinkleAsShown(owned.at(id)).research == 100) {
+            ++ready;
+        }
     }
     return ready;
 }
 
 WorkbenchOpening OpenWorkbench(const PageParams& params) {
-    WorkbenchOpening opening{.owned = WorkbenchOwned(field(user::info, "items_equipped"),
-                                                     field(user::info, "items_stashed"))};
+    WorkbenchOpening opening{
+        .owned = WorkbenchOwned(records::equippedMap(user::info), records::stashedMap(user::info))};
     opening.sets = WorkbenchStartedSets(GameTrinkleset::AllHash(), opening.owned);
     if (opening.sets.empty()) {
         return opening;
     }
-    json ids = json::array();
+    std::vector<records::Id> ids;
     for (const json& set : opening.sets) {
-        for (const std::string& id : WorkbenchComponents(set)) {
+        for (records::Id id : records::setComponents(set)) {
             ids.push_back(id);
         }
     }
-    opening.types = GameTrinkletype::GetByIdlistHash(ids);
+    opening.types = GameTrinkletype::GetRowsByIdlist(ids);
     const auto missing = WorkbenchMissingTypes(opening.sets, opening.types);
     if (WorkbenchNeedsFetch(*params, missing)) {
         GameTrinkle::FetchTrinkletypeList(missing);
@@ -171,15 +188,15 @@ std::shared_ptr<display::Group> WorkbenchNothing() {
                                  "Collect some trinkle, then come back here");
 }
 
-std::shared_ptr<display::Group> MissingComponentRow(const std::string& typeId, const json& types) {
-    const json& type = field(types, typeId);
-    if (type.is_null()) {
-        return GameUtils::GetItemRow(
-            {{"id", typeId}, {"name", "????"}},
-            {.trinkletype = true, .hide_stats = true, .hide_button = true});
+std::shared_ptr<display::Group> MissingComponentRow(const std::string& typeId,
+                                                    const TypeRows& types) {
+    const std::optional<records::Id> id = typeIdOf(typeId);
+    const auto type = id ? types.find(*id) : types.end();
+    if (type == types.end()) {
+        TrinkleTypeRow unknown{.id = id.value_or(0), .name = "????"};
+        return GameUtils::GetItemRow(unknown, {.hide_stats = true, .hide_button = true});
     }
-    return GameUtils::GetItemRow(type,
-                                 {.trinkletype = true, .hide_button = true, .type = "workbench"});
+    return GameUtils::GetItemRow(type->second, {.hide_button = true, .type = "workbench"});
 }
 
 PageGroup workbench(const PageParams& params) {

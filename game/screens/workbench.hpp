@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 
 #include "engine/display.hpp"
 #include "runtime/pages.hpp"
+#include "runtime/records/catalogue.hpp"
 
 // The workbench page: every trinkle set of which the player holds a component, the held
 // components as trinkle rows and the missing ones as type rows, and the assembly of a set whose
@@ -14,11 +16,12 @@
 // the types it lacks are fetched once a visit.
 namespace GamePages {
 
-// The component type ids of a set, in list order, as text.
+// The component type ids of a set (a row as the catalogue gives it), in list order, as text.
 std::vector<std::string> WorkbenchComponents(const nlohmann::json& set);
 
 // The trinkle that stands for each type the player holds, equipped or in the bag, by type id as
-// text: of several of one type, the most researched.
+// text: of several of one type, the most researched. The trinkles stay as they came, to be handed
+// on to their detail page.
 nlohmann::json WorkbenchOwned(const nlohmann::json& equipped, const nlohmann::json& stashed);
 
 // The sets with at least one held component, by ascending id.
@@ -26,8 +29,9 @@ std::vector<nlohmann::json> WorkbenchStartedSets(const nlohmann::json& sets,
                                                  const nlohmann::json& owned);
 
 // The component type ids of the sets that the catalogue (types by id as text) lacks, each once.
-std::vector<std::string> WorkbenchMissingTypes(const std::vector<nlohmann::json>& sets,
-                                               const nlohmann::json& types);
+std::vector<std::string> WorkbenchMissingTypes(
+    const std::vector<nlohmann::json>& sets,
+    const std::map<records::Id, records::TrinkleTypeRow>& types);
 
 // True when the visit must fetch types first: some are missing and this visit has not fetched
 // (the reopen after a fetch carries `api_call`).
@@ -42,7 +46,7 @@ int WorkbenchReadyCount(const nlohmann::json& set, const nlohmann::json& owned);
 struct WorkbenchOpening {
     std::vector<nlohmann::json> sets;
     nlohmann::json owned;
-    nlohmann::json types;
+    std::map<records::Id, records::TrinkleTypeRow> types;
     bool fetching = false;
 };
 WorkbenchOpening OpenWorkbench(const PageParams& params);
@@ -52,8 +56,8 @@ std::shared_ptr<engine::display::Group> WorkbenchNothing();
 
 // A component the player lacks: its type row with the wanted post, or "????" when even the
 // fetch could not name the type.
-std::shared_ptr<engine::display::Group> MissingComponentRow(const std::string& typeId,
-                                                            const nlohmann::json& types);
+std::shared_ptr<engine::display::Group> MissingComponentRow(
+    const std::string& typeId, const std::map<records::Id, records::TrinkleTypeRow>& types);
 
 PageGroup workbench(const PageParams& params);
 

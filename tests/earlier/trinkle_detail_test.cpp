@@ -39,7 +39,7 @@ Buttons workbench(const char* upgradeLabel, const char* upgrade, const char* res
 }
 
 TEST(EarlierDetailButtons, FollowTheOwnerThePlaceTheKitsAndTheResearch) {
-    const DetailOwner kits{.id = "1", .repairKit = 501, .researchKit = 502, .featuredIds = {7}};
+    const DetailOwner kits{.id = 1, .repairKit = 501, .researchKit = 502, .featuredIds = {7}};
     const DetailOwner bare{.id = 1};
     const struct {
         const char* name;
@@ -83,7 +83,8 @@ TEST(EarlierDetailButtons, FollowTheOwnerThePlaceTheKitsAndTheResearch) {
          workbench("Upgrade Item", "inactive", "inactive", "inactive")},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(earlier::GamePages::DetailButtons(c.trinkle, c.special, c.usable, c.owner),
+        EXPECT_EQ(earlier::GamePages::DetailButtons(records::trinkleAsShown(c.trinkle), c.special,
+                                                    c.usable, c.owner),
                   c.shown)
             << c.name;
     }
@@ -96,7 +97,8 @@ TEST(EarlierDetailButtons, TheUpgradeRefusalPartsOnlyAtQualityFive) {
         bool live, earlier;
     } cases[] = {{4, true, true}, {5, false, true}, {6, false, false}};
     for (const auto& c : cases) {
-        const json trinkle = item({{"quality", c.quality}});
+        const records::TrinkleRecord trinkle =
+            records::trinkleAsShown(item({{"quality", c.quality}}));
         EXPECT_EQ(!::GamePages::UpgradeRefusal(trinkle, 501, DetailScreen::Live), c.live)
             << c.quality;
         EXPECT_EQ(!::GamePages::UpgradeRefusal(trinkle, 501, DetailScreen::Earlier), c.earlier)

@@ -81,12 +81,12 @@ TEST_F(EarlierTrophies, TheHistoryIsFetchedOnEachVisitAndShownFromItsLastEntry) 
 }
 
 TEST(EarlierHistoryHeading, TheNameTakesItsRaritysColourOrTheDarkInfoColour) {
-    EXPECT_EQ(earlier::GamePages::HistoryNameColour({{"rarity", 2}}).color(255),
-              GameUtils::GetRarityColor(2)->color(255));
-    EXPECT_EQ(earlier::GamePages::HistoryNameColour({{"rarity", "2"}}).color(255),
-              GameUtils::GetRarityColor(2)->color(255));
-    EXPECT_EQ(earlier::GamePages::HistoryNameColour(json::object()).color(255),
-              cl_infotextdark.color(255));
+    auto colour = [](const json& entry) {
+        return earlier::GamePages::HistoryNameColour(records::readTrinkleHistoryEntry(entry));
+    };
+    EXPECT_EQ(colour({{"rarity", 2}}).color(255), GameUtils::GetRarityColor(2)->color(255));
+    EXPECT_EQ(colour({{"rarity", "2"}}).color(255), GameUtils::GetRarityColor(2)->color(255));
+    EXPECT_EQ(colour(json::object()).color(255), cl_infotextdark.color(255));
 }
 
 TEST_F(EarlierTrophies, TheSummaryFetchesTooAndLeadsToTheFeaturedTrophies) {
@@ -165,14 +165,15 @@ TEST(TrophyRulesOfBothGenerations, SharedPlacesAndTheSummarysFetch) {
         {{"id", 1}, {"position", 3}}, {{"id", 2}, {"position", "1"}}, {{"id", 3}, {"position", 3}}};
     auto ids = [&](bool keepTies) {
         std::vector<int> shown;
-        for (const json& row : GamePages::TrophyRows(trophies, "position", keepTies)) {
+        for (const json& row :
+             GamePages::TrophyRows(trophies, GamePages::TrophyPlace::Case, keepTies)) {
             shown.push_back(row["id"]);
         }
         return shown;
     };
     EXPECT_EQ(ids(false), (std::vector<int>{2, 3})) << "live: the later of a place";
     EXPECT_EQ(ids(true), (std::vector<int>{2, 1, 3})) << "earlier: all, in the list's order";
-    EXPECT_TRUE(GamePages::TrophyRows(nullptr, "position", true).empty());
+    EXPECT_TRUE(GamePages::TrophyRows(nullptr, GamePages::TrophyPlace::Case, true).empty());
 
     const json held = {{"trophies", json::array()}};
     const struct {

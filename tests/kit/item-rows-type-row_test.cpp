@@ -43,3 +43,24 @@ TEST(ItemRowTypeCheck, AskedOfTheTypeRowsIdAndOfAnOwnedTrinklesType) {
 }
 
 }  // namespace
+
+namespace {
+
+// A typed type row always takes the type row's look; a typed trinkle with no research shows none.
+TEST(ItemRowTyped, ATypeRowLooksLikeOneWithoutTheOptionAndNoResearchShowsNoPercentage) {
+    testsupport::ScreenFixture screen;
+    auto type = GameUtils::GetItemRow(records::TrinkleTypeRow{.id = 301, .name = "Cog"});
+    EXPECT_NE(kit_test::findImage(*type, "images/menu_pages/listbox_empty_inactive.png"), nullptr);
+
+    records::TrinkleRecord trinkle{.id = 5, .name = "Rusty Key", .quality = 7, .rarity = 3};
+    auto row = GameUtils::GetItemRow(trinkle);
+    EXPECT_NE(kit_test::textIn(*row, "7"), nullptr);
+    for (const auto& text : screen.harness().texts()) {
+        EXPECT_FALSE(text->text().ends_with("%")) << text->text();
+    }
+    trinkle.research = 55;
+    auto researched = GameUtils::GetItemRow(trinkle);
+    EXPECT_NE(kit_test::textIn(*researched, "55%"), nullptr);
+}
+
+}  // namespace

@@ -265,14 +265,15 @@ TEST(TrinkleDetailRules, BonusQuoteSizeAndLifeFill) {
         EXPECT_EQ(GamePages::DetailQuoteSize(std::string(c.length, 'q')), c.size) << c.length;
     }
     struct Life {
-        json life, perQuality;
+        double life;
+        std::optional<double> perQuality;
         double fill;
     };
-    const Life lives[] = {{5, 10, 0.5},     {30, 10, 1}, {5, nullptr, 0.5},
-                          {25, nullptr, 1}, {-2, 10, 0}, {0, 0, 0}};
+    const Life lives[] = {{5, 10, 0.5},          {30, 10, 1}, {5, std::nullopt, 0.5},
+                          {25, std::nullopt, 1}, {-2, 10, 0}, {0, 0, 0}};
     for (const auto& c : lives) {
         EXPECT_DOUBLE_EQ(GamePages::DetailLifeFill(c.life, c.perQuality), c.fill)
-            << c.life << "/" << c.perQuality;
+            << c.life << "/" << c.perQuality.value_or(-1);
     }
 }
 
@@ -301,24 +302,28 @@ TEST(TrinkleDetailRules, TheKitButtonsTestInTheirOrder) {
         {{{"quality", 4}, {"research", 99}}, kit, std::nullopt, std::nullopt},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(GamePages::UpgradeRefusal(c.trinkle, c.kit), c.upgrade) << c.trinkle;
-        EXPECT_EQ(GamePages::ResearchRefusal(c.trinkle, c.kit), c.research) << c.trinkle;
+        const records::TrinkleRecord trinkle = records::trinkleAsShown(c.trinkle);
+        EXPECT_EQ(GamePages::UpgradeRefusal(trinkle, c.kit), c.upgrade) << c.trinkle;
+        EXPECT_EQ(GamePages::ResearchRefusal(trinkle, c.kit), c.research) << c.trinkle;
     }
-    EXPECT_EQ(GamePages::DetailUpgradeLabel({{"quality", 0}}), "Repair Item");
-    EXPECT_EQ(GamePages::DetailUpgradeLabel({{"quality", 1}}), "Upgrade Item");
+    auto shown = [](const json& trinkle) { return records::trinkleAsShown(trinkle); };
+    EXPECT_EQ(GamePages::DetailUpgradeLabel(shown({{"quality", 0}})), "Repair Item");
+    EXPECT_EQ(GamePages::DetailUpgradeLabel(shown({{"quality", 1}})), "Upgrade Item");
     using GamePages::TrophyStep;
-    EXPECT_EQ(GamePages::DetailTrophyStep({{"research", 99}, {"rarity", 9}}), TrophyStep::Refuse);
-    EXPECT_EQ(GamePages::DetailTrophyStep({{"research", 100}, {"quality", 9}}),
+    EXPECT_EQ(GamePages::DetailTrophyStep(shown({{"research", 99}, {"rarity", 9}})),
+              TrophyStep::Refuse);
+    EXPECT_EQ(GamePages::DetailTrophyStep(shown({{"research", 100}, {"quality", 9}})),
               TrophyStep::Confirm);
-    EXPECT_EQ(GamePages::DetailTrophyStep({{"research", 100}, {"rarity", 6}, {"quality", 8}}),
-              TrophyStep::Put);
+    EXPECT_EQ(
+        GamePages::DetailTrophyStep(shown({{"research", 100}, {"rarity", 6}, {"quality", 8}})),
+        TrophyStep::Put);
 }
 
 TEST(TrinkleDetailRules, OwnerActionsByPlaceKindAndOwner) {
     using GamePages::DetailActions;
     struct Case {
         json trinkle;
-        json player;
+        std::optional<records::Id> player;
         bool special, usable;
         DetailActions actions;
     };
@@ -326,19 +331,21 @@ TEST(TrinkleDetailRules, OwnerActionsByPlaceKindAndOwner) {
     const json trophy = {{"ownerid", 7}, {"location", "trophy"}};
     const Case cases[] = {
         {mine, 7, false, false, DetailActions::Workbench},
-        {mine, "8", false, false, DetailActions::None},
-        {{{"location", "stash"}}, nullptr, false, false, DetailActions::None},
+        {mine, 8, false, false, DetailActions::None},
+        {{{"location", "stash"}}, std::nullopt, false, false, DetailActions::None},
         {mine, 7, true, true, DetailActions::Use},
         {mine, 7, true, false, DetailActions::None},
         {trophy, 7, false, false, DetailActions::Feature},
         {trophy, 7, true, true, DetailActions::None},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(GamePages::DetailActionsFor(c.trinkle, c.player, c.special, c.usable), c.actions)
-            << c.trinkle << " " << c.player << c.special << c.usable;
+        EXPECT_EQ(GamePages::DetailActionsFor(records::trinkleAsShown(c.trinkle), c.player,
+                                              c.special, c.usable),
+                  c.actions)
+            << c.trinkle << " " << c.player.value_or(0) << c.special << c.usable;
     }
-    EXPECT_TRUE(GamePages::DetailFeatured({{"id", "12"}}, {3, 12}));
-    EXPECT_FALSE(GamePages::DetailFeatured({{"id", 12}}, {3, 121}));
+    EXPECT_TRUE(GamePages::DetailFeatured(records::trinkleAsShown({{"id", "12"}}), {3, 12}));
+    EXPECT_FALSE(GamePages::DetailFeatured(records::trinkleAsShown({{"id", 12}}), {3, 121}));
 }
 
 }  // namespace

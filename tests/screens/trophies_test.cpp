@@ -131,12 +131,15 @@ TEST(TrophyRules, PlacesInOrderTheLaterOfTwoInOnePlaceAndWhenToFetch) {
     const json trophies = {
         {{"id", 1}, {"position", 3}}, {{"id", 2}, {"position", "1"}}, {{"id", 3}, {"position", 3}}};
     std::vector<int> ids;
-    for (const json& row : GamePages::TrophyRows(trophies, "position")) {
+    for (const json& row : GamePages::TrophyRows(trophies, GamePages::TrophyPlace::Case)) {
         ids.push_back(row["id"]);
     }
     EXPECT_EQ(ids, (std::vector<int>{2, 3}));
-    EXPECT_EQ(GamePages::TrophyRows({{{"id", 9}, {"_position", 1}}}, "_position").size(), 1u);
-    EXPECT_TRUE(GamePages::TrophyRows(nullptr, "position").empty());
+    EXPECT_EQ(
+        GamePages::TrophyRows({{{"id", 9}, {"_position", 1}}}, GamePages::TrophyPlace::Featured)
+            .size(),
+        1u);
+    EXPECT_TRUE(GamePages::TrophyRows(nullptr, GamePages::TrophyPlace::Case).empty());
 
     const json held = {{"trophies", json::array()}};
     struct Case {

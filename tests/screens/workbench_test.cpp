@@ -168,7 +168,8 @@ TEST(WorkbenchRules, ComponentsOwnersAndReadiness) {
     EXPECT_EQ(started[0]["id"], 2) << "by id, not by the text of the key";
     EXPECT_EQ(started[1]["id"], 10);
     EXPECT_EQ(GamePages::WorkbenchReadyCount(started[1], owned), 1);
-    EXPECT_EQ(GamePages::WorkbenchMissingTypes(started, {{"6", {{"id", 6}}}}),
+    EXPECT_EQ(GamePages::WorkbenchMissingTypes(started,
+                                               records::readTrinkleTypeMap({{"6", {{"id", 6}}}})),
               (std::vector<std::string>{"5", "7"}));
     EXPECT_FALSE(GamePages::WorkbenchNeedsFetch({{"api_call", true}}, {"7"}));
     EXPECT_TRUE(GamePages::WorkbenchNeedsFetch(json::object(), {"7"}));

@@ -30,6 +30,25 @@ int linesWith(const std::string& text, const std::string& part) {
     return count;
 }
 
+TEST_F(ContentStore, TheTypedGettersReadTheSameRows) {
+    GameContent::info = catalogue();
+    ContentUtils::StoreContentFetch([] {});
+
+    auto compass = GameTrinkletype::GetRowById(1001);
+    ASSERT_TRUE(compass);
+    EXPECT_EQ(compass->name, "Rusty Compass");
+    EXPECT_EQ(compass->attack, 3);
+    EXPECT_FALSE(GameTrinkletype::GetRowById(9999));
+    auto found = GameTrinkletype::GetRowsByIdlist({1001, 1002, 9999});
+    EXPECT_EQ(found.size(), 2u);
+    EXPECT_EQ(found.at(1002).name, "Moth Lantern");
+    EXPECT_TRUE(GameTrinkletype::GetRowsByIdlist({}).empty());
+
+    auto sets = GameTrinkleset::AllRows();
+    ASSERT_EQ(sets.size(), 1u);
+    EXPECT_EQ(sets[0].components, (std::vector<records::Id>{1001, 1002}));
+}
+
 TEST_F(ContentStore, ThreeTablesReadBackThroughTheCatalogueModels) {
     int calls = 0;
     GameContent::info = catalogue();
