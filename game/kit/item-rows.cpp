@@ -392,7 +392,7 @@ std::shared_ptr<display::Group> GetSpecialItemRow(const records::BuyableRecord& 
 
 std::shared_ptr<display::Group> GetSpecialItemRow(const nlohmann::json& offer,
                                                   const SpecialItemRowOptions& options) {
-    return GetSpecialItemRow(records::readBuyable(offer), options);
+    return GetSpecialItemRow(records::buyableAsShown(offer), options);
 }
 
 std::string SpecialItemPrice(const records::BuyableRecord& offer) {
@@ -403,7 +403,7 @@ std::string SpecialItemPrice(const records::BuyableRecord& offer) {
 }
 
 std::string SpecialItemPrice(const nlohmann::json& offer) {
-    return SpecialItemPrice(records::readBuyable(offer));
+    return SpecialItemPrice(records::buyableAsShown(offer));
 }
 
 nlohmann::json WantedItemPost(const records::TrinkleTypeRow& type) {

@@ -2,8 +2,8 @@
 
 #include "engine/display.hpp"
 #include "runtime/general-utils.hpp"
-#include "runtime/records/buyable.hpp"
 #include "runtime/records/catalogue.hpp"
+#include "runtime/records/store.hpp"
 #include "runtime/records/trinkle.hpp"
 
 #include <nlohmann/json.hpp>

@@ -9,7 +9,7 @@
 #include "runtime/overlay.hpp"
 #include "runtime/pages.hpp"
 #include "runtime/record.hpp"
-#include "runtime/records/buyable.hpp"
+#include "runtime/records/store.hpp"
 
 #include <algorithm>
 #include <array>
@@ -144,7 +144,7 @@ bool isSpecial(const json& typeId) {
         return false;
     }
     for (const records::BuyableRecord& offer : records::readContentBuyables(GameContent::info)) {
-        if (offer.id && static_cast<double>(*offer.id) == *id) {
+        if (static_cast<double>(offer.id) == *id) {
             return true;
         }
     }

@@ -496,6 +496,56 @@ Tree readTree(const std::string& sourceDir) {
     return tree;
 }
 
+// The screens of both generations and the carried modules read the player and content records
+// through their readers (which they may hand the records to), never a member by key, so no screen
+// depends on the server's member names. Writes stay: the earlier generation's own moves keep their
+// state in the player record.
+bool writes(const std::string& line, std::size_t at, const std::string& rest) {
+    const std::size_t close = rest.find(']');
+    const bool assigned = close != std::string::npos && rest.compare(close, 4, "] = ") == 0;
+    const bool taken =
+        (at >= 1 && line[at - 1] == '&') || (at >= 3 && line.compare(at - 3, 3, "&::") == 0);
+    return assigned || taken;
+}
+
+bool readsMemberOf(const std::string& line, const std::string& holder) {
+    static const char* const after[] = {"[", ".value(", ".at(", ".find(", ".contains("};
+    for (std::size_t at = line.find(holder); at != std::string::npos;
+         at = line.find(holder, at + 1)) {
+        const std::string rest = line.substr(at + holder.size());
+        const bool keyed = std::any_of(std::begin(after), std::end(after),
+                                       [&](const char* a) { return rest.starts_with(a); });
+        const bool fielded =
+            at >= 6 && line.compare(at - 6, 6, "field(") == 0 && rest.starts_with(",");
+        if ((keyed && !writes(line, at, rest)) || fielded) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void checkRecordHolders(const Tree& tree, std::vector<Finding>& out) {
+    static const char* const holders[] = {"user::info", "user::data()", "GameContent::info"};
+    for (const auto& [file, text] : tree) {
+        if (!file.starts_with("game/screens/") && !file.starts_with("game/earlier/") &&
+            !file.starts_with("game/carried/")) {
+            continue;
+        }
+        std::istringstream lines(text);
+        std::string line;
+        for (int n = 1; std::getline(lines, line); ++n) {
+            for (const char* holder : holders) {
+                if (readsMemberOf(line, holder)) {
+                    out.push_back(
+                        {file, n, "records",
+                         std::string("reads a member of ") + holder +
+                             " by key: read it through its reader in game/runtime/records"});
+                }
+            }
+        }
+    }
+}
+
 Report check(const Tree& tree, const std::string& upwardList) {
     Report report;
     const auto includes = includesOf(tree);
@@ -503,6 +553,7 @@ Report check(const Tree& tree, const std::string& upwardList) {
     checkLibraries(tree, includes, report.findings);
     checkCycles(tree, includes, report.findings);
     checkLayered(tree, report.findings);
+    checkRecordHolders(tree, report.findings);
     checkUpward(includes, upwardList, report);
     return report;
 }

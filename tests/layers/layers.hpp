@@ -8,7 +8,8 @@
 // game/ may include which, where SDL, libcurl, SQLite and litehtml may be reached (directly or
 // through project headers), no include cycle among the modules of game/, engine/, protocol/ and
 // server/, and the order of the layers inside game/ with its checked-in list of today's upward
-// module pairs.
+// module pairs; and that the screens and carried modules read the player and content records
+// through their readers only.
 namespace layers {
 
 // Source files by their path from the source dir.
@@ -20,7 +21,7 @@ Tree readTree(const std::string& sourceDir);
 struct Finding {
     std::string file;
     int line = 0;
-    std::string rule;  // "folders", "libraries", "cycles", "layers" or "upward"
+    std::string rule;  // "folders", "libraries", "cycles", "layers", "upward" or "records"
     std::string message;
 };
 

@@ -81,6 +81,11 @@ TEST(Layers, TheTreeHasNoIncludeCycle) {
     EXPECT_TRUE(report.findings.empty()) << layers::describe(report);
 }
 
+TEST(Layers, TheScreensReadThePlayerAndContentRecordsThroughTheirReaders) {
+    auto report = only(realTree(), {"records"});
+    EXPECT_TRUE(report.findings.empty()) << layers::describe(report);
+}
+
 TEST(Layers, EachRuleReportsItsBreakWhereItIs) {
     // One line each, in file order; `rule` is what the line breaks, empty when it is allowed.
     struct Line {
@@ -125,6 +130,15 @@ TEST(Layers, EachRuleReportsItsBreakWhereItIs) {
         {"game/runtime/general-utils.hpp", "#include \"kit/tableView.hpp\"", "upward"},
         {"game/kit/tableView.cpp", "#include \"kit/lib-game-utils.hpp\"", ""},
         {"game/stray.cpp", "#pragma once", "layers"},
+        // The record holders, read by key only below the screens.
+        {"game/earlier/trophies.cpp", "auto gold = field(user::data(), \"money\");", "records"},
+        {"game/carried/match/lib/user.cpp", "if (user::info[\"id\"] == id) {", "records"},
+        {"game/carried/match/lib/user.cpp", "const auto held = records::readHeld(user::info);", ""},
+        {"game/carried/match/lib/user.cpp", "user::info[\"facebook_id\"] = \"\";", ""},
+        {"game/screens/store.cpp", "const json& cost = field(GameContent::info, \"x\");",
+         "records"},
+        {"game/screens/store.cpp", "const auto face = user::face();", ""},
+        {"game/models/model-content.cpp", "GameContent::info = data;", ""},
     };
     layers::Tree tree;
     std::map<std::string, int> count;

@@ -1,6 +1,6 @@
 // The catalogue readers: trinkle type and set rows, history entries and the store's offers.
-#include "runtime/records/buyable.hpp"
 #include "runtime/records/catalogue.hpp"
+#include "runtime/records/store.hpp"
 
 #include <gtest/gtest.h>
 
@@ -168,14 +168,15 @@ TEST(ContentReader, LifePerQualityIsANumberOrNone) {
 }
 
 TEST(BuyableReader, PricesHeldWithinBoundsAndTheContentList) {
-    auto offer = records::readBuyable(
+    auto offer = records::buyableAsShown(
         {{"id", "30001"}, {"name", "Mud Tea"}, {"cost", "12"}, {"cost_premium", 1e300}});
     EXPECT_EQ(offer.id, 30001);
     EXPECT_EQ(offer.cost, 12);
     EXPECT_EQ(offer.cost_premium, 9'007'199'254'740'992);
-    EXPECT_EQ(records::readBuyable({{"id", -1}}).id, std::nullopt);
+    EXPECT_EQ(records::buyableAsShown({{"id", -1}}).id, 0);
+    EXPECT_FALSE(records::readBuyable({{"id", -1}}));
     EXPECT_EQ(records::readContentBuyables({{"buyables", {{{"id", 1}}, {{"name", "x"}}}}}).size(),
-              2u);
+              1u);
     EXPECT_TRUE(records::readContentBuyables(nullptr).empty());
     EXPECT_TRUE(records::readContentBuyables({{"buyables", 5}}).empty());
 }

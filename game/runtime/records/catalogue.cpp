@@ -6,8 +6,6 @@ namespace records {
 
 namespace {
 
-// Larger values are no quality or level a screen can show.
-constexpr std::int64_t kLargestCount = 1'000'000'000;
 // Beyond every tier; a wilder server number must not reach the int conversion.
 constexpr std::int64_t kRarityCeiling = 1000;
 

@@ -24,14 +24,25 @@ Read<BuyableRecord> readBuyable(const nlohmann::json& record) {
     if (!id) {
         return Read<BuyableRecord>::incomplete("store offer without an id");
     }
-    BuyableRecord offer;
+    BuyableRecord offer = buyableAsShown(record);
     offer.id = *id;
+    return offer;
+}
+
+BuyableRecord buyableAsShown(const nlohmann::json& record) {
+    BuyableRecord offer;
+    offer.id = member::id(record, "id").value_or(0);
     offer.name = member::text(record, "name");
     offer.quote = member::text(record, "quote");
+    offer.type = member::text(record, "type");
     offer.cost = member::whole(record, "cost", 0, kLargestAmount, 0);
     offer.cost_premium = member::whole(record, "cost_premium", 0, kLargestAmount, 0);
     offer.rarity = static_cast<int>(member::whole(record, "rarity", 0, 1000, 0));
     return offer;
+}
+
+std::vector<BuyableRecord> readContentBuyables(const nlohmann::json& content) {
+    return readBuyables(field(content, "buyables")).valueOr();
 }
 
 Read<std::vector<BuyableRecord>> readBuyables(const nlohmann::json& list) {

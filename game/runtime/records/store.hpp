@@ -18,6 +18,7 @@ struct BuyableRecord {
     Id id = 0;  // the trinkle type the offer buys
     std::string name;
     std::string quote;
+    std::string type;
     std::int64_t cost = 0;          // gold
     std::int64_t cost_premium = 0;  // premium cash
     int rarity = 0;
@@ -25,6 +26,10 @@ struct BuyableRecord {
 // Incomplete without an id: an offer that names no type cannot be bought.
 Read<BuyableRecord> readBuyable(const nlohmann::json& record);
 Read<std::vector<BuyableRecord>> readBuyables(const nlohmann::json& list);
+// Any offer as a row can show it: id 0 when it names no type.
+BuyableRecord buyableAsShown(const nlohmann::json& record);
+// The content record's `buyables` that name a type; none when it holds no list.
+std::vector<BuyableRecord> readContentBuyables(const nlohmann::json& content);
 // The offers the player record holds from the last fetch; none when it holds none. Offers of the
 // wrong kind read as no offers, so the store does not fetch them again and again.
 std::optional<std::vector<BuyableRecord>> readHeldBuyables(const nlohmann::json& info);
