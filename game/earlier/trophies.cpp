@@ -51,8 +51,8 @@ std::shared_ptr<display::Group> summaryContent() {
     auto content = display::newGroup();
     GameUtils::AddBandHeading(*content, GameUtils::kListHeadingY, "Trophies -", "Overall",
                               cl_infotextdark);
-    auto panel = ::GameUtils::GetTrophySummary(field(user::info, "summary"),
-                                               {.tap_destination = "trophies"});
+    auto panel =
+        ::GameUtils::GetTrophySummary(user::face().summary, {.tap_destination = "trophies"});
     panel->setPosition(0, GameUtils::kListTop);
     content->insert(panel);
     auto button = ::GameUtils::GetButton("View Featured Trophy Trinkle", 260, 30);

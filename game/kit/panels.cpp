@@ -9,6 +9,7 @@
 #include "runtime/general-utils.hpp"
 #include "runtime/loose-record.hpp"
 #include "runtime/pages.hpp"
+#include "runtime/records/store.hpp"
 #include "runtime/util.hpp"
 
 #include <algorithm>
@@ -42,17 +43,26 @@ std::shared_ptr<display::Image> forwardArrow(display::Group& row, double middle)
 
 const std::vector<int> kTrophyTiers = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 14, 15};
 
+TrophyLine GetTrophyLine(const records::TrophySummary& summary, int tier) {
+    const auto totals = records::readContentFace(GameContent::info).total_rarity;
+    const auto count = summary.num_rarity.find(tier);
+    const auto total = totals.find(tier);
+    const auto quality = summary.ave_quality.find(tier);
+    return {count == summary.num_rarity.end() ? "0" : std::to_string(count->second),
+            tier == 14 || total == totals.end() ? "--" : std::to_string(total->second),
+            quality == summary.ave_quality.end() ? "-" : textForm(numberValue(quality->second))};
+}
+
 TrophyLine GetTrophyLine(const json& summary, int tier) {
-    const std::string key = std::to_string(tier);
-    const json& count = field(field(summary, "num_rarity"), key);
-    const json& total = field(field(GameContent::info, "total_rarity"), key);
-    const json& quality = field(field(summary, "ave_quality"), key);
-    return {isSet(count) ? textForm(count) : "0",
-            tier == 14 || !isSet(total) ? "--" : textForm(total),
-            isSet(quality) ? textForm(quality) : "-"};
+    return GetTrophyLine(records::readTrophySummary(summary), tier);
 }
 
 std::shared_ptr<display::Group> GetTrophySummary(const json& summary,
+                                                 const TrophySummaryOptions& options) {
+    return GetTrophySummary(records::readTrophySummary(summary), options);
+}
+
+std::shared_ptr<display::Group> GetTrophySummary(const records::TrophySummary& summary,
                                                  const TrophySummaryOptions& options) {
     auto panel = display::newGroup();
     GetRowFrame(*panel, 12 * 20, true);

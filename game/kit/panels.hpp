@@ -2,6 +2,7 @@
 
 #include "engine/display.hpp"
 #include "runtime/config-trinkle.hpp"
+#include "runtime/records/player.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -25,12 +26,15 @@ struct TrophyLine {
     std::string total;
     std::string quality;
 };
+TrophyLine GetTrophyLine(const records::TrophySummary& summary, int tier);
 TrophyLine GetTrophyLine(const nlohmann::json& summary, int tier);
 
 struct TrophySummaryOptions {
     std::string tap_destination;  // "": the tier names are not tappable
 };
 
+std::shared_ptr<engine::display::Group> GetTrophySummary(const records::TrophySummary& summary,
+                                                         const TrophySummaryOptions& options = {});
 std::shared_ptr<engine::display::Group> GetTrophySummary(const nlohmann::json& summary,
                                                          const TrophySummaryOptions& options = {});
 

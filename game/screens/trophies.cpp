@@ -45,7 +45,7 @@ std::shared_ptr<display::Group> trophyRow(const json& trophy, bool missingOpens)
 
 void addSummary(display::Group& content) {
     auto summary =
-        GameUtils::GetTrophySummary(field(user::info, "summary"), {.tap_destination = "trophies"});
+        GameUtils::GetTrophySummary(user::face().summary, {.tap_destination = "trophies"});
     summary->setPosition(0, 10);
     content.insert(summary);
     const double below = summary->contentBounds().yMax + 12;

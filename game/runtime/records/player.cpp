@@ -84,12 +84,16 @@ Read<std::vector<UnreadCount>> readUnreadCounts(const nlohmann::json& list) {
 
 TrophySummary readTrophySummary(const nlohmann::json& summary) {
     TrophySummary read;
-    read.num_rarity = byRarity<std::int64_t>(field(summary, "num_rarity"));
+    read.num_rarity = readCountsByRarity(field(summary, "num_rarity"));
     read.ave_quality = byRarity<double>(field(summary, "ave_quality"));
     read.num_total = member::count(summary, "num_total");
     read.num_sets = member::count(summary, "num_sets");
     read.rank = member::optionalWhole(summary, "rank", 0, kLargestCount);
     return read;
+}
+
+std::map<int, std::int64_t> readCountsByRarity(const nlohmann::json& map) {
+    return byRarity<std::int64_t>(map);
 }
 
 PlayerFace readPlayerFace(const nlohmann::json& info) {

@@ -76,6 +76,9 @@ struct TrophySummary {
     std::optional<std::int64_t> rank;
 };
 TrophySummary readTrophySummary(const nlohmann::json& summary);
+// A map from the rarity tier as text to a count, as the summary and the content record send it;
+// entries that are no tier or no number are left out.
+std::map<int, std::int64_t> readCountsByRarity(const nlohmann::json& map);
 
 // The typed face of the player record: what the top bar, home and the screens read of it.
 struct PlayerFace {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "runtime/loose-record.hpp"
+#include "runtime/records/player.hpp"
 
 namespace records {
 
@@ -120,7 +121,7 @@ ContentFace readContentFace(const nlohmann::json& info) {
     face.beginner_mode_sets = member::optionalNumber(info, "beginner_mode_sets");
     face.buyables = readBuyables(field(info, "buyables")).valueOr();
     face.life_per_quality = member::optionalNumber(info, "life_per_quality");
-    face.total_rarity = member::optionalNumber(info, "total_rarity");
+    face.total_rarity = readCountsByRarity(field(info, "total_rarity"));
     face.show_rate = field(info, "show_rate") == true;
     const nlohmann::json& notes = field(info, "register_notetypes");
     if (notes.is_array()) {

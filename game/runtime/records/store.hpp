@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -74,8 +75,8 @@ struct ContentFace {
     std::optional<double> beginner_mode_sets;
     std::vector<BuyableRecord> buyables;
     std::optional<double> life_per_quality;
-    std::optional<double> total_rarity;
-    bool show_rate = false;  // only true itself switches the rate-us banner on
+    std::map<int, std::int64_t> total_rarity;  // the trinkle types of each rarity tier
+    bool show_rate = false;                    // only true itself switches the rate-us banner on
     std::vector<std::string> register_notetypes;
 };
 ContentFace readContentFace(const nlohmann::json& info);
