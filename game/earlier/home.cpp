@@ -13,6 +13,7 @@
 #include "runtime/loose-record.hpp"
 #include "runtime/record.hpp"
 #include "runtime/records/rakkle.hpp"
+#include "runtime/records/trinkle.hpp"
 #include "screens/home.hpp"
 
 namespace earlier::GamePages {
@@ -105,8 +106,7 @@ void addBagRow(display::Group& content, double y) {
 // The bag row, every equipped trinkle (also beyond the slots) and the empty slots; y moves past.
 void addEquippedBox(display::Group& content, double& y) {
     const std::vector<json> rows =
-        ::GamePages::HomeRows(records::trinkleRows(user::info, records::TrinkleList::Equipped),
-                              user::face().stats.numslots);
+        ::GamePages::HomeRows(records::equippedMap(user::info), user::face().stats.numslots);
     const double height = GameUtils::AddRowBackdrop(content, y, rows.size() + 1);
     addBagRow(content, y);
     for (std::size_t i = 0; i < rows.size(); ++i) {

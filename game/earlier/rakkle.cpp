@@ -21,6 +21,7 @@
 #include "runtime/page-variables.hpp"
 #include "runtime/record.hpp"
 #include "runtime/records/rakkle.hpp"
+#include "runtime/records/trinkle.hpp"
 #include "runtime/util.hpp"
 #include "screens/home.hpp"
 #include "screens/rakkle.hpp"
@@ -100,8 +101,7 @@ void addFound(display::Group& content) {
     addSwapButton(content, swapTop);
     top = GameUtils::AddListHeader(content, "Equipped:", swapTop + 30 + 15);
     const std::int64_t slots = user::face().stats.numslots;
-    const std::vector<json> equipped =
-        EquippedRows(records::trinkleRows(user::info, records::TrinkleList::Equipped), slots);
+    const std::vector<json> equipped = EquippedRows(records::equippedMap(user::info), slots);
     GameUtils::AddListFrame(content, top,
                             wholeWithin(static_cast<double>(slots), 0, ::GamePages::kMostSlots));
     addTrinkleRows(content, top, equipped);

@@ -15,6 +15,7 @@
 #include "runtime/page-variables.hpp"
 #include "runtime/record.hpp"
 #include "runtime/records/rakkle.hpp"
+#include "runtime/records/trinkle.hpp"
 
 #include <algorithm>
 
@@ -202,16 +203,14 @@ PageGroup home(const PageParams& params) {
     addButtonRow(*content, y);
     NewSelections({kSelectedStash, kSelectedEquipped});
     const records::PlayerStats stats = user::face().stats;
-    addTrinklePanel(*content, y, "Currently Equipped",
-                    records::trinkleRows(user::info, records::TrinkleList::Equipped),
+    addTrinklePanel(*content, y, "Currently Equipped", records::equippedMap(user::info),
                     stats.numslots, false);
     auto swap = GetSwapGroup([](const display::TouchEvent&) { user::swapStash(); });
     swap->setPosition(gameWidth() / 2, y + scale320(13));
     content->insert(swap);
     y += scale320(26) + 10;
-    addTrinklePanel(*content, y, "Duffle Bag",
-                    records::trinkleRows(user::info, records::TrinkleList::Stashed),
-                    stats.stashsize, true);
+    addTrinklePanel(*content, y, "Duffle Bag", records::stashedMap(user::info), stats.stashsize,
+                    true);
     if (stats.guildid) {
         addWarehouseButton(*content, y);
     }

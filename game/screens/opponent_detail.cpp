@@ -21,7 +21,7 @@
 #include "runtime/general-utils.hpp"
 #include "runtime/loose-record.hpp"
 #include "runtime/page-variables.hpp"
-#include "runtime/records/rakkle.hpp"
+#include "runtime/records/trinkle.hpp"
 #include "runtime/util.hpp"
 #include "screens/home.hpp"
 
@@ -291,11 +291,11 @@ std::function<void(GameUtils::ItemRow&)> OwnPick(bool trading, const json& id) {
 
 std::vector<json> OwnTrinkleRows(bool trading) {
     json items = json::object();
-    for (records::TrinkleList list :
-         {records::TrinkleList::Equipped, records::TrinkleList::Stashed}) {
-        const json& part = records::trinkleRows(user::info, list);
-        if (part.is_object() && (trading || list == records::TrinkleList::Equipped)) {
-            items.update(part);
+    const json& equipped = records::equippedMap(user::info);
+    const json& stashed = records::stashedMap(user::info);
+    for (const json* part : {&equipped, &stashed}) {
+        if (part->is_object() && (trading || part == &equipped)) {
+            items.update(*part);
         }
     }
     return HomeRows(items, user::face().stats.numslots);

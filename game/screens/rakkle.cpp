@@ -17,6 +17,7 @@
 #include "runtime/page-variables.hpp"
 #include "runtime/record.hpp"
 #include "runtime/records/rakkle.hpp"
+#include "runtime/records/trinkle.hpp"
 #include "runtime/text-pieces.hpp"
 #include "runtime/util.hpp"
 #include "screens/home.hpp"
@@ -163,8 +164,7 @@ void addFound(display::Group& content, double& y, const records::RakkleHeld& hel
     content.insert(swap);
     y += scale320(26) + 10;
     // The slots as rows: a server's wild slot count is held to what HomeRows fills.
-    auto equipped = HomeRows(records::trinkleRows(user::info, records::TrinkleList::Equipped),
-                             user::face().stats.numslots);
+    auto equipped = HomeRows(records::equippedMap(user::info), user::face().stats.numslots);
     const double inner = RowHeight() * static_cast<double>(equipped.size()) + 10;
     addRows(content, y, {"Currently Equipped", 17, false, inner}, equipped, {});
 }

@@ -72,7 +72,8 @@ TEST(Records, ListsAndMapsSayWhenTheyAreOfTheWrongKind) {
         {json(), true, 0},
         {json::array(), true, 0},
         {json::array({good, {{"id", -1}}, "junk"}), true, 1},
-        {json{{"1", good}, {"2", {{"name", "no id"}}}}, true, 1},
+        {json{{"1", good}, {"2", {{"name", "no id"}}}, {"3", {{"id", -1}}}, {"x", json::object()}},
+         true, 2},
         {5, false, 0},
         {"text", false, 0},
     };

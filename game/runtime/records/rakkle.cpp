@@ -92,8 +92,4 @@ const nlohmann::json& rakkledRows(const nlohmann::json& info) {
     return finds.is_structured() ? finds : none;
 }
 
-const nlohmann::json& trinkleRows(const nlohmann::json& info, TrinkleList list) {
-    return field(info, list == TrinkleList::Equipped ? "items_equipped" : "items_stashed");
-}
-
 }  // namespace records

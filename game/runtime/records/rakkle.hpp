@@ -67,9 +67,5 @@ struct RakkleHeld {
 RakkleHeld readRakkleHeld(const nlohmann::json& info);
 // The finds as the server sent them, for the kit's item rows; the empty list when none.
 const nlohmann::json& rakkledRows(const nlohmann::json& info);
-// The equipped trinkles and the duffle bag as the server sent them (maps keyed by id text), for
-// the kit's item rows, which take them whole; null when the record holds none.
-enum class TrinkleList { Equipped, Stashed };
-const nlohmann::json& trinkleRows(const nlohmann::json& info, TrinkleList list);
 
 }  // namespace records

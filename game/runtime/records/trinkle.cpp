@@ -32,7 +32,23 @@ TrinkleRecord trinkleAsShown(const nlohmann::json& record) {
 }
 
 Read<std::vector<TrinkleRecord>> readTrinkleMap(const nlohmann::json& map) {
-    return readMap<TrinkleRecord>(map, readTrinkle, "trinkle map");
+    if (!map.is_object()) {
+        return readList<TrinkleRecord>(map, readTrinkle, "trinkle map");
+    }
+    std::vector<TrinkleRecord> trinkles;
+    for (const auto& [key, entry] : map.items()) {
+        Read<TrinkleRecord> read = readTrinkle(entry);
+        std::optional<Id> keyed = member::idValue(nlohmann::json(key));
+        if (!read && keyed && entry.is_object() && !member::has(entry, "id")) {
+            nlohmann::json withId = entry;
+            withId["id"] = *keyed;
+            read = readTrinkle(withId);
+        }
+        if (read) {
+            trinkles.push_back(*read);
+        }
+    }
+    return trinkles;
 }
 
 const nlohmann::json& equippedMap(const nlohmann::json& info) {

@@ -38,8 +38,9 @@ Read<TrinkleRecord> readTrinkle(const nlohmann::json& record);
 // The members as far as they go, the id 0 when it has none: for a row or a rule that only shows
 // a record handed on as it came.
 TrinkleRecord trinkleAsShown(const nlohmann::json& record);
-// A map keyed by trinkle id as text (or the empty list the server sends for an empty map); the
-// entries without an id are left out.
+// A map keyed by trinkle id as text (or the empty list the server sends for an empty map). An
+// entry that sends no id of its own takes its key; one whose id is bad, or that has neither, is
+// left out.
 Read<std::vector<TrinkleRecord>> readTrinkleMap(const nlohmann::json& map);
 // The player record's trinkle maps as they came, for rules that hand a trinkle on in page params;
 // the null value when there is none.
