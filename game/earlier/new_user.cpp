@@ -81,7 +81,7 @@ PageGroup ShowNewUserPage(const PageParams&) {
     addNameEntry(*page, y);
     addButton(
         *page, "Sign Up", "good",
-        [] { user::signup(::GameUtils::FormText("username").value_or("")); }, y);
+        [] { user::signup(::GameUtils::FormText(DialogFormKeys::username).value_or("")); }, y);
     display::newLine(page.get(), scale320(30), y, gameWidth() - scale320(30), y)
         ->setColor(cl_rowstroke.color());
     y += 10;

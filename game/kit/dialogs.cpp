@@ -75,7 +75,7 @@ bool checkAmount(const std::string& key) {
         SetFormText(key, std::to_string(*amount));
         return true;
     }
-    SetFormText("error", kAmountError);
+    SetFormText(DialogFormKeys::error, kAmountError);
     return false;
 }
 
@@ -279,7 +279,7 @@ DialogBuilder goldDialog(const std::string& title) {
     DialogBuilder dialog(dialogWidth(), 190, titled(title));
     dialog.newForm();
     dialog.label("Gold: ");
-    dialog.field("money", "0", 190);
+    dialog.field(DialogFormKeys::money, "0", 190);
     dialog.errorLine();
     return dialog;
 }
@@ -329,13 +329,13 @@ void ShowTrinkleSortingModal() {
 }
 
 void ShowSearchModal() {
-    searchDialog("Find User", scale320(220), "Find a user by name", "search_friends",
+    searchDialog("Find User", scale320(220), "Find a user by name", DialogFormKeys::search_friends,
                  UserUtils::SearchUsers);
 }
 
 void ShowTrinkleForSaleSearchModal() {
-    searchDialog("Find Trinkle For Sale", gameHeight() / 2.8, "Find trinkle by name", "trinklename",
-                 GameGuild::SearchTrinkleForSale);
+    searchDialog("Find Trinkle For Sale", gameHeight() / 2.8, "Find trinkle by name",
+                 DialogFormKeys::trinklename, GameGuild::SearchTrinkleForSale);
 }
 
 void ShowPasswordModal() {
@@ -381,17 +381,17 @@ void SetTradeGold(const std::string& side) {
                     : nullptr;
     auto input = FormInput(key);
     if (!gold || !input || !item) {
-        SetFormText("error", "got a problem");
+        SetFormText(DialogFormKeys::error, "got a problem");
         return;
     }
     // Letters would otherwise set the trade's gold to 0 without a word.
     auto amount = wholeAmount(input->text());
     if (!amount) {
-        SetFormText("error", kAmountError);
+        SetFormText(DialogFormKeys::error, kAmountError);
         return;
     }
     if (side == "offered" && *amount > user::face().stats.money) {
-        SetFormText("error", "You don't have that much gold");
+        SetFormText(DialogFormKeys::error, "You don't have that much gold");
         return;
     }
     changeText(*item, number_format(*amount), "CenterLeft");
@@ -407,7 +407,7 @@ void ShowGiveGuildGoldModal(const nlohmann::json& guild, bool toBank) {
         if (!checkAmount("money")) {
             return;
         }
-        user::giveGuildGold(FormText("money"), {.onComplete = [toBank] {
+        user::giveGuildGold(FormText(DialogFormKeys::money), {.onComplete = [toBank] {
                                 KillModal();
                                 if (toBank) {
                                     GamePages::ChangePage("guild_bank");
@@ -426,7 +426,7 @@ void ShowTakeGuildGoldModal(const nlohmann::json& guild) {
         if (!checkAmount("money")) {
             return;
         }
-        user::takeGuildGold(FormText("money"), {.onComplete = [] {
+        user::takeGuildGold(FormText(DialogFormKeys::money), {.onComplete = [] {
                                 KillModal();
                                 GamePages::ChangePage("guild_bank");
                             }});
@@ -443,7 +443,7 @@ void ShowEditGuildDescriptionModal(const nlohmann::json& guild) {
     dialog.errorLine();
     dialog.button("Submit", [] {
         LockTableScroll();
-        GameGuild::GuildEditInfo(FormText("guild_description").value_or(""));
+        GameGuild::GuildEditInfo(FormText(DialogFormKeys::guild_description).value_or(""));
     });
     dialog.inPage();
 }
@@ -454,7 +454,7 @@ void ShowWarehouseSlotSaleModal(const nlohmann::json& slot, const nlohmann::json
                          titled("Edit Sale of " + textOf(field(trinkle, "name"))));
     dialog.newForm();
     dialog.label("Price: ");
-    dialog.field("sale_price", textOf(field(slot, "sale_price")), 190);
+    dialog.field(DialogFormKeys::sale_price, textOf(field(slot, "sale_price")), 190);
     dialog.errorLine();
     bool onSale = num(field(slot, "for_sale")) == 1;
     double shift = onSale ? scale320(50) : 0;
@@ -502,7 +502,7 @@ void ShowSMSModal() {
                          titled(unset ? "Enter Cell Number" : "Change Cell Number"));
     dialog.newForm();
     dialog.label("Cell Number: ");
-    dialog.field("cell_number", settings.cell_number, 190);
+    dialog.field(DialogFormKeys::cell_number, settings.cell_number, 190);
     dialog.errorLine();
     dialog.button("Submit", [] {
         LockTableScroll();
@@ -519,7 +519,7 @@ void ShowEmailModal() {
                          titled(unset ? "Set Email Address" : "Change Email Username"));
     dialog.newForm();
     dialog.label("Email address: ");
-    dialog.field("email_address", settings.email, 190);
+    dialog.field(DialogFormKeys::email_address, settings.email, 190);
     dialog.errorLine();
     dialog.button("Submit", [] {
         LockTableScroll();
@@ -563,7 +563,7 @@ void ShowNewThreadModal() {
     DialogBuilder dialog(dialogWidth(), 235, titled("New Thread", 40));
     dialog.newForm();
     dialog.label("Subject: ");
-    dialog.field("subject_content", "", 200);
+    dialog.field(DialogFormKeys::subject_content, "", 200);
     dialog.box("body_content", account().message, scale320(200), scale320(55));
     dialog.errorLine();
     dialog.button("Submit", [] {
@@ -581,13 +581,14 @@ void ShowNewGuildModal() {
         dialog.label("It costs " + textForm(cost) + " gold to create a guild", kLabelSize, true);
     }
     dialog.label("Guild Name: ");
-    dialog.field("guild_name", "", 190);
+    dialog.field(DialogFormKeys::guild_name, "", 190);
     dialog.label("Tag (3-4 letters): ");
-    dialog.field("guild_tag", "", 55);
+    dialog.field(DialogFormKeys::guild_tag, "", 55);
     dialog.errorLine();
     dialog.button("Submit", [] {
         LockTableScroll();
-        user::createGuild(FormText("guild_name"), FormText("guild_tag"));
+        user::createGuild(FormText(DialogFormKeys::guild_name),
+                          FormText(DialogFormKeys::guild_tag));
     });
     dialog.inPage();
 }
@@ -599,7 +600,7 @@ void ShowFacebookPostingModal(const std::string& message, const nlohmann::json& 
     dialog.errorLine();
     dialog.button("Post", [post] {
         nlohmann::json sent = post;
-        sent["message"] = FormText("message_content").value_or("");
+        sent["message"] = FormText(DialogFormKeys::message_content).value_or("");
         KillModal();
         FacebookUtils::Action("me/feed", {.method = "POST", .data = sent});
     });
@@ -609,7 +610,7 @@ void ShowFacebookPostingModal(const std::string& message, const nlohmann::json& 
 void ShowLoginModal(LoginOptions options) {
     ModalOptions frame = titled("Log In");
     frame.truecenter = options.truecenter;
-    if (auto name = FormInput("username")) {
+    if (auto name = FormInput(DialogFormKeys::username)) {
         // The sign-up page's name field would show through the dialog; it comes back empty.
         auto page = globalRegistry.current_page;
         double x = name->x();

@@ -92,6 +92,31 @@ struct PageRecord {
 
 // The dialog form: the open dialog's inputs, the text lines its model writes into and plain
 // values, each under its key. Inputs die with their dialog, so the form holds them weakly.
+// The named fields the kit's dialogs put into the form and the model functions read, and the lines
+// their errors are written back to: one name for both ends.
+struct DialogFormKeys {
+    static constexpr const char* advertising_spend = "advertising_spend";
+    static constexpr const char* cell_number = "cell_number";
+    static constexpr const char* email_address = "email_address";
+    static constexpr const char* email_login = "email_login";
+    static constexpr const char* error = "error";
+    static constexpr const char* guild_description = "guild_description";
+    static constexpr const char* guild_name = "guild_name";
+    static constexpr const char* guild_tag = "guild_tag";
+    static constexpr const char* message_content = "message_content";
+    static constexpr const char* money = "money";
+    static constexpr const char* password = "password";
+    static constexpr const char* password_confirm = "password_confirm";
+    static constexpr const char* post_content = "post_content";
+    static constexpr const char* response = "response";
+    static constexpr const char* sale_price = "sale_price";
+    static constexpr const char* search_friends = "search_friends";
+    static constexpr const char* subject_content = "subject_content";
+    static constexpr const char* ticket_price = "ticket_price";
+    static constexpr const char* trinklename = "trinklename";
+    static constexpr const char* username = "username";
+};
+
 struct DialogForm {
     std::map<std::string, std::weak_ptr<engine::native::TextInput>> inputs;
     std::map<std::string, engine::display::Handle<engine::display::Text>> labels;

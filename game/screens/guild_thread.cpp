@@ -26,19 +26,20 @@ constexpr double kBarHeight = 45;
 constexpr double kBodyChars = 45;
 
 void openReply(const json& threadId, const json& pagesize) {
-    GameUtils::ShowTextboxModal({.modal_height = 220,
-                                 .modal_y = 40,
-                                 .title = "Reply",
-                                 .textbox_label = "post_content",
-                                 .textbox_type = "area",
-                                 .textbox_width = 180,
-                                 .textbox_height = 90,
-                                 .submit_label = "reply",
-                                 .submit_callback = [threadId, pagesize] {
-                                     GameGuild::ForumTopicPost(
-                                         threadId, pagesize,
-                                         GameUtils::FormText("post_content").value_or(""));
-                                 }});
+    GameUtils::ShowTextboxModal(
+        {.modal_height = 220,
+         .modal_y = 40,
+         .title = "Reply",
+         .textbox_label = DialogFormKeys::post_content,
+         .textbox_type = "area",
+         .textbox_width = 180,
+         .textbox_height = 90,
+         .submit_label = "reply",
+         .submit_callback = [threadId, pagesize] {
+             GameGuild::ForumTopicPost(
+                 threadId, pagesize,
+                 GameUtils::FormText(DialogFormKeys::post_content).value_or(""));
+         }});
 }
 
 // The thread's id as the requests carry it; null when the reply named none.

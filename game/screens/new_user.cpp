@@ -70,7 +70,7 @@ PageGroup new_user(const PageParams&) {
     imageButton(
         *page, "login_signup",
         [](const display::TouchEvent&) {
-            user::signup(GameUtils::FormText("username").value_or(""));
+            user::signup(GameUtils::FormText(DialogFormKeys::username).value_or(""));
         },
         kCentre, kFieldY + 48);
     imageButton(

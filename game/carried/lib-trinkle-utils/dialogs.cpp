@@ -212,8 +212,9 @@ void ShowHomeSettingsModal() {
     button(*modal, "Submit", 70, 25, "important", gameWidth() / 2, kBoxTop + 120,
            [](const display::TouchEvent&) {
                nlohmann::json settings = nlohmann::json::object();
-               putNumber(settings, "ticket", ::GameUtils::FormInput("ticket_price"));
-               putNumber(settings, "advertising", ::GameUtils::FormInput("advertising_spend"));
+               putNumber(settings, "ticket", ::GameUtils::FormInput(DialogFormKeys::ticket_price));
+               putNumber(settings, "advertising",
+                         ::GameUtils::FormInput(DialogFormKeys::advertising_spend));
                callHook("UserUtils.UpdateHomeSettings", settings);
            });
 }

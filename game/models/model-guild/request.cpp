@@ -28,7 +28,7 @@ void showError(const std::string& error) {
 }
 
 void intoFormError(const std::string& error) {
-    GameUtils::SetFormText("error", error);
+    GameUtils::SetFormText(DialogFormKeys::error, error);
 }
 
 ErrorStep toPage(const std::string& page) {

@@ -75,10 +75,10 @@ void SearchTrinkleForSale(const std::string& name) {
             user::openPage("trinkleforsale", {{"results", field(reply, "data")}});
         },
         [](const std::string& error) {
-            if (auto input = GameUtils::FormInput("trinklename")) {
+            if (auto input = GameUtils::FormInput(DialogFormKeys::trinklename)) {
                 input->setVisible(true);
             }
-            GameUtils::SetFormText("response", error);
+            GameUtils::SetFormText(DialogFormKeys::response, error);
         });
 }
 

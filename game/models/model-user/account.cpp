@@ -98,7 +98,7 @@ void openSplash() {
 
 void signedUp(const json& reply) {
     signedIn(reply);
-    if (auto input = GameUtils::FormInput("username")) {
+    if (auto input = GameUtils::FormInput(DialogFormKeys::username)) {
         input->removeSelf();
     }
     openSplash();

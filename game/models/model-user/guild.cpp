@@ -31,7 +31,7 @@ constexpr const char* kTutorialFlag = "set_tutorial";
 // The dialog stays open with the server's text in its error line.
 void writeFormError(const json& reply) {
     if (hasErrorText(reply)) {
-        GameUtils::SetFormText("error", reply["error"]);
+        GameUtils::SetFormText(DialogFormKeys::error, reply["error"]);
     }
 }
 
@@ -78,7 +78,7 @@ std::size_t countOf(const json& list) {
 }
 
 void showSearchFieldAgain() {
-    if (auto field = GameUtils::FormInput("search_friends")) {
+    if (auto field = GameUtils::FormInput(DialogFormKeys::search_friends)) {
         field->setVisible(true);
     }
 }
@@ -338,7 +338,7 @@ void SearchUsers(const std::string& name) {
                          [](const json& reply) {
                              showSearchFieldAgain();
                              if (hasErrorText(reply)) {
-                                 GameUtils::SetFormText("response", reply["error"]);
+                                 GameUtils::SetFormText(DialogFormKeys::response, reply["error"]);
                              }
                          }});
 }

@@ -29,7 +29,7 @@ constexpr const char* kNoFacebookToken = "Facebook did not confirm the link; try
 void showInForm(const json& reply) {
     const json& error = field(reply, "error");
     if (error.is_string()) {
-        GameUtils::ShowFormError("error", error.get<std::string>());
+        GameUtils::ShowFormError(DialogFormKeys::error, error.get<std::string>());
     }
 }
 
@@ -81,7 +81,7 @@ json committedList() {
 namespace user {
 
 void showCentredFormError(const std::string& text) {
-    GameUtils::SetFormText("error", text);
+    GameUtils::SetFormText(DialogFormKeys::error, text);
     if (!globalRegistry.form) {
         return;
     }

@@ -80,8 +80,8 @@ void ShowSearchModal(const std::string& kind) {
     dialog.newForm();
     auto prompt = grownText(dialog, "Find someone by " + kind + ":", 13, modalItemText(), 20);
     double promptEnd = prompt->y() + prompt->contentHeight();
-    dialog.field("search_friends", "", false, gameWidth() / 2, prompt->y() + 50, dialogWidth() - 30,
-                 "topcenter");
+    dialog.field(DialogFormKeys::search_friends, "", false, gameWidth() / 2, prompt->y() + 50,
+                 dialogWidth() - 30, "topcenter");
     dialog.line("response", dialog.title() + 70, 12, kResponseColour);
     dialog.button(
         "Search", promptEnd + 70,
@@ -103,8 +103,8 @@ void ShowPasswordModal() {
     double x = landscape ? 170 : 125, width = landscape ? 210 : 130;
     dialog.text("Password: ", 50, first, 13, modalItemText());
     dialog.text("Confirm: ", 50, second, 13, modalItemText());
-    dialog.field("password", "", true, x, first - 12, width);
-    dialog.field("password_confirm", "", true, x, first - 12 + 35, width);
+    dialog.field(DialogFormKeys::password, "", true, x, first - 12, width);
+    dialog.field(DialogFormKeys::password_confirm, "", true, x, first - 12 + 35, width);
     dialog.line("error", second + 25, 13, cl_badthings);
     dialog.button("Submit", second + 35, [](const display::TouchEvent&) {
         ::user::setPassword(formText("password"), formText("password_confirm"));
@@ -117,8 +117,9 @@ void ShowUsernameModal() {
     dialog.newForm();
     double label = dialog.title() + 40;
     dialog.text("Username: ", 50, label, 13, modalItemText());
-    dialog.field("username", records::readMatchPlayerRecord(match::user::state().info).username,
-                 false, 50, label + 15, 220);
+    dialog.field(DialogFormKeys::username,
+                 records::readMatchPlayerRecord(match::user::state().info).username, false, 50,
+                 label + 15, 220);
     dialog.line("error", dialog.title() + 88, 13, cl_badthings);
     dialog.button("Submit", dialog.title() + 105,
                   [](const display::TouchEvent&) { match::user::setUsername(); });
@@ -150,8 +151,8 @@ void ShowEmailModal() {
     dialog.newForm();
     double label = dialog.title() + 40;
     dialog.text("Email address: ", dialog.left() + 20, label, 11, cl_itemtext);
-    dialog.field("email_address", player.email, false, gameWidth() / 2, label + 10, 190,
-                 "topcenter");
+    dialog.field(DialogFormKeys::email_address, player.email, false, gameWidth() / 2, label + 10,
+                 190, "topcenter");
     dialog.line("error", label + 50, 13, cl_badthings);
     dialog.button("Submit", label + 65, [](const display::TouchEvent&) {
         LockTableScroll();
@@ -170,7 +171,7 @@ void ShowResetPasswordModal() {
     dialog.newForm();
     double label = dialog.title() + 40;
     dialog.text("Email address: ", 50, label, 11, modalItemText());
-    dialog.field("email_address", "", false, gameWidth() / 2,
+    dialog.field(DialogFormKeys::email_address, "", false, gameWidth() / 2,
                  landscapeMode() ? label - 10 : label + 10, 150, "topcenter");
     dialog.line("error", label + 50, 13, cl_badthings);
     dialog.button("Reset it!", label + 65, [](const display::TouchEvent&) {

@@ -66,9 +66,9 @@ void loginFields(FormDialog& dialog, double y) {
     double x = dialog.right() - 20 - width;
     dialog.text("Email: ", dialog.left() + 20, y, 13, modalItemText());
     dialog.text("(or username)", dialog.left() + 20, y + 14, 11, modalItemText());
-    dialog.field("email_login", "", false, x, y - 12, width);
+    dialog.field(DialogFormKeys::email_login, "", false, x, y - 12, width);
     dialog.text("Password: ", dialog.left() + 20, y + 40, 13, modalItemText());
-    dialog.field("password", "", true, x, y + 28, width);
+    dialog.field(DialogFormKeys::password, "", true, x, y + 28, width);
     dialog.line("error", y + 66, 11, cl_badthings);
     dialog.button("Submit", y + 90, [](const display::TouchEvent&) { match::user::login(); });
 }

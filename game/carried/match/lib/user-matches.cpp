@@ -228,7 +228,7 @@ bool sendMessage(const json& matchId, Options options) {
           .onFailure = resetWhenLost([](const json& reply) {
               if (globalRegistry.form && ::user::hasErrorText(reply)) {
                   print(reply["error"].get<std::string>());
-                  ::GameUtils::SetFormText("error", reply["error"]);
+                  ::GameUtils::SetFormText(DialogFormKeys::error, reply["error"]);
               }
           })});
     return false;
@@ -312,10 +312,10 @@ void refusedSearch(const json& reply) {
     if (!::user::hasErrorText(reply)) {
         return;
     }
-    if (auto field = ::GameUtils::FormInput("search_friends")) {
+    if (auto field = ::GameUtils::FormInput(DialogFormKeys::search_friends)) {
         field->setVisible(true);
     }
-    ::GameUtils::SetFormText("response", reply["error"]);
+    ::GameUtils::SetFormText(DialogFormKeys::response, reply["error"]);
 }
 
 void findUser(const std::string& action, const std::string& key, const std::string& value,

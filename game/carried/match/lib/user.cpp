@@ -76,13 +76,13 @@ void forgetApiToken() {
 
 void errorIntoForm(const json& reply) {
     if (::user::hasErrorText(reply)) {
-        ::GameUtils::ShowFormError("error", reply["error"]);
+        ::GameUtils::ShowFormError(DialogFormKeys::error, reply["error"]);
     }
 }
 
 // A failed input check: the text in the form, the dialog open, nothing sent.
 bool refuseInForm(const std::string& text) {
-    ::GameUtils::SetFormText("error", text);
+    ::GameUtils::SetFormText(DialogFormKeys::error, text);
     ::GameUtils::ToggleActivityIndicator(false);
     return false;
 }
