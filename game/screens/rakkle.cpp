@@ -16,6 +16,7 @@
 #include "runtime/loose-record.hpp"
 #include "runtime/page-variables.hpp"
 #include "runtime/record.hpp"
+#include "runtime/records/catalogue.hpp"
 #include "runtime/records/rakkle.hpp"
 #include "runtime/records/trinkle.hpp"
 #include "runtime/text-pieces.hpp"
@@ -265,16 +266,15 @@ std::set<std::string> MissingComponents(const std::vector<records::TrinkleRecord
         return missing;
     }
     for (const json& set : sets) {
-        const json& components = field(set, "components");
-        if (!components.is_string()) {
-            continue;
+        std::vector<std::string> ids;
+        for (records::Id id : records::setComponents(set)) {
+            ids.push_back(records::idKey(id));
         }
-        auto ids = explode(',', components.get_ref<const std::string&>());
-        auto isOwned = [&](const std::string& id) { return owned.contains(trim(id)); };
+        auto isOwned = [&](const std::string& id) { return owned.contains(id); };
         if (std::any_of(ids.begin(), ids.end(), isOwned)) {
             for (const std::string& id : ids) {
-                if (!isOwned(id) && !trim(id).empty()) {
-                    missing.insert(trim(id));
+                if (!isOwned(id)) {
+                    missing.insert(id);
                 }
             }
         }
