@@ -11,6 +11,7 @@
 #include "runtime/general-utils.hpp"
 #include "runtime/loose-record.hpp"
 #include "runtime/record.hpp"
+#include "runtime/records/content.hpp"
 #include "runtime/records/store.hpp"
 
 namespace earlier::GamePages {

@@ -13,6 +13,7 @@
 #include "runtime/device.hpp"
 #include "runtime/loose-record.hpp"
 #include "runtime/record.hpp"
+#include "runtime/records/content.hpp"
 #include "runtime/records/store.hpp"
 #include "screens/mainpage.hpp"
 

@@ -6,6 +6,7 @@
 #include "runtime/general-utils.hpp"
 #include "runtime/loose-record.hpp"
 #include "runtime/record.hpp"
+#include "runtime/records/content.hpp"
 #include "runtime/records/settings.hpp"
 #include "screens/settings.hpp"
 
@@ -40,7 +41,7 @@ PageGroup ShowSettingsPage(const PageParams&) {
         *content, {.buttonRight = gameWidth() - kButtonRight, .noteLeft = kNoteLeft, .unit = 1});
     const double top = kAccountBoxHeight + kBoxGap;
     addBox(*content, top,
-           MessageOptionsBoxHeight(records::readMessageContent(GameContent::info).message_types));
+           MessageOptionsBoxHeight(records::readContentFace(GameContent::info).message_types));
     ::GamePages::AddMessageOptions(
         *content, top, {.headingY = 15, .headingSize = 14, .iconsY = 50, .firstRowY = 90});
     return GameUtils::FrameMenuPage(content, {.bottom = GameUtils::kRowsPageBottom});

@@ -16,6 +16,7 @@
 #include "runtime/loose-record.hpp"
 #include "runtime/record.hpp"
 #include "runtime/records/catalogue.hpp"
+#include "runtime/records/content.hpp"
 #include "screens/trinkle_detail.hpp"
 
 namespace earlier::GamePages {
@@ -129,7 +130,8 @@ std::pair<double, double> addProgress(display::Group& content, double top,
     content.insert(leftText("Quality Life: " + numberText(life) + " attacks", 20, top + 48, 12,
                             false, cl_infotext));
     addBar(content, top + 58, length,
-           ::GamePages::DetailLifeFill(life, records::readLifePerQuality(GameContent::info)));
+           ::GamePages::DetailLifeFill(
+               life, records::readContentFace(GameContent::info).life_per_quality));
     return {top + 22 + kBarHeight / 2, top + 58 + kBarHeight / 2};
 }
 

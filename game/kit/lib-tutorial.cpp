@@ -15,6 +15,7 @@
 #include "runtime/genlog.hpp"
 #include "runtime/loose-record.hpp"
 #include "runtime/record.hpp"
+#include "runtime/records/content.hpp"
 #include "runtime/records/store.hpp"
 #include "runtime/registry.hpp"
 

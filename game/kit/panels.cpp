@@ -9,6 +9,7 @@
 #include "runtime/general-utils.hpp"
 #include "runtime/loose-record.hpp"
 #include "runtime/pages.hpp"
+#include "runtime/records/content.hpp"
 #include "runtime/records/store.hpp"
 #include "runtime/util.hpp"
 

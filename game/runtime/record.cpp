@@ -1,6 +1,7 @@
 #include "runtime/record.hpp"
 
 #include "runtime/loose-record.hpp"
+#include "runtime/records/content.hpp"
 #include "runtime/records/store.hpp"
 
 namespace user {

@@ -19,6 +19,7 @@
 #include "runtime/general-utils.hpp"
 #include "runtime/loose-record.hpp"
 #include "runtime/record.hpp"
+#include "runtime/records/content.hpp"
 #include "runtime/records/settings.hpp"
 #include "runtime/registry.hpp"
 #include "runtime/util.hpp"
@@ -214,7 +215,7 @@ void refused(const json& reply) {
 }
 
 void addTypeLabel(display::Group& content, double y, const std::string& type,
-                  const records::MessageContent& messages) {
+                  const records::ContentFace& messages) {
     auto label = leftText(type, 15, y, 11, false, cl_infotext, kTypeWidth);
     content.insert(label);
     const auto description = messages.message_type_descriptions.find(type);
@@ -277,7 +278,7 @@ double AddAccountSections(display::Group& content, const SettingsLayout& layout)
 }
 
 void AddMessageOptions(display::Group& content, double top, const MessageOptionsLayout& layout) {
-    const records::MessageContent messages = records::readMessageContent(GameContent::info);
+    const records::ContentFace messages = records::readContentFace(GameContent::info);
     const records::AccountSettings account = records::readAccountSettings(user::info);
     const auto slots = NotificationSlots(field(game_config, "active_notification_methods"),
                                          messages.message_methods);

@@ -18,6 +18,7 @@
 #include "runtime/general-utils.hpp"
 #include "runtime/loose-record.hpp"
 #include "runtime/record.hpp"
+#include "runtime/records/content.hpp"
 
 namespace GamePages {
 namespace {
@@ -125,7 +126,7 @@ void addProgress(display::Group& content, double& y, const TrinkleRecord& trinkl
            std::clamp(trinkle.research.value_or(0) / 100, 0.0, 1.0));
     addBar(content, y, "Quality Life: " + std::to_string(trinkle.life) + " attacks",
            DetailLifeFill(static_cast<double>(trinkle.life),
-                          records::readLifePerQuality(GameContent::info)));
+                          records::readContentFace(GameContent::info).life_per_quality));
 }
 
 // A kit button answers a tap with the refusal after its own 1 ms timer and keeps looking

@@ -14,6 +14,7 @@
 #include "models/model-user/model-user.hpp"
 #include "runtime/general-utils.hpp"
 #include "runtime/loose-record.hpp"
+#include "runtime/records/content.hpp"
 #include "runtime/records/settings.hpp"
 #include "runtime/registry.hpp"
 #include "tests/earlier/earlier_screens.hpp"
@@ -32,7 +33,7 @@ TEST(EarlierSettingsBox, GrowsByThirtyForEachMessageType) {
         double height;
     } cases[] = {{json(), 80}, {json::array(), 80}, {{"direct"}, 110}, {{"a", "b", "c"}, 170}};
     for (const auto& c : cases) {
-        const auto types = records::readMessageContent({{"message_types", c.types}}).message_types;
+        const auto types = records::readContentFace({{"message_types", c.types}}).message_types;
         EXPECT_DOUBLE_EQ(earlier::GamePages::MessageOptionsBoxHeight(types), c.height) << c.types;
     }
 }
@@ -72,7 +73,7 @@ TEST_F(EarlierSettings, EveryLineOfSwitchesLiesInsideTheSecondBox) {
     ASSERT_EQ(types.size(), 14u);
     const double top = middleOf(screen, "Message Options") - 15;
     const double bottom = top + earlier::GamePages::MessageOptionsBoxHeight(
-                                    records::readMessageContent(GameContent::info).message_types);
+                                    records::readContentFace(GameContent::info).message_types);
     const auto cells = switches(screen);
     ASSERT_EQ(cells.size(), 14u * 3) << "push, sms and email: the server's channels";
     for (const auto& cell : cells) {

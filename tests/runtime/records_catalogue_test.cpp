@@ -1,5 +1,6 @@
 // The catalogue readers: trinkle type and set rows, history entries and the store's offers.
 #include "runtime/records/catalogue.hpp"
+#include "runtime/records/content.hpp"
 #include "runtime/records/store.hpp"
 
 #include <gtest/gtest.h>
@@ -162,9 +163,10 @@ TEST(TrinkleHistoryReader, EveryEntryShowsAndTheHeldListNeedsToBeAList) {
 }
 
 TEST(ContentReader, LifePerQualityIsANumberOrNone) {
-    EXPECT_EQ(records::readLifePerQuality({{"life_per_quality", "12"}}), 12);
-    EXPECT_EQ(records::readLifePerQuality({{"life_per_quality", {12}}}), std::nullopt);
-    EXPECT_EQ(records::readLifePerQuality(nullptr), std::nullopt);
+    EXPECT_EQ(records::readContentFace({{"life_per_quality", "12"}}).life_per_quality, 12);
+    EXPECT_EQ(records::readContentFace({{"life_per_quality", {12}}}).life_per_quality,
+              std::nullopt);
+    EXPECT_EQ(records::readContentFace(nullptr).life_per_quality, std::nullopt);
 }
 
 TEST(BuyableReader, PricesHeldWithinBoundsAndTheContentList) {

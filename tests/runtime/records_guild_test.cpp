@@ -2,6 +2,7 @@
 // admissions lists, the for-sale search and the content record's guild members, each against good
 // replies, missing members, members of the wrong kind, ids and counts out of range and hostile
 // texts.
+#include "runtime/records/content.hpp"
 #include "runtime/records/guild.hpp"
 
 #include <gtest/gtest.h>
@@ -324,23 +325,23 @@ TEST(ForSaleReader, MatchesTheirTrinklesAndTheirGuilds) {
     EXPECT_FALSE(records::readForSaleSearchResult(nullptr));
 }
 
-TEST(GuildContentReader, NoteTypesCostAndAchievements) {
+TEST(ContentFaceOfGuilds, NoteTypesCostAndAchievements) {
     const json info = {
         {"register_notetypes", {"salechange", "moneyin", 3, json::object()}},
         {"guild_create_cost", "5000"},
         {"achievements_guild", {{{"id", 1}, {"name", "Founded"}, {"quote", kHtml}}, "odd"}}};
-    const records::GuildContent content = records::readGuildContent(info);
+    const records::ContentFace content = records::readContentFace(info);
     EXPECT_EQ(content.register_notetypes, (std::vector<std::string>{"salechange", "moneyin", "3"}));
     EXPECT_EQ(content.guild_create_cost, 5000);
-    ASSERT_EQ(content.achievements_guild.size(), 1u);
+    ASSERT_EQ(content.achievements_guild.size(), 2u) << "every entry keeps its row";
     EXPECT_EQ(content.achievements_guild[0].id, "1");
     EXPECT_EQ(content.achievements_guild[0].quote, kHtml);
 
-    const records::GuildContent none = records::readGuildContent(nullptr);
+    const records::ContentFace none = records::readContentFace(nullptr);
     EXPECT_TRUE(none.register_notetypes.empty());
     EXPECT_FALSE(none.guild_create_cost);
-    EXPECT_FALSE(records::readGuildContent({{"guild_create_cost", "free"}}).guild_create_cost);
-    EXPECT_EQ(records::readGuildContent({{"guild_create_cost", 1e308}}).guild_create_cost,
+    EXPECT_FALSE(records::readContentFace({{"guild_create_cost", "free"}}).guild_create_cost);
+    EXPECT_EQ(records::readContentFace({{"guild_create_cost", 1e308}}).guild_create_cost,
               9'007'199'254'740'992);
 }
 

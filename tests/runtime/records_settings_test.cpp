@@ -1,5 +1,6 @@
 // The readers of what the settings page and the message menus read: the player's links and
 // switches, the content record's message types, the unread counts by type and the stored user row.
+#include "runtime/records/content.hpp"
 #include "runtime/records/settings.hpp"
 
 #include <gtest/gtest.h>
@@ -53,12 +54,12 @@ TEST(AccountSettingsReader, ReadsTheLinksSwitchesAndOptions) {
     }
 }
 
-TEST(MessageContentReader, KeepsTheTextsAndLeavesOutTheRest) {
+TEST(ContentFaceOfMessages, KeepsTheTextsAndLeavesOutTheRest) {
     const json content = {
         {"message_types", {"direct", 5, nullptr, kHtml}},
         {"message_methods", {"push", "email"}},
         {"message_type_descriptions", {{"direct", "From a player"}, {"attack", 3}, {"x", kLong}}}};
-    const records::MessageContent read = records::readMessageContent(content);
+    const records::ContentFace read = records::readContentFace(content);
     EXPECT_EQ(read.message_types, (std::vector<std::string>{"direct", kHtml}));
     EXPECT_EQ(read.message_methods, (std::vector<std::string>{"push", "email"}));
     EXPECT_EQ(read.message_type_descriptions.size(), 2u);
@@ -68,7 +69,7 @@ TEST(MessageContentReader, KeepsTheTextsAndLeavesOutTheRest) {
     for (const json& odd :
          {json(), json::object(), json{{"message_types", "direct,attack"}},
           json{{"message_methods", {{"push", 1}}}}, json{{"message_type_descriptions", {"a"}}}}) {
-        const records::MessageContent empty = records::readMessageContent(odd);
+        const records::ContentFace empty = records::readContentFace(odd);
         EXPECT_TRUE(empty.message_types.empty() && empty.message_methods.empty() &&
                     empty.message_type_descriptions.empty())
             << odd;

@@ -1,4 +1,5 @@
 // The store, achievement and tutorial readers and the content record's face.
+#include "runtime/records/content.hpp"
 #include "runtime/records/store.hpp"
 
 #include <gtest/gtest.h>

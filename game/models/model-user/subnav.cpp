@@ -3,6 +3,7 @@
 #include "models/model-content.hpp"
 #include "runtime/loose-record.hpp"
 #include "runtime/record.hpp"
+#include "runtime/records/content.hpp"
 #include "runtime/records/store.hpp"
 #include "runtime/registry.hpp"
 

@@ -113,8 +113,4 @@ Read<std::vector<TrinkleHistoryEntry>> readHeldTrinkleHistory(const nlohmann::js
     return readList<TrinkleHistoryEntry>(field(info, "trinkle_history"), entry, "trinkle history");
 }
 
-std::optional<double> readLifePerQuality(const nlohmann::json& content) {
-    return member::optionalNumber(content, "life_per_quality");
-}
-
 }  // namespace records

@@ -69,8 +69,4 @@ Read<nlohmann::json> readTrinkleHistoryReply(const nlohmann::json& data);
 // The player record's `trinkle_history`: incomplete when none is held or it is not a list.
 Read<std::vector<TrinkleHistoryEntry>> readHeldTrinkleHistory(const nlohmann::json& info);
 
-// The content record's `life_per_quality`: the attacks a trinkle lasts at each quality; none when
-// the record holds no number.
-std::optional<double> readLifePerQuality(const nlohmann::json& content);
-
 }  // namespace records

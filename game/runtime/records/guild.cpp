@@ -270,22 +270,4 @@ Read<ForSaleSearchResult> readForSaleSearchResult(const nlohmann::json& data) {
     return result;
 }
 
-GuildContent readGuildContent(const nlohmann::json& info) {
-    GuildContent content;
-    content.register_notetypes = texts(field(info, "register_notetypes"));
-    content.guild_create_cost =
-        member::optionalWhole(info, "guild_create_cost", -kLargestAmount, kLargestAmount);
-    const nlohmann::json& achievements = field(info, "achievements_guild");
-    if (achievements.is_array()) {
-        for (const nlohmann::json& entry : achievements) {
-            if (entry.is_object()) {
-                content.achievements_guild.push_back({member::text(entry, "id"),
-                                                      member::text(entry, "name"),
-                                                      member::text(entry, "quote")});
-            }
-        }
-    }
-    return content;
-}
-
 }  // namespace records

@@ -164,20 +164,4 @@ struct ForSaleSearchResult {
 // Incomplete when it is not a record or its slots are not a list.
 Read<ForSaleSearchResult> readForSaleSearchResult(const nlohmann::json& data);
 
-// An entry of the content record's `achievements_guild`.
-struct GuildAchievement {
-    std::string id;  // compared as text
-    std::string name;
-    std::string quote;
-};
-
-// What the content record says of guilds.
-struct GuildContent {
-    std::vector<std::string> register_notetypes;  // the activity log's note types, in order
-    std::optional<std::int64_t> guild_create_cost;
-    std::vector<GuildAchievement> achievements_guild;
-};
-// Of the content record as the model holds it; members that are missing or odd read as empty.
-GuildContent readGuildContent(const nlohmann::json& info);
-
 }  // namespace records

@@ -8,16 +8,6 @@ namespace records {
 
 namespace {
 
-std::vector<std::string> texts(const nlohmann::json& list) {
-    std::vector<std::string> read;
-    for (const nlohmann::json& entry : list.is_array() ? list : nlohmann::json::array()) {
-        if (entry.is_string()) {
-            read.push_back(entry.get<std::string>());
-        }
-    }
-    return read;
-}
-
 // A switch of the row: on unless stored as a number other than 1.
 bool switchOn(const nlohmann::json& row, std::string_view key) {
     std::optional<double> stored = member::optionalNumber(row, key);
@@ -40,19 +30,6 @@ AccountSettings readAccountSettings(const nlohmann::json& info) {
     settings.email_username = member::text(info, "email_username");
     settings.message = member::text(info, "message");
     return settings;
-}
-
-MessageContent readMessageContent(const nlohmann::json& content) {
-    MessageContent read;
-    read.message_types = texts(field(content, "message_types"));
-    read.message_methods = texts(field(content, "message_methods"));
-    const nlohmann::json& descriptions = member::object(content, "message_type_descriptions");
-    for (const auto& [type, description] : descriptions.items()) {
-        if (description.is_string()) {
-            read.message_type_descriptions[type] = description.get<std::string>();
-        }
-    }
-    return read;
 }
 
 int countUnread(const std::vector<UnreadCount>& unread, const std::vector<std::string>& types) {

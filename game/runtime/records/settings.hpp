@@ -31,15 +31,6 @@ struct AccountSettings {
 };
 AccountSettings readAccountSettings(const nlohmann::json& info);
 
-// The message members of the content record: the types, their descriptions by type and the
-// notification methods the server offers. Entries that are no text are left out.
-struct MessageContent {
-    std::vector<std::string> message_types;
-    std::map<std::string, std::string> message_type_descriptions;
-    std::vector<std::string> message_methods;
-};
-MessageContent readMessageContent(const nlohmann::json& content);
-
 // The unread messages of the given types, a type named twice counted twice; at most a billion.
 int countUnread(const std::vector<UnreadCount>& unread, const std::vector<std::string>& types);
 

@@ -14,10 +14,6 @@ std::optional<std::string> onlyText(const nlohmann::json& record, std::string_vi
     return value.is_string() ? std::optional(value.get<std::string>()) : std::nullopt;
 }
 
-std::vector<AchievementEntry> achievementList(const nlohmann::json& info, std::string_view key) {
-    return readList<AchievementEntry>(field(info, key), readAchievement, key).valueOr();
-}
-
 }  // namespace
 
 Read<BuyableRecord> readBuyable(const nlohmann::json& record) {
@@ -103,35 +99,6 @@ TutorialStep readTutorialStep(const nlohmann::json& record) {
     step.scroll = member::optionalNumber(record, "scroll");
     step.scroll_time = member::number(record, "scroll_time", step.scroll_time);
     return step;
-}
-
-ContentFace readContentFace(const nlohmann::json& info) {
-    ContentFace face;
-    face.achievements = achievementList(info, "achievements");
-    face.achievements_guild = achievementList(info, "achievements_guild");
-    const nlohmann::json& steps = field(info, "tutorial");
-    if (steps.is_array()) {
-        std::vector<TutorialStep> read;
-        for (const nlohmann::json& step : steps) {
-            read.push_back(readTutorialStep(step));
-        }
-        face.tutorial = std::move(read);
-    }
-    face.beginner_mode_trophies = member::optionalNumber(info, "beginner_mode_trophies");
-    face.beginner_mode_sets = member::optionalNumber(info, "beginner_mode_sets");
-    face.buyables = readBuyables(field(info, "buyables")).valueOr();
-    face.life_per_quality = member::optionalNumber(info, "life_per_quality");
-    face.total_rarity = readCountsByRarity(field(info, "total_rarity"));
-    face.show_rate = field(info, "show_rate") == true;
-    const nlohmann::json& notes = field(info, "register_notetypes");
-    if (notes.is_array()) {
-        for (const nlohmann::json& note : notes) {
-            if (note.is_string() || note.is_number()) {
-                face.register_notetypes.push_back(textForm(note));
-            }
-        }
-    }
-    return face;
 }
 
 TutorialProgress readTutorialProgress(const nlohmann::json& info) {

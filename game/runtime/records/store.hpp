@@ -66,21 +66,6 @@ struct TutorialStep {
 // Every entry is a step, so the steps keep their places: what is odd reads as absent.
 TutorialStep readTutorialStep(const nlohmann::json& record);
 
-// What the content record holds for these screens. Members that are missing read as none.
-struct ContentFace {
-    std::vector<AchievementEntry> achievements;
-    std::vector<AchievementEntry> achievements_guild;
-    std::optional<std::vector<TutorialStep>> tutorial;  // none when the content has no list
-    std::optional<double> beginner_mode_trophies;
-    std::optional<double> beginner_mode_sets;
-    std::vector<BuyableRecord> buyables;
-    std::optional<double> life_per_quality;
-    std::map<int, std::int64_t> total_rarity;  // the trinkle types of each rarity tier
-    bool show_rate = false;                    // only true itself switches the rate-us banner on
-    std::vector<std::string> register_notetypes;
-};
-ContentFace readContentFace(const nlohmann::json& info);
-
 // The tutorial's view of the player record: the progress kept on the device and the counts the
 // steps' triggers compare, each none when missing (a missing count never reaches a threshold).
 struct TutorialProgress {
