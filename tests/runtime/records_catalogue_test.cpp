@@ -2,6 +2,7 @@
 #include "runtime/records/catalogue.hpp"
 #include "runtime/records/content.hpp"
 #include "runtime/records/store.hpp"
+#include "tests/runtime/records_fixture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,11 +13,7 @@ namespace {
 
 using nlohmann::json;
 using records::Id;
-
-json with(json record, const json& changes) {
-    record.update(changes);
-    return record;
-}
+using recordstest::with;
 
 const json kLamp = {{"id", 1005},     {"name", "Peat Lamp"},  {"type", "Tool"},
                     {"attack", 4},    {"defense", "6"},       {"rarity", 3},

@@ -1,6 +1,7 @@
 // The guild lounge readers: the thread list, one thread's page of posts and the authors the
 // replies name.
 #include "runtime/records/forum.hpp"
+#include "tests/runtime/records_fixture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,19 +10,11 @@
 namespace {
 
 using nlohmann::json;
+using recordstest::with;
+using recordstest::without;
 
 const std::string kLong(20'000, 'x');
 const std::string kHostile = "<b onclick=\"x()\">'Lamps'</b> & \"oil\"";
-
-json with(json record, const std::string& key, json value) {
-    record[key] = std::move(value);
-    return record;
-}
-
-json without(json record, const std::string& key) {
-    record.erase(key);
-    return record;
-}
 
 json threadRow() {
     return {{"id", 1},

@@ -1,6 +1,7 @@
 // The guild job readers: job types of the catalogue and the replies, the job list, one job and
 // the player's trinkles kept with their sent records.
 #include "runtime/records/guild-jobs.hpp"
+#include "tests/runtime/records_fixture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,8 @@
 namespace {
 
 using nlohmann::json;
+using recordstest::with;
+using recordstest::without;
 
 const std::string kLong(20'000, 'x');
 
@@ -20,16 +23,6 @@ json jobType() {
             {"goal", {{"1001", "2"}}},
             {"duration", "90"},
             {"payout", 500}};
-}
-
-json with(json record, const std::string& key, json value) {
-    record[key] = std::move(value);
-    return record;
-}
-
-json without(json record, const std::string& key) {
-    record.erase(key);
-    return record;
 }
 
 TEST(ReadGuildJobType, AGoodTypeReadsWholeAndBadIdsOrRequirementsAreIncomplete) {

@@ -1,5 +1,6 @@
 // The trinkle and trophy readers: what makes a record incomplete, and how odd members read.
 #include "runtime/records/trinkle.hpp"
+#include "tests/runtime/records_fixture.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,8 @@
 namespace {
 
 using nlohmann::json;
+using recordstest::with;
+using recordstest::without;
 
 json goodTrinkle() {
     return {{"id", 101},      {"trinkletypeid", "1001"}, {"name", "Rusty Compass"},
@@ -15,16 +18,6 @@ json goodTrinkle() {
             {"rarity", "2"},  {"research", 40},          {"life", 30},
             {"attack", 3.5},  {"defense", "1"},          {"ownerid", 7},
             {"_position", 2}};
-}
-
-json with(json record, const json& changes) {
-    record.update(changes);
-    return record;
-}
-
-json without(json record, const char* key) {
-    record.erase(key);
-    return record;
 }
 
 TEST(TrinkleReader, AGoodRecordReadsWholeAndAnyOtherIdIsIncomplete) {
