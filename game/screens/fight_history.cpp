@@ -82,8 +82,8 @@ FightHistoryRow FightHistoryRowFor(const FightRecord& fight,
 FightHistoryRow FightHistoryRowFor(const json& fight, const json& opponents, const json& playerId,
                                    std::int64_t now, int ageUnits) {
     return FightHistoryRowFor(records::readFight(fight).valueOr(),
-                              records::readOpponentMap(opponents), records::readPlayerId(playerId),
-                              now, ageUnits);
+                              records::readOpponentMap(opponents), records::readId(playerId), now,
+                              ageUnits);
 }
 
 PageGroup fight_history(const PageParams& params) {

@@ -70,11 +70,15 @@ std::optional<JobEnd> JobEndState(const std::string& status) {
 }
 
 std::string JobGoalText(const records::JobRequirements& goal, const json& trinkleTypes) {
+    const std::map<records::Id, records::TrinkleTypeRow> types =
+        records::readTrinkleTypeMap(trinkleTypes);
     std::string text = "Goal: ";
     bool first = true;
     for (const auto& [key, count] : goal) {
-        const json& name = field(field(trinkleTypes, key), "name");
-        text += (first ? "" : ", ") + (name.is_null() ? "????" : textForm(name)) + " (" +
+        const std::optional<records::Id> id = records::readId(json(key));
+        const auto type = id ? types.find(*id) : types.end();
+        const bool known = type != types.end() && !type->second.name.empty();
+        text += (first ? "" : ", ") + (known ? type->second.name : "????") + " (" +
                 std::to_string(count) + ")";
         first = false;
     }

@@ -186,7 +186,7 @@ void addSlots(display::Group& content, const PageParams& params, const Warehouse
 
 WarehouseView GuildWarehouseView(const json& guildId, const records::PlayerFace& player) {
     WarehouseView view;
-    const std::optional<records::Id> shown = records::readGuildId(guildId);
+    const std::optional<records::Id> shown = records::readId(guildId);
     view.own = shown && player.stats.guildid == shown;
     view.manager = view.own && (player.account.is_guild_master || player.account.is_guild_officer);
     return view;

@@ -518,7 +518,7 @@ std::optional<OpponentRecord> OpponentRecordFor(const json& params, const json& 
     if (records::Read<OpponentRecord> given = records::readOpponent(field(params, "opponent"))) {
         shown = *given;
     }
-    const std::optional<records::Id> id = records::readPlayerId(field(params, "opponent_id"));
+    const std::optional<records::Id> id = records::readId(field(params, "opponent_id"));
     if (id) {
         for (const OpponentRecord& entry :
              records::readArenaOpponents(record).value_or(std::vector<OpponentRecord>{})) {
@@ -551,7 +551,7 @@ bool IsFavorite(std::optional<records::Id> id, const std::vector<records::Id>& f
 }
 
 bool IsFavorite(const json& id, const json& favs) {
-    return IsFavorite(records::readPlayerId(id), records::readFavs(favs));
+    return IsFavorite(records::readId(id), records::readFavs(favs));
 }
 
 OpponentView OpponentViewFor(const json& params, const OpponentRecord& opponent, std::int64_t now) {

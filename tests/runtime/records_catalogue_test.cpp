@@ -83,12 +83,16 @@ TEST(TrinkleTypeReader, TheFetchRepliesOfOneTypeAndOfAList) {
     EXPECT_FALSE(records::readTrinkleHistoryReply(json::object()));
 }
 
-TEST(TrinkleTypeReader, AMapByIdLeavesOutRowsWithoutOne) {
-    const json map = {
-        {"1005", kLamp}, {"9", {{"name", "no id"}}}, {"1006", with(kLamp, {{"id", 1006}})}};
+TEST(TrinkleTypeReader, AMapByIdGivesARowWithoutAnIdItsKeyAndLeavesOutBadIds) {
+    const json map = {{"1005", kLamp},
+                      {"9", {{"name", "no id"}}},
+                      {"1006", with(kLamp, {{"id", 1006}})},
+                      {"7", with(kLamp, {{"id", -7}})},
+                      {"x", {{"name", "no key"}}}};
     auto types = records::readTrinkleTypeMap(map);
-    EXPECT_EQ(types.size(), 2u);
+    EXPECT_EQ(types.size(), 3u);
     EXPECT_EQ(types.at(1006).name, "Peat Lamp");
+    EXPECT_EQ(types.at(9).name, "no id");
     EXPECT_TRUE(records::readTrinkleTypeMap(json::array()).empty());
     EXPECT_TRUE(records::readTrinkleTypeMap(5).empty());
 }

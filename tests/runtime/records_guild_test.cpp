@@ -30,7 +30,7 @@ TEST(GuildIdReader, OnlyPositiveWholeNumbersAndTheirTextAreIds) {
                  {json::array({1}), std::nullopt},
                  {nullptr, std::nullopt}};
     for (const Case& c : cases) {
-        EXPECT_EQ(records::readGuildId(c.value), c.id) << c.value.dump();
+        EXPECT_EQ(records::readId(c.value), c.id) << c.value.dump();
     }
 }
 

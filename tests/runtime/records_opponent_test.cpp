@@ -356,7 +356,7 @@ TEST(PlayerIdReader, TakesAPositiveWholeNumberOrItsTextOnly) {
                           {json::array({7}), std::nullopt},
                           {json(), std::nullopt}};
     for (const Case& c : cases) {
-        EXPECT_EQ(records::readPlayerId(c.value), c.id) << c.value;
+        EXPECT_EQ(records::readId(c.value), c.id) << c.value;
     }
     EXPECT_EQ(records::readFavs("7, 2,x,-3"), (std::vector<records::Id>{7, 2}));
     EXPECT_EQ(records::readFavs(json::array({"4", 5})), (std::vector<records::Id>{4, 5}));

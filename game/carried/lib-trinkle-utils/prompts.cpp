@@ -100,7 +100,7 @@ void ShowBuyPrompt(const std::string& kind, const nlohmann::json& id, int maximu
     const records::ZooItem item =
         records::readZooItem(kind == "animals" ? animalById(id) : propertyById(id)).valueOr();
     const records::ZooPlayer player = records::readZooPlayer(userInfo());
-    const std::optional<records::Id> itemId = records::member::idValue(id);
+    const std::optional<records::Id> itemId = records::readId(id);
     const auto owned = itemId ? player.items.find(*itemId) : player.items.end();
     ActionLabels words = GetActionLabels(item);
     double width = gameWidth() / 1.5, height = gameHeight() / 2.4;

@@ -46,7 +46,7 @@ void GetGuild(const json& guildid, GetGuildOptions options) {
 }
 
 bool isOfficer(const json& record, const json& userId) {
-    const std::optional<records::Id> id = records::readGuildId(userId);
+    const std::optional<records::Id> id = records::readId(userId);
     if (!id) {
         return false;
     }

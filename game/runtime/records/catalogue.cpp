@@ -44,9 +44,20 @@ TrinkleTypeRow trinkleTypeAsShown(const nlohmann::json& row) {
 
 std::map<Id, TrinkleTypeRow> readTrinkleTypeMap(const nlohmann::json& map) {
     std::map<Id, TrinkleTypeRow> types;
-    for (const TrinkleTypeRow& type :
-         readMap<TrinkleTypeRow>(map, readTrinkleType, "trinkle type map").valueOr()) {
-        types.emplace(type.id, type);
+    if (!map.is_object()) {
+        return types;
+    }
+    for (const auto& [key, row] : map.items()) {
+        Read<TrinkleTypeRow> type = readTrinkleType(row);
+        std::optional<Id> keyed = member::idValue(nlohmann::json(key));
+        if (!type && keyed && row.is_object() && !member::has(row, "id")) {
+            nlohmann::json withId = row;
+            withId["id"] = *keyed;
+            type = readTrinkleType(withId);
+        }
+        if (type) {
+            types.emplace(type->id, *type);
+        }
     }
     return types;
 }

@@ -29,8 +29,8 @@ struct TrinkleTypeRow {
 Read<TrinkleTypeRow> readTrinkleType(const nlohmann::json& row);
 // The members as far as they go, the id 0 when it has none: for a row that only shows it.
 TrinkleTypeRow trinkleTypeAsShown(const nlohmann::json& row);
-// Types keyed by the id as text (as GetByIdlistHash gives them), by id; rows without an id are
-// left out.
+// Types keyed by the id as text (as GetByIdlistHash gives them), by id; a row that sends no id of
+// its own takes its key, and one with a bad id is left out.
 std::map<Id, TrinkleTypeRow> readTrinkleTypeMap(const nlohmann::json& map);
 
 // The reply data of "api/get_trinkletype": its one `trinkletype`, or the `trinkletype_list`, whose

@@ -60,10 +60,6 @@ bool wrongList(const nlohmann::json& record, std::string_view key) {
 
 }  // namespace
 
-std::optional<Id> readGuildId(const nlohmann::json& value) {
-    return member::idValue(value);
-}
-
 Read<GuildRow> readGuildRow(const nlohmann::json& record) {
     std::optional<Id> id = member::id(record, "id");
     if (!id) {

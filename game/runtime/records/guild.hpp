@@ -18,9 +18,6 @@
 // `sent`.
 namespace records {
 
-// A guild id as it arrives in a page param or a reply: a positive whole number or its text.
-std::optional<Id> readGuildId(const nlohmann::json& value);
-
 // One guild of the guild list.
 struct GuildRow {
     Id id = 0;

@@ -49,10 +49,6 @@ void eachEntry(const nlohmann::json& list, Visit visit) {
 
 }  // namespace
 
-std::optional<Id> readMatchPlayerId(const nlohmann::json& value) {
-    return member::idValue(value);
-}
-
 std::string readSocialId(const nlohmann::json& value) {
     if (value.is_string()) {
         return value.get<std::string>();

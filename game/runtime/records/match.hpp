@@ -73,8 +73,6 @@ struct MatchPlayerRecord {
 // Of the record as the model holds it; a missing or odd member reads as its default.
 MatchPlayerRecord readMatchPlayerRecord(const nlohmann::json& info);
 
-// An id as a caller hands it on (a number or its text), by the readers' rule.
-std::optional<Id> readMatchPlayerId(const nlohmann::json& value);
 // A social-network id as text in whole digits (a number is never written with an exponent); ""
 // for none.
 std::string readSocialId(const nlohmann::json& value);

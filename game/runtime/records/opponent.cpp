@@ -110,10 +110,6 @@ Read<std::vector<OpponentRecord>> readOpponentList(const json& list) {
     return readMap<OpponentRecord>(list, readOpponent, "opponent list");
 }
 
-std::optional<Id> readPlayerId(const json& value) {
-    return member::idValue(value);
-}
-
 std::vector<Id> readFavs(const json& favs) {
     return member::idList(json{{"favs", favs}}, "favs");
 }

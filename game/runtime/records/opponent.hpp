@@ -49,9 +49,6 @@ struct OpponentRecord {
 // absent id is kept as none (a hostile has none). An equipped trinkle without an id of its own has
 // its map key's; those with neither are left out.
 Read<OpponentRecord> readOpponent(const nlohmann::json& record);
-// A player id sent on its own (a page's `opponent_id`, a favourite): a positive whole number or
-// its text, else none.
-std::optional<Id> readPlayerId(const nlohmann::json& value);
 // The favourites as the stats send them: one text of ids joined by ",", or a list.
 std::vector<Id> readFavs(const nlohmann::json& favs);
 // A list, or a record keyed by rank or id, in its order; incomplete entries are left out.

@@ -42,6 +42,10 @@ std::string idKey(Id id) {
     return std::to_string(id);
 }
 
+std::optional<Id> readId(const nlohmann::json& value) {
+    return member::idValue(value);
+}
+
 namespace member {
 
 bool has(const nlohmann::json& record, std::string_view key) {

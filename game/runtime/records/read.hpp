@@ -25,6 +25,10 @@ inline constexpr std::int64_t kLargestCount = 1'000'000'000;
 // The id as the text the player record keys its maps by ("5").
 std::string idKey(Id id);
 
+// An id on its own, as a page param or a caller hands it on: a positive whole number or its text,
+// else none.
+std::optional<Id> readId(const nlohmann::json& value);
+
 // A reader's result: the record, or the reason it is incomplete.
 template <class T>
 class Read {

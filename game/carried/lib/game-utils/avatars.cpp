@@ -74,8 +74,7 @@ std::string avatarName(const records::MatchEntry& entry, std::optional<records::
 }  // namespace
 
 std::string GetAvatarName(const nlohmann::json& matchEntry, const nlohmann::json& userId) {
-    return avatarName(records::readMatchEntry(matchEntry).valueOr(),
-                      records::readMatchPlayerId(userId));
+    return avatarName(records::readMatchEntry(matchEntry).valueOr(), records::readId(userId));
 }
 
 std::shared_ptr<display::Group> GetAvatardedFBIcon(const nlohmann::json& matchEntry,
@@ -151,7 +150,7 @@ bool IsFavorite(const nlohmann::json& playerId) {
     if (!isSet(playerId)) {
         return false;
     }
-    const std::optional<records::Id> id = records::readMatchPlayerId(playerId);
+    const std::optional<records::Id> id = records::readId(playerId);
     const records::MatchPlayerRecord record =
         records::readMatchPlayerRecord(match::user::state().info);
     return id &&

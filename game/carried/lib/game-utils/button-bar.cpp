@@ -90,8 +90,7 @@ PlayTarget playTarget(const records::MatchEntry& entry, std::optional<records::I
 }  // namespace
 
 PlayTarget GetPlayTarget(const nlohmann::json& matchEntry, const nlohmann::json& playerId) {
-    return playTarget(records::readMatchEntry(matchEntry).valueOr(),
-                      records::readMatchPlayerId(playerId));
+    return playTarget(records::readMatchEntry(matchEntry).valueOr(), records::readId(playerId));
 }
 
 bool IsButtonBarButtonDisabled(const std::string& button, const std::string& pageName) {

@@ -349,7 +349,7 @@ void findUserByUsername(const std::string& username, std::function<void(const js
 }
 
 bool isBlocking(const json& id) {
-    const std::optional<records::Id> player = records::readMatchPlayerId(id);
+    const std::optional<records::Id> player = records::readId(id);
     if (!player) {
         return false;
     }
