@@ -44,8 +44,8 @@ std::shared_ptr<display::Image> forwardArrow(display::Group& row, double middle)
 
 const std::vector<int> kTrophyTiers = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 14, 15};
 
-TrophyLine GetTrophyLine(const records::TrophySummary& summary, int tier) {
-    const auto totals = records::readContentFace(GameContent::info).total_rarity;
+TrophyLine GetTrophyLine(const records::TrophySummary& summary,
+                         const std::map<int, std::int64_t>& totals, int tier) {
     const auto count = summary.num_rarity.find(tier);
     const auto total = totals.find(tier);
     const auto quality = summary.ave_quality.find(tier);
@@ -55,7 +55,8 @@ TrophyLine GetTrophyLine(const records::TrophySummary& summary, int tier) {
 }
 
 TrophyLine GetTrophyLine(const json& summary, int tier) {
-    return GetTrophyLine(records::readTrophySummary(summary), tier);
+    return GetTrophyLine(records::readTrophySummary(summary),
+                         records::readContentFace(GameContent::info).total_rarity, tier);
 }
 
 std::shared_ptr<display::Group> GetTrophySummary(const json& summary,
@@ -74,8 +75,9 @@ std::shared_ptr<display::Group> GetTrophySummary(const records::TrophySummary& s
     put(*panel, centerText("Quantity", 150, headings, 13, false, cl_infotext, {}, kMisoBold));
     put(*panel, centerText("Avg. Quality", 250, headings, 13, false, cl_infotext, {}, kMisoBold));
     double y = headings + 19;
+    const auto totals = records::readContentFace(GameContent::info).total_rarity;
     for (int tier : kTrophyTiers) {
-        const TrophyLine line = GetTrophyLine(summary, tier);
+        const TrophyLine line = GetTrophyLine(summary, totals, tier);
         put(*panel,
             leftText(GetRarityName(tier), 20, y, 15, false, GetRarityColor(tier), {}, kMiso));
         put(*panel, rightText(line.count, 150, y, 15, false, cl_infotext, {}, kMiso));

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,7 +27,9 @@ struct TrophyLine {
     std::string total;
     std::string quality;
 };
-TrophyLine GetTrophyLine(const records::TrophySummary& summary, int tier);
+// totals: the content record's trinkle types by rarity tier.
+TrophyLine GetTrophyLine(const records::TrophySummary& summary,
+                         const std::map<int, std::int64_t>& totals, int tier);
 TrophyLine GetTrophyLine(const nlohmann::json& summary, int tier);
 
 struct TrophySummaryOptions {
