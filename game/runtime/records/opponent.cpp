@@ -25,24 +25,9 @@ json sentTrinkles(const json& items) {
     return kept;
 }
 
-// The map is keyed by trinkle id: an entry that does not repeat its id has the key's.
+// An opponent's equipped trinkles; only a map counts.
 std::vector<TrinkleRecord> trinkles(const json& items) {
-    std::vector<TrinkleRecord> read;
-    if (!items.is_object()) {
-        return read;
-    }
-    for (const auto& [key, entry] : items.items()) {
-        Read<TrinkleRecord> trinkle = readTrinkle(entry);
-        if (!trinkle && entry.is_object() && !member::has(entry, "id")) {
-            json keyed = entry;
-            keyed["id"] = key;
-            trinkle = readTrinkle(keyed);
-        }
-        if (trinkle) {
-            read.push_back(*trinkle);
-        }
-    }
-    return read;
+    return items.is_object() ? readTrinkleMap(items).valueOr() : std::vector<TrinkleRecord>{};
 }
 
 // A text shown as the round sends it, when given at all (0 and "" count as given).
