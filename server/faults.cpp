@@ -21,6 +21,7 @@ const std::pair<const char*, Fault::Kind> kKinds[] = {
     {"truncated", Fault::Kind::truncated},
     {"huge", Fault::Kind::huge},
     {"wrongshape", Fault::Kind::wrongShape},
+    {"missing", Fault::Kind::missing},
 };
 
 // A whole number from low to high, or nothing.
@@ -81,6 +82,9 @@ std::variant<Fault, std::string> faultFromParams(const protocol::Params& params)
         }
         fault.remaining = *count;
     }
+    if (auto member = params.find("member"); member != params.end()) {
+        fault.member = member->second;
+    }
     auto error = params.find("error");
     fault.error = error == params.end() ? "Server error" : error->second;
     return fault;
@@ -89,6 +93,12 @@ std::variant<Fault, std::string> faultFromParams(const protocol::Params& params)
 void spoilPayload(const Fault& fault, nlohmann::json& payload) {
     if (fault.kind == Fault::Kind::wrongShape) {
         payload["data"] = nlohmann::json::array({"not", "the", "data"});
+    } else if (fault.kind == Fault::Kind::missing) {
+        if (fault.member.empty() || !payload["data"].is_object()) {
+            payload["data"] = nlohmann::json::object();
+        } else {
+            payload["data"].erase(fault.member);
+        }
     } else if (fault.kind == Fault::Kind::huge) {
         payload["padding"] = std::string(kHugeBytes, 'x');
     }

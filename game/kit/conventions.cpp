@@ -15,6 +15,7 @@
 #include "runtime/page-variables.hpp"
 #include "runtime/pages.hpp"
 #include "runtime/records/trinkle.hpp"
+#include "runtime/server/trinkle-gen-utils.hpp"
 
 #include <random>
 
@@ -90,9 +91,18 @@ std::size_t RandomPick(std::size_t n) {
     return std::uniform_int_distribution<std::size_t>(0, n - 1)(generator);
 }
 
-bool ListNeedsFetch(const nlohmann::json& params, const nlohmann::json& record,
-                    const std::string& key) {
-    return field(record, key).is_null() || !isSet(field(params, "api_call"));
+FetchVisit FetchFirstVisit(const nlohmann::json& params, bool holdsData) {
+    if (!isSet(field(params, "api_call"))) {
+        return FetchVisit::fetch;
+    }
+    if (holdsData) {
+        return FetchVisit::show;
+    }
+    return isSet(field(params, "backtracking")) ? FetchVisit::fetch : FetchVisit::leave;
+}
+
+void LeaveUnfetched(const std::string& parent) {
+    ShowElsewhere(parent, field(invalid_response(), "error"));
 }
 
 void PlayArrivalSound(const std::string& sound, const nlohmann::json& params) {

@@ -44,10 +44,15 @@ double RowHeight();
 // One of n choices (n > 0) at random: the headings and taunts drawn at each build.
 std::size_t RandomPick(std::size_t n);
 
-// True when a list page must fetch first: the player record holds no list under the key, or the
-// visit is a fresh one (no `api_call`).
-bool ListNeedsFetch(const nlohmann::json& params, const nlohmann::json& record,
-                    const std::string& key);
+// What a page that fetches first does on a visit. A fresh visit (no `api_call`) fetches. The
+// reopen its fetch makes carries `api_call` and never fetches again: holding what it needs it
+// shows it, and lacking it (the reply was not what the page reads) it leaves. A back navigation
+// may ask for data the page no longer holds, so it fetches then.
+enum class FetchVisit { fetch, show, leave };
+FetchVisit FetchFirstVisit(const nlohmann::json& params, bool holdsData);
+
+// A page whose reopen lacks its data goes to its parent with "Invalid response from server".
+void LeaveUnfetched(const std::string& parent = "home");
 
 // Plays a tab page's arrival click, never on a back navigation.
 void PlayArrivalSound(const std::string& sound, const nlohmann::json& params);

@@ -359,6 +359,13 @@ TEST_F(DevServerTest, FaultsAfterTheActionSpoilItsReply) {
              EXPECT_EQ(checked.payload["success"], 1);
              EXPECT_TRUE(checked.payload["data"].is_array());
          }},
+        {"missing",
+         [&](const std::string& body) {
+             auto checked = protocol::checkReply(body, salt);
+             ASSERT_TRUE(checked.ok());
+             EXPECT_EQ(checked.payload["success"], 1);
+             EXPECT_EQ(checked.payload["data"], nlohmann::json::object());
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kind);
