@@ -4,6 +4,7 @@
 #include "earlier/lists.hpp"
 #include "engine/system.hpp"
 #include "kit/buttons.hpp"
+#include "kit/conventions.hpp"
 #include "kit/frame.hpp"
 #include "kit/item-rows.hpp"
 #include "kit/purchase-prompt.hpp"
@@ -91,8 +92,8 @@ void addOffers(display::Group& content, double y,
 }  // namespace
 
 PageGroup ShowStorePage(const PageParams& params) {
-    if (::GamePages::StoreNeedsFetch(*params, records::readHeldBuyables(user::info))) {
-        user::getBuyables();
+    const bool held = records::readHeldBuyables(user::info).has_value();
+    if (!::GamePages::HoldsFetched(*params, held, [] { user::getBuyables(); })) {
         return GameUtils::BackgroundPage();
     }
     auto content = display::newGroup();

@@ -83,8 +83,8 @@ std::shared_ptr<display::Group> TrophyBox(const std::string& board, const ColorT
 
 PageGroup ShowTrophiesPage(const PageParams& params) {
     const json rarity = field(*params, "rarity");
-    if (::GamePages::TrophiesNeedFetch(*params, user::info, true)) {
-        user::getTrophies(rarity);
+    if (!::GamePages::HoldsFetched(*params, records::readHeldTrophies(user::info).ok(),
+                                   [rarity] { user::getTrophies(rarity); })) {
         return GameUtils::BackgroundPage();
     }
     GameUtils::MenuPageOptions frame{.bottom = kListBottom,

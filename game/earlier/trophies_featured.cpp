@@ -20,8 +20,9 @@ PageGroup ShowFeaturedTrophiesPage(const PageParams& params) {
         (*params)["id"] = playerId;
     }
     const nlohmann::json owner = (*params)["id"];
-    if (::GamePages::FeaturedNeedsFetch(*params)) {
-        user::getFeaturedTrophies(owner);
+    if (!::GamePages::HoldsFetched(
+            *params, !field(*params, "trophies").is_null(),
+            [owner] { user::getFeaturedTrophies(owner); }, "trophies")) {
         return GameUtils::BackgroundPage();
     }
     const auto rows = ::GamePages::TrophyRows(field(*params, "trophies"),

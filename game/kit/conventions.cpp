@@ -105,6 +105,22 @@ void LeaveUnfetched(const std::string& parent) {
     ShowElsewhere(parent, field(invalid_response(), "error"));
 }
 
+bool HoldsFetched(const nlohmann::json& params, bool holdsData, const std::function<void()>& fetch,
+                  const std::string& parent) {
+    switch (FetchFirstVisit(params, holdsData)) {
+        case FetchVisit::fetch:
+            MarkFetchPass(parent);
+            fetch();
+            return false;
+        case FetchVisit::leave:
+            LeaveUnfetched(parent);
+            return false;
+        case FetchVisit::show:
+            break;
+    }
+    return true;
+}
+
 void PlayArrivalSound(const std::string& sound, const nlohmann::json& params) {
     if (!isSet(field(params, "backtracking"))) {
         playSound(sound);

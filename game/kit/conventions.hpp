@@ -54,6 +54,12 @@ FetchVisit FetchFirstVisit(const nlohmann::json& params, bool holdsData);
 // A page whose reopen lacks its data goes to its parent with "Invalid response from server".
 void LeaveUnfetched(const std::string& parent = "home");
 
+// Does what FetchFirstVisit says: runs the page's fetch, its fetch pass marked with the parent a
+// failure goes to, or leaves for the parent. True when the page is to show the data it holds;
+// else the page shows BackgroundPage meanwhile.
+bool HoldsFetched(const nlohmann::json& params, bool holdsData, const std::function<void()>& fetch,
+                  const std::string& parent = "home");
+
 // Plays a tab page's arrival click, never on a back navigation.
 void PlayArrivalSound(const std::string& sound, const nlohmann::json& params);
 

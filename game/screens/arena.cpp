@@ -45,14 +45,14 @@ void addOpponentRows(display::Group& content,
 
 PageGroup arena(const PageParams& params) {
     globalRegistry.last_table_position.reset();
-    auto page = display::newGroup();
     const auto opponents = records::readArenaOpponents(user::info);
-    if (!opponents || !isSet(field(*params, "api_call"))) {
-        globalRegistry.arena_last_table_position.reset();
-        page->insert(GameUtils::GetBG());
-        user::getOpponents();
-        return {.group = page};
+    if (!HoldsFetched(*params, opponents.has_value(), [] {
+            globalRegistry.arena_last_table_position.reset();
+            user::getOpponents();
+        })) {
+        return BackgroundPage();
     }
+    auto page = display::newGroup();
     PlayArrivalSound("sounds/Rakkle_ArenaClick.mp3", *params);
     auto content = display::newGroup();
     content->insert(leftText("Opponents", 15, 18, 15, true, cl_infotext));

@@ -62,10 +62,6 @@ json MessageListParams(const std::string& types, const std::string& title) {
     return {{"types", types}, {"title", title}};
 }
 
-bool MessagesNeedFetch(const json& params, const json& record) {
-    return !records::readFetchedMessages(record) || !isSet(field(params, "api_call"));
-}
-
 std::vector<std::string> TypesReadOnOpen(const std::string& types) {
     std::vector<std::string> marked;
     for (const std::string& type : util::explode(",", types).value_or(std::vector<std::string>{})) {
@@ -96,15 +92,15 @@ std::string MessageTypes(const json& params) {
 }
 
 bool FetchMessagesFirst(const json& params) {
-    if (!MessagesNeedFetch(params, user::info)) {
-        return false;
-    }
-    const std::string types = MessageTypes(params);
-    if (types == "direct") {
-        user::getBlocks();
-    }
-    user::getMessages(types);
-    return true;
+    const bool held = records::readFetchedMessages(user::info).has_value();
+    auto fetch = [types = MessageTypes(params)] {
+        // The list's own fetch goes first: it is the one a failure leaves the page for.
+        user::getMessages(types);
+        if (types == "direct") {
+            user::getBlocks();
+        }
+    };
+    return !HoldsFetched(params, held, fetch, "messaging");
 }
 
 void MarkReadOnOpen(const std::string& types) {

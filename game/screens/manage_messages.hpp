@@ -15,9 +15,6 @@ namespace GamePages {
 // The params that open the list of the types under the title.
 nlohmann::json MessageListParams(const std::string& types, const std::string& title);
 
-// True when the page must fetch first: no list held, or a fresh visit.
-bool MessagesNeedFetch(const nlohmann::json& params, const nlohmann::json& record);
-
 // The types of the comma list that a shown list marks read at once.
 std::vector<std::string> TypesReadOnOpen(const std::string& types);
 

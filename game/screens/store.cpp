@@ -80,11 +80,6 @@ void addOffers(display::Group& content, double y,
 
 }  // namespace
 
-bool StoreNeedsFetch(const json& params,
-                     const std::optional<std::vector<records::BuyableRecord>>& held) {
-    return !held || !isSet(field(params, "api_call"));
-}
-
 ColorTriple StoreBalanceColour(std::int64_t amount, const BalanceColours& colours) {
     return amount == 0 ? colours.zero : colours.other;
 }
@@ -108,15 +103,11 @@ bool StoreOffersMoreCash(const std::string& deviceModel) {
 }
 
 PageGroup store(const PageParams& params) {
-    auto page = display::newGroup();
     const auto held = records::readHeldBuyables(user::info);
-    if (StoreNeedsFetch(*params, held)) {
-        page->insert(GameUtils::GetBG());
-        // A refused fetch would leave the player on a bare background with no way out.
-        MarkFetchPass("home");
-        user::getBuyables();
-        return {.group = page};
+    if (!HoldsFetched(*params, held.has_value(), [] { user::getBuyables(); })) {
+        return BackgroundPage();
     }
+    auto page = display::newGroup();
     auto content = display::newGroup();
     const double y = addBalances(*content, 10);
     addOffers(*content, y + 10, *held);

@@ -15,10 +15,6 @@
 // bought with one tap. The offers are fetched on every fresh visit.
 namespace GamePages {
 
-// True when the page must fetch the offers first: none held, or a fresh visit.
-bool StoreNeedsFetch(const nlohmann::json& params,
-                     const std::optional<std::vector<records::BuyableRecord>>& held);
-
 // A balance in the zero colour when it is 0, else in the other: red and green on the live page,
 // the bad and good things' colours on the earlier one.
 struct BalanceColours {

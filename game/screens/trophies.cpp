@@ -68,9 +68,8 @@ void addSummary(display::Group& content) {
 
 }  // namespace
 
-bool TrophiesNeedFetch(const json& params, const json& record, bool summaryFetches) {
-    return (summaryFetches || !field(params, "rarity").is_null()) &&
-           (!records::readHeldTrophies(record) || !isSet(field(params, "api_call")));
+bool TrophiesFetchFirst(const json& params) {
+    return !field(params, "rarity").is_null();
 }
 
 std::vector<json> TrophyRows(const json& trophies, TrophyPlace place, bool keepTies) {
@@ -119,13 +118,15 @@ std::shared_ptr<display::Group> TrophyList(const std::string& board, const Color
 }
 
 PageGroup trophies(const PageParams& params) {
-    auto page = display::newGroup();
     const json rarity = field(*params, "rarity");
-    if (TrophiesNeedFetch(*params, user::info)) {
-        page->insert(GameUtils::GetBG());
-        user::getTrophies(rarity);
-        return {.group = page, ._tutorial_not_allowed = true};
+    if (TrophiesFetchFirst(*params) &&
+        !HoldsFetched(*params, records::readHeldTrophies(user::info).ok(),
+                      [rarity] { user::getTrophies(rarity); })) {
+        PageGroup fetching = BackgroundPage();
+        fetching._tutorial_not_allowed = true;
+        return fetching;
     }
+    auto page = display::newGroup();
     const int tier = wholeWithin(num(rarity), 0, 1000);
     const std::string board = GameUtils::GetRarityName(tier);
     const ColorTriple colour = GameUtils::GetRarityColor(tier).value_or(cl_infotext);

@@ -14,11 +14,9 @@
 // or the way to the featured trophies), for one rarity its trophies in their case places.
 namespace GamePages {
 
-// True when the page must fetch first: no trophies are held or the visit is a fresh one, and a
-// rarity is asked for (the live summary draws from the record) or summaryFetches (the earlier one
-// fetches too).
-bool TrophiesNeedFetch(const nlohmann::json& params, const nlohmann::json& record,
-                       bool summaryFetches = false);
+// True when the page shows fetched trophies: a rarity is asked for (the summary draws from the
+// record).
+bool TrophiesFetchFirst(const nlohmann::json& params);
 
 // Where a trophy's place is kept: `position` in the case, `_position` among the featured.
 enum class TrophyPlace { Case, Featured };

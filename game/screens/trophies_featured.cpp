@@ -25,10 +25,6 @@ std::shared_ptr<display::Group> FeaturedEmptyVeil(const std::string& text) {
     return veil;
 }
 
-bool FeaturedNeedsFetch(const json& params) {
-    return field(params, "trophies").is_null() || !isSet(field(params, "api_call"));
-}
-
 std::string FeaturedEmptyText(const json& ownerId, const json& playerId) {
     if (idEq(ownerId, playerId)) {
         return "Feature some trophies by browsing your trophy case and going to the detail page "
@@ -46,12 +42,10 @@ PageGroup trophies_featured(const PageParams& params) {
         (*params)["id"] = playerId;
     }
     const json owner = (*params)["id"];
-    if (FeaturedNeedsFetch(*params)) {
-        page->insert(GameUtils::GetBG());
-        // A refused fetch would leave the player on a bare background with no way out.
-        MarkFetchPass("trophies");
-        user::getFeaturedTrophies(owner);
-        return {.group = page};
+    if (!HoldsFetched(
+            *params, !field(*params, "trophies").is_null(),
+            [owner] { user::getFeaturedTrophies(owner); }, "trophies")) {
+        return BackgroundPage();
     }
     const auto rows = TrophyRows(field(*params, "trophies"), TrophyPlace::Featured);
     if (rows.empty()) {

@@ -13,7 +13,6 @@
 namespace GamePages {
 
 // True when the page must fetch first: no list held in the params, or a fresh visit.
-bool FeaturedNeedsFetch(const nlohmann::json& params);
 
 // The text under "No featured trophies yet": how to feature a trophy for the player's own case,
 // else the note about the other player.

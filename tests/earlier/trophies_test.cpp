@@ -174,23 +174,6 @@ TEST(TrophyRulesOfBothGenerations, SharedPlacesAndTheSummarysFetch) {
     EXPECT_EQ(ids(false), (std::vector<int>{2, 3})) << "live: the later of a place";
     EXPECT_EQ(ids(true), (std::vector<int>{2, 1, 3})) << "earlier: all, in the list's order";
     EXPECT_TRUE(GamePages::TrophyRows(nullptr, GamePages::TrophyPlace::Case, true).empty());
-
-    const json held = {{"trophies", json::array()}};
-    const struct {
-        json params, record;
-        bool live, earlier;
-    } cases[] = {
-        {json::object(), held, false, true},
-        {{{"api_call", true}}, held, false, false},
-        {{{"api_call", true}}, json::object(), false, true},
-        {{{"rarity", 2}}, held, true, true},
-        {{{"rarity", 2}, {"api_call", true}}, held, false, false},
-        {{{"rarity", 2}, {"api_call", true}}, json::object(), true, true},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(GamePages::TrophiesNeedFetch(c.params, c.record), c.live) << c.params;
-        EXPECT_EQ(GamePages::TrophiesNeedFetch(c.params, c.record, true), c.earlier) << c.params;
-    }
 }
 
 }  // namespace

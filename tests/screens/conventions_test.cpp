@@ -20,6 +20,40 @@ using testsupport::ScreenFixture;
 
 namespace display = engine::display;
 
+TEST(FetchFirst, AReopenNeverFetchesAgainButABackNavigationMay) {
+    using GamePages::FetchVisit;
+    const struct {
+        json params;
+        bool holds;
+        FetchVisit visit;
+    } cases[] = {
+        {json::object(), true, FetchVisit::fetch},
+        {json::object(), false, FetchVisit::fetch},
+        {{{"api_call", true}}, true, FetchVisit::show},
+        {{{"api_call", true}}, false, FetchVisit::leave},
+        {{{"api_call", true}, {"backtracking", true}}, true, FetchVisit::show},
+        {{{"api_call", true}, {"backtracking", true}}, false, FetchVisit::fetch},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(GamePages::FetchFirstVisit(c.params, c.holds), c.visit) << c.params << c.holds;
+    }
+}
+
+TEST(FetchFirst, AReopenWithoutItsDataLeavesForTheParentWithTheError) {
+    ScreenFixture screens;
+    screens.stubPages({"trophies", "home"});
+    user::info = testsupport::playerRecord({}, {});
+    bool fetched = false;
+    EXPECT_FALSE(GamePages::HoldsFetched(
+        {{"api_call", true}}, false, [&] { fetched = true; }, "trophies"));
+    screens.settle();
+    EXPECT_FALSE(fetched);
+    EXPECT_EQ(globalRegistry.current_page_name, "trophies");
+    EXPECT_TRUE(screens.showing("Invalid response from server"));
+    EXPECT_TRUE(GamePages::HoldsFetched({{"api_call", true}}, true, [&] { fetched = true; }));
+    EXPECT_FALSE(fetched);
+}
+
 TEST(ListFrame, BackgroundVeilListTopBarAndMenuBarLieInThatOrder) {
     ScreenFixture screens;
     user::info = testsupport::playerRecord({}, {});

@@ -203,8 +203,8 @@ TEST_F(Messages, AFailedFetchOrMarkShowsTheServersErrorAndLeavesTheMessageUnread
     fault("api/get_messages", "Mailbag%20lost");
     visit("manage_messages", {{"types", "direct"}, {"title", "Player Messages"}});
     EXPECT_TRUE(showing("Mailbag lost"));
-    EXPECT_FALSE(showing("No Messages")) << "the background only";
-    EXPECT_EQ(listView(), nullptr);
+    EXPECT_FALSE(showing("No Messages"));
+    EXPECT_TRUE(onShow("messaging")) << "back where the list was asked for, not on its background";
     GameUtils::KillModal();
 
     fault("api/mark_as_read", "Ink%20spilt");

@@ -141,22 +141,8 @@ TEST(TrophyRules, PlacesInOrderTheLaterOfTwoInOnePlaceAndWhenToFetch) {
         1u);
     EXPECT_TRUE(GamePages::TrophyRows(nullptr, GamePages::TrophyPlace::Case).empty());
 
-    const json held = {{"trophies", json::array()}};
-    struct Case {
-        json params, record;
-        bool fetch;
-    };
-    const Case cases[] = {
-        {json::object(), json::object(), false},
-        {{{"rarity", 2}}, held, true},
-        {{{"rarity", 2}, {"api_call", true}}, json::object(), true},
-        {{{"rarity", 2}, {"api_call", true}}, held, false},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(GamePages::TrophiesNeedFetch(c.params, c.record), c.fetch) << c.params;
-    }
-    EXPECT_TRUE(GamePages::FeaturedNeedsFetch({{"trophies", json::array()}}));
-    EXPECT_FALSE(GamePages::FeaturedNeedsFetch({{"trophies", json::array()}, {"api_call", true}}));
+    EXPECT_FALSE(GamePages::TrophiesFetchFirst(json::object()));
+    EXPECT_TRUE(GamePages::TrophiesFetchFirst({{"rarity", 2}}));
     EXPECT_NE(GamePages::FeaturedEmptyText("7", 7), GamePages::FeaturedEmptyText(8, 7));
 }
 

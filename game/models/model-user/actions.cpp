@@ -208,6 +208,14 @@ json& stats(std::string_view action) {
     return data;
 }
 
+const json& requireList(const json& reply, const std::string& key, std::string_view action) {
+    const json& list = field(field(reply, "data"), key);
+    if (!list.is_array()) {
+        throw BadReply(std::string(action) + ": the reply carries no " + key + " list");
+    }
+    return list;
+}
+
 // The reply's value, or the old one when the reply lacks it.
 void takeIfSent(json& record, const std::string& key, const json& value) {
     if (!value.is_null()) {

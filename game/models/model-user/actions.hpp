@@ -69,6 +69,10 @@ void clientReset();
 // The record's stats for a reply to patch, made a record when they are none; raises, naming the
 // action, without a player record.
 nlohmann::json& stats(std::string_view action);
+// The list the reply's data carries under the key, which a page's fetch cannot do without; raises
+// BadReply, naming the action, when the data lacks it or holds something else there.
+const nlohmann::json& requireList(const nlohmann::json& reply, const std::string& key,
+                                  std::string_view action);
 // The reply's value, or the old one when the reply lacks it.
 void takeIfSent(nlohmann::json& record, const std::string& key, const nlohmann::json& value);
 // The reply's value as a number; absent (which stops a countdown) when the reply lacks it.

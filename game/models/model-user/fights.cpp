@@ -60,8 +60,9 @@ void getOpponents() {
     runAction("api/get_opponents", json::object(),
               whileOnPage({.onSuccess =
                                [](const json& reply) {
-                                   requireRecord("getOpponents")["opponents"] =
-                                       field(field(reply, "data"), "opponents");
+                                   const json& opponents =
+                                       requireList(reply, "opponents", "getOpponents");
+                                   requireRecord("getOpponents")["opponents"] = opponents;
                                    if (globalRegistry.current_page_name == "arena") {
                                        globalRegistry.tempData.push_back("opponents");
                                        openPage("arena", {{"api_call", true}});

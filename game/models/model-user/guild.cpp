@@ -272,7 +272,7 @@ void getTrophies(const json& rarity) {
               {.onSuccess =
                    [rarity](const json& reply) {
                        const json& data = field(reply, "data");
-                       keepTemporarily("trophies", field(data, "trophies"));
+                       keepTemporarily("trophies", requireList(reply, "trophies", "getTrophies"));
                        record("getTrophies")["summary"] = field(data, "summary");
                        json params = {{"api_call", true}};
                        if (!param(rarity).is_null()) {
@@ -286,8 +286,9 @@ void getTrophies(const json& rarity) {
 void getFeaturedTrophies(const json& playerId) {
     runAction("api/featured_trophies_get", {{"id", param(playerId)}},
               {.onSuccess = [playerId](const json& reply) {
-                  json params = {{"api_call", true},
-                                 {"trophies", field(field(reply, "data"), "featured_trinkles")}};
+                  json params = {
+                      {"api_call", true},
+                      {"trophies", requireList(reply, "featured_trinkles", "getFeaturedTrophies")}};
                   if (!param(playerId).is_null()) {
                       params["id"] = playerId;
                   }

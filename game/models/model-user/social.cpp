@@ -145,9 +145,10 @@ void getMessages(const json& types, const json& unread, const std::string& page)
     json params = {{"types", types.is_string() ? types : json()},
                    {"unread_only", unread.is_number() ? unread : json()}};
     runAction("api/get_messages", params, {.onSuccess = [page](const json& reply) {
+                  const json& messages = requireList(reply, "messages", "getMessages");
                   globalRegistry.tempData.push_back("fetched_messages");
                   if (info.is_object()) {
-                      info["fetched_messages"] = field(field(reply, "data"), "messages");
+                      info["fetched_messages"] = messages;
                   }
                   json params = currentParams();
                   params["api_call"] = true;

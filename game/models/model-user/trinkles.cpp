@@ -224,7 +224,7 @@ void buySpecial(const json& buyableId) {
 
 void getBuyables() {
     runAction("api/get_buyables", json::object(), {.onSuccess = [](const json& reply) {
-                  const json& buyables = field(field(reply, "data"), "buyables");
+                  const json& buyables = requireList(reply, "buyables", "getBuyables");
                   requireRecord("getBuyables")["buyables"] = buyables;
                   // Before the content record arrives there is nothing to add the offers to.
                   if (GameContent::info.is_object()) {
@@ -246,7 +246,7 @@ void getRakkleSites(const std::string& page) {
               {.onSuccess =
                    [page](const json& reply) {
                        const json& data = field(reply, "data");
-                       openPage(page, {{"sites", field(data, "sites")},
+                       openPage(page, {{"sites", requireList(reply, "sites", "getRakkleSites")},
                                        {"unlocked", field(data, "unlocked")},
                                        {"trinkletypehash", field(data, "trinkletypehash")},
                                        {"no_rakkle", true}});
