@@ -105,6 +105,7 @@ void installStore(engine::Runtime& runtime, const protocol::Settings& appSetting
     bool android = engine::system::current().profile().platformName == "Android";
     settings.availableStores = {android ? "google" : "apple"};
     settings.dataDir = engine::files::current().data();
+    settings.receiptKey = appSettings.text("store_receipt_key");
     for (const Pack& pack : packs) {
         if (appSettings.has(pack.setting)) {
             settings.products.push_back({.productIdentifier = appSettings.text(pack.setting),

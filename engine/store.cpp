@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <random>
 
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
+
 #include "engine/files.hpp"
 #include "engine/guard.hpp"
 #include "engine/runtime.hpp"
@@ -29,6 +32,20 @@ std::string receiptFor(const std::string& store, const Transaction& t) {
 }
 
 }  // namespace
+
+std::string receiptSignature(const std::string& receipt, const std::string& key) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()),
+         reinterpret_cast<const unsigned char*>(receipt.data()), receipt.size(), digest, &length);
+    std::string hex;
+    char pair[3];
+    for (unsigned int k = 0; k < length; ++k) {
+        std::snprintf(pair, sizeof pair, "%02x", digest[k]);
+        hex += pair;
+    }
+    return hex;
+}
 
 nlohmann::json toJson(const Transaction& t) {
     return {{"state", t.state},           {"productIdentifier", t.productIdentifier},
@@ -107,6 +124,9 @@ bool Store::purchase(const std::string& productIdentifier) {
     } else if (outcome == Outcome::Purchased) {
         t.state = "purchased";
         t.receipt = receiptFor(target_, t);
+        if (!settings_.receiptKey.empty()) {
+            t.signature = receiptSignature(t.receipt, settings_.receiptKey);
+        }
     } else if (outcome == Outcome::Cancelled) {
         t.state = "cancelled";
     } else {

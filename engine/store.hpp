@@ -48,7 +48,13 @@ struct Settings {
     std::vector<Product> products;                // what the store sells
     Outcome defaultOutcome = Outcome::Purchased;  // for purchases no script covers
     std::filesystem::path dataDir;                // where unfinished transactions are kept
+    // Signs each receipt, as a real store signs its own: the signature is the receipt's
+    // HMAC-SHA256 under this key, in lower-case hex. Empty: receipts go unsigned.
+    std::string receiptKey;
 };
+
+// The signature a store with the key gives the receipt.
+std::string receiptSignature(const std::string& receipt, const std::string& key);
 
 // The in-app store stand-in. Purchases complete as the script says (then as the default);
 // every report comes later on the loop. A transaction stays unfinished, kept in a file of the

@@ -78,11 +78,13 @@ nlohmann::json purchaseRefusal(const std::string& text, bool final) {
     return payload;
 }
 
-// The store's receipt names the product and the transaction it was given for.
-bool receiptMatches(const std::string& encoded, const std::string& productId,
+// The store signed the receipt, which names the product and the transaction it was given for.
+bool receiptMatches(const Call& call, const std::string& productId,
                     const std::string& transactionId) {
-    std::optional<std::string> text = decodeBase64Url(encoded);
-    if (!text) {
+    std::optional<std::string> text = decodeBase64Url(call.param("transaction_receipt"));
+    std::optional<std::string> signature = decodeBase64Url(call.param("transaction_signature"));
+    if (!text || !signature || call.receiptKey.empty() ||
+        !sameSecret(*signature, hmacSha256Hex(call.receiptKey, *text))) {
         return false;
     }
     auto receipt = nlohmann::json::parse(*text, nullptr, false);
@@ -103,8 +105,7 @@ nlohmann::json inappPurchase(Call& call) {
     if (!products.contains(productId)) {
         return purchaseRefusal("That product is not sold here", true);
     }
-    if (transactionId.empty() ||
-        !receiptMatches(call.param("transaction_receipt"), productId, transactionId)) {
+    if (transactionId.empty() || !receiptMatches(call, productId, transactionId)) {
         return purchaseRefusal("The purchase could not be checked", true);
     }
     auto& credited = call.world.part("purchases")["credited"];

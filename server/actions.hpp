@@ -18,6 +18,7 @@ struct Call {
     const protocol::Params& params;
     std::int64_t now;                              // the server clock, whole seconds
     std::string origin = "http://127.0.0.1:9601";  // the server's own address, no "/" after it
+    std::string receiptKey;                        // the key the store signs its receipts with
 
     // The parameter's text; "" when the request does not carry it.
     std::string param(const std::string& name) const;

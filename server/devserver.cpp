@@ -289,7 +289,7 @@ nlohmann::json DevServer::Impl::perform(const std::string& path, const protocol:
     }
     std::lock_guard lock(mutex);
     Call call{world, params, static_cast<std::int64_t>(std::time(nullptr)),
-              "http://" + options.host + ":" + std::to_string(port)};
+              "http://" + options.host + ":" + std::to_string(port), options.receiptKey};
     nlohmann::json payload;
     try {
         payload = action->second(call);

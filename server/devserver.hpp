@@ -11,6 +11,7 @@ struct Options {
     std::string host = "127.0.0.1";  // loopback only
     int port = 9601;                 // 0 picks a free port
     std::string salt;                // the API salt requests and replies are signed with
+    std::string receiptKey;          // the key the store signs its receipts with
     std::string seedDir = World::shippedSeedDir();
     std::string worldDir;      // where the world is kept between runs; "" keeps it in memory only
     bool logRequests = false;  // one line on stdout per request

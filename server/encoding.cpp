@@ -1,6 +1,8 @@
 #include "server/encoding.hpp"
 
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
+#include <openssl/hmac.h>
 
 #include <stdexcept>
 
@@ -98,6 +100,22 @@ std::string sha256Hex(std::string_view text) {
     }
     digest.resize(length);
     return toHex(digest);
+}
+
+std::string hmacSha256Hex(std::string_view key, std::string_view text) {
+    std::vector<unsigned char> digest(EVP_MAX_MD_SIZE);
+    unsigned int length = 0;
+    if (HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()),
+             reinterpret_cast<const unsigned char*>(text.data()), text.size(), digest.data(),
+             &length) == nullptr) {
+        throw std::runtime_error("cannot take an HMAC");
+    }
+    digest.resize(length);
+    return toHex(digest);
+}
+
+bool sameSecret(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
 }
 
 }  // namespace devserver

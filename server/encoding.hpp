@@ -19,4 +19,10 @@ std::string toHex(const std::vector<unsigned char>& bytes);
 // The SHA-256 digest of the text in lower-case hex.
 std::string sha256Hex(std::string_view text);
 
+// The HMAC-SHA256 of the text under the key in lower-case hex.
+std::string hmacSha256Hex(std::string_view key, std::string_view text);
+
+// True when the two texts are the same, in a time that does not tell where they differ.
+bool sameSecret(std::string_view a, std::string_view b);
+
 }  // namespace devserver

@@ -74,6 +74,7 @@ int run(const CommandLine& line) {
     options.host = settings.text("devserver_host");
     options.port = portFrom(line.port ? *line.port : settings.text("devserver_port"));
     options.salt = settings.text("api_salt");
+    options.receiptKey = settings.text("store_receipt_key");
     options.worldDir = line.world;
     options.logRequests = true;
 

@@ -97,6 +97,26 @@ TEST(Store, PurchasesCompleteAsScriptedThenAsTheDefault) {
     EXPECT_TRUE(s.unfinished().empty());
 }
 
+TEST(Store, AStoreWithAKeySignsEachReceiptAndOneWithoutLeavesThemUnsigned) {
+    Harness h;
+    for (const std::string key : {"receipts-key", ""}) {
+        Heard heard;
+        store::Settings settings = settingsIn("");
+        settings.receiptKey = key;
+        auto& s = h.runtime().install(std::make_unique<store::Store>(settings));
+        s.init("apple", heard.listener());
+        s.purchase("cash.10");
+        h.step();
+        ASSERT_EQ(heard.transactions.size(), 1u);
+        const store::Transaction& t = heard.transactions[0];
+        EXPECT_EQ(t.signature, key.empty() ? "" : store::receiptSignature(t.receipt, key)) << key;
+        h.runtime().uninstall<store::Store>();
+    }
+    // The standard HMAC-SHA256, so a server checks it with any library.
+    EXPECT_EQ(store::receiptSignature("The quick brown fox jumps over the lazy dog", "key"),
+              "f7bc83f430538424b13298e6aa6fb143ef4d59a14946175997479dbc2d1a3cd8");
+}
+
 TEST(Store, ProductsComeInTheOrderAskedWithUnknownOnesListedApart) {
     Harness h;
     auto settings = settingsIn("");

@@ -16,6 +16,7 @@ devserver::Options runOptions(const std::string& salt, const std::string& worldD
     devserver::Options options;
     options.port = 0;
     options.salt = salt;
+    options.receiptKey = shippedReceiptKey();
     options.worldDir = worldDir;
     return options;
 }
@@ -28,6 +29,10 @@ std::string shippedSettingsPath() {
 
 std::string shippedSalt() {
     return protocol::Settings::load(shippedSettingsPath()).text("api_salt");
+}
+
+std::string shippedReceiptKey() {
+    return protocol::Settings::load(shippedSettingsPath()).text("store_receipt_key");
 }
 
 DevServerRun::DevServerRun(const std::string& worldDir)

@@ -13,6 +13,8 @@ namespace testsupport {
 // The shipped settings file, read without environment overrides.
 std::string shippedSettingsPath();
 std::string shippedSalt();
+// The key of the shipped settings that the store signs its receipts with.
+std::string shippedReceiptKey();
 
 // A development server in this process on a free loopback port, signing with the shipped salt.
 // The world starts from the shipped starting files and stays in memory unless a directory is given.

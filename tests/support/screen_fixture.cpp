@@ -204,6 +204,7 @@ engine::store::Store& ScreenFixture::installStore(
     settings.products = products;
     settings.canLoadProducts = canLoadProducts;
     settings.dataDir = dataDir_;
+    settings.receiptKey = shippedReceiptKey();
     return harness().runtime().install(std::make_unique<engine::store::Store>(settings));
 }
 

@@ -232,14 +232,14 @@ TEST_F(Account, ACreditOpensTheStoreAndShowsItsMessagesOneAfterTheOther) {
     auto& platform = installStore({accounttest::kPack});
     platform.init("apple", user::transactionCallback);
     platform.purchase(accounttest::kPack.productIdentifier);
-    std::string receipt = platform.unfinished().at(0).receipt;
+    const engine::store::Transaction bought = platform.unfinished().at(0);
     settle();
 
     auto params = lastSent();
     EXPECT_EQ(params["product_id"], accounttest::kPack.productIdentifier);
     EXPECT_EQ(params["platform"], "ios");
-    EXPECT_EQ(params["transaction_signature"], "");
-    EXPECT_EQ(params["transaction_receipt"], engine::base64::encodeUrlSafe(receipt));
+    EXPECT_EQ(params["transaction_signature"], engine::base64::encodeUrlSafe(bought.signature));
+    EXPECT_EQ(params["transaction_receipt"], engine::base64::encodeUrlSafe(bought.receipt));
     ASSERT_FALSE(visits.empty());
     EXPECT_EQ(opened().back().name, "store");
     EXPECT_EQ(user::info["data"]["money_premium"], 25);
