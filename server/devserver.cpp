@@ -3,6 +3,7 @@
 #include "protocol/reply.hpp"
 #include "protocol/settings.hpp"
 #include "server/actions.hpp"
+#include "server/encoding.hpp"
 #include "server/faults.hpp"
 #include "server/pages.hpp"
 
@@ -114,6 +115,9 @@ struct DevServer::Impl {
             throw std::runtime_error("the development server listens on loopback only, not " +
                                      options.host);
         }
+        if (options.controlToken.empty()) {
+            options.controlToken = randomHex(16);
+        }
         routes();
     }
 
@@ -187,9 +191,18 @@ void DevServer::Impl::routes() {
     });
 }
 
+// Only a caller that was told the token may list, reset or spoil what the server does.
 void DevServer::Impl::control(const std::string& pattern, httplib::Server::Handler handler) {
-    http.Get(pattern, handler);
-    http.Post(pattern, handler);
+    auto guarded = [this, handler = std::move(handler)](const httplib::Request& req,
+                                                        httplib::Response& res) {
+        if (!sameSecret(req.get_header_value(kControlTokenHeader), options.controlToken)) {
+            sendJson(res, {{"error", "the control token is missing or wrong"}}, 403);
+            return;
+        }
+        handler(req, res);
+    };
+    http.Get(pattern, guarded);
+    http.Post(pattern, guarded);
 }
 
 void DevServer::Impl::setFault(const httplib::Request& req, httplib::Response& res) {
@@ -398,6 +411,10 @@ void DevServer::stop() {
 
 int DevServer::port() const {
     return impl_->port;
+}
+
+const std::string& DevServer::controlToken() const {
+    return impl_->options.controlToken;
 }
 
 }  // namespace devserver

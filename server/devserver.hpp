@@ -15,7 +15,12 @@ struct Options {
     std::string seedDir = World::shippedSeedDir();
     std::string worldDir;      // where the world is kept between runs; "" keeps it in memory only
     bool logRequests = false;  // one line on stdout per request
+    // What a control page's request carries in kControlTokenHeader; "" makes a random one.
+    std::string controlToken;
 };
+
+// The header of the control token: a page the web view shows cannot send it.
+inline constexpr const char* kControlTokenHeader = "X-Drossmoor-Control-Token";
 
 // The development game server: answers the client's signed actions from a small world, serves
 // the web host's pages, and for tests lists what it received and injects faults per path
@@ -38,6 +43,7 @@ class DevServer {
     void stop();
 
     int port() const;
+    const std::string& controlToken() const;
 
   private:
     struct Impl;

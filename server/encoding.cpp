@@ -3,6 +3,7 @@
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
+#include <openssl/rand.h>
 
 #include <stdexcept>
 
@@ -112,6 +113,14 @@ std::string hmacSha256Hex(std::string_view key, std::string_view text) {
     }
     digest.resize(length);
     return toHex(digest);
+}
+
+std::string randomHex(std::size_t bytes) {
+    std::vector<unsigned char> random(bytes);
+    if (RAND_bytes(random.data(), static_cast<int>(random.size())) != 1) {
+        throw std::runtime_error("no random bytes");
+    }
+    return toHex(random);
 }
 
 bool sameSecret(std::string_view a, std::string_view b) {

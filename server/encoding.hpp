@@ -22,6 +22,9 @@ std::string sha256Hex(std::string_view text);
 // The HMAC-SHA256 of the text under the key in lower-case hex.
 std::string hmacSha256Hex(std::string_view key, std::string_view text);
 
+// As many random bytes in lower-case hex; throws std::runtime_error without a random source.
+std::string randomHex(std::size_t bytes);
+
 // True when the two texts are the same, in a time that does not tell where they differ.
 bool sameSecret(std::string_view a, std::string_view b);
 

@@ -88,6 +88,7 @@ int run(const CommandLine& line) {
     devserver::DevServer server(options);
     int port = server.bind();
     std::printf("listening on http://%s:%d/\n", options.host.c_str(), port);
+    std::printf("control token: %s\n", server.controlToken().c_str());
     std::fflush(stdout);
     std::thread waiter([&] {
         int signal = 0;

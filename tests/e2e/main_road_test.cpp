@@ -20,7 +20,7 @@ class MainRoad : public ::testing::Test, protected testsupport::BinaryWalk {
   protected:
     void fault(const std::string& query) {
         httplib::Client http("127.0.0.1", server.port());
-        ASSERT_TRUE(http.Get("/_control/fault?" + query)) << query;
+        ASSERT_TRUE(http.Get("/_control/fault?" + query, server.controlHeaders())) << query;
     }
     static std::string bytesOf(const std::string& file) {
         std::ifstream in(file, std::ios::binary);

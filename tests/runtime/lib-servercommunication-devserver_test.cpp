@@ -50,7 +50,7 @@ class DevServerLink : public ::testing::Test {
 
     json control(const std::string& path) {
         httplib::Client http("127.0.0.1", server.port());
-        auto result = http.Get(path);
+        auto result = http.Get(path, server.controlHeaders());
         if (!result || result->status != 200) {
             ADD_FAILURE() << path << " failed";
             return nullptr;

@@ -5,8 +5,8 @@
 #include "engine/resources.hpp"
 #include "kit/buttons.hpp"
 #include "kit/lib-game-utils.hpp"
-#include "models/model-user/model-user.hpp"
 #include "models/model-user/fights.hpp"
+#include "models/model-user/model-user.hpp"
 #include "models/model-user/trinkles.hpp"
 #include "runtime/lib-debug.hpp"
 #include "runtime/pages.hpp"
@@ -52,7 +52,8 @@ TEST(TapTesterOnTheDevServer, TapsForSixtySecondsWithoutAnUncaughtError) {
     }
     TapTester::reset();
     httplib::Client http("127.0.0.1", server.port());
-    auto requests = nlohmann::json::parse(http.Get("/_control/requests")->body);
+    auto requests =
+        nlohmann::json::parse(http.Get("/_control/requests", server.controlHeaders())->body);
     int actions = 0;
     for (const auto& request : requests) {
         EXPECT_NE(request["path"], "api/report_error") << "an uncaught error was reported";

@@ -43,13 +43,13 @@ class DevServerTest : public ::testing::Test {
     }
 
     nlohmann::json control(const std::string& what, const httplib::Params& query = {}) {
-        auto result = client_->Get("/_control/" + what, query, httplib::Headers{});
+        auto result = client_->Get("/_control/" + what, query, run_->controlHeaders());
         EXPECT_TRUE(result) << what;
         return result ? nlohmann::json::parse(result->body, nullptr, false) : nullptr;
     }
 
     void fault(const httplib::Params& query) {
-        auto result = client_->Get("/_control/fault", query, httplib::Headers{});
+        auto result = client_->Get("/_control/fault", query, run_->controlHeaders());
         ASSERT_TRUE(result);
         ASSERT_EQ(result->status, 200) << result->body;
     }
@@ -73,6 +73,23 @@ TEST_F(DevServerTest, GetUserAnswersTheWholePlayerSigned) {
     EXPECT_FALSE(data.contains("auth"));
     EXPECT_FALSE(data.contains("guild"));
     EXPECT_TRUE(reply["server_time"].is_number());
+}
+
+// A page in the web view can make a GET to any local address, but it cannot add a header.
+TEST_F(DevServerTest, ControlPagesAnswerOnlyARequestWithTheToken) {
+    for (const char* page : {"requests", "reset", "world", "fault?action=api/get_user&kind=drop"}) {
+        const std::string path = std::string("/_control/") + page;
+        for (const httplib::Headers& headers :
+             {httplib::Headers{}, httplib::Headers{{devserver::kControlTokenHeader, "guess"}}}) {
+            auto refused = client_->Get(path, headers);
+            ASSERT_TRUE(refused) << path;
+            EXPECT_EQ(refused->status, 403) << path;
+        }
+    }
+    EXPECT_TRUE(payload("api/get_user", {{"device_id", "drossmoor-dev-device"}, {"user_id", "1"}})
+                    .value("success", 0) == 1)
+        << "the refused fault was never set";
+    EXPECT_EQ(client_->Get("/_control/requests", run_->controlHeaders())->status, 200);
 }
 
 TEST_F(DevServerTest, GetUserRefusesAnAccountThisDeviceIsNotSignedInTo) {
@@ -413,7 +430,7 @@ TEST_F(DevServerTest, FaultControlRefusesWhatItCannotDo) {
         {{"action", "api/get_user"}, {"kind", "drop"}, {"count", "0"}},
     };
     for (const auto& query : cases) {
-        auto result = client_->Get("/_control/fault", query, httplib::Headers{});
+        auto result = client_->Get("/_control/fault", query, run_->controlHeaders());
         ASSERT_TRUE(result);
         EXPECT_EQ(result->status, 400) << result->body;
         EXPECT_TRUE(nlohmann::json::parse(result->body).contains("error"));

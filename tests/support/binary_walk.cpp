@@ -78,7 +78,7 @@ bool BinaryWalk::shows(const nlohmann::json& tree, const std::string& key,
 
 int BinaryWalk::received(const std::string& action) const {
     httplib::Client http("127.0.0.1", server.port());
-    auto result = http.Get("/_control/requests");
+    auto result = http.Get("/_control/requests", server.controlHeaders());
     int n = 0;
     for (const auto& request : nlohmann::json::parse(result ? result->body : "[]")) {
         n += request["path"] == action ? 1 : 0;

@@ -38,6 +38,10 @@ std::string shippedReceiptKey() {
 DevServerRun::DevServerRun(const std::string& worldDir)
     : salt_(shippedSalt()), server_(runOptions(salt_, worldDir)), port_(server_.start()) {}
 
+httplib::Headers DevServerRun::controlHeaders() const {
+    return {{devserver::kControlTokenHeader, server_.controlToken()}};
+}
+
 std::string DevServerRun::url() const {
     return "http://127.0.0.1:" + std::to_string(port_) + "/";
 }

@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include <httplib.h>
 #include <nlohmann/json.hpp>
 
 #include "protocol/request.hpp"
@@ -25,6 +26,8 @@ class DevServerRun {
     int port() const { return port_; }
     std::string url() const;  // "http://127.0.0.1:<port>/"
     const std::string& salt() const { return salt_; }
+    // The headers a request to a control page carries.
+    httplib::Headers controlHeaders() const;
 
     // Sends one action signed as the game signs it, from the player on the device (with a fixed
     // ts unless given), and answers the reply's payload; null, failing the test, without an answer.

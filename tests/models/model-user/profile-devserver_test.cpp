@@ -138,7 +138,7 @@ TEST_F(DevServerProfile, ANewPasswordLogsInAndTheOldOneNoLonger) {
     EXPECT_EQ(login("heather")["success"], 1);
     EXPECT_EQ(login("moonstone")["error"], "Wrong user name or password");
 
-    auto listed = client.Get("/_control/requests");
+    auto listed = client.Get("/_control/requests", run.controlHeaders());
     ASSERT_TRUE(listed);
     EXPECT_EQ(listed->body.find(fresh), std::string::npos) << "the request list masks it";
 }
@@ -164,7 +164,7 @@ TEST_F(DevServerProfile, FriendsAreTheOtherLinkedPlayersAndOneFacebookAccountLin
     EXPECT_FALSE(friends[0]["user"].contains("auth"));
 
     for (const char* control : {"/_control/requests", "/_control/world"}) {
-        auto shown = client.Get(control);
+        auto shown = client.Get(control, run.controlHeaders());
         ASSERT_TRUE(shown);
         EXPECT_EQ(shown->body.find("tok-m"), std::string::npos) << control;
     }
