@@ -121,6 +121,7 @@ TEST_F(Leaderboard, AGuildEntryWithoutAGuildIsSkippedAndTheRanksCloseUp) {
                                          {{"num_trophies", 3}},
                                          {{"guild", nullptr}},
                                          {{"guild", {{"id", 5}, {"name", "Salt Pans"}}}}});
+    user::info["leaders_asked"] = {{"type", "guilds"}};
     visit("leaderboard", {{"mode", "guilds"}, {"api_call", true}});
     EXPECT_TRUE(showing("Reed Cutters"));
     EXPECT_TRUE(showing("Salt Pans"));
@@ -133,6 +134,7 @@ TEST_F(Leaderboard, AGuildWithoutAnIdOpensNoHallRatherThanThePlayersOwn) {
     user::info["leaders"] = json::array({{{"guild", {{"name", "Reed Cutters"}}}},
                                          {{"guild", {{"id", -4}, {"name", "Salt Pans"}}}},
                                          {{"guild", {{"id", "6"}, {"name", "Bell Divers"}}}}});
+    user::info["leaders_asked"] = {{"type", "guilds"}};
     visit("leaderboard", {{"mode", "guilds"}, {"api_call", true}});
     for (const char* name : {"Reed Cutters", "Salt Pans"}) {
         const std::size_t before = opened().size();
@@ -177,20 +179,29 @@ TEST_F(Leaderboard, EmptyBoardsShowTheVeilInTheBoardsColourUnderTheStrips) {
     struct Case {
         const char* page;
         json params;
+        json asked;  // the board the held list was fetched for
         const char* title;
         ColorTriple colour;
     };
     const Case cases[] = {
         {"leaderboard",
          {{"rarity", "14"}},
+         {{"type", "users"}, {"rarity", 14}},
          "No Limited leaders yet",
          *GameUtils::GetRarityColor(14)},
-        {"leaderboard", {{"mode", "guilds"}}, "No Overall leaders yet", cl_infotext},
-        {"leaderboard_strength", json::object(), "No Overall leaders yet", cl_infotext},
+        {"leaderboard",
+         {{"mode", "guilds"}},
+         {{"type", "guilds"}},
+         "No Overall leaders yet",
+         cl_infotext},
+        {"leaderboard_strength", json::object(), json::object(), "No Overall leaders yet",
+         cl_infotext},
     };
     for (const Case& c : cases) {
         user::info["leaders"] = json::array();
         user::info["strength_leaders"] = json::array();
+        user::info["leaders_asked"] = c.asked;
+        user::info["strength_leaders_asked"] = c.asked;
         user::info["hill_kings"] = {{"day", {{"id", 2}, {"user_name", "tomas"}}}};
         json params = c.params;
         params["api_call"] = true;
