@@ -219,6 +219,41 @@ TEST_F(Leaderboard, EmptyBoardsShowTheVeilInTheBoardsColourUnderTheStrips) {
     EXPECT_EQ(received("api/leaders") + received("api/leaders_attack_defense"), 0);
 }
 
+TEST(LeaderboardDecisions, ABoardIsHeldOnlyForTheModeAndRarityItWasAskedFor) {
+    using GamePages::FetchVisit;
+    struct Case {
+        const char* what;
+        std::string mode;
+        json rarity;
+        FetchVisit visit;
+    };
+    const json record = {{"leaders", json::array()},
+                         {"leaders_asked", {{"type", "users"}, {"rarity", 14}}}};
+    const Case cases[] = {
+        {"the board asked", "users", 14, FetchVisit::show},
+        {"its rarity as text", "users", "14", FetchVisit::show},
+        {"another rarity", "users", 5, FetchVisit::fetch},
+        {"every rarity", "users", nullptr, FetchVisit::fetch},
+        {"the guilds of that rarity", "guilds", 14, FetchVisit::fetch},
+    };
+    for (const Case& c : cases) {
+        const json back = {{"rarity", c.rarity}, {"api_call", true}, {"backtracking", true}};
+        EXPECT_EQ(
+            GamePages::LeaderboardVisit(back, record, GamePages::LeaderboardAsked(c.mode, back)),
+            c.visit)
+            << c.what;
+    }
+    const json strength = {{"strength_leaders", json::array()},
+                           {"strength_leaders_asked", json::object()}};
+    EXPECT_EQ(GamePages::StrengthLeaderboardVisit({{"api_call", true}}, strength),
+              FetchVisit::show);
+    EXPECT_EQ(GamePages::StrengthLeaderboardVisit({{"api_call", true}, {"rarity", 5}}, strength),
+              FetchVisit::leave);
+    EXPECT_EQ(GamePages::StrengthLeaderboardVisit({{"api_call", true}}, {{"strength_leaders", 1}}),
+              FetchVisit::leave)
+        << "a list without the board it was asked for";
+}
+
 TEST(LeaderboardDecisions, TheBoardIsNamedByItsRarityReadAsANumber) {
     struct Case {
         json rarity;
