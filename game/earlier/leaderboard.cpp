@@ -2,6 +2,7 @@
 
 #include "earlier/frame.hpp"
 #include "earlier/list-rows.hpp"
+#include "kit/conventions.hpp"
 #include "kit/frame.hpp"
 #include "kit/player-rows.hpp"
 #include "kit/ranked-rows.hpp"
@@ -62,6 +63,27 @@ void addBoard(display::Group& content, const ::GamePages::BoardName& board, std:
     }
 }
 
+// The held board's rows under its heading, or the empty board's veil.
+void addLeaders(display::Group& content, GameUtils::ListScreen& screen, bool guilds,
+                const ::GamePages::BoardName& board) {
+    const std::vector<records::GuildLeader> guildEntries =
+        guilds ? records::readGuildLeaders(user::info).value_or(std::vector<records::GuildLeader>{})
+               : std::vector<records::GuildLeader>{};
+    const std::vector<json> sent = records::sentRecords(
+        records::readLeaders(user::info).value_or(std::vector<records::OpponentRecord>{}));
+    const std::size_t count = guilds ? guildEntries.size() : sent.size();
+    if (count == 0) {
+        screen.veil = ::GamePages::NoLeadersVeil(board);
+    } else if (guilds) {
+        addBoard(content, board, count,
+                 [&guildEntries](std::size_t i) { return guildRow(guildEntries[i], i); });
+    } else {
+        addBoard(content, board, count, [&sent, rows = playerRows("leaderboard")](std::size_t i) {
+            return rows(sent[i], i);
+        });
+    }
+}
+
 }  // namespace
 
 std::string RarityStripPage(const std::string& mode) {
@@ -69,34 +91,25 @@ std::string RarityStripPage(const std::string& mode) {
 }
 
 PageGroup ShowLeaderboardPage(const PageParams& params) {
-    auto page = display::newGroup();
     const std::string mode = ::GamePages::LeaderboardMode(*params);
     const std::optional<int> rarity = ::GamePages::LeaderboardRarity(*params);
-    const auto players = records::readLeaders(user::info);
-    if (!players || !isSet(field(*params, "api_call"))) {
-        page->insert(::GameUtils::GetBG());
-        user::getLeaders(rarity ? json(*rarity) : json(), mode);
-        return {.group = page};
+    switch (::GamePages::LeaderboardVisit(*params, user::info,
+                                          ::GamePages::LeaderboardAsked(mode, *params))) {
+        case ::GamePages::FetchVisit::fetch:
+            // A refused fetch would leave the player on a bare background with no way out.
+            ::GamePages::MarkFetchPass("home");
+            user::getLeaders(rarity ? json(*rarity) : json(), mode);
+            return GameUtils::BackgroundPage();
+        case ::GamePages::FetchVisit::leave:
+            ::GamePages::LeaveUnfetched();
+            return GameUtils::BackgroundPage();
+        case ::GamePages::FetchVisit::show:
+            break;
     }
-    const ::GamePages::BoardName board = ::GamePages::LeaderboardName(rarity);
-    const bool guilds = mode == "guilds";
-    const std::vector<records::GuildLeader> guildEntries =
-        guilds ? records::readGuildLeaders(user::info).value_or(std::vector<records::GuildLeader>{})
-               : std::vector<records::GuildLeader>{};
-    const std::vector<json> sent = records::sentRecords(*players);
-    const std::size_t count = guilds ? guildEntries.size() : sent.size();
+    auto page = display::newGroup();
     auto content = display::newGroup();
     GameUtils::ListScreen screen = GameUtils::UnderStrip(160);
-    if (count == 0) {
-        screen.veil = ::GamePages::NoLeadersVeil(board);
-    } else if (guilds) {
-        addBoard(*content, board, count,
-                 [&guildEntries](std::size_t i) { return guildRow(guildEntries[i], i); });
-    } else {
-        addBoard(*content, board, count, [&sent, rows = playerRows("leaderboard")](std::size_t i) {
-            return rows(sent[i], i);
-        });
-    }
+    addLeaders(*content, screen, mode == "guilds", ::GamePages::LeaderboardName(rarity));
     screen.strips = {::GameUtils::GetRaritySubnav(RarityStripPage(mode)),
                      ::UserUtils::GetLeaderboardSubnav()};
     GameUtils::FrameListScreen(*page, content, screen);
@@ -104,19 +117,26 @@ PageGroup ShowLeaderboardPage(const PageParams& params) {
 }
 
 PageGroup ShowLeaderboardStrengthPage(const PageParams& params) {
+    const std::optional<int> rarity = ::GamePages::LeaderboardRarity(*params);
+    switch (::GamePages::StrengthLeaderboardVisit(*params, user::info)) {
+        case ::GamePages::FetchVisit::fetch:
+            // A refused fetch would leave the player on a bare background with no way out.
+            ::GamePages::MarkFetchPass("home");
+            user::getStrengthLeaders(rarity ? json(*rarity) : json());
+            return GameUtils::BackgroundPage();
+        case ::GamePages::FetchVisit::leave:
+            ::GamePages::LeaveUnfetched();
+            return GameUtils::BackgroundPage();
+        case ::GamePages::FetchVisit::show:
+            break;
+    }
     auto page = display::newGroup();
     const auto leaders = records::readStrengthLeaders(user::info);
-    if (!leaders || !isSet(field(*params, "api_call"))) {
-        page->insert(::GameUtils::GetBG());
-        user::getStrengthLeaders(field(*params, "rarity"));
-        return {.group = page};
-    }
     const std::vector<json> entries = records::sentRecords(*leaders);
     auto content = display::newGroup();
     GameUtils::ListScreen screen = GameUtils::UnderStrip(170);
     if (entries.empty()) {
-        screen.veil = ::GamePages::NoLeadersVeil(
-            ::GamePages::LeaderboardName(::GamePages::LeaderboardRarity(*params)));
+        screen.veil = ::GamePages::NoLeadersVeil(::GamePages::LeaderboardName(rarity));
     } else {
         GameUtils::AddList(*content, "Current strength leaders", entries, playerRows("scouting"));
     }

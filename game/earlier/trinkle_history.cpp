@@ -2,6 +2,7 @@
 
 #include "earlier/frame.hpp"
 #include "earlier/lists.hpp"
+#include "kit/conventions.hpp"
 #include "kit/frame.hpp"
 #include "kit/item-rows.hpp"
 #include "kit/rarity.hpp"
@@ -47,9 +48,17 @@ ColorTriple HistoryNameColour(const TrinkleHistoryEntry& firstEntry) {
 }
 
 PageGroup ShowTrinkleHistoryPage(const PageParams& params) {
-    if (::GamePages::HistoryNeedsFetch(*params, user::info)) {
-        GameTrinkle::FetchTrinkleHistory(field(*params, "trinkle_id"));
-        return GameUtils::BackgroundPage();
+    switch (::GamePages::HistoryVisit(*params, user::info)) {
+        case ::GamePages::FetchVisit::fetch:
+            // A refused fetch would leave the player on a bare background with no way out.
+            ::GamePages::MarkFetchPass("home");
+            GameTrinkle::FetchTrinkleHistory(field(*params, "trinkle_id"));
+            return GameUtils::BackgroundPage();
+        case ::GamePages::FetchVisit::leave:
+            ::GamePages::LeaveUnfetched();
+            return GameUtils::BackgroundPage();
+        case ::GamePages::FetchVisit::show:
+            break;
     }
     const std::vector<TrinkleHistoryEntry> history =
         records::readHeldTrinkleHistory(user::info).valueOr();

@@ -85,7 +85,7 @@ PageGroup ShowWorkbenchPage(const PageParams& params) {
         return GameUtils::FrameMenuPage(content, {.bottom = GameUtils::kRowsPageBottom,
                                                   .veil = ::GamePages::WorkbenchNothing()});
     }
-    if (opening.fetching) {
+    if (opening.visit != ::GamePages::FetchVisit::show) {
         return GameUtils::BackgroundPage();
     }
     double y = 10;

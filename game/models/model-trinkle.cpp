@@ -3,6 +3,7 @@
 #include "model-content.hpp"
 #include "model-trinkletype.hpp"
 #include "model-user/actions.hpp"
+#include "model-user/model-user.hpp"
 #include "runtime/general-utils.hpp"
 #include "runtime/lib-debug.hpp"
 #include "runtime/loose-record.hpp"
@@ -109,13 +110,19 @@ bool FetchTrinkletypeList(const json& ids) {
         params["trinkletype_idlist"] = *list;
     }
     fetch("api/get_trinkletype", params, "Error getting trinkles! Contact the developer",
-          [](const json& data) {
-              for (const records::TrinkleTypeRow& type : records::readTrinkletypeListReply(data)) {
+          [ids](const json& data) {
+              const auto types = records::readTrinkletypeListReply(data);
+              if (!types) {
+                  throw user::BadReply("FetchTrinkletypeList: " + types.reason());
+              }
+              for (const records::TrinkleTypeRow& type : *types) {
                   stored(type);
               }
-              // The reopen marks the fetch done: types the reply left out show unknown, where
-              // asking again would never end.
-              GamePages::ChangePage("workbench", std::make_shared<json>(json{{"api_call", true}}));
+              // The reopen names the types it asked for: those the reply left out show unknown,
+              // where asking again would never end.
+              GamePages::ChangePage(
+                  "workbench",
+                  std::make_shared<json>(json{{"api_call", true}, {"trinkletype_ids", ids}}));
               return true;
           });
     return true;
@@ -126,10 +133,15 @@ bool FetchTrinkleHistory(const json& trinkleId) {
           [trinkleId](const json& data) {
               // Without a history the screen would only ask again.
               const records::Read<json> history = records::readTrinkleHistoryReply(data);
-              if (!history || !user::info.is_object()) {
+              if (!history) {
+                  throw user::BadReply("FetchTrinkleHistory: " + history.reason());
+              }
+              if (!user::info.is_object()) {
                   return false;
               }
+              // Kept with its trinkle: a way back to another trinkle's history asks again.
               user::info["trinkle_history"] = *history;
+              user::info["trinkle_history_asked"] = trinkleId;
               GamePages::ChangePage(
                   "trinkle_history",
                   std::make_shared<json>(json{{"trinkle_id", trinkleId}, {"api_call", true}}));

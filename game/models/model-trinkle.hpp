@@ -19,15 +19,18 @@ void StoreTrinkletypeInDB(const nlohmann::json& record);
 
 // Each sends its request and answers true at once; the reply opens the next page. The type (or
 // every listed type) must be readable from the database afterwards, so that the screen opened
-// with it does not ask again; otherwise, as on a failed reply, "home" opens with the error.
+// with it does not ask again; otherwise, as on a failed reply or one without the record the
+// screen reads (BadReply), "home" opens with the error.
 // FetchTrinkletype: "api/get_trinkletype" for one type; sets `api_call` in the params and reopens
 // "trinkle_detail" with them.
 bool FetchTrinkletype(const nlohmann::json& typeId, PageParams params);
 // FetchTrinkletypeList: "api/get_trinkletype" for the listed types; stores what comes and
-// reopens "workbench" with `api_call`, even when the reply left some out.
+// reopens "workbench" with `api_call` and the asked ids as `trinkletype_ids`, even when the reply
+// left some out.
 bool FetchTrinkletypeList(const nlohmann::json& ids);
 // FetchTrinkleHistory: "api/trinkle_history"; keeps the reply's history as `trinkle_history` of
-// the player record and opens "trinkle_history" with `trinkle_id` and `api_call`.
+// the player record, its trinkle id as `trinkle_history_asked`, and opens "trinkle_history" with
+// `trinkle_id` and `api_call`.
 bool FetchTrinkleHistory(const nlohmann::json& trinkleId);
 
 // True when the content record's buyables hold an item of that type id, compared as numbers.

@@ -73,6 +73,22 @@ std::optional<int> LeaderboardRarity(const json& params) {
     return wholeWithin(*rarity, 0, 1000);
 }
 
+records::LeadersAsked LeaderboardAsked(const std::string& mode, const json& params) {
+    return {.type = mode, .rarity = LeaderboardRarity(params)};
+}
+
+FetchVisit LeaderboardVisit(const json& params, const json& record,
+                            const records::LeadersAsked& board) {
+    return FetchFirstVisit(
+        params, records::readLeaders(record) && records::readLeadersAsked(record) == board);
+}
+
+FetchVisit StrengthLeaderboardVisit(const json& params, const json& record) {
+    const records::LeadersAsked board{.rarity = LeaderboardRarity(params)};
+    return FetchFirstVisit(params, records::readStrengthLeaders(record) &&
+                                       records::readStrengthLeadersAsked(record) == board);
+}
+
 BoardName LeaderboardName(std::optional<int> rarity) {
     if (!rarity) {
         return {"Overall", cl_infotext};
@@ -87,16 +103,23 @@ std::shared_ptr<display::Group> NoLeadersVeil(const BoardName& board) {
 }
 
 PageGroup leaderboard(const PageParams& params) {
-    auto page = display::newGroup();
     const std::string mode = LeaderboardMode(*params);
     const std::optional<int> rarity = LeaderboardRarity(*params);
+    switch (LeaderboardVisit(*params, user::info, LeaderboardAsked(mode, *params))) {
+        case FetchVisit::fetch:
+            // A refused fetch would leave the player on a bare background with no way out.
+            MarkFetchPass("home");
+            user::getLeaders(rarity ? json(*rarity) : json(), mode);
+            return BackgroundPage();
+        case FetchVisit::leave:
+            LeaveUnfetched();
+            return BackgroundPage();
+        case FetchVisit::show:
+            break;
+    }
+    auto page = display::newGroup();
     const bool guilds = mode == "guilds";
     const auto players = records::readLeaders(user::info);
-    if (!players || !isSet(field(*params, "api_call"))) {
-        page->insert(GameUtils::GetBG());
-        user::getLeaders(rarity ? json(*rarity) : json(), mode);
-        return {.group = page};
-    }
     const BoardName board = LeaderboardName(rarity);
     const std::vector<records::GuildLeader> guildEntries =
         guilds ? records::readGuildLeaders(user::info).value_or(std::vector<records::GuildLeader>{})

@@ -26,13 +26,22 @@ std::shared_ptr<display::Group> strips() {
 }  // namespace
 
 PageGroup leaderboard_strength(const PageParams& params) {
+    switch (StrengthLeaderboardVisit(*params, user::info)) {
+        case FetchVisit::fetch: {
+            // A refused fetch would leave the player on a bare background with no way out.
+            MarkFetchPass("home");
+            const std::optional<int> rarity = LeaderboardRarity(*params);
+            user::getStrengthLeaders(rarity ? nlohmann::json(*rarity) : nlohmann::json());
+            return BackgroundPage();
+        }
+        case FetchVisit::leave:
+            LeaveUnfetched();
+            return BackgroundPage();
+        case FetchVisit::show:
+            break;
+    }
     auto page = display::newGroup();
     const auto leaders = records::readStrengthLeaders(user::info);
-    if (!leaders || !isSet(field(*params, "api_call"))) {
-        page->insert(GameUtils::GetBG());
-        user::getStrengthLeaders();
-        return {.group = page};
-    }
     auto content = display::newGroup();
     const std::vector<records::OpponentRecord>& entries = *leaders;
     ListFrameOptions frame{.bottom = 190, .subnav = strips()};

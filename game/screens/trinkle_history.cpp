@@ -52,8 +52,11 @@ std::shared_ptr<display::Group> drawHistory(const std::vector<TrinkleHistoryEntr
 
 }  // namespace
 
-bool HistoryNeedsFetch(const json& params, const json& record) {
-    return !records::readHeldTrinkleHistory(record) || !isSet(field(params, "api_call"));
+FetchVisit HistoryVisit(const json& params, const json& record) {
+    const std::optional<records::Id> trinkle = records::readId(field(params, "trinkle_id"));
+    const bool held = trinkle && records::readHeldTrinkleHistory(record) &&
+                      records::readHeldTrinkleHistoryId(record) == trinkle;
+    return FetchFirstVisit(params, held);
 }
 
 std::vector<TrinkleHistoryEntry> HistoryRows(std::vector<TrinkleHistoryEntry> history) {
@@ -62,12 +65,19 @@ std::vector<TrinkleHistoryEntry> HistoryRows(std::vector<TrinkleHistoryEntry> hi
 }
 
 PageGroup trinkle_history(const PageParams& params) {
-    auto page = display::newGroup();
-    if (HistoryNeedsFetch(*params, user::info)) {
-        page->insert(GameUtils::GetBG());
-        GameTrinkle::FetchTrinkleHistory(field(*params, "trinkle_id"));
-        return {.group = page};
+    switch (HistoryVisit(*params, user::info)) {
+        case FetchVisit::fetch:
+            // A refused fetch would leave the player on a bare background with no way out.
+            MarkFetchPass("home");
+            GameTrinkle::FetchTrinkleHistory(field(*params, "trinkle_id"));
+            return BackgroundPage();
+        case FetchVisit::leave:
+            LeaveUnfetched();
+            return BackgroundPage();
+        case FetchVisit::show:
+            break;
     }
+    auto page = display::newGroup();
     const std::vector<TrinkleHistoryEntry> history =
         records::readHeldTrinkleHistory(user::info).valueOr();
     auto rows = HistoryRows(history);

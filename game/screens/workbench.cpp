@@ -147,8 +147,19 @@ std::vector<std::string> WorkbenchMissingTypes(const std::vector<json>& sets,
     return missing;
 }
 
-bool WorkbenchNeedsFetch(const json& params, const std::vector<std::string>& missing) {
-    return !missing.empty() && !isSet(field(params, "api_call"));
+FetchVisit WorkbenchVisit(const json& params, const std::vector<std::string>& missing) {
+    if (missing.empty()) {
+        return FetchVisit::show;
+    }
+    std::set<std::string> asked;
+    if (const json& ids = field(params, "trinkletype_ids"); ids.is_array()) {
+        for (const json& id : ids) {
+            asked.insert(idText(id));
+        }
+    }
+    const bool held = std::all_of(missing.begin(), missing.end(),
+                                  [&](const std::string& id) { return asked.contains(id); });
+    return FetchFirstVisit(params, held);
 }
 
 int WorkbenchReadyCount(const json& set, const json& owned) {
@@ -176,9 +187,13 @@ WorkbenchOpening OpenWorkbench(const PageParams& params) {
     }
     opening.types = GameTrinkletype::GetRowsByIdlist(ids);
     const auto missing = WorkbenchMissingTypes(opening.sets, opening.types);
-    if (WorkbenchNeedsFetch(*params, missing)) {
+    opening.visit = WorkbenchVisit(*params, missing);
+    if (opening.visit == FetchVisit::fetch) {
+        // A refused fetch would leave the player on a bare background with no way out.
+        MarkFetchPass("home");
         GameTrinkle::FetchTrinkletypeList(missing);
-        opening.fetching = true;
+    } else if (opening.visit == FetchVisit::leave) {
+        LeaveUnfetched();
     }
     return opening;
 }
@@ -207,7 +222,7 @@ PageGroup workbench(const PageParams& params) {
         FrameListPage(*page, content, {.veil = WorkbenchNothing()});
         return {.group = page, .scroll_group = content};
     }
-    if (opening.fetching) {
+    if (opening.visit != FetchVisit::show) {
         page->insert(GameUtils::GetBG());
         return {.group = page, ._tutorial_not_allowed = true};
     }

@@ -212,8 +212,18 @@ TEST_F(EarlierLists, TheGuildBoardsTierSwatchFetchesGuildLeadersOfThatTier) {
 
 TEST_F(EarlierLists, TheStrengthBoardsEmptyStateReadsOverall) {
     user::info["strength_leaders"] = json::array();
+    user::info["strength_leaders_asked"] = json::object();
     visit("leaderboard_strength", {{"api_call", true}});
     EXPECT_TRUE(showing("No Overall leaders yet"));
+}
+
+TEST_F(EarlierLists, TheStrengthBoardOfARarityAsksForItAndItsReopenShowsTheReply) {
+    visit("leaderboard_strength", {{"rarity", 5}});
+    EXPECT_EQ(screens_test::lastActionParamsOf(*this, "api/leaders_attack_defense"),
+              json({{"rarity", "5"}}));
+    EXPECT_EQ(globalRegistry.current_page_name, "leaderboard_strength");
+    EXPECT_TRUE(showing("Current strength leaders"));
+    EXPECT_EQ(received("api/leaders_attack_defense"), 1) << "the reopen never asks again";
 }
 
 TEST_F(EarlierLists, OnlyHeldAchievementsAreMarkedComplete) {

@@ -73,9 +73,12 @@ TEST(TrinkleTypeReader, TheFetchRepliesOfOneTypeAndOfAList) {
     EXPECT_FALSE(records::readTrinkletypeReply({{"trinkletype", {{"id", 1005}, {"name", {1}}}}}));
     const auto list = records::readTrinkletypeListReply(
         {{"trinkletype_list", {kLamp, {{"name", "no id"}}, with(kLamp, {{"id", 1006}})}}});
-    ASSERT_EQ(list.size(), 2u);
-    EXPECT_EQ(list[1].id, 1006);
-    EXPECT_TRUE(records::readTrinkletypeListReply({{"trinkletype_list", "1005"}}).empty());
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->size(), 2u);
+    EXPECT_EQ((*list)[1].id, 1006);
+    EXPECT_TRUE(records::readTrinkletypeListReply({{"trinkletype_list", json::array()}}));
+    EXPECT_FALSE(records::readTrinkletypeListReply({{"trinkletype_list", "1005"}}));
+    EXPECT_FALSE(records::readTrinkletypeListReply(json::object())) << "a reply without the list";
 
     EXPECT_EQ(*records::readTrinkleHistoryReply({{"history", {{{"note", "a"}}}}}),
               json({{{"note", "a"}}}));
@@ -160,6 +163,19 @@ TEST(TrinkleHistoryReader, EveryEntryShowsAndTheHeldListNeedsToBeAList) {
         auto held = records::readHeldTrinkleHistory(c.info);
         EXPECT_EQ(held.ok(), c.ok) << c.what;
         EXPECT_EQ(held.valueOr().size(), c.count) << c.what;
+    }
+}
+
+TEST(TrinkleHistoryReader, TheHeldHistoryNamesTheTrinkleItWasFetchedFor) {
+    const std::pair<json, std::optional<records::Id>> cases[] = {
+        {json::object(), std::nullopt},
+        {{{"trinkle_history_asked", 101}}, 101},
+        {{{"trinkle_history_asked", "102"}}, 102},
+        {{{"trinkle_history_asked", "x"}}, std::nullopt},
+        {{{"trinkle_history_asked", -3}}, std::nullopt},
+    };
+    for (const auto& [info, id] : cases) {
+        EXPECT_EQ(records::readHeldTrinkleHistoryId(info), id) << info;
     }
 }
 

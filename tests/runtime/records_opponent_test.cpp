@@ -190,6 +190,32 @@ TEST(OpponentRecordReader, TheCachesOfThePlayerRecordAreNoneUntilFetched) {
     }
 }
 
+TEST(OpponentRecordReader, TheLeaderboardsKeepTheBoardTheirListWasAskedFor) {
+    using records::LeadersAsked;
+    struct Case {
+        json asked;
+        std::optional<LeadersAsked> read;
+    };
+    const Case cases[] = {
+        {nullptr, std::nullopt},
+        {"users", std::nullopt},
+        {{{"type", "users"}, {"rarity", 5}}, LeadersAsked{"users", 5}},
+        {{{"type", "guilds"}, {"rarity", nullptr}}, LeadersAsked{"guilds", std::nullopt}},
+        {{{"rarity", "14"}}, LeadersAsked{"", 14}},
+        {{{"type", "users"}, {"rarity", 1e300}}, LeadersAsked{"users", 1000}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(records::readLeadersAsked({{"leaders_asked", c.asked}}), c.read) << c.asked;
+        EXPECT_EQ(records::readStrengthLeadersAsked({{"strength_leaders_asked", c.asked}}), c.read)
+            << c.asked;
+    }
+    EXPECT_TRUE(records::readLeadersReply({{"leaders", json::array()}}));
+    EXPECT_TRUE(records::readLeadersReply({{"leaders", {{"1", goodOpponent()}}}}));
+    for (const json& data : {json::object(), json{{"leaders", "none"}}, json::array()}) {
+        EXPECT_FALSE(records::readLeadersReply(data)) << data;
+    }
+}
+
 json goodFight() {
     return {{"created", 1000},
             {"attacker_id", 1},

@@ -121,6 +121,7 @@ TEST_F(Leaderboard, AGuildEntryWithoutAGuildIsSkippedAndTheRanksCloseUp) {
                                          {{"num_trophies", 3}},
                                          {{"guild", nullptr}},
                                          {{"guild", {{"id", 5}, {"name", "Salt Pans"}}}}});
+    user::info["leaders_asked"] = {{"type", "guilds"}};
     visit("leaderboard", {{"mode", "guilds"}, {"api_call", true}});
     EXPECT_TRUE(showing("Reed Cutters"));
     EXPECT_TRUE(showing("Salt Pans"));
@@ -133,6 +134,7 @@ TEST_F(Leaderboard, AGuildWithoutAnIdOpensNoHallRatherThanThePlayersOwn) {
     user::info["leaders"] = json::array({{{"guild", {{"name", "Reed Cutters"}}}},
                                          {{"guild", {{"id", -4}, {"name", "Salt Pans"}}}},
                                          {{"guild", {{"id", "6"}, {"name", "Bell Divers"}}}}});
+    user::info["leaders_asked"] = {{"type", "guilds"}};
     visit("leaderboard", {{"mode", "guilds"}, {"api_call", true}});
     for (const char* name : {"Reed Cutters", "Salt Pans"}) {
         const std::size_t before = opened().size();
@@ -177,20 +179,29 @@ TEST_F(Leaderboard, EmptyBoardsShowTheVeilInTheBoardsColourUnderTheStrips) {
     struct Case {
         const char* page;
         json params;
+        json asked;  // the board the held list was fetched for
         const char* title;
         ColorTriple colour;
     };
     const Case cases[] = {
         {"leaderboard",
          {{"rarity", "14"}},
+         {{"type", "users"}, {"rarity", 14}},
          "No Limited leaders yet",
          *GameUtils::GetRarityColor(14)},
-        {"leaderboard", {{"mode", "guilds"}}, "No Overall leaders yet", cl_infotext},
-        {"leaderboard_strength", json::object(), "No Overall leaders yet", cl_infotext},
+        {"leaderboard",
+         {{"mode", "guilds"}},
+         {{"type", "guilds"}},
+         "No Overall leaders yet",
+         cl_infotext},
+        {"leaderboard_strength", json::object(), json::object(), "No Overall leaders yet",
+         cl_infotext},
     };
     for (const Case& c : cases) {
         user::info["leaders"] = json::array();
         user::info["strength_leaders"] = json::array();
+        user::info["leaders_asked"] = c.asked;
+        user::info["strength_leaders_asked"] = c.asked;
         user::info["hill_kings"] = {{"day", {{"id", 2}, {"user_name", "tomas"}}}};
         json params = c.params;
         params["api_call"] = true;
@@ -206,6 +217,41 @@ TEST_F(Leaderboard, EmptyBoardsShowTheVeilInTheBoardsColourUnderTheStrips) {
     EXPECT_TRUE(showing("Day:"));
     EXPECT_FALSE(showing("Hour:")) << "no hour king, no hour entry";
     EXPECT_EQ(received("api/leaders") + received("api/leaders_attack_defense"), 0);
+}
+
+TEST(LeaderboardDecisions, ABoardIsHeldOnlyForTheModeAndRarityItWasAskedFor) {
+    using GamePages::FetchVisit;
+    struct Case {
+        const char* what;
+        std::string mode;
+        json rarity;
+        FetchVisit visit;
+    };
+    const json record = {{"leaders", json::array()},
+                         {"leaders_asked", {{"type", "users"}, {"rarity", 14}}}};
+    const Case cases[] = {
+        {"the board asked", "users", 14, FetchVisit::show},
+        {"its rarity as text", "users", "14", FetchVisit::show},
+        {"another rarity", "users", 5, FetchVisit::fetch},
+        {"every rarity", "users", nullptr, FetchVisit::fetch},
+        {"the guilds of that rarity", "guilds", 14, FetchVisit::fetch},
+    };
+    for (const Case& c : cases) {
+        const json back = {{"rarity", c.rarity}, {"api_call", true}, {"backtracking", true}};
+        EXPECT_EQ(
+            GamePages::LeaderboardVisit(back, record, GamePages::LeaderboardAsked(c.mode, back)),
+            c.visit)
+            << c.what;
+    }
+    const json strength = {{"strength_leaders", json::array()},
+                           {"strength_leaders_asked", json::object()}};
+    EXPECT_EQ(GamePages::StrengthLeaderboardVisit({{"api_call", true}}, strength),
+              FetchVisit::show);
+    EXPECT_EQ(GamePages::StrengthLeaderboardVisit({{"api_call", true}, {"rarity", 5}}, strength),
+              FetchVisit::leave);
+    EXPECT_EQ(GamePages::StrengthLeaderboardVisit({{"api_call", true}}, {{"strength_leaders", 1}}),
+              FetchVisit::leave)
+        << "a list without the board it was asked for";
 }
 
 TEST(LeaderboardDecisions, TheBoardIsNamedByItsRarityReadAsANumber) {

@@ -77,4 +77,37 @@ TEST_F(TrinkleHistory, AFreshVisitAsksAgainEvenWithAHistoryHeld) {
     EXPECT_FALSE(showing("Repaired at the workbench"));
 }
 
+TEST(TrinkleHistoryVisit, OnlyTheHistoryOfTheAskedTrinkleCountsAsHeld) {
+    using GamePages::FetchVisit;
+    struct Case {
+        const char* what;
+        json params;
+        json record;
+        FetchVisit visit;
+    };
+    const json held101 = {{"trinkle_history", json::array()}, {"trinkle_history_asked", 101}};
+    const json reopen = {{"trinkle_id", "101"}, {"api_call", true}};
+    json back = reopen;
+    back["backtracking"] = true;
+    json back102 = back;
+    back102["trinkle_id"] = 102;
+    const Case cases[] = {
+        {"a fresh visit", {{"trinkle_id", 101}}, held101, FetchVisit::fetch},
+        {"the reopen, its id as text", reopen, held101, FetchVisit::show},
+        {"a reopen without the history",
+         reopen,
+         {{"trinkle_history_asked", 101}},
+         FetchVisit::leave},
+        {"a reopen of a history of no known trinkle",
+         reopen,
+         {{"trinkle_history", json::array()}},
+         FetchVisit::leave},
+        {"back to the held trinkle", back, held101, FetchVisit::show},
+        {"back to another trinkle", back102, held101, FetchVisit::fetch},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(GamePages::HistoryVisit(c.params, c.record), c.visit) << c.what;
+    }
+}
+
 }  // namespace

@@ -171,9 +171,31 @@ TEST(WorkbenchRules, ComponentsOwnersAndReadiness) {
     EXPECT_EQ(GamePages::WorkbenchMissingTypes(started,
                                                records::readTrinkleTypeMap({{"6", {{"id", 6}}}})),
               (std::vector<std::string>{"5", "7"}));
-    EXPECT_FALSE(GamePages::WorkbenchNeedsFetch({{"api_call", true}}, {"7"}));
-    EXPECT_TRUE(GamePages::WorkbenchNeedsFetch(json::object(), {"7"}));
-    EXPECT_FALSE(GamePages::WorkbenchNeedsFetch(json::object(), {}));
+}
+
+TEST(WorkbenchRules, AVisitFetchesTheTypesItLacksUnlessItAskedForThemItself) {
+    using GamePages::FetchVisit;
+    struct Case {
+        const char* what;
+        json params;
+        std::vector<std::string> missing;
+        FetchVisit visit;
+    };
+    const json asked7 = {{"api_call", true}, {"trinkletype_ids", {"7"}}};
+    json back7 = asked7;
+    back7["backtracking"] = true;
+    const Case cases[] = {
+        {"nothing missing", json::object(), {}, FetchVisit::show},
+        {"a fresh visit", json::object(), {"7"}, FetchVisit::fetch},
+        {"the reopen of its fetch", asked7, {"7"}, FetchVisit::show},
+        {"a reopen lacking what it did not ask", asked7, {"7", "8"}, FetchVisit::leave},
+        {"a reopen naming no types", {{"api_call", true}}, {"7"}, FetchVisit::leave},
+        {"a way back to what it asked", back7, {"7"}, FetchVisit::show},
+        {"a way back that needs another type", back7, {"8"}, FetchVisit::fetch},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(GamePages::WorkbenchVisit(c.params, c.missing), c.visit) << c.what;
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "runtime/overlay.hpp"
 #include "runtime/pages.hpp"
 #include "runtime/records/guild.hpp"
+#include "runtime/records/opponent.hpp"
 #include "runtime/registry.hpp"
 
 #include <algorithm>
@@ -95,6 +96,19 @@ void openFoundUsers(const json& data) {
     }
     json users = matches.is_object() || matches.is_array() ? matches : json::array();
     openPage("user_list", {{"users", users}, {"type", "Found Users"}});
+}
+
+// The kings of the hill the strength reply names, by hill.
+json hillKings(const json& data) {
+    json kings = json::object();
+    for (auto [key, member] :
+         {std::pair{"hour", "cur_hour_leader"}, std::pair{"day", "cur_day_leader"},
+          std::pair{"alltime", "alltime_leader"}}) {
+        if (!field(data, member).is_null()) {
+            kings[key] = data[member];
+        }
+    }
+    return kings;
 }
 
 }  // namespace
@@ -229,11 +243,18 @@ void attackMonster(const json& jobId, const json& trinkleIds, ActionOptions opti
 }
 
 void getLeaders(const json& rarity, const std::string& type) {
-    runAction("api/leaders", {{"type", type}, {"rarity", param(rarity)}},
+    const json asked = {{"type", type}, {"rarity", param(rarity)}};
+    runAction("api/leaders", asked,
               {.onSuccess =
-                   [rarity, type](const json& reply) {
+                   [asked, rarity, type](const json& reply) {
                        const json& data = field(reply, "data");
-                       keepTemporarily("leaders", field(data, "leaders"));
+                       const records::Read<json> leaders = records::readLeadersReply(data);
+                       if (!leaders) {
+                           throw BadReply("getLeaders: " + leaders.reason());
+                       }
+                       // Kept with its board: a way back to another board asks again.
+                       keepTemporarily("leaders", *leaders);
+                       keepTemporarily("leaders_asked", asked);
                        // Before the content record arrives there is nothing to keep it in.
                        if (GameContent::info.is_object()) {
                            GameContent::info["total_rarity"] = field(data, "total_rarity");
@@ -248,21 +269,23 @@ void getLeaders(const json& rarity, const std::string& type) {
 }
 
 void getStrengthLeaders(const json& rarity) {
-    runAction("api/leaders_attack_defense", {{"rarity", param(rarity)}},
+    const json asked = {{"rarity", param(rarity)}};
+    runAction("api/leaders_attack_defense", asked,
               {.onSuccess =
-                   [](const json& reply) {
+                   [asked](const json& reply) {
                        const json& data = field(reply, "data");
-                       keepTemporarily("strength_leaders", field(data, "leaders"));
-                       json kings = json::object();
-                       for (auto [key, member] : {std::pair{"hour", "cur_hour_leader"},
-                                                  std::pair{"day", "cur_day_leader"},
-                                                  std::pair{"alltime", "alltime_leader"}}) {
-                           if (!field(data, member).is_null()) {
-                               kings[key] = data[member];
-                           }
+                       const records::Read<json> leaders = records::readLeadersReply(data);
+                       if (!leaders) {
+                           throw BadReply("getStrengthLeaders: " + leaders.reason());
                        }
-                       record("getStrengthLeaders")["hill_kings"] = std::move(kings);
-                       openPage("leaderboard_strength", {{"api_call", true}});
+                       keepTemporarily("strength_leaders", *leaders);
+                       keepTemporarily("strength_leaders_asked", asked);
+                       record("getStrengthLeaders")["hill_kings"] = hillKings(data);
+                       json params = {{"api_call", true}};
+                       if (!asked["rarity"].is_null()) {
+                           params["rarity"] = asked["rarity"];
+                       }
+                       openPage("leaderboard_strength", std::move(params));
                    },
                .onFailure = resetThenShowError});
 }

@@ -43,7 +43,9 @@ void attackMonster(const nlohmann::json& jobId, const nlohmann::json& trinkleIds
                    ActionOptions options = {});
 
 // Leaderboards and trophy lists; a null rarity means every rarity. Each cache is registered for
-// the clean-up of temporary data; a failure lands on home with the error.
+// the clean-up of temporary data; a failure lands on home with the error. The leaderboards keep
+// what they asked beside their list (`leaders_asked`, `strength_leaders_asked`), and a reply
+// without its `leaders` raises BadReply.
 void getLeaders(const nlohmann::json& rarity, const std::string& type);
 void getStrengthLeaders(const nlohmann::json& rarity = nullptr);
 void getTrophies(const nlohmann::json& rarity = nullptr);

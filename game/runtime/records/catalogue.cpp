@@ -66,10 +66,12 @@ Read<TrinkleTypeRow> readTrinkletypeReply(const nlohmann::json& data) {
     return readTrinkleType(field(data, "trinkletype"));
 }
 
-std::vector<TrinkleTypeRow> readTrinkletypeListReply(const nlohmann::json& data) {
+Read<std::vector<TrinkleTypeRow>> readTrinkletypeListReply(const nlohmann::json& data) {
+    if (!member::has(data, "trinkletype_list")) {
+        return Read<std::vector<TrinkleTypeRow>>::incomplete("no trinkle type list");
+    }
     return readList<TrinkleTypeRow>(field(data, "trinkletype_list"), readTrinkleType,
-                                    "trinkle type list")
-        .valueOr();
+                                    "trinkle type list");
 }
 
 Read<TrinkleSetRow> readTrinkleSet(const nlohmann::json& row) {
@@ -122,6 +124,10 @@ Read<std::vector<TrinkleHistoryEntry>> readHeldTrinkleHistory(const nlohmann::js
         return readTrinkleHistoryEntry(record);
     };
     return readList<TrinkleHistoryEntry>(field(info, "trinkle_history"), entry, "trinkle history");
+}
+
+std::optional<Id> readHeldTrinkleHistoryId(const nlohmann::json& info) {
+    return member::id(info, "trinkle_history_asked");
 }
 
 }  // namespace records

@@ -34,9 +34,9 @@ TrinkleTypeRow trinkleTypeAsShown(const nlohmann::json& row);
 std::map<Id, TrinkleTypeRow> readTrinkleTypeMap(const nlohmann::json& map);
 
 // The reply data of "api/get_trinkletype": its one `trinkletype`, or the `trinkletype_list`, whose
-// incomplete records are left out.
+// incomplete records are left out; a reply without that list is incomplete.
 Read<TrinkleTypeRow> readTrinkletypeReply(const nlohmann::json& data);
-std::vector<TrinkleTypeRow> readTrinkletypeListReply(const nlohmann::json& data);
+Read<std::vector<TrinkleTypeRow>> readTrinkletypeListReply(const nlohmann::json& data);
 
 struct TrinkleSetRow {
     Id id = 0;
@@ -68,5 +68,8 @@ TrinkleHistoryEntry readTrinkleHistoryEntry(const nlohmann::json& entry);
 Read<nlohmann::json> readTrinkleHistoryReply(const nlohmann::json& data);
 // The player record's `trinkle_history`: incomplete when none is held or it is not a list.
 Read<std::vector<TrinkleHistoryEntry>> readHeldTrinkleHistory(const nlohmann::json& info);
+// The trinkle the held history was fetched for (`trinkle_history_asked` of the player record);
+// none when that is not known.
+std::optional<Id> readHeldTrinkleHistoryId(const nlohmann::json& info);
 
 }  // namespace records

@@ -56,6 +56,20 @@ std::optional<std::vector<OpponentRecord>> cachedOpponents(const json& info, std
     return readOpponentList(cache).valueOr();
 }
 
+// Beyond every tier; a wilder number must not reach the int conversion.
+constexpr std::int64_t kRarityCeiling = 1000;
+
+std::optional<LeadersAsked> askedBoard(const json& info, std::string_view key) {
+    const json& asked = field(info, key);
+    if (!asked.is_object()) {
+        return std::nullopt;
+    }
+    const std::optional<std::int64_t> rarity =
+        member::optionalWhole(asked, "rarity", 0, kRarityCeiling);
+    return LeadersAsked{member::text(asked, "type"),
+                        rarity ? std::optional<int>(static_cast<int>(*rarity)) : std::nullopt};
+}
+
 std::optional<HillKing> readKing(const json& king) {
     if (!king.is_object()) {
         return std::nullopt;
@@ -214,6 +228,22 @@ std::optional<std::vector<OpponentRecord>> readLeaders(const json& info) {
 
 std::optional<std::vector<OpponentRecord>> readStrengthLeaders(const json& info) {
     return cachedOpponents(info, "strength_leaders");
+}
+
+std::optional<LeadersAsked> readLeadersAsked(const json& info) {
+    return askedBoard(info, "leaders_asked");
+}
+
+std::optional<LeadersAsked> readStrengthLeadersAsked(const json& info) {
+    return askedBoard(info, "strength_leaders_asked");
+}
+
+Read<json> readLeadersReply(const json& data) {
+    const json& leaders = field(data, "leaders");
+    if (!leaders.is_array() && !leaders.is_object()) {
+        return Read<json>::incomplete("leaders are no list");
+    }
+    return leaders;
 }
 
 std::optional<std::vector<GuildLeader>> readGuildLeaders(const json& info) {

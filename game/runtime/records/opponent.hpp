@@ -139,6 +139,21 @@ std::optional<std::vector<OpponentRecord>> readFavorites(const nlohmann::json& i
 std::optional<std::vector<OpponentRecord>> readLeaders(const nlohmann::json& info);
 std::optional<std::vector<GuildLeader>> readGuildLeaders(const nlohmann::json& info);
 std::optional<std::vector<OpponentRecord>> readStrengthLeaders(const nlohmann::json& info);
+
+// The board a held leaders list was fetched for, as the request asked it: its `type` ("" for the
+// strength board) and `rarity` (none: every rarity).
+struct LeadersAsked {
+    std::string type;
+    std::optional<int> rarity;
+    bool operator==(const LeadersAsked&) const = default;
+};
+// `leaders_asked` and `strength_leaders_asked` of the player record; none until a fetch stored
+// one.
+std::optional<LeadersAsked> readLeadersAsked(const nlohmann::json& info);
+std::optional<LeadersAsked> readStrengthLeadersAsked(const nlohmann::json& info);
+// The `leaders` of an "api/leaders" or "api/leaders_attack_defense" reply as it came, for the
+// player record to keep; incomplete when it is neither a list nor a record.
+Read<nlohmann::json> readLeadersReply(const nlohmann::json& data);
 std::optional<FightHistory> readFightHistory(const nlohmann::json& info);
 HillKings readHillKings(const nlohmann::json& info);
 std::optional<HostileEncounterRecord> readHostileOf(const nlohmann::json& info);

@@ -269,7 +269,7 @@ const Case successes[] = {
      {},
      {{"leaders", json::array()}},
      "leaderboard_strength",
-     {{"api_call", true}},
+     {{"api_call", true}, {"rarity", 5}},
      ""},
     {"TrophiesOfOneRarity",
      [](GuildActions&) { user::getTrophies(2); },
@@ -412,18 +412,20 @@ TEST_F(GuildActions, ListFetchesCacheTheirDataForTheCleanUp) {
     settle();
     EXPECT_EQ(user::info["leaders"], json::array({kScout}));
     EXPECT_EQ(GameContent::info["total_rarity"], (json{{"1", 4}}));
-    EXPECT_EQ(globalRegistry.tempData, (std::vector<std::string>{"leaders"}));
+    EXPECT_EQ(user::info["leaders_asked"], (json{{"type", "users"}, {"rarity", nullptr}}));
+    EXPECT_EQ(globalRegistry.tempData, (std::vector<std::string>{"leaders", "leaders_asked"}));
 
     const json king = {{"id", 4}, {"user_name", "bram"}};
     answer(
         "api/leaders_attack_defense",
         {{"success", 1},
          {"data", {{"leaders", {kScout}}, {"cur_hour_leader", king}, {"alltime_leader", king}}}});
-    user::getStrengthLeaders();
+    user::getStrengthLeaders(4);
     settle();
     EXPECT_EQ(user::info["strength_leaders"], json::array({kScout}));
+    EXPECT_EQ(user::info["strength_leaders_asked"], (json{{"rarity", 4}}));
     EXPECT_EQ(user::info["hill_kings"], (json{{"hour", king}, {"alltime", king}}));
-    EXPECT_EQ(globalRegistry.tempData.back(), "strength_leaders");
+    EXPECT_EQ(globalRegistry.tempData.back(), "strength_leaders_asked");
 
     answer(
         "api/trophies",
@@ -435,6 +437,26 @@ TEST_F(GuildActions, ListFetchesCacheTheirDataForTheCleanUp) {
     // The trophy case cleans the other caches away as it opens and keeps its own.
     EXPECT_FALSE(user::info.contains("leaders"));
     EXPECT_FALSE(user::info.contains("strength_leaders"));
+}
+
+TEST_F(GuildActions, ALeaderboardReplyWithoutItsLeadersIsInvalidAndKeepsNothing) {
+    const std::pair<const char*, std::function<void()>> fetches[] = {
+        {"api/leaders", [] { user::getLeaders(5, "users"); }},
+        {"api/leaders_attack_defense", [] { user::getStrengthLeaders(); }},
+    };
+    for (const auto& [action, fetch] : fetches) {
+        SCOPED_TRACE(action);
+        visits.clear();
+        answer(action, {{"success", 1}, {"data", {{"total_rarity", {{"1", 4}}}}}});
+        fetch();
+        settle();
+        EXPECT_FALSE(user::info.contains("leaders"));
+        EXPECT_FALSE(user::info.contains("strength_leaders"));
+        ASSERT_FALSE(visits.empty());
+        EXPECT_EQ(opened().back().name, "splash");
+        EXPECT_TRUE(showing("Invalid response from server"));
+        GameUtils::KillModal();
+    }
 }
 
 TEST_F(GuildActions, TutorialFlagLeavesTheIndicatorAlone) {
