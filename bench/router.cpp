@@ -1,11 +1,16 @@
 // 1,000 page changes between two pages of 200 objects each, headless, each followed by the
 // 250 ms its slide needs; against building and destroying the same page by hand over the same
 // frames. The census and the resident memory after the run are compared with those after the
-// first 10 changes.
+// first 10 changes. Then 1,000 changes 30 ms apart, each interrupting the slide before it, against
+// the same changes each waiting for its slide: the objects on show and the heap in use after 100
+// and after 1,000 changes, and their ratios to the waiting run's.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <fstream>
+#include <map>
+#include <string>
 
 #include "engine/display.hpp"
 #include "engine/testing/harness.hpp"
@@ -21,6 +26,8 @@ constexpr int kObjects = 200;
 constexpr int kChanges = 1000;
 constexpr int kEarly = 10;
 constexpr double kSettleMs = 250;
+constexpr double kInterruptMs = 30;
+constexpr int kCheckpoint = 100;
 
 // 20 rows of a group, a panel, a name and seven rectangles (six in the first): 200 objects with
 // the page group.
@@ -71,13 +78,17 @@ void BM_BuildAndDestroyByHand(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildAndDestroyByHand)->Iterations(kChanges)->Unit(benchmark::kMicrosecond);
 
-void BM_ChangePage(benchmark::State& state) {
-    engine::testing::Harness h;
+void registerPages() {
     resetGameGlobals();
     for (const char* name : {"home", "stash"}) {
         GamePages::registerPage(
             name, [name](const PageParams&) { return GamePages::PageGroup{.group = page(name)}; });
     }
+}
+
+void BM_ChangePage(benchmark::State& state) {
+    engine::testing::Harness h;
+    registerPages();
     long earlyCensus = 0, earlyRss = 0;
     int done = 0;
     for (auto _ : state) {
@@ -87,6 +98,58 @@ void BM_ChangePage(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ChangePage)->Iterations(kChanges)->Unit(benchmark::kMicrosecond);
+
+struct Figures {
+    double onShow = 0, heapKb = 0;
+};
+
+Figures figures(const engine::testing::Harness& h) {
+    return {static_cast<double>(h.objects().size()),
+            static_cast<double>(mallinfo2().uordblks) / 1024};
+}
+
+// The waiting run's figures at each checkpoint, for the interrupted run's ratios.
+std::map<int, Figures>& waitingFigures() {
+    static std::map<int, Figures> kept;
+    return kept;
+}
+
+void report(benchmark::State& state, int done, const Figures& now, bool waiting) {
+    const std::string after = "_after_" + std::to_string(done);
+    state.counters["on_show" + after] = now.onShow;
+    state.counters["heap_kb" + after] = now.heapKb;
+    if (waiting) {
+        waitingFigures()[done] = now;
+    } else if (auto it = waitingFigures().find(done); it != waitingFigures().end()) {
+        state.counters["on_show_ratio" + after] = now.onShow / it->second.onShow;
+        state.counters["heap_ratio" + after] = now.heapKb / it->second.heapKb;
+    }
+}
+
+// Changes between the two pages gapMs apart, the figures taken after 100 and after all changes.
+void changeEvery(benchmark::State& state, double gapMs) {
+    engine::testing::Harness h;
+    registerPages();
+    const bool waiting = gapMs >= kSettleMs;
+    int done = 0;
+    for (auto _ : state) {
+        GamePages::ChangePage(done % 2 == 0 ? "stash" : "home");
+        h.advance(gapMs);
+        if (++done == kCheckpoint || done == kChanges) {
+            report(state, done, figures(h), waiting);
+        }
+    }
+}
+
+void BM_ChangesEachWaitingForItsSlide(benchmark::State& state) {
+    changeEvery(state, kSettleMs);
+}
+BENCHMARK(BM_ChangesEachWaitingForItsSlide)->Iterations(kChanges)->Unit(benchmark::kMicrosecond);
+
+void BM_ChangesEachInterruptingTheSlide(benchmark::State& state) {
+    changeEvery(state, kInterruptMs);
+}
+BENCHMARK(BM_ChangesEachInterruptingTheSlide)->Iterations(kChanges)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -44,16 +44,16 @@ void showAprons(const std::shared_ptr<display::Group>& aprons) {
 
 // The new page slides in from where it rests while the old one slides out; the slide-in then
 // shows the aprons and destroys the old page.
-void slideIn(const std::shared_ptr<display::Group>& page,
-             const std::shared_ptr<display::Group>& old,
-             const std::shared_ptr<display::Group>& aprons, double width) {
+transition::TransitionHandle slideIn(const std::shared_ptr<display::Group>& page,
+                                     const std::shared_ptr<display::Group>& old,
+                                     const std::shared_ptr<display::Group>& aprons, double width) {
     double start = GameUtils::CheckSlideLeft() ? -width : width;
     globalRegistry.page_transitions.set("prevPageSlide",
                                         transition::to(old, {.x = -start, .time = kSlideMs}));
     GroupHandle replaced = old;
     // A page destroyed before its slide-in ends takes the page it was replacing with it.
     int hook = page->onDestroy([replaced] { killGroup(replaced.lock()); });
-    transition::from(
+    return transition::from(
         page, {.x = start,
                .time = kSlideMs,
                .onComplete = [replaced, hook, held = GroupHandle(aprons)](display::Object& shown) {
@@ -106,8 +106,10 @@ void decideSlide(const std::string& name, nlohmann::json& params, SlideRuleOptio
 }
 
 GroupHandle leaveCurrentPage(RouterState& state, const nlohmann::json& params) {
+    transition::cancel(state.slideIn);
     killGroup(state.heldPage.lock());
     killGroup(state.flash.lock());
+    state.slideIn.reset();
     state.heldPage.reset();
     state.flash.reset();
     auto current = globalRegistry.current_page.lock();
@@ -305,12 +307,13 @@ void addFadeHome(const std::shared_ptr<display::Group>& page, FadeHomeOptions op
 void bringIn(RouterState& state, const std::shared_ptr<display::Group>& page,
              const GroupHandle& old, const std::shared_ptr<display::Group>& aprons,
              SlideOptions options) {
-    state.heldPage.reset();
+    state.heldPage = old;
     if (options.restX) {
         page->setX(*options.restX);
     }
     if (auto replaced = old.lock()) {
-        slideIn(page, replaced, aprons, options.width.value_or(display::stage().contentWidth()));
+        state.slideIn = slideIn(page, replaced, aprons,
+                                options.width.value_or(display::stage().contentWidth()));
     } else {
         showAprons(aprons);
     }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/display.hpp"
+#include "engine/transition.hpp"
 #include "runtime/page-group.hpp"
 #include "runtime/registry.hpp"
 
@@ -19,9 +20,13 @@ struct RouterState {
     std::map<std::string, PageBuilder> builders;
     // Counts every change, so a change can tell that another one ran inside its builder.
     unsigned long changes = 0;
-    // The old page held for a slide until the slide-in takes it over; one left by a failed
-    // change would otherwise stay on the screen for good.
+    // The old page held for a slide until the slide ends. A change that interrupts the slide
+    // drops it, else quick changes would pile up sliding pages; one left by a failed change
+    // would otherwise stay on the screen for good.
     engine::display::Handle<engine::display::Group> heldPage;
+    // The slide-in of the page on show while it runs; a change that interrupts it stops the page
+    // where it is, so only its slide-out moves it on.
+    engine::transition::TransitionHandle slideIn;
     // The router's last flash image; a change within its first second cancels its fade.
     engine::display::Handle<engine::display::Image> flash;
 };
@@ -43,7 +48,8 @@ struct SlideRuleOptions {
 void decideSlide(const std::string& name, nlohmann::json& params, SlideRuleOptions options = {});
 
 // Takes the page on show off the registry and records it as the previous page; returns it when it
-// stays up for the slide. Whatever an earlier change left (a held page, a flash) goes first.
+// stays up for the slide. Whatever an earlier change left (a held page, a flash) goes first, and a
+// slide still running ends: at most the page leaving and the one coming in are ever on show.
 engine::display::Handle<engine::display::Group> leaveCurrentPage(RouterState& state,
                                                                  const nlohmann::json& params);
 
@@ -114,7 +120,8 @@ struct SlideOptions {
     std::optional<double> restX;
 };
 // Shows the new page: sliding in over the old page held for it (the slide-in then shows the
-// aprons and destroys the old page), or at once with its aprons when there is none.
+// aprons and destroys the old page, which the router holds until then), or at once with its
+// aprons when there is none.
 void bringIn(RouterState& state, const std::shared_ptr<engine::display::Group>& page,
              const engine::display::Handle<engine::display::Group>& old,
              const std::shared_ptr<engine::display::Group>& aprons, SlideOptions options = {});

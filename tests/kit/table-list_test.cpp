@@ -2,10 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <vector>
+
 #include "engine/testing/harness.hpp"
 #include "kit/table-list.hpp"
 #include "kit/tableView.hpp"
 #include "main.hpp"
+#include "runtime/overlay.hpp"
 #include "runtime/registry.hpp"
 
 namespace {
@@ -47,6 +53,107 @@ TEST(TableList, LaysCellsOutInColumnsAndStacksRowsByHeight) {
     EXPECT_DOUBLE_EQ(middle(*a1), middle(*b1));
     EXPECT_DOUBLE_EQ(middle(*a2), middle(*b2));
     EXPECT_DOUBLE_EQ(middle(*first), middle(*a1));
+}
+
+using display::Phase;
+
+long liveGroups() {
+    return display::census().byKind[static_cast<std::size_t>(display::Kind::Group)];
+}
+
+// A list of three rows, each a cell with a tap that scrolls the list; the row tap keeps the
+// list's group, as a screen's handler does.
+std::shared_ptr<display::Group> capturingList() {
+    std::vector<tableView::RowRecord> rows;
+    for (int i = 0; i < 3; ++i) {
+        auto content = display::newGroup();
+        display::newRect(content.get(), 0, 0, 300, 400);
+        rows.push_back({{"content", content}});
+    }
+    TableListOptions options;
+    options.top = 0;
+    auto group = tableList(std::move(rows), options);
+    auto list = std::static_pointer_cast<tableView::List>(group->child(0));
+    options.onRelease = [group](const display::TouchEvent&) { return group->alive(); };
+    for (const auto& row : list->children()) {
+        std::static_pointer_cast<tableView::Row>(row)->onRelease = options.onRelease;
+        row->addEventListener("tap", [list](const display::TouchEvent&) {
+            list->scrollTo(0);
+            return false;
+        });
+    }
+    return group;
+}
+
+// What a player leaves running when the page goes: nothing, a drag let go (coasting), a finger
+// still down, a list springing back, a scroll tween, a restored scroll.
+const struct {
+    const char* name;
+    std::function<void(engine::testing::Harness&, tableView::List&)> act;
+} kLeftRunning[] = {
+    {"at rest", [](auto&, auto&) {}},
+    {"coasting",
+     [](auto& h, auto&) {
+         h.touch(Phase::Began, 100, 400);
+         h.advance(17);
+         h.touch(Phase::Moved, 100, 300);
+         h.advance(17);
+         h.touch(Phase::Ended, 100, 250);
+         h.advance(17);
+     }},
+    {"finger down",
+     [](auto& h, auto&) {
+         h.touch(Phase::Began, 100, 400);
+         h.advance(17);
+         h.touch(Phase::Moved, 100, 380);
+     }},
+    {"springing back",
+     [](auto& h, auto&) {
+         h.touch(Phase::Began, 100, 100);
+         h.touch(Phase::Moved, 100, 300);
+         h.touch(Phase::Ended, 100, 300);
+         h.advance(50);
+     }},
+    {"scroll tween", [](auto&, auto& list) { list.scrollTo(-200, 400); }},
+    {"tapped", [](auto& h, auto&) { h.tapAt(100, 200); }},
+};
+
+TEST(TableList, RemovedListLeavesNoGroupAliveWhateverItWasDoing) {
+    engine::testing::Harness h;
+    resetGameGlobals();
+    for (const auto& c : kLeftRunning) {
+        auto group = capturingList();
+        auto list = std::static_pointer_cast<tableView::List>(group->child(0));
+        std::vector<std::weak_ptr<display::Object>> parts = {group, list};
+        for (const auto& row : list->children()) {
+            parts.push_back(row);
+            parts.push_back(std::static_pointer_cast<display::Group>(row)->child(0));
+        }
+        c.act(h, *list);
+        list.reset();
+        group->removeSelf();
+        group.reset();
+        h.advance(1000);
+        for (const auto& part : parts) {
+            EXPECT_TRUE(part.expired()) << c.name;
+        }
+    }
+}
+
+TEST(TableList, BuildingAndRemovingListsKeepsTheGroupCountFlat) {
+    engine::testing::Harness h;
+    resetGameGlobals();
+    const long before = liveGroups();
+    for (int i = 0; i < 1000; ++i) {
+        globalRegistry.last_table_position = -50;
+        GameUtils::LockTableScroll();
+        auto group = capturingList();
+        auto list = std::static_pointer_cast<tableView::List>(group->child(0));
+        kLeftRunning[i % std::size(kLeftRunning)].act(h, *list);
+        group->removeSelf();
+    }
+    h.advance(1000);
+    EXPECT_EQ(liveGroups(), before);
 }
 
 }  // namespace

@@ -99,13 +99,14 @@ TEST_F(PageSteps, NewPageStartsOneWidthAwayAndRestsWhereTold) {
         steps::RouterState state;
         state.heldPage = old;
         steps::bringIn(state, page, c.overOldPage ? old : nullptr, nullptr, c.options);
-        EXPECT_FALSE(state.heldPage.alive()) << "the slide-in owns the old page now";
+        EXPECT_EQ(state.heldPage.alive(), c.overOldPage) << "held while it slides out";
         EXPECT_DOUBLE_EQ(page->x(), c.startX);
         h.advance(100);
         EXPECT_DOUBLE_EQ(old->x(), c.overOldPage ? -c.startX / 2 : 0);
         h.advance(200);
         EXPECT_DOUBLE_EQ(page->x(), c.restX);
         EXPECT_NE(old->alive(), c.overOldPage);
+        EXPECT_FALSE(state.heldPage.alive());
         killGroup(page);
         killGroup(old);
     }

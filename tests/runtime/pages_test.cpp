@@ -479,17 +479,25 @@ TEST_F(Router, PageDestroyedDuringItsSlideTakesThePageItReplaced) {
     EXPECT_TRUE(showing("splash"));
 }
 
-TEST_F(Router, ChangeDuringASlideLetsTheEarlierSlideInFinish) {
+TEST_F(Router, ChangeDuringASlideDropsThePageSlidingOutAndSlidesOnFromWhereItStopped) {
     settle("home");
     ChangePage("stash");
     h.advance(100);
+    auto stash = globalRegistry.current_page.lock();
+    const double stopped = stash->x();
+    ASSERT_DOUBLE_EQ(stopped, 160) << "half way in";
     ChangePage("arena");
-    EXPECT_TRUE(showing("home"));
-    h.advance(120);
-    EXPECT_FALSE(showing("home")) << "the stash slide-in destroyed the page it replaced";
+    EXPECT_FALSE(showing("home")) << "dropped at once";
+    EXPECT_DOUBLE_EQ(stash->x(), stopped);
+    const double start = currentX();
+    h.advance(100);
+    EXPECT_DOUBLE_EQ(stash->x(), (stopped - start) / 2) << "its slide-in stopped, it slides out";
+    EXPECT_DOUBLE_EQ(currentX(), start / 2);
     h.advance(200);
+    EXPECT_FALSE(stash->alive());
     EXPECT_EQ(h.texts().size(), 1u);
     EXPECT_TRUE(showing("arena"));
+    EXPECT_DOUBLE_EQ(currentX(), 0);
 }
 
 TEST_F(Router, RepeatedChangesLeaveNoObjectBehind) {
