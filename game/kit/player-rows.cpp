@@ -164,7 +164,7 @@ std::shared_ptr<display::Group> GetUserRow(const records::OpponentRecord& oppone
         }
     }
 
-    if (!opponent.sent.user_items_equipped.is_null()) {
+    if (!opponent.user_items_equipped.empty()) {
         const double statsRight = artRight - scale320(30);
         // Plain sums, as the item rows show attack and defense.
         const auto sum = [](double value) { return textForm(numberValue(value)); };
