@@ -49,7 +49,7 @@ PageGroup ShowMessageManagementPage(const PageParams& params) {
     for (const records::MessageRecord& message : messages) {
         rows.push_back(messageRow(message, tap, types == "direct"));
     }
-    return GameUtils::FrameRowsPage(textForm(field(*params, "title")), kRowHeight, rows);
+    return GameUtils::FrameRowsPage(shownText(field(*params, "title")), kRowHeight, rows);
 }
 
 }  // namespace earlier::GamePages

@@ -28,7 +28,7 @@ PageGroup ShowUserListPage(const PageParams& params) {
     } else {
         const bool friends = field(*params, "mode") == "facebook";
         GameUtils::AddList(
-            *content, textForm(field(*params, "type")) + ":", records::sentRecords(entries),
+            *content, shownText(field(*params, "type")) + ":", records::sentRecords(entries),
             [friends, &entries](const json& entry, std::size_t i) {
                 return GameUtils::PlayerRow(entry, {.attack = true,
                                                     .button = "attack",

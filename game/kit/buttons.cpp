@@ -182,7 +182,7 @@ void UpdateButton(display::Group& button, const nlohmann::json& label, std::stri
     const ButtonStyle& style = styleOf(color);
     fill->setStrokeColor(style.stroke->color());
     fill->setFillColor(style.fill->color(255));
-    text->setText(textForm(label));
+    text->setText(shownText(label));
     text->setColor(style.text->color(255));
 }
 

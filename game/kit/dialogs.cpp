@@ -244,10 +244,6 @@ records::AccountSettings account() {
     return records::readAccountSettings(user::info);
 }
 
-std::string textOf(const nlohmann::json& value) {
-    return value.is_null() ? std::string() : textForm(value);
-}
-
 // A search: the line, the name field, the response line and "Search", which hides the field
 // while the search runs.
 void searchDialog(const std::string& title, double height, const std::string& text,
@@ -271,7 +267,7 @@ void searchDialog(const std::string& title, double height, const std::string& te
 
 // The guild's tag as the titles show it.
 std::string tagOf(const nlohmann::json& guild) {
-    return "[" + textOf(field(guild, "shortname")) + "]";
+    return "[" + shownText(field(guild, "shortname")) + "]";
 }
 
 // The deposit and withdrawal dialogs: the gold field and the error line.
@@ -438,7 +434,7 @@ void ShowEditGuildDescriptionModal(const nlohmann::json& guild) {
     DialogBuilder dialog(dialogWidth(), 200, titled("Edit " + tagOf(guild) + " Description", 40));
     dialog.newForm();
     dialog.label("Description: ");
-    dialog.box("guild_description", textOf(field(guild, "description")), scale320(200),
+    dialog.box("guild_description", shownText(field(guild, "description")), scale320(200),
                scale320(65));
     dialog.errorLine();
     dialog.button("Submit", [] {
@@ -451,10 +447,10 @@ void ShowEditGuildDescriptionModal(const nlohmann::json& guild) {
 void ShowWarehouseSlotSaleModal(const nlohmann::json& slot, const nlohmann::json& trinkle,
                                 const display::Handle<display::Group>& button, SaleDone done) {
     DialogBuilder dialog(dialogWidth(), 190,
-                         titled("Edit Sale of " + textOf(field(trinkle, "name"))));
+                         titled("Edit Sale of " + shownText(field(trinkle, "name"))));
     dialog.newForm();
     dialog.label("Price: ");
-    dialog.field(DialogFormKeys::sale_price, textOf(field(slot, "sale_price")), 190);
+    dialog.field(DialogFormKeys::sale_price, shownText(field(slot, "sale_price")), 190);
     dialog.errorLine();
     bool onSale = num(field(slot, "for_sale")) == 1;
     double shift = onSale ? scale320(50) : 0;
@@ -578,7 +574,7 @@ void ShowNewGuildModal() {
     dialog.newForm();
     const nlohmann::json& cost = field(GameContent::info, "guild_create_cost");
     if (!cost.is_null()) {
-        dialog.label("It costs " + textForm(cost) + " gold to create a guild", kLabelSize, true);
+        dialog.label("It costs " + shownText(cost) + " gold to create a guild", kLabelSize, true);
     }
     dialog.label("Guild Name: ");
     dialog.field(DialogFormKeys::guild_name, "", 190);

@@ -184,8 +184,8 @@ std::shared_ptr<display::Group> ShowBeginnerModeProgress(const BeginnerProgressO
     const json& content = GameContent::info;
     auto panel = display::newGroup();
     const json& room = field(content, "beginner_mode_roomname");
-    panel->insert(centerText((room.is_null() ? std::string() : textForm(room)) + " Progress", 160,
-                             0, 16, true, options.title_color.value_or(cl_white), std::nullopt,
+    panel->insert(centerText(shownText(room) + " Progress", 160, 0, 16, true,
+                             options.title_color.value_or(cl_white), std::nullopt,
                              {.font = "Miso"}));
     const ColorTriple colour = options.text_color.value_or(cl_infotext);
     progressRow(*panel, "Trinkle Trophied: ", countOf(summary.num_total),

@@ -219,7 +219,7 @@ GroupPtr GetTopBar(const nlohmann::json& options) {
 
     PageDataRow row = GetPageData(globalRegistry.current_page_name);
     const auto& given = field(options, "title");
-    std::string title = given.is_null() ? row.title_text : textForm(given);
+    std::string title = given.is_null() ? row.title_text : shownText(given);
     if (!title.empty()) {
         const bool alert = field(options, "color") == "bad";
         bar->insert(centerText(title, 160, 26, 18, false, alert ? cl_alertheader : cl_infotext, 170,

@@ -28,10 +28,6 @@ void addTapArea(display::Group& row, const display::Image& art, TapAction tap) {
     });
 }
 
-std::string text(const nlohmann::json& value) {
-    return value.is_null() ? "" : textForm(value);
-}
-
 const TextOptions kMiso{.font = "Miso"};
 const TextOptions kMisoBold{.font = "Miso-Bold"};
 
@@ -55,7 +51,7 @@ std::shared_ptr<display::Group> GetActionNug(const nlohmann::json& title,
     auto row = display::newGroup();
     auto art = listBox(*row, "images/menu_pages/listbox_empty_large.png");
     bool hasIcon = !options.icon.empty();
-    row->insert(leftText(text(title), kTextLeft, 13, 18, false, cl_infotext, 455, kMisoBold));
+    row->insert(leftText(shownText(title), kTextLeft, 13, 18, false, cl_infotext, 455, kMisoBold));
     double subtitleWidth = hasIcon ? 390 : 420;
     if (!options.right_subtag.empty()) {
         const double subtagRight = hasIcon ? 220 : 260;
@@ -65,9 +61,9 @@ std::shared_ptr<display::Group> GetActionNug(const nlohmann::json& title,
         // A long subtitle would otherwise run under the subtag.
         subtitleWidth = subtagRight - scale320(subtag->contentWidth(), true) - 6 - kTextLeft;
     }
-    if (!text(subtitle).empty()) {
-        auto shown =
-            leftText(text(subtitle), kTextLeft, 31, 14, false, cl_infotext, subtitleWidth, kMiso);
+    if (!shownText(subtitle).empty()) {
+        auto shown = leftText(shownText(subtitle), kTextLeft, 31, 14, false, cl_infotext,
+                              subtitleWidth, kMiso);
         fitWidth(*shown, art->contentWidth() - scale320(kTextLeft + (hasIcon ? kIconRoom : 8)));
         row->insert(shown);
     }
@@ -98,10 +94,10 @@ std::shared_ptr<display::Group> GetActionNugSmall(const nlohmann::json& title,
     if (options.bg_color) {
         art->setTint(options.bg_color->color(255));
     }
-    bool titleOnly = text(subtitle).empty();
-    row->insert(leftText(text(title), kTextLeft, titleOnly ? 15 : 10, titleOnly ? 20 : 15, false,
-                         cl_infotext, {}, kMisoBold));
-    row->insert(leftText(text(subtitle), kTextLeft, 23, 12, false, cl_infotext, {}, kMiso));
+    bool titleOnly = shownText(subtitle).empty();
+    row->insert(leftText(shownText(title), kTextLeft, titleOnly ? 15 : 10, titleOnly ? 20 : 15,
+                         false, cl_infotext, {}, kMisoBold));
+    row->insert(leftText(shownText(subtitle), kTextLeft, 23, 12, false, cl_infotext, {}, kMiso));
     if (options.tap) {
         addTapArea(*row, *art, options.tap);
     }

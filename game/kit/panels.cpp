@@ -161,7 +161,8 @@ std::shared_ptr<display::Group> GetStretchyTextItemRow(const json& text,
                                                        const TextRowOptions& options) {
     auto row = display::newGroup();
     const bool hasSubtitle = !options.subtitle.empty();
-    auto words = util::wrappedText(textForm(text), 45, 13, std::nullopt, cl_infotext, scale320(18));
+    auto words =
+        util::wrappedText(shownText(text), 45, 13, std::nullopt, cl_infotext, scale320(18));
     const double wordsHeight = words->contentHeight();
     const double boxHeight = wordsHeight + (hasSubtitle ? 20 : 0);
     auto box = GetRowFrame(*row, boxHeight, options.stroke);

@@ -164,7 +164,7 @@ std::shared_ptr<display::Group> GetUserRow(const records::OpponentRecord& oppone
         }
     }
 
-    if (!opponent.sent.user_items_equipped.is_null()) {
+    if (!opponent.user_items_equipped.empty()) {
         const double statsRight = artRight - scale320(30);
         // Plain sums, as the item rows show attack and defense.
         const auto sum = [](double value) { return textForm(numberValue(value)); };
@@ -220,7 +220,7 @@ std::shared_ptr<display::Group> GetGuildRow(const json& guild, const GuildRowOpt
     const json& tag = field(guild, "shortname");
     double nameX = 70 + shift;
     if (isSet(tag)) {
-        auto shown = put(*row, leftText("[" + textForm(tag) + "]", 20 + shift, middle, 16, false,
+        auto shown = put(*row, leftText("[" + shownText(tag) + "]", 20 + shift, middle, 16, false,
                                         cl_infotext, {}, kMisoBold));
         // A wide tag in the stand-in font would run into the name.
         nameX = std::max(nameX, scale320(shown->contentBounds().xMax, true) + 4);
@@ -245,10 +245,9 @@ std::shared_ptr<display::Group> GetRegistryNoteRow(const json& note, const RowOp
     GetRowFrame(*row, options.height, options.stroke);
     const double age = static_cast<double>(adjusted_os_time()) - num(field(note, "created"));
     put(*row, leftText(prettyTime(age), 15, 10, 12, false, cl_headertext_light));
-    auto type = put(
-        *row, leftText(textForm(field(note, "notetype")), 0, 10, 11, false, cl_headertext_light));
+    auto type = put(*row, leftText(field(note, "notetype"), 0, 10, 11, false, cl_headertext_light));
     type->setX(gameWidth() - 10 - scale320(120));
-    auto text = util::wrappedText(textForm(field(note, "note")), 50, 11, std::nullopt, cl_infotext,
+    auto text = util::wrappedText(shownText(field(note, "note")), 50, 11, std::nullopt, cl_infotext,
                                   scale320(15));
     row->insert(text);
     text->setY(2);
@@ -268,9 +267,9 @@ std::string GetRequirementsText(const json& summon, const json& trinkleTypes) {
             if (key == "peeps") {
                 name = "Guild Members";
             } else if (const json& type = field(trinkleTypes, key); isSet(field(type, "name"))) {
-                name = textForm(field(type, "name"));
+                name = shownText(field(type, "name"));
             }
-            parts += (parts.empty() ? "" : ", ") + name + " (" + textForm(amount) + ")";
+            parts += (parts.empty() ? "" : ", ") + name + " (" + shownText(amount) + ")";
         }
     }
     return "Requires: " + parts;
@@ -280,7 +279,7 @@ std::shared_ptr<display::Group> GetMonsterRow(const json& jobType,
                                               const MonsterRowOptions& options) {
     auto row = display::newGroup();
     GetRowFrame(*row, options.height, options.stroke);
-    put(*row, leftText(textForm(field(jobType, "name")), 15, 10, 13, true,
+    put(*row, leftText(field(jobType, "name"), 15, 10, 13, true,
                        options.active_job ? cl_headertext : cl_headertext_light));
     const std::string timing =
         options.active_job ? GetDeadlineText(options.deadline)

@@ -216,7 +216,7 @@ std::shared_ptr<Text> designText(Placement placement, const nlohmann::json& text
                                  double y, double size, bool bold,
                                  const std::optional<ColorTriple>& colour,
                                  std::optional<double> maxWidth, const TextOptions& options) {
-    std::string shown = textForm(text);
+    std::string shown = shownText(text);
     std::string font = options.font.value_or(engine::display::kSystemFont);
     double multiplier = scaleMultiplier();
     double at = scale320(x);
@@ -379,7 +379,7 @@ void changeText(Text& textObject, const nlohmann::json& newText, std::string_vie
     }
     double x = textObject.x();
     double y = textObject.y();
-    std::string shown = textForm(newText);
+    std::string shown = shownText(newText);
     if (maxWidth) {
         double m = *maxWidth * scaleMultiplier();
         if (overflows(shown.size(), size.value_or(textObject.size()), m)) {
@@ -409,7 +409,7 @@ std::shared_ptr<engine::native::TextField> textField(
     field->setListener(listenerOrDefault(std::move(listener)));
     anchorControl(*field, anchor);
     field->setPosition(x, y);
-    field->setText(text.is_null() ? std::string() : textForm(text));
+    field->setText(shownText(text));
     field->setFontSize(fontSize);
     field->setSecure(secure);
     return field;
@@ -429,7 +429,7 @@ std::shared_ptr<engine::native::TextBox> textBox(
     box->setListener(listenerOrDefault(std::move(listener)));
     anchorControl(*box, anchor);
     if (!text.is_null()) {
-        box->setText(textForm(text));
+        box->setText(shownText(text));
     }
     box->setPosition(x, y);
     box->setEditable(!readOnly);

@@ -95,7 +95,8 @@ struct TextOptions {
 // A text whose length in bytes times its size times character_width_multiple exceeds maxWidth
 // gets the whole size that fits; glyphs are never measured. bold asks for the bold system font
 // and has no effect with a named font. The colour's alpha is ignored. A maxWidth of 0 or less
-// fits nothing. Each text is made on the stage; the caller inserts it into its group.
+// fits nothing. Each text is made on the stage; the caller inserts it into its group. The text
+// is the value's shownText: an absent value or a record shows as nothing.
 // Anchored at the middle of its left edge; an embossed one is marked `embossed`.
 std::shared_ptr<engine::display::Text> leftText(const nlohmann::json& text, double x, double y,
                                                 double size, bool bold = false,

@@ -122,6 +122,12 @@ std::string textForm(const nlohmann::json& value) {
     return "nil";
 }
 
+std::string shownText(const nlohmann::json& value) {
+    const bool named = value.is_string() || value.is_boolean() ||
+                       (value.is_number() && std::isfinite(value.get<double>()));
+    return named ? textForm(value) : std::string();
+}
+
 std::optional<std::string> implode(std::string_view separator, const nlohmann::json& list) {
     std::optional<std::string> joined;
     eachMember(list, [&](const nlohmann::json&, const nlohmann::json& value) {

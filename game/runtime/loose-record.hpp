@@ -39,6 +39,10 @@ bool idEq(const nlohmann::json& a, const nlohmann::json& b);
 // null, and an identifying text such as "table: 0x55d0c0" for records and lists.
 std::string textForm(const nlohmann::json& value);
 
+// The value as a player reads it: texts as they are, numbers as number text, "true"/"false";
+// nothing for null, records, lists and numbers beyond the finite, whose text forms name no value.
+std::string shownText(const nlohmann::json& value);
+
 // Calls visit(key, value) for every member in iteration order: lists by position (keys 1 to n),
 // other records by key; stops early when visit returns true.
 template <class Visit>

@@ -36,10 +36,13 @@ void openDetail(const json& trinkle) {
     ChangePage("trinkle_detail", std::make_shared<json>(json{{"item", trinkle}}));
 }
 
+// An officer without a name leaves no gap between the commas.
 std::string officerNames(const std::vector<std::string>& officers) {
     std::string names;
     for (const std::string& officer : officers) {
-        names += (names.empty() ? "" : ", ") + officer;
+        if (!officer.empty()) {
+            names += (names.empty() ? "" : ", ") + officer;
+        }
     }
     return names;
 }

@@ -305,7 +305,7 @@ void ShowTradeGoldDialog(const std::string& side) {
     const bool requested = side == "requested";
     const std::string key = side + "_gold";
     GameUtils::ShowTextboxModal({.title = requested ? "Request Gold" : "Gold Offered",
-                                 .default_text = textForm(PageVariable(key)),
+                                 .default_text = shownText(PageVariable(key)),
                                  .textbox_label = key,
                                  .textbox_title = "Amount: ",
                                  .textbox_width = 60,

@@ -27,7 +27,7 @@ PageGroup user_list(const PageParams& params) {
                                            "Remind them to add the app, or check back later");
     } else {
         content->insert(
-            leftText(textForm(field(*params, "type")) + ":", 15, 18, 18, true, cl_infotext, 290));
+            leftText(shownText(field(*params, "type")) + ":", 15, 18, 18, true, cl_infotext, 290));
         double y = 35;
         AddPlayerRows(*content, y, entries, {.mode = "scouting"});
     }

@@ -104,6 +104,27 @@ TEST(LooseRecord, TextFormWritesEveryKind) {
     EXPECT_EQ(textForm(json::array()).rfind("table: 0x", 0), 0u);
 }
 
+TEST(LooseRecord, ShownTextNamesOnlyValuesAPlayerCanRead) {
+    const struct {
+        json value;
+        const char* shown;
+    } cases[] = {
+        {"abc", "abc"},
+        {"", ""},
+        {42, "42"},
+        {0, "0"},
+        {false, "false"},
+        {json(), ""},
+        {json::object(), ""},
+        {json::array({1}), ""},
+        {std::numeric_limits<double>::quiet_NaN(), ""},
+        {std::numeric_limits<double>::infinity(), ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(shownText(c.value), c.shown) << c.value.dump();
+    }
+}
+
 TEST(LooseRecord, ImplodeJoinsTextFormsAndGivesNothingForAnEmptyRecord) {
     EXPECT_EQ(implode(",", json::array({4, 8, 15})), "4,8,15");
     EXPECT_EQ(implode(",", json::array({"a", 2.5, true})), "a,2.5,true");

@@ -1,6 +1,7 @@
 // The player rows of the leaderboards and the player list: a row opens the opponent screen in its
 // list's mode with the entry; in full mode each row's attack button fights that player, a refused
-// fight leaving the list in place, and a beginner gets no attack buttons.
+// fight leaving the list in place, and a beginner gets no attack buttons; a row shows its totals
+// only with a trinkle equipped.
 #include "kit/ranked-rows.hpp"
 
 #include <gtest/gtest.h>
@@ -98,6 +99,32 @@ TEST_F(PlayerRows, InFullModeAttackFightsThatPlayerAndARefusalLeavesTheListInPla
         EXPECT_EQ(opened().back().name, "opponent_detail");
         EXPECT_EQ(opened().back().params["mode"], "fight_result") << c.page;
         EXPECT_EQ(opened().back().params["opponent"]["user_data"]["id"], 2) << c.page;
+    }
+}
+
+TEST(PlayerRowTotals, ShowOnlyWhenATrinkleIsEquipped) {
+    testsupport::ScreenFixture screen;
+    GamePages::registerScreens();
+    struct Case {
+        const char* equipped;
+        json map;  // null: no map at all
+        int totals;
+    } cases[] = {
+        {"no map", nullptr, 0},
+        {"an empty map", json::object(), 0},
+        {"an empty map sent as a list", json::array(), 0},
+        {"one trinkle", {{"5", {{"attack", 3}, {"defense", 4}}}}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.equipped);
+        json entry = {{"user_data", {{"id", 9}, {"user_name", "Brosk"}}}};
+        if (!c.map.is_null()) {
+            entry["user_items_equipped"] = c.map;
+        }
+        screen.open("user_list", {{"users", {entry}}, {"type", "Found"}});
+        ASSERT_TRUE(screen.showing("Brosk"));
+        EXPECT_EQ(screen.countTexts("3 :A") + screen.countTexts("4 :D"), c.totals);
+        EXPECT_FALSE(screen.showing("0 :A"));
     }
 }
 

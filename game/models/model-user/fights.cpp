@@ -24,6 +24,11 @@ std::string quip() {
     return std::string(user::kResolveQuips[draw(generator)]);
 }
 
+// A page's choice of a trinkle: 0 stands for none.
+bool chosen(const json& selection) {
+    return isSet(selection) && num(selection, -1) != 0;
+}
+
 // The page params of the outcome; the fight travels in them as sent, for the details dialog.
 json fightResultParams(json base, const json& data, const records::FightResult& result) {
     base["mode"] = "fight_result";
@@ -146,7 +151,7 @@ void fightHostile() {
 void fightResolve(bool trash, const std::string& kind) {
     const json taken = idParam(GamePages::PageVariable(GamePages::kSelectedOpponent));
     const json& given = GamePages::PageVariable(GamePages::kSelectedEquipped);
-    const bool giving = !trash && isSet(given) && num(given, -1) != 0;
+    const bool giving = !trash && chosen(given);
     const json usertrinkles = giving ? idParam(given) : json();
     json params;
     std::string action;
@@ -159,7 +164,7 @@ void fightResolve(bool trash, const std::string& kind) {
                   {"trash", trash ? json(1) : json()},
                   {"usertrinkles", usertrinkles}};
     }
-    const bool tookOne = isSet(taken);
+    const bool tookOne = chosen(taken);
     runAction(action, params, {.onSuccess = [trash, tookOne](const json& reply) {
                   overwriteFrom(reply);
                   GamePages::ChangePage("home");

@@ -369,7 +369,7 @@ std::shared_ptr<engine::display::Text> rewrite(const std::string& name, const js
     auto item = it == globalRegistry.display_items.end() ? nullptr : it->second.lock();
     if (item) {
         const DisplayFormat& format = it->second.format ? it->second.format : fallback;
-        changeText(*item, format ? format(value) : textForm(value), "CenterLeft");
+        changeText(*item, format ? format(value) : shownText(value), "CenterLeft");
     }
     return item;
 }

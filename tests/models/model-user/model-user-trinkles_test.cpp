@@ -1,7 +1,7 @@
 // The trinkle, travel and list actions of the player model against a scripted server: what each
 // sends, the page it opens and the message it shows, on success and on failure.
-#include "models/model-user/model-user.hpp"
 #include "models/model-user/fights.hpp"
+#include "models/model-user/model-user.hpp"
 #include "models/model-user/trinkles.hpp"
 
 #include <gtest/gtest.h>
@@ -165,7 +165,7 @@ const Case successes[] = {
      "home",
      nullptr,
      "Item taken. *"},
-    {"TakeNothingStillSendsTheZero",
+    {"TakeNothingStillSendsTheZeroAndCompletes",
      {{"selected_opponent", 0}, {"selected_equipped", 0}},
      [] { user::fightResolve(); },
      "api/fight_resolve",
@@ -173,7 +173,7 @@ const Case successes[] = {
      {"usertrinkles"},
      "home",
      nullptr,
-     "Item taken. *"},
+     "Completed"},
     {"ResolveWithoutSelectionCompletes",
      json::object(),
      [] { user::fightResolve(); },
