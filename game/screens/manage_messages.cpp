@@ -131,23 +131,22 @@ void OpenMessage(const records::MessageRecord& message, MessageTap tap) {
 }
 
 PageGroup manage_messages(const PageParams& params) {
-    auto page = display::newGroup();
     if (FetchMessagesFirst(*params)) {
-        page->insert(GameUtils::GetBG());
-        return {.group = page};
+        return BackgroundPage();
     }
     const std::vector<records::MessageRecord> messages =
         records::readFetchedMessages(user::info).value_or(std::vector<records::MessageRecord>{});
     const json topbar = {{"title", field(*params, "title")}};
-    auto content = display::newGroup();
+    auto page = display::newGroup();
     if (messages.empty()) {
+        auto content = display::newGroup();
         FrameListPage(
             *page, content,
             {.veil = GameUtils::GetNothing("No Messages", "Check back later!"), .topbar = topbar});
         return {.group = page, .scroll_group = content};
     }
     MarkReadOnOpen(MessageTypes(*params));
-    content = drawMessages(*params, messages);
+    auto content = drawMessages(*params, messages);
     FrameListPage(*page, content, {.topbar = topbar});
     return {.group = page, .scroll_group = content};
 }
