@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include <httplib.h>
 #include <nlohmann/json.hpp>
 
 #include "tests/support/binary_walk.hpp"
@@ -110,6 +111,26 @@ TEST_F(MessagesTradesWalk, OnePlayerProposesATradeAndTheOtherAcceptsIt) {
     expectShots({"messages-home-badge", "messages-categories", "messages-trade-list",
                  "messages-trade-detail", "messages-player-list", "messages-message",
                  "messages-list"});
+}
+
+// A message list whose reply lacks its list is asked for once and leaves the player on the
+// messages page with the error, never on a bare background.
+TEST_F(MessagesTradesWalk, AMessageListWithoutItsListLeavesForTheMessagesPage) {
+    httplib::Client http("127.0.0.1", server.port());
+    ASSERT_TRUE(
+        http.Get("/_control/fault?action=api/get_messages&kind=missing", server.controlHeaders()));
+    ASSERT_EQ(play("sign-up", testsupport::signUpScript("wren_c", testsupport::Welcome::Closed) +
+                                  "open messaging\n"
+                                  "wait page messaging\n"
+                                  "tap text Player Messages\n"
+                                  "wait text Invalid response from server\n" +
+                                  shot("messages-list-invalid")),
+              0);
+    json shown = dump("messages-list-invalid");
+    EXPECT_EQ(shown["page"], "messaging");
+    EXPECT_TRUE(shows(shown, "image", "images/buttons/menubar_home_UP.png"));
+    EXPECT_EQ(received("api/get_messages"), 1);
+    expectShots({"messages-list-invalid"});
 }
 
 }  // namespace
