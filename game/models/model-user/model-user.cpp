@@ -661,8 +661,8 @@ void GetUserInfo(const std::string& deviceId, const json& userId,
         GameUtils::ToggleActivityIndicator(true);
     }
     json params = {{"device_id", deviceId}, {"password", ""}};
-    if (isSet(userId)) {
-        params["user_id"] = userId;
+    if (std::optional<records::Id> id = records::readId(userId)) {
+        params["user_id"] = *id;
     }
     ServerCommunication::ExecuteServerAction(
         "api/get_user", params, [deviceId, options](const engine::network::Response& event) {
