@@ -64,6 +64,9 @@ TEST(ExecuteServerAction, UserIdFollowsThePlayerRecordOnceItExists) {
         {"the record's id replaces the caller's", {{"id", 42}}, {{"user_id", 7}}, "42"},
         {"an id as text", {{"id", "42"}}, json::object(), "42"},
         {"a record without id removes it", {{"user_name", "mira"}}, {{"user_id", 7}}, nullptr},
+        {"an id below 1 removes it", {{"id", -1}}, {{"user_id", 7}}, nullptr},
+        {"a fraction removes it", {{"id", 0.5}}, {{"user_id", 7}}, nullptr},
+        {"a list removes it", {{"id", json::array({42})}}, {{"user_id", 7}}, nullptr},
     };
     for (const auto& c : cases) {
         GameClient client;

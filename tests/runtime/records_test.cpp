@@ -51,6 +51,7 @@ TEST(Records, MemberReadsAreLenientAboutNumbersAsTextAndOddRecords) {
     EXPECT_EQ(records::member::number(record, "list", -1), -1);
     EXPECT_EQ(records::member::text(record, "t"), "7");
     EXPECT_EQ(records::member::text(record, "list"), "");
+    EXPECT_EQ(records::member::text(record, "big"), "");
     EXPECT_EQ(records::member::whole(record, "big", 0, 100, 3), 100);
     EXPECT_EQ(records::member::whole(record, "n", 0, 100, 3), 12);
     EXPECT_EQ(records::member::whole(record, "missing", 0, 100, 3), 3);
@@ -157,6 +158,8 @@ TEST(Records, TheWholePlayerReplyIsReadOrSaysWhatIsWrong) {
         {"id a list", {{"user", {{"id", json::array({7})}}}}, badId},
         {"id true", {{"user_data", {{"id", true}}}}, badId},
         {"id -9.9e307", {{"user_data", {{"id", -9.9e307}}}}, badId},
+        {"id 1e308", {{"user", {{"id", 1e308}}}}, badId},
+        {"no account id", {{"user", {{"id", nullptr}}}}, badId},
         {"equipped a number", {{"user_items_equipped", 5}}, "trinkle map is not a list"},
         {"inbox a text", {{"user_trades", {{"inbox", "x"}}}}, "trade inbox is not a list"},
     };
@@ -199,6 +202,9 @@ TEST(Records, TheFaceOfAnOddPlayerRecordShowsDefaults) {
     const records::PlayerFace none = records::readPlayerFace(json());
     EXPECT_FALSE(none.account.id);
     EXPECT_FALSE(none.stats.energy_nexttick);
+    EXPECT_EQ(records::readPlayerStats({{"energy_nexttick", 1e308}}).energy_nexttick,
+              records::kLargestCount);
+    EXPECT_EQ(records::readPlayerStats({{"energy_nexttick", -5}}).energy_nexttick, 0);
 }
 
 TEST(Records, AdNetworkEntriesNameWhatKeepsThemOut) {

@@ -330,13 +330,13 @@ void addPremium(const store::Transaction& transaction, const std::string& platfo
     // stored account is the one to credit.
     if (!isSet(field(info, "id"))) {
         json stored = getDBUser();
-        json storedId = field(stored, "id");
-        if (!isSet(storedId)) {
+        std::optional<records::Id> storedId = records::readId(field(stored, "id"));
+        if (!storedId) {
             print("No account to credit the purchase to; the store keeps it");
             retryCredit(transaction, platform);
             return;
         }
-        params["user_id"] = storedId;
+        params["user_id"] = *storedId;
     }
     runAction(
         "api/inapp_purchase", params,

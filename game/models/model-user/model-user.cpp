@@ -382,7 +382,7 @@ void countDownEnergy() {
     if (data == user::info.end() || !data->is_object()) {
         return;
     }
-    std::optional<double> tick = tonumber(field(*data, "energy_nexttick"));
+    std::optional<double> tick = records::readPlayerStats(*data).energy_nexttick;
     if (!tick) {
         return;
     }
@@ -605,12 +605,14 @@ void updateStats() {
         std::ranges::none_of(hooks().coversHome, [](const auto& covers) { return covers(); })) {
         GamePages::ChangePage("home");
     }
-    const json& stats = data();
-    rewrite("energy", field(stats, "energy"));
-    rewrite("energy_home", field(stats, "energy"));
-    rewrite("energytime_text", field(stats, "energy_nexttick"), statStripWording().countdown);
-    std::optional<double> energy = tonumber(field(stats, "energy"));
-    if (energy && energy == tonumber(field(stats, "energy_max"))) {
+    // Read as the stat strip reads them: a stat of the wrong kind or size shows as a bounded
+    // number, never as its raw text.
+    const records::PlayerStats stats = face().stats;
+    rewrite("energy", stats.energy);
+    rewrite("energy_home", stats.energy);
+    rewrite("energytime_text", stats.energy_nexttick ? json(*stats.energy_nexttick) : json(),
+            statStripWording().countdown);
+    if (stats.energy == stats.energy_max) {
         if (auto status = rewrite("energy_home_status", false, statStripWording().status)) {
             status->setColor(cl_infotext.color());
         }
@@ -661,8 +663,8 @@ void GetUserInfo(const std::string& deviceId, const json& userId,
         GameUtils::ToggleActivityIndicator(true);
     }
     json params = {{"device_id", deviceId}, {"password", ""}};
-    if (isSet(userId)) {
-        params["user_id"] = userId;
+    if (std::optional<records::Id> id = records::readId(userId)) {
+        params["user_id"] = *id;
     }
     ServerCommunication::ExecuteServerAction(
         "api/get_user", params, [deviceId, options](const engine::network::Response& event) {

@@ -33,7 +33,7 @@ PlayerStats readPlayerStats(const nlohmann::json& data) {
     stats.money_premium = member::amount(data, "money_premium");
     stats.energy = member::amount(data, "energy");
     stats.energy_max = member::amount(data, "energy_max");
-    stats.energy_nexttick = member::optionalNumber(data, "energy_nexttick");
+    stats.energy_nexttick = member::optionalWhole(data, "energy_nexttick", 0, kLargestCount);
     stats.experience = member::amount(data, "experience");
     const nlohmann::json& next = member::object(data, "experience_for_nextlevel");
     stats.experience_for_nextlevel =
@@ -113,10 +113,10 @@ Read<FullUserResult> readFullUserResult(const nlohmann::json& data) {
         return Result::incomplete(
             "the reply lacks the player's user, user_data or unread_messages");
     }
-    for (const nlohmann::json* record : {&user, &stats}) {
-        if (member::has(*record, "id") && !member::id(*record, "id")) {
-            return Result::incomplete("the player's id is not a positive whole number");
-        }
+    // The account's id is what the device keeps and every later request names: a record without a
+    // good one must not replace the one held.
+    if (!member::id(user, "id") || (stats.contains("id") && !member::id(stats, "id"))) {
+        return Result::incomplete("the player's id is not a positive whole number");
     }
     Read<std::vector<TrinkleRecord>> equipped = readTrinkleMap(field(data, "user_items_equipped"));
     Read<std::vector<TrinkleRecord>> stashed = readTrinkleMap(field(data, "user_items_stashed"));

@@ -23,7 +23,8 @@ struct PlayerStats {
     std::int64_t money_premium = 0;  // premium cash
     std::int64_t energy = 0;
     std::int64_t energy_max = 0;
-    std::optional<double> energy_nexttick;  // seconds to the next point; none when none is due
+    // Whole seconds to the next point, within [0, kLargestCount]; none when none is due.
+    std::optional<double> energy_nexttick;
     std::int64_t experience = 0;
     std::optional<std::int64_t> experience_for_nextlevel;  // the `total` of its record
     std::int64_t level = 0;
@@ -104,9 +105,9 @@ struct FullUserResult {
     bool is_guild_master = false;
     bool is_guild_officer = false;
 };
-// Incomplete without the records `user` and `user_data` and the list `unread_messages`, with an
-// account or stats id that is given but not a positive whole number, or with trinkle maps or
-// trade lists of the wrong kind.
+// Incomplete without the records `user` and `user_data` and the list `unread_messages`, without
+// an account id that is a positive whole number, with a stats id that is given (null too) but is
+// not one, or with trinkle maps or trade lists of the wrong kind.
 Read<FullUserResult> readFullUserResult(const nlohmann::json& data);
 
 }  // namespace records

@@ -57,7 +57,11 @@ std::string text(const nlohmann::json& record, std::string_view key) {
     if (value.is_string()) {
         return value.get<std::string>();
     }
-    return value.is_number() ? textForm(value) : std::string();
+    // A number beyond what a double holds exactly is no text a server means ("1e+308").
+    if (!value.is_number() || std::abs(value.get<double>()) > kLargestId) {
+        return std::string();
+    }
+    return textForm(value);
 }
 
 std::optional<std::string> optionalText(const nlohmann::json& record, std::string_view key) {

@@ -61,7 +61,7 @@ namespace member {
 
 // True when the record has the member and it is not null.
 bool has(const nlohmann::json& record, std::string_view key);
-// A text member; a number as its text ("5"); "" for anything else.
+// A text member; a number within 2^53 either side as its text ("5"); "" for anything else.
 std::string text(const nlohmann::json& record, std::string_view key);
 // As text, but nothing when the member is absent or null.
 std::optional<std::string> optionalText(const nlohmann::json& record, std::string_view key);

@@ -114,8 +114,9 @@ void addCommonParams(nlohmann::json& params) {
     const auto& device = engine::system::current().profile();
     params["ts"] = engine::runtime().clock().osTime();
     if (!user::info.is_null()) {
-        if (const auto& id = field(user::info, "id"); isSet(id)) {
-            params["user_id"] = id;
+        // An id that is no account's would have the server refuse the account as unknown.
+        if (std::optional<records::Id> id = records::readId(field(user::info, "id"))) {
+            params["user_id"] = *id;
         } else {
             params.erase("user_id");
         }
