@@ -23,14 +23,14 @@ using nlohmann::json;
 
 PageGroup ShowArenaPage(const PageParams& params) {
     globalRegistry.last_table_position.reset();
-    auto page = display::newGroup();
     const auto opponents = records::readArenaOpponents(user::info);
-    if (!opponents || !isSet(field(*params, "api_call"))) {
-        globalRegistry.arena_last_table_position.reset();
-        page->insert(::GameUtils::GetBG());
-        user::getOpponents();
-        return {.group = page};
+    if (!::GamePages::HoldsFetched(*params, opponents.has_value(), [] {
+            globalRegistry.arena_last_table_position.reset();
+            user::getOpponents();
+        })) {
+        return GameUtils::BackgroundPage();
     }
+    auto page = display::newGroup();
     ::GamePages::PlayArrivalSound("sounds/sword.mp3", *params);
     auto content = display::newGroup();
     GameUtils::AddList(*content, "Opponents:", records::sentRecords(*opponents),

@@ -31,13 +31,11 @@ std::shared_ptr<display::Group> favoriteRow(const records::OpponentRecord& entry
 }  // namespace
 
 PageGroup ShowFavoritesPage(const PageParams& params) {
-    auto page = display::newGroup();
     const auto favorites = records::readFavorites(user::info);
-    if (!favorites || !isSet(field(*params, "api_call"))) {
-        page->insert(::GameUtils::GetBG());
-        user::getFavorites();
-        return {.group = page};
+    if (!::GamePages::HoldsFetched(*params, favorites.has_value(), [] { user::getFavorites(); })) {
+        return GameUtils::BackgroundPage();
     }
+    auto page = display::newGroup();
     const std::vector<records::OpponentRecord>& entries = *favorites;
     auto content = display::newGroup();
     GameUtils::ListScreen screen = GameUtils::UnderStrip(140);

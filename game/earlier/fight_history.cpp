@@ -156,13 +156,11 @@ void addFights(display::Group& content, const records::FightHistory& history, do
 }  // namespace
 
 PageGroup ShowFightHistoryPage(const PageParams& params) {
-    auto page = display::newGroup();
     const std::optional<records::FightHistory> history = records::readFightHistory(user::info);
-    if (!history || !isSet(field(*params, "api_call"))) {
-        page->insert(::GameUtils::GetBG());
-        user::getFightHistory();
-        return {.group = page};
+    if (!::GamePages::HoldsFetched(*params, history.has_value(), [] { user::getFightHistory(); })) {
+        return GameUtils::BackgroundPage();
     }
+    auto page = display::newGroup();
     auto content = display::newGroup();
     const double top = GameUtils::AddListHeader(*content, "Fight History");
     GameUtils::ListScreen screen = GameUtils::UnderStrip(130);

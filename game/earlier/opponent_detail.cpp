@@ -425,9 +425,7 @@ PageGroup ShowOpponentDetailPage(const PageParams& params) {
     const std::optional<records::OpponentRecord> shown =
         ::GamePages::OpponentRecordFor(given, user::info);
     if (!shown) {
-        auto page = display::newGroup();
-        ::GamePages::ShowWithoutOpponent(*page, given);
-        return {.group = page};
+        return ::GamePages::ShowWithoutOpponent(given);
     }
     const OpponentView view =
         ::GamePages::OpponentViewFor(given, *shown, engine::runtime().clock().osTime());

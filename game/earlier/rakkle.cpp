@@ -188,12 +188,11 @@ std::string SiteRequirement(const std::vector<records::Id>& trinkles,
 }
 
 PageGroup ShowRakkleTravelPage(const PageParams& params) {
-    auto page = display::newGroup();
-    if (field(*params, "sites").is_null()) {
-        page->insert(::GameUtils::GetBG());
-        user::getRakkleSites("rakkle_travel");
-        return {.group = page};
+    if (!::GamePages::HoldsFetched(::GamePages::RakkleSitesVisit(*params),
+                                   [] { user::getRakkleSites("rakkle_travel"); })) {
+        return GameUtils::BackgroundPage();
     }
+    auto page = display::newGroup();
     auto content = display::newGroup();
     addSites(*content, records::readRakkleSites(*params).valueOr());
     GameUtils::ListScreen screen = GameUtils::UnderStrip(130);
@@ -216,15 +215,21 @@ std::vector<json> EquippedRows(const json& equipped, const json& numslots) {
 
 PageGroup ShowRakklePage(const PageParams& params) {
     ::GamePages::NewSelections({::GamePages::kSelectedRakkled, ::GamePages::kSelectedEquipped});
-    auto page = display::newGroup();
     const auto step =
         ::GamePages::RakkleStepFor(*params, records::readRakkleHeld(user::info), true);
-    if (step == ::GamePages::RakkleStep::Search) {
-        page->insert(::GameUtils::GetBG());
-        ::GamePages::PlayArrivalSound("sounds/rakkle.mp3", *params);
-        user::rakkleTrinkle();
-        return {.group = page, ._tutorial_not_allowed = true};
+    if (step == ::GamePages::RakkleStep::Search || step == ::GamePages::RakkleStep::Leave) {
+        // As on the live page, a failed search reopens this page itself: no fetch pass.
+        if (step == ::GamePages::RakkleStep::Search) {
+            ::GamePages::PlayArrivalSound("sounds/rakkle.mp3", *params);
+            user::rakkleTrinkle();
+        } else {
+            ::GamePages::LeaveUnfetched();
+        }
+        PageGroup background = GameUtils::BackgroundPage();
+        background._tutorial_not_allowed = true;
+        return background;
     }
+    auto page = display::newGroup();
     if (step != ::GamePages::RakkleStep::Found) {
         page->insert(::GameUtils::GetBG());
         page->insert(overlay(step == ::GamePages::RakkleStep::Ready ? kReady : kNoEnergy));

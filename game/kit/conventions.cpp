@@ -91,8 +91,10 @@ std::size_t RandomPick(std::size_t n) {
     return std::uniform_int_distribution<std::size_t>(0, n - 1)(generator);
 }
 
-FetchVisit FetchFirstVisit(const nlohmann::json& params, bool holdsData) {
-    if (!isSet(field(params, "api_call"))) {
+namespace {
+
+FetchVisit visitFor(bool reopened, const nlohmann::json& params, bool holdsData) {
+    if (!reopened) {
         return FetchVisit::fetch;
     }
     if (holdsData) {
@@ -101,13 +103,27 @@ FetchVisit FetchFirstVisit(const nlohmann::json& params, bool holdsData) {
     return isSet(field(params, "backtracking")) ? FetchVisit::fetch : FetchVisit::leave;
 }
 
+}  // namespace
+
+FetchVisit FetchFirstVisit(const nlohmann::json& params, bool holdsData) {
+    return visitFor(isSet(field(params, "api_call")), params, holdsData);
+}
+
+FetchVisit FetchFirstVisit(const nlohmann::json& params, std::string_view mark, bool holdsData) {
+    return visitFor(!field(params, mark).is_null(), params, holdsData);
+}
+
 void LeaveUnfetched(const std::string& parent) {
     ShowElsewhere(parent, field(invalid_response(), "error"));
 }
 
 bool HoldsFetched(const nlohmann::json& params, bool holdsData, const std::function<void()>& fetch,
                   const std::string& parent) {
-    switch (FetchFirstVisit(params, holdsData)) {
+    return HoldsFetched(FetchFirstVisit(params, holdsData), fetch, parent);
+}
+
+bool HoldsFetched(FetchVisit visit, const std::function<void()>& fetch, const std::string& parent) {
+    switch (visit) {
         case FetchVisit::fetch:
             MarkFetchPass(parent);
             fetch();

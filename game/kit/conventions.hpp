@@ -50,6 +50,9 @@ std::size_t RandomPick(std::size_t n);
 // may ask for data the page no longer holds, so it fetches then.
 enum class FetchVisit { fetch, show, leave };
 FetchVisit FetchFirstVisit(const nlohmann::json& params, bool holdsData);
+// The same for a page whose fetch reopens it with a member of its own, the mark, in place of
+// `api_call` (the site list's `sites`, the fetched player's `opponent`).
+FetchVisit FetchFirstVisit(const nlohmann::json& params, std::string_view mark, bool holdsData);
 
 // A page whose reopen lacks its data goes to its parent with "Invalid response from server".
 void LeaveUnfetched(const std::string& parent = "home");
@@ -58,6 +61,9 @@ void LeaveUnfetched(const std::string& parent = "home");
 // failure goes to, or leaves for the parent. True when the page is to show the data it holds;
 // else the page shows BackgroundPage meanwhile.
 bool HoldsFetched(const nlohmann::json& params, bool holdsData, const std::function<void()>& fetch,
+                  const std::string& parent = "home");
+// The same for a visit the page decided itself (a marked one, or one step of several).
+bool HoldsFetched(FetchVisit visit, const std::function<void()>& fetch,
                   const std::string& parent = "home");
 
 // Plays a tab page's arrival click, never on a back navigation.

@@ -65,13 +65,11 @@ bool FavoriteAttackable(const json& favorite, bool fullMode, std::int64_t now) {
 }
 
 PageGroup favorites(const PageParams& params) {
-    auto page = display::newGroup();
     const auto cached = records::readFavorites(user::info);
-    if (!cached || !isSet(field(*params, "api_call"))) {
-        page->insert(GameUtils::GetBG());
-        user::getFavorites();
-        return {.group = page};
+    if (!HoldsFetched(*params, cached.has_value(), [] { user::getFavorites(); })) {
+        return BackgroundPage();
     }
+    auto page = display::newGroup();
     const std::vector<OpponentRecord>& entries = *cached;
     auto content = display::newGroup();
     ListFrameOptions frame;

@@ -87,13 +87,11 @@ FightHistoryRow FightHistoryRowFor(const json& fight, const json& opponents, con
 }
 
 PageGroup fight_history(const PageParams& params) {
-    auto page = display::newGroup();
     const std::optional<records::FightHistory> history = records::readFightHistory(user::info);
-    if (!history || !isSet(field(*params, "api_call"))) {
-        page->insert(GameUtils::GetBG());
-        user::getFightHistory();
-        return {.group = page};
+    if (!HoldsFetched(*params, history.has_value(), [] { user::getFightHistory(); })) {
+        return BackgroundPage();
     }
+    auto page = display::newGroup();
     auto content = display::newGroup();
     ListFrameOptions frame{.subnav = UserUtils::GetArenaSubnav(true)};
     if (history->fights.empty()) {

@@ -324,16 +324,17 @@ void EnterOpponentSelections(const json& mode) {
     }
 }
 
-void ShowWithoutOpponent(display::Group& page, const json& params) {
+PageGroup ShowWithoutOpponent(const json& params) {
     const json& id = field(params, "opponent_id");
-    if (!id.is_null() && !params.contains("opponent")) {
-        page.insert(GameUtils::GetBG());
-        user::getOpponent(id, true);
-        return;
+    if (id.is_null()) {
+        // The town the trade-mode case names has no screen: the arena is where players are found.
+        ShowElsewhere("arena", field(params, "mode") == "trade" ? "Trinkler not found"
+                                                                : "Opponent not found");
+        return {.group = display::newGroup()};
     }
-    // The town the trade-mode case names has no screen: the arena is where players are found.
-    ShowElsewhere("arena",
-                  field(params, "mode") == "trade" ? "Trinkler not found" : "Opponent not found");
+    // The fetch reopens the page with the record it got in `opponent`, which marks that reopen.
+    HoldsFetched(FetchFirstVisit(params, "opponent", false), [id] { user::getOpponent(id, true); });
+    return BackgroundPage();
 }
 
 namespace {
@@ -652,12 +653,11 @@ PageGroup opponent_detail(const PageParams& params) {
     }
     EnterOpponentSelections(given["mode"]);
     globalRegistry.last_table_position.reset();
-    auto page = display::newGroup();
     const std::optional<OpponentRecord> shown = OpponentRecordFor(given, user::info);
     if (!shown) {
-        ShowWithoutOpponent(*page, given);
-        return {.group = page};
+        return ShowWithoutOpponent(given);
     }
+    auto page = display::newGroup();
     const OpponentRecord& opponent = *shown;
     const OpponentView view = OpponentViewFor(given, opponent, engine::runtime().clock().osTime());
     const Controls controls = OpponentControlsFor(view);

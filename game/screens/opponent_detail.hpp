@@ -90,9 +90,10 @@ std::vector<nlohmann::json> OwnTrinkleRows(bool trading);
 void ShowTradeGoldDialog(const std::string& side);
 // The page variables of the mode's choices, as a build starts.
 void EnterOpponentSelections(const nlohmann::json& mode);
-// No record to show: fetches `opponent_id` into a reopening (once), else opens "arena" with
+// No record to show: fetches `opponent_id` into a reopening that carries the record fetched,
+// and leaves that reopen for home when it is no record; without an id opens "arena" with
 // "Opponent not found" ("Trinkler not found" in mode "trade").
-void ShowWithoutOpponent(engine::display::Group& page, const nlohmann::json& params);
+PageGroup ShowWithoutOpponent(const nlohmann::json& params);
 
 // The outcome banner's title and line, the line of a loss picked from the taunts; none before a
 // fight.

@@ -170,6 +170,26 @@ void addFound(display::Group& content, double& y, const records::RakkleHeld& hel
     addRows(content, y, {"Currently Equipped", 17, false, inner}, equipped, {});
 }
 
+// The step of a visit: the fetch's own step, Leave, or the view it shows.
+RakkleStep stepOf(FetchVisit visit, RakkleStep fetch, RakkleStep view) {
+    switch (visit) {
+        case FetchVisit::fetch:
+            return fetch;
+        case FetchVisit::leave:
+            return RakkleStep::Leave;
+        case FetchVisit::show:
+            break;
+    }
+    return view;
+}
+
+// The background meanwhile, where no tutorial may start over the page to come.
+PageGroup searching() {
+    PageGroup background = BackgroundPage();
+    background._tutorial_not_allowed = true;
+    return background;
+}
+
 void drawView(display::Group& content, RakkleStep step, const json& params,
               const records::RakkleHeld& held) {
     double y = 10;
@@ -200,19 +220,22 @@ void drawView(display::Group& content, RakkleStep step, const json& params,
 
 }  // namespace
 
+FetchVisit RakkleSitesVisit(const json& params) {
+    const records::Read<records::RakkleSites> sites = records::readRakkleSites(params);
+    return FetchFirstVisit(params, "sites", sites && sites->has_sites);
+}
+
 RakkleStep RakkleStepFor(const json& params, const records::RakkleHeld& held, bool readyView) {
-    const bool siteList = field(params, "no_rakkle") == true;
-    if (!siteList) {
-        const bool fetched = isSet(field(params, "api_call"));
-        if (!fetched || !(held.has_rakkled || held.has_hostile)) {
-            return RakkleStep::Search;
+    if (field(params, "no_rakkle") == true) {
+        if (readyView) {
+            return RakkleStep::Ready;
         }
-        return field(params, "error").is_null() ? RakkleStep::Found : RakkleStep::NoEnergy;
+        return stepOf(RakkleSitesVisit(params), RakkleStep::FetchSites, RakkleStep::Sites);
     }
-    if (readyView) {
-        return RakkleStep::Ready;
-    }
-    return field(params, "sites").is_null() ? RakkleStep::FetchSites : RakkleStep::Sites;
+    const RakkleStep view =
+        field(params, "error").is_null() ? RakkleStep::Found : RakkleStep::NoEnergy;
+    return stepOf(FetchFirstVisit(params, held.has_rakkled || held.has_hostile), RakkleStep::Search,
+                  view);
 }
 
 std::vector<std::string> RakkleSiteHeadings(const std::vector<records::RakkleSiteRow>& sites,
@@ -297,19 +320,25 @@ FindMark RakkleFindMark(const records::TrinkleRecord& find, const std::set<std::
 
 PageGroup rakkle(const PageParams& params) {
     NewSelections({kSelectedRakkled, kSelectedEquipped});
-    auto page = display::newGroup();
     const records::RakkleHeld held = records::readRakkleHeld(user::info);
     const RakkleStep step = RakkleStepFor(*params, held);
-    if (step == RakkleStep::Search || step == RakkleStep::FetchSites) {
-        page->insert(GameUtils::GetBG());
-        if (step == RakkleStep::Search) {
+    switch (step) {
+        case RakkleStep::Search:
+            // A failed search reopens this page on its out-of-energy view: a fetch pass would
+            // send the player to home first.
             PlayArrivalSound("sounds/Rakkle_RakkleClick.mp3", *params);
             user::rakkleTrinkle();
-        } else {
-            user::getRakkleSites();
-        }
-        return {.group = page, ._tutorial_not_allowed = true};
+            return searching();
+        case RakkleStep::FetchSites:
+            HoldsFetched(FetchVisit::fetch, [] { user::getRakkleSites(); });
+            return searching();
+        case RakkleStep::Leave:
+            LeaveUnfetched();
+            return searching();
+        default:
+            break;
     }
+    auto page = display::newGroup();
     auto content = display::newGroup();
     drawView(*content, step, *params, held);
     FrameListPage(*page, content);

@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "kit/conventions.hpp"
 #include "runtime/pages.hpp"
 #include "runtime/records/rakkle.hpp"
 
@@ -17,11 +18,15 @@
 // the out-of-energy view, or the site list with travel.
 namespace GamePages {
 
-enum class RakkleStep { Search, FetchSites, Sites, Ready, NoEnergy, Found };
+enum class RakkleStep { Search, FetchSites, Leave, Sites, Ready, NoEnergy, Found };
 // What a build of the page does with its params and the player record. Asked not to rakkle,
 // this page lists the sites; a page whose sites are elsewhere (readyView) shows its ready view.
+// A search's reopen (`api_call`) without its finds or encounter leaves rather than search again.
 RakkleStep RakkleStepFor(const nlohmann::json& params, const records::RakkleHeld& held,
                          bool readyView = false);
+// The site list's reply reopens the page with its `sites` and no `api_call`: those sites mark
+// the reopen (FetchFirstVisit's mark), which shows them when they read as sites.
+FetchVisit RakkleSitesVisit(const nlohmann::json& params);
 
 // Picks one of n choices (n > 0); the page draws at random, tests pass their own.
 using Pick = std::function<std::size_t(std::size_t n)>;

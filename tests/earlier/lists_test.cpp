@@ -8,6 +8,7 @@
 #include "earlier/leaderboard.hpp"
 #include "earlier/user-utils.hpp"
 #include "engine/runtime.hpp"
+#include "kit/lib-game-utils.hpp"
 #include "kit/rarity.hpp"
 #include "models/model-content.hpp"
 #include "models/model-user/model-user.hpp"
@@ -111,6 +112,30 @@ TEST_F(EarlierLists, AnEmptyArenaShowsItsHeaderOverAnEmptyFrame) {
     EXPECT_EQ(received("api/get_opponents"), 0);
     EXPECT_TRUE(showing("Opponents:"));
     EXPECT_FALSE(showing("[FOG] tomas"));
+}
+
+TEST_F(EarlierLists, AReopenWithoutItsDataLeavesForHomeWithoutFetchingAgain) {
+    const struct {
+        const char* page;
+        json params;
+        const char* action;
+        const char* kept;  // the record's key the page shows; the travel page's sites are params
+    } cases[] = {
+        {"arena", {{"api_call", true}}, "api/get_opponents", "opponents"},
+        {"favorites", {{"api_call", true}}, "api/favorites_get", "favorites"},
+        {"fight_history", {{"api_call", true}}, "api/fight_history", "fight_history"},
+        {"rakkle", {{"api_call", true}}, "api/rakkle", "rakkled"},
+        {"rakkle_travel", {{"sites", "none"}}, "api/rakkle_sites", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page);
+        user::info.erase(c.kept);
+        visit(c.page, c.params);
+        EXPECT_EQ(globalRegistry.current_page_name, "home");
+        EXPECT_TRUE(showing("Invalid response from server"));
+        EXPECT_EQ(received(c.action), 0);
+        GameUtils::KillModal();
+    }
 }
 
 TEST_F(EarlierLists, AProtectedFavouriteIsStillFoughtFromItsRightEndInBeginnerMode) {

@@ -166,6 +166,35 @@ TEST_F(Arena, ARowsAttackFightsAtOnceAndALostFightShowsItsBanner) {
     }
 }
 
+TEST_F(Arena, AReopenWithoutItsListLeavesForHomeButABackNavigationFetchesIt) {
+    const struct {
+        const char* page;
+        const char* action;
+        const char* kept;
+        const char* shown;  // once fetched
+    } cases[] = {
+        {"favorites", "api/favorites_get", "favorites", "No Favorites Yet"},
+        {"fight_history", "api/fight_history", "fight_history", "No History"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page);
+        user::info.erase(c.kept);
+        GamePages::ChangePage(c.page, std::make_shared<json>(json{{"api_call", true}}));
+        awaitReplies(*this);
+        EXPECT_EQ(globalRegistry.current_page_name, "home");
+        EXPECT_TRUE(showing("Invalid response from server"));
+        EXPECT_EQ(received(c.action), 0);
+        GameUtils::KillModal();
+
+        GamePages::ChangePage(
+            c.page, std::make_shared<json>(json{{"api_call", true}, {"backtracking", true}}));
+        awaitReplies(*this);
+        EXPECT_EQ(received(c.action), 1);
+        EXPECT_EQ(globalRegistry.current_page_name, c.page);
+        EXPECT_TRUE(showing(c.shown));
+    }
+}
+
 TEST_F(Arena, AReplyForAListPageThePlayerHasLeftChangesNothing) {
     struct Case {
         const char* page;

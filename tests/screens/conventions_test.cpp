@@ -39,6 +39,24 @@ TEST(FetchFirst, AReopenNeverFetchesAgainButABackNavigationMay) {
     }
 }
 
+TEST(FetchFirst, AReopenMarkedByAMemberOfItsOwnFollowsTheSameRule) {
+    using GamePages::FetchVisit;
+    const struct {
+        json params;
+        bool holds;
+        FetchVisit visit;
+    } cases[] = {
+        {{{"api_call", true}}, false, FetchVisit::fetch},
+        {{{"sites", nullptr}}, false, FetchVisit::fetch},
+        {{{"sites", json::array()}}, true, FetchVisit::show},
+        {{{"sites", 7}}, false, FetchVisit::leave},
+        {{{"sites", 7}, {"backtracking", true}}, false, FetchVisit::fetch},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(GamePages::FetchFirstVisit(c.params, "sites", c.holds), c.visit) << c.params;
+    }
+}
+
 TEST(FetchFirst, AReopenWithoutItsDataLeavesForTheParentWithTheError) {
     ScreenFixture screens;
     screens.stubPages({"trophies", "home"});

@@ -274,6 +274,20 @@ TEST_F(OpponentDetail, AnIdIsShownFromTheArenaListOrFetchedOnce) {
     EXPECT_EQ(countTexts("Cancel Trade") + countTexts("Propose Trade"), 1) << "still mingling";
 }
 
+TEST_F(OpponentDetail, AReopenWithoutTheFetchedRecordLeavesForHomeButABackNavigationFetches) {
+    stubPages({"home"});
+    visit({{"opponent_id", 2}, {"opponent", json::array()}});
+    EXPECT_TRUE(onShow("home"));
+    EXPECT_TRUE(showing("Invalid response from server"));
+    EXPECT_EQ(received("api/get_opponent"), 0);
+    GameUtils::KillModal();
+
+    visit({{"opponent_id", 2}, {"opponent", json::array()}, {"backtracking", true}});
+    EXPECT_EQ(received("api/get_opponent"), 1);
+    EXPECT_TRUE(onShow("opponent_detail"));
+    EXPECT_EQ(countTexts("[FOG] tomas"), 1);
+}
+
 TEST_F(OpponentDetail, WithoutARecordThePageLeavesForTheArenaAndShowsWhy) {
     struct Case {
         json params;

@@ -239,14 +239,23 @@ TEST(RakkleDecisions, EachBuildFetchesOrDrawsTheViewItsParamsAndRecordCallFor) {
     const json hostile = {{"hostile", {{"name", "Bog Hag"}}}};
     const Case cases[] = {
         {"fresh visit", json::object(), finds, RakkleStep::Search},
-        {"no_rakkle false",
+        {"no_rakkle false", {{"no_rakkle", false}}, json::object(), RakkleStep::Search},
+        {"no_rakkle false, reopened without a result",
          {{"no_rakkle", false}, {"api_call", true}},
          json::object(),
-         RakkleStep::Search},
+         RakkleStep::Leave},
         {"reopened without finds or encounter",
          {{"api_call", true}},
          json::object(),
+         RakkleStep::Leave},
+        {"back to a page whose finds are gone",
+         {{"api_call", true}, {"backtracking", true}},
+         json::object(),
          RakkleStep::Search},
+        {"back to the finds",
+         {{"api_call", true}, {"backtracking", true}},
+         finds,
+         RakkleStep::Found},
         {"reopened with an empty find", {{"api_call", true}}, finds, RakkleStep::Found},
         {"reopened after a hostile", {{"api_call", true}}, hostile, RakkleStep::Found},
         {"failed search", {{"api_call", true}, {"error", "energy"}}, finds, RakkleStep::NoEnergy},
@@ -255,6 +264,11 @@ TEST(RakkleDecisions, EachBuildFetchesOrDrawsTheViewItsParamsAndRecordCallFor) {
          {{"no_rakkle", true}, {"sites", json::array()}},
          json::object(),
          RakkleStep::Sites},
+        {"sites that are no list", {{"no_rakkle", true}, {"sites", 7}}, finds, RakkleStep::Leave},
+        {"back to sites that are no list",
+         {{"no_rakkle", true}, {"sites", 7}, {"backtracking", true}},
+         finds,
+         RakkleStep::FetchSites},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(GamePages::RakkleStepFor(c.params, records::readRakkleHeld(c.record)), c.step)
@@ -328,20 +342,28 @@ TEST_F(Rakkle, OnlyABeginnerSeesThePulsingWorkbenchMarkOnAMissingComponent) {
 }
 
 // An empty find, on the scripted network: the development server always sends finds or a hostile.
-TEST(RakkleReply, OneWithNeitherFindsNorAnEncounterShowsAnEmptyFindWithItsControls) {
+TEST(RakkleReply, OneWithNeitherFindsNorAnEncounterIsInvalidAndEndsOnTheOutOfEnergyView) {
     testsupport::ScreenFixture screens;
     GamePages::registerScreens();
     user::info = testsupport::playerRecord({testsupport::trinkle(1, "equipped")}, {});
     screens.answer("api/rakkle", {{"success", 1}, {"data", {{"user_energy", 3}}}});
     screens.open("rakkle");
     EXPECT_EQ(globalRegistry.current_page_name, "rakkle");
-    EXPECT_EQ(user::data()["energy"], 3);
-    for (const char* text : {"Found Trinkle", "Currently Equipped", "Trinkle 1", "Swap"}) {
-        EXPECT_TRUE(screens.showing(text)) << text;
-    }
-    EXPECT_NE(screens.image("images/buttons/rakkle_large_UP.png"), nullptr);
-    EXPECT_NE(screens.image("images/buttons/travel_UP.png"), nullptr);
+    EXPECT_EQ(user::data()["energy"], 3) << "the energy is spent all the same";
+    EXPECT_TRUE(screens.showing("Not Enough Energy"));
+    EXPECT_TRUE(screens.showing("Invalid response from server"));
+    EXPECT_TRUE(user::info["rakkled"].empty());
     EXPECT_EQ(screens.sent("api/rakkle").size(), 1u);
+}
+
+TEST(RakkleReply, AReopenWithoutItsResultLeavesForHomeWithoutSearchingAgain) {
+    testsupport::ScreenFixture screens;
+    GamePages::registerScreens();
+    user::info = testsupport::playerRecord({testsupport::trinkle(1, "equipped")}, {});
+    screens.open("rakkle", {{"api_call", true}});
+    EXPECT_EQ(globalRegistry.current_page_name, "home");
+    EXPECT_TRUE(screens.showing("Invalid response from server"));
+    EXPECT_TRUE(screens.sent("api/rakkle").empty());
 }
 
 }  // namespace

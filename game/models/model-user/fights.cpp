@@ -82,6 +82,14 @@ void getOpponent(const json& playerId, bool keep) {
         {.onSuccess =
              [keep](const json& reply) {
                  const json& opponent = field(reply, "data");
+                 const records::Read<records::OpponentRecord> read =
+                     records::readOpponent(opponent);
+                 if (!read) {
+                     throw BadReply("getOpponent: " + read.reason());
+                 }
+                 if (!read->user_data.id) {
+                     throw BadReply("getOpponent: the reply's player has no id");
+                 }
                  PageParams params = globalRegistry.current_page_params;
                  if (!keep || !params || !params->is_object()) {
                      openPage("opponent_detail", {{"mode", "scouting"}, {"opponent", opponent}});
@@ -181,11 +189,12 @@ void fightResolve(bool trash, const std::string& kind) {
 void getFightHistory(bool quiet) {
     ActionSteps steps{.onSuccess =
                           [quiet](const json& reply) {
-                              const json& data = field(reply, "data");
+                              const json& fights = requireList(reply, "fights", "getFightHistory");
                               globalRegistry.tempData.push_back("fight_history");
+                              // A player the reply leaves out is drawn without a record.
                               requireRecord("getFightHistory")["fight_history"] = {
-                                  {"opponents", field(data, "opponents")},
-                                  {"fights", field(data, "fights")}};
+                                  {"opponents", field(field(reply, "data"), "opponents")},
+                                  {"fights", fights}};
                               if (!quiet) {
                                   openPage("fight_history", {{"api_call", true}});
                               }

@@ -38,11 +38,9 @@ void dropEquipped(json& record, const std::vector<records::Id>& excluded) {
     }
 }
 
-// A reply without finds or an encounter still shows its (empty) find, not a bare background.
 // The player record keeps the finds as the server sent them.
 void keepFinds(json& record, const json& data, const records::RakkleResult& result) {
-    const json& finds = field(data, "rakkled");
-    record["rakkled"] = finds.is_null() ? json::array() : finds;
+    record["rakkled"] = field(data, "rakkled");
     record["has_trinkletypeids"] = field(data, "has_trinkletypeids");
     dropEquipped(record, result.excludeids);
 }
@@ -73,15 +71,17 @@ void takeRakkle(const json& reply) {
     const json& data = field(reply, "data");
     const records::Read<records::RakkleResult> result = records::readRakkleResult(data);
     if (!result) {
-        // Finds of the wrong kind are no finds: the search failed.
-        failRakkle({{"success", 0}, {"error", "Invalid response from server"}});
-        return;
+        throw user::BadReply("rakkleTrinkle: " + result.reason());
     }
     json& player = user::stats("rakkleTrinkle");
     user::takeSentStats(player, data);
     user::takeNumberOrDrop(player, "energy_lastupdate", field(data, "energy_lastupdate"));
     user::takeNumberOrDrop(player, "energy_nexttick", field(data, "energy_nexttick"));
-    if (!result->has_rakkled && result->has_hostile) {
+    if (!result->has_rakkled && !result->has_hostile) {
+        // The energy is spent all the same, but there is nothing for the page to show.
+        throw user::BadReply("rakkleTrinkle: the reply carries neither finds nor an encounter");
+    }
+    if (!result->has_rakkled) {
         meetHostile(user::info, data);
         return;
     }

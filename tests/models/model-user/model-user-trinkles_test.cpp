@@ -416,6 +416,52 @@ TEST_F(TrinkleActions, ListFetchOpensItsScreenAndFailureResetsToSplashThenShowsT
     }
 }
 
+TEST_F(TrinkleActions, AFetchWhoseReplyLacksWhatItsPageReadsFailsAsAnInvalidReply) {
+    const struct {
+        const char* name;
+        std::function<void()> call;
+        const char* action;
+        json data;
+        const char* page;  // where the failure leads
+    } cases[] = {
+        {"history without fights",
+         [] { user::getFightHistory(); },
+         "api/fight_history",
+         {{"opponents", json::object()}},
+         "splash"},
+        {"history whose fights are no list",
+         [] { user::getFightHistory(); },
+         "api/fight_history",
+         {{"opponents", json::object()}, {"fights", {{"1", 2}}}},
+         "splash"},
+        {"opponent that is no record", [] { user::getOpponent(4, true); }, "api/get_opponent",
+         json::array({kOpponent}), "splash"},
+        {"opponent without an id",
+         [] { user::getOpponent(4, true); },
+         "api/get_opponent",
+         {{"user_data", {{"user_name", "bram"}}}},
+         "splash"},
+        {"search with neither finds nor an encounter",
+         [] { user::rakkleTrinkle(); },
+         "api/rakkle",
+         {{"user_energy", 3}},
+         "rakkle"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        visits.clear();
+        GameUtils::KillModal();
+        user::info.erase("fight_history");
+        answer(c.action, {{"success", 1}, {"data", c.data}});
+        c.call();
+        settle();
+        ASSERT_EQ(visits.size(), 1u);
+        EXPECT_EQ(opened()[0].name, c.page);
+        EXPECT_TRUE(showing("Invalid response from server"));
+        EXPECT_FALSE(user::info.contains("fight_history"));
+    }
+}
+
 TEST_F(TrinkleActions, OpponentsReopenTheArenaOnlyWhileItShows) {
     const json opponents = json::array({kOpponent});
     answer("api/get_opponents", {{"success", 1}, {"data", {{"opponents", opponents}}}});
