@@ -14,6 +14,7 @@ using fetch_faults::ReplyFault;
 const FetchingPage kEarlierPages[] = {
     {"arena", "{}", "api/get_opponents"},
     {"favorites", "{}", "api/favorites_get"},
+    {"opponent_detail", R"({"opponent_id": 1})", "api/get_opponent"},
     {"fight_history", "{}", "api/fight_history"},
     {"leaderboard", "{}", "api/leaders"},
     {"leaderboard_strength", "{}", "api/leaders_attack_defense"},
