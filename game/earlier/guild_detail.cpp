@@ -306,13 +306,7 @@ double MemberRowReach(bool managing) {
 PageGroup ShowGuildDetailPage(const PageParams& params) {
     const records::PlayerFace player = user::face();
     json record = ::GamePages::GuildHallRecord(*params, player);
-    if (record.is_null()) {
-        const json id = field(*params, "guild_id");
-        if (!::GamePages::HasText(id)) {
-            ::GamePages::ShowElsewhere("guild_list", "Guild not found");
-            return {.group = display::newGroup()};
-        }
-        GameGuild::GetGuild(id);
+    if (::GamePages::FetchHallFirst(params, record)) {
         return GameUtils::BackgroundPage();
     }
     const Hall hall{record, *records::readGuildInfo(record)};

@@ -44,14 +44,10 @@ void addGuilds(display::Group& content, const json& params, const records::Guild
 }  // namespace
 
 PageGroup ShowGuildListPage(const PageParams& params) {
-    auto page = display::newGroup();
-    const int shown = ::GamePages::GuildListPage(*params);
-    if (::GamePages::GuildListNeedsFetch(*params)) {
-        page->insert(::GameUtils::GetBG());
-        user::getGuilds(field(*params, "orderby"), ::GamePages::kGuildsPerPage,
-                        shown * ::GamePages::kGuildsPerPage, shown);
-        return {.group = page};
+    if (::GamePages::FetchGuildListFirst(*params)) {
+        return GameUtils::BackgroundPage();
     }
+    auto page = display::newGroup();
     const records::GuildListPage result =
         records::readGuildListPage(field(*params, "result")).valueOr();
     auto content = display::newGroup();

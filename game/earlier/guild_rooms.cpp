@@ -26,12 +26,11 @@ constexpr double kUnderStrip = 60;
 }  // namespace
 
 PageGroup ShowGuildBankPage(const PageParams& params) {
-    const records::Read<records::GuildInfoRecord> record =
-        records::readGuildInfo(field(*params, "guild"));
-    if (!record) {
-        ::GamePages::FetchBankGuild();
+    if (::GamePages::FetchBankFirst(*params)) {
         return GameUtils::BackgroundPage();
     }
+    const records::Read<records::GuildInfoRecord> record =
+        records::readGuildInfo(field(*params, "guild"));
     return GameUtils::FrameMenuPage(::GamePages::GuildBankContent(*record),
                                     {.bottom = kListBottom});
 }
@@ -40,8 +39,7 @@ PageGroup ShowGuildWarehousePage(const PageParams& params) {
     const records::PlayerFace player = user::face();
     const json guildId = ::GamePages::WarehouseGuild(*params, player);
     ::GamePages::NewSelections({::GamePages::kSelected});
-    if (!field(*params, "warehouse").is_object()) {
-        GameGuild::GetWarehouse(guildId);
+    if (::GamePages::FetchWarehouseFirst(*params, guildId)) {
         return GameUtils::BackgroundPage();
     }
     const auto view = ::GamePages::GuildWarehouseView(guildId, player);
@@ -51,15 +49,8 @@ PageGroup ShowGuildWarehousePage(const PageParams& params) {
 
 PageGroup ShowGuildRegistryPage(const PageParams& params) {
     const json notetype = field(*params, "notetype");
-    const int shown = ::GamePages::RegistryPage(*params);
     globalRegistry.current_registry_subnav = notetype.is_null() ? "" : textForm(notetype);
-    if (::GamePages::RegistryNeedsFetch(*params)) {
-        const std::optional<records::Id> guild = user::face().stats.guildid;
-        GameGuild::GetGuildRegistry(guild ? json(*guild) : json(),
-                                    {.notetype = notetype,
-                                     .max = ::GamePages::kNotesPerPage,
-                                     .start = shown * ::GamePages::kNotesPerPage,
-                                     .page = shown});
+    if (::GamePages::FetchRegistryFirst(*params)) {
         return GameUtils::BackgroundPage();
     }
     const double offset = num(field(gen_config, "subnav_offset"));

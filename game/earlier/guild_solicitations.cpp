@@ -230,33 +230,18 @@ bool AdmissionsModeShown(const json& mode) {
 }
 
 PageGroup ShowGuildSolicitationsPage(const PageParams& params) {
-    const records::Read<records::GuildInfoRecord> guild =
-        records::readGuildInfo(::GamePages::AdmissionsGuild(*params));
-    if (!guild) {
-        // The params go on with the guild, so a mode asked for survives the fetch.
-        const std::optional<records::Id> own = user::face().stats.guildid;
-        GameGuild::GetGuild(own ? json(*own) : json(), {.callback = [params](const json& data) {
-                                (*params)["guild"] = data;
-                                ChangePage("guild_solicitations", params);
-                            }});
+    if (::GamePages::FetchAdmissionsFirst(params)) {
         return GameUtils::BackgroundPage();
     }
-    const json& lists = field(*params, "solicitations");
-    if (lists.is_null() || !isSet(field(*params, "api_call"))) {
-        GameGuild::GetSolicitations(guild->guild.id ? json(*guild->guild.id) : json());
-        return GameUtils::BackgroundPage();
-    }
-    return framed(lists, field(*params, "mode"),
+    return framed(field(*params, "solicitations"), field(*params, "mode"),
                   {guildOverview, guildApplications, guildInvitations});
 }
 
 PageGroup ShowGuildUserSolicitationsPage(const PageParams& params) {
-    const json& lists = field(*params, "user_solicitations");
-    if (lists.is_null() || !isSet(field(*params, "api_call"))) {
-        GameGuild::GetUserSolicitations();
+    if (::GamePages::FetchOwnAdmissionsFirst(*params)) {
         return GameUtils::BackgroundPage();
     }
-    return framed(lists, field(*params, "mode"),
+    return framed(field(*params, "user_solicitations"), field(*params, "mode"),
                   {playerOverview, playerApplications, playerInvitations, true});
 }
 

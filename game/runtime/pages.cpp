@@ -171,7 +171,12 @@ bool LeaveFetchPass(unsigned long ticket) {
     if (!parent.is_string() || field(values, kFetchTicket) != ticket) {
         return false;
     }
-    ChangePage(parent.get<std::string>());
+    // The parent right below still holds what it showed: a fresh visit would fetch it again.
+    if (const BacktrackEntry* below = PageBelow(); below && below->page_name == parent) {
+        GoBack(below->page_name, below->params);
+    } else {
+        ChangePage(parent.get<std::string>());
+    }
     return true;
 }
 

@@ -54,8 +54,9 @@ void MarkFetchPass(const std::string& parent = "home");
 // fetch of, or nothing when there is no mark or another request has taken it.
 std::optional<unsigned long> TakeFetchPass();
 // Called by the models when the request that took the ticket fails: while its fetch pass is
-// still on show, opens its parent (before the error shows, since a page change closes the open
-// modal) and answers true. Any other failure leaves the player where they are.
+// still on show, goes back to its parent when the parent lies right below on the back stack,
+// else opens it (before the error shows, since a page change closes the open modal), and answers
+// true. Any other failure leaves the player where they are.
 bool LeaveFetchPass(unsigned long ticket);
 
 }  // namespace GamePages

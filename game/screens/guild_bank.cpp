@@ -60,17 +60,23 @@ void addButtons(display::Group& content, const records::GuildInfoRecord& record,
     y += 40;
 }
 
-}  // namespace
-
-void FetchBankGuild() {
+void fetchBankGuild() {
     const std::optional<records::Id> id = user::face().stats.guildid;
     if (!id) {
         ShowElsewhere("guild_list", "Guild not found");
         return;
     }
     GameGuild::GetGuild(*id, {.callback = [](const json& record) {
-        ChangePage("guild_bank", std::make_shared<json>(json{{"guild", record}}));
+        ChangePage("guild_bank",
+                   std::make_shared<json>(json{{"guild", record}, {"api_call", true}}));
     }});
+}
+
+}  // namespace
+
+bool FetchBankFirst(const json& params) {
+    const bool held = records::readGuildInfo(field(params, "guild")).ok();
+    return !HoldsFetched(params, held, fetchBankGuild, "guild_list");
 }
 
 BankView GuildBankView(const records::GuildInfoRecord& record) {
@@ -90,14 +96,12 @@ std::shared_ptr<display::Group> GuildBankContent(const records::GuildInfoRecord&
 }
 
 PageGroup guild_bank(const PageParams& params) {
+    if (FetchBankFirst(*params)) {
+        return BackgroundPage();
+    }
     auto page = display::newGroup();
     const records::Read<records::GuildInfoRecord> record =
         records::readGuildInfo(field(*params, "guild"));
-    if (!record) {
-        page->insert(GameUtils::GetBG());
-        FetchBankGuild();
-        return {.group = page};
-    }
     auto content = GuildBankContent(*record);
     FrameListPage(*page, content);
     return {.group = page, .scroll_group = content};

@@ -22,9 +22,10 @@ struct BankView {
 };
 BankView GuildBankView(const records::GuildInfoRecord& record);
 
-// Fetches the player's own guild and opens the bank with it; a player in no guild goes to the
-// guild list with an error.
-void FetchBankGuild();
+// Fetches the player's own guild and reopens the bank with it (FetchFirstVisit), or leaves for
+// the guild list when the reopen holds no record; a player in no guild goes to the guild list
+// with an error. True while the bank shows only its background.
+bool FetchBankFirst(const nlohmann::json& params);
 
 // The header (name, master, gold) and the two rows of buttons, from the top of a list's content.
 std::shared_ptr<engine::display::Group> GuildBankContent(const records::GuildInfoRecord& record);

@@ -39,6 +39,30 @@ json idParam(const std::optional<records::Id>& id) {
     return id ? json(*id) : json();
 }
 
+// The id the params name, else that of the record they carry.
+json hallIdToFetch(const json& params, const json& held) {
+    const json& id = field(params, "guild_id");
+    if (!id.is_null() || held.is_null()) {
+        return id;
+    }
+    return idParam(records::readGuildInfo(held)->guild.id);
+}
+
+void fetchHall(const PageParams& params, const json& held) {
+    const json id = hallIdToFetch(*params, held);
+    if (!HasText(id)) {
+        ShowElsewhere("guild_list", "Guild not found");
+        return;
+    }
+    // The reopen keeps what the visit asked for, its mode among them.
+    GameGuild::GetGuild(id, {.callback = [asked = *params](const json& data) {
+                            json shown = asked;
+                            shown["guild"] = data;
+                            shown["api_call"] = true;
+                            ChangePage("guild_detail", std::make_shared<json>(std::move(shown)));
+                        }});
+}
+
 // The hall's record, typed for what the hall reads and as sent for what it passes on.
 struct Hall {
     json sent;
@@ -294,6 +318,11 @@ json GuildHallRecord(json& params, const records::PlayerFace& player) {
     return nullptr;
 }
 
+bool FetchHallFirst(const PageParams& params, const json& held) {
+    return !HoldsFetched(
+        *params, !held.is_null(), [&params, &held] { fetchHall(params, held); }, "guild_list");
+}
+
 std::vector<HallLine> GuildHallLines(const GuildInfoRecord& record) {
     std::vector<HallLine> lines = {
         {"Master:", record.is_master ? "You!" : record.master_user_name, record.is_master},
@@ -325,19 +354,12 @@ std::string DescriptionPreview(const std::string& description) {
 
 PageGroup guild_detail(const PageParams& params) {
     globalRegistry.last_table_position.reset();
-    auto page = display::newGroup();
     const records::PlayerFace player = user::face();
     json sent = GuildHallRecord(*params, player);
-    if (sent.is_null()) {
-        page->insert(GameUtils::GetBG());
-        const json id = field(*params, "guild_id");
-        if (id.is_null()) {
-            ShowElsewhere("guild_list", "Guild not found");
-        } else {
-            GameGuild::GetGuild(id);
-        }
-        return {.group = page};
+    if (FetchHallFirst(params, sent)) {
+        return BackgroundPage();
     }
+    auto page = display::newGroup();
     const Hall hall{sent, *records::readGuildInfo(sent)};
     const HallView view = GuildHallView(hall.record, player);
     const json& mode = field(*params, "mode");

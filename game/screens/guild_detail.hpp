@@ -28,6 +28,10 @@ HallView GuildHallView(const records::GuildInfoRecord& record, const records::Pl
 // when the hall must fetch; then `guild_id` is the id to fetch, the player's own guild written in
 // when absent.
 nlohmann::json GuildHallRecord(nlohmann::json& params, const records::PlayerFace& player);
+// Fetches the guild for the hall (FetchFirstVisit), keeping the params' mode, or leaves for the
+// guild list when the reopen holds no record; without an id to fetch the list shows "Guild not
+// found". True while the hall shows only its background.
+bool FetchHallFirst(const PageParams& params, const nlohmann::json& held);
 
 // The header lines under the name, label and value: Master, Size, TC rank, Desc.
 struct HallLine {

@@ -113,8 +113,13 @@ double AddLoungeBar(display::Group& content, const display::ObjectPtr& paginator
     return framed ? kBarHeight : 0;
 }
 
-bool LoungeNeedsFetch(const json& params) {
-    return field(params, "thread_data").is_null();
+bool FetchLoungeFirst(const json& params) {
+    const bool held = records::readForumThreadList(field(params, "thread_data")).ok();
+    auto fetch = [&params] {
+        GameGuild::GetThreads(field(params, "page"), field(params, "pagesize"),
+                              field(params, "threadsize"));
+    };
+    return !HoldsFetched(params, held, fetch, "guild_list");
 }
 
 std::string LoungeAuthor(const records::ForumAuthors& userdatahash,
@@ -146,14 +151,11 @@ std::string ThreadSubtitle(const records::ForumThreadRow& thread,
 std::shared_ptr<display::Group> GuildForumContent(const PageParams& params,
                                                   const LoungeLook& look) {
     FillLoungeDefaults(*params);
-    if (LoungeNeedsFetch(*params)) {
-        GameGuild::GetThreads(field(*params, "page"), field(*params, "pagesize"),
-                              field(*params, "threadsize"));
+    if (FetchLoungeFirst(*params)) {
         return nullptr;
     }
-    // A list of the wrong kind shows as an empty lounge.
     const records::ForumThreadListRecord data =
-        records::readForumThreadList(field(*params, "thread_data")).valueOr();
+        *records::readForumThreadList(field(*params, "thread_data"));
     auto content = display::newGroup();
     content->insert(leftText(util::playerLine(data.guild.name, kLineChars) + " discussion", 15, 25,
                              18, true, cl_infotext, 290));

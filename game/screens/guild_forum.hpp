@@ -18,8 +18,9 @@ constexpr int kLoungePageSize = 15;
 
 // Writes the defaults of page (0), pagesize and threadsize (15) where the params have none.
 void FillLoungeDefaults(nlohmann::json& params);
-// True until the model has reopened the lounge with its threads.
-bool LoungeNeedsFetch(const nlohmann::json& params);
+// Fetches the page of threads the params ask for (FetchFirstVisit), or leaves for the guild list
+// when the reopen holds none; true while the lounge shows only its background.
+bool FetchLoungeFirst(const nlohmann::json& params);
 
 // The name of the author's record in a reply's userdatahash; "????" for an author it lacks.
 std::string LoungeAuthor(const records::ForumAuthors& userdatahash,

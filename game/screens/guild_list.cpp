@@ -60,8 +60,13 @@ int GuildListPage(const json& params) {
     return static_cast<int>(wholeWithin(tonumber(field(params, "page")).value_or(0), 0, 1 << 20));
 }
 
-bool GuildListNeedsFetch(const json& params) {
-    return field(params, "result").is_null() || !isSet(field(params, "api_call"));
+bool FetchGuildListFirst(const json& params) {
+    const bool held = records::readGuildListPage(field(params, "result")).ok();
+    auto fetch = [&params] {
+        const int shown = GuildListPage(params);
+        user::getGuilds(field(params, "orderby"), kGuildsPerPage, shown * kGuildsPerPage, shown);
+    };
+    return !HoldsFetched(params, held, fetch);
 }
 
 bool GuildListOffersStart(bool empty, const records::PlayerFace& player) {
@@ -95,13 +100,10 @@ std::shared_ptr<display::Group> GuildListPaginator(const json& params,
 }
 
 PageGroup guild_list(const PageParams& params) {
-    auto page = display::newGroup();
-    const int shown = GuildListPage(*params);
-    if (GuildListNeedsFetch(*params)) {
-        page->insert(GameUtils::GetBG());
-        user::getGuilds(field(*params, "orderby"), kGuildsPerPage, shown * kGuildsPerPage, shown);
-        return {.group = page};
+    if (FetchGuildListFirst(*params)) {
+        return BackgroundPage();
     }
+    auto page = display::newGroup();
     PlayArrivalSound("sounds/Rakkle_GuildClick.mp3", *params);
     const records::GuildListPage result =
         records::readGuildListPage(field(*params, "result")).valueOr();

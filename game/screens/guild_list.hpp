@@ -18,8 +18,9 @@ constexpr int kGuildsPerPage = 30;
 
 // The page shown, counted from 0 (0 when absent or not a whole number of 0 or more).
 int GuildListPage(const nlohmann::json& params);
-// True until the model has reopened the list with its page.
-bool GuildListNeedsFetch(const nlohmann::json& params);
+// Fetches the page of guilds the params ask for, or leaves for home when the reopen lacks it
+// (FetchFirstVisit); true while the list shows only its background.
+bool FetchGuildListFirst(const nlohmann::json& params);
 // Where "Start One!" shows: in the empty state always, above the list for a player in no guild.
 bool GuildListOffersStart(bool empty, const records::PlayerFace& player);
 // The params of another page in the same order (absent stays absent).

@@ -89,20 +89,25 @@ std::shared_ptr<display::Group> JobWorkContent(const PageParams& params,
                                                const JobScreensLook& look) {
     NewSelections({kSelected});
     const json& id = field(*params, "monster_id");
-    const json& reply = field(*params, "monster");
-    if (id.is_null() || reply.is_null()) {
-        id.is_null() ? GameGuild::GetMonsters() : GameGuild::GetMonster(id);
+    if (id.is_null()) {
+        // Without its id the job cannot be fetched: the list of jobs shows instead.
+        MarkFetchPass("guild_list");
+        GameGuild::GetMonsters();
+        return nullptr;
+    }
+    const records::Read<records::GuildJobRecord> read =
+        records::readGuildJobRecord(field(*params, "monster"));
+    if (!HoldsFetched(
+            *params, read.ok(), [&id] { GameGuild::GetMonster(id); }, "guild_monsters")) {
         return nullptr;
     }
     auto content = display::newGroup();
     double y = 10;
-    // A job of the wrong kind shows as an empty one and offers no hand-in: it has no id to send.
-    const records::Read<records::GuildJobRecord> read = records::readGuildJobRecord(reply);
-    const records::GuildJobRecord job = read.valueOr();
+    const records::GuildJobRecord& job = *read;
     addJob(*content, job.monster, y);
     if (auto end = JobEndState(job.status)) {
         addEnd(*content, *end, y);
-    } else if (read.ok() && !job.eligible.empty()) {
+    } else if (!job.eligible.empty()) {
         AddTrinklePick(*content, job.eligible,
                        {15, look.boxedHandIn, "Use Trinkle",
                         [id = job.monster.id](const json& ids) { user::attackMonster(id, ids); }},

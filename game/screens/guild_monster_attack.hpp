@@ -26,7 +26,8 @@ std::optional<JobEnd> JobEndState(const std::string& status);
 // trinkleTypes are the catalogue's rows by type id as text (GameTrinkletype::GetByIdlistHash).
 std::string JobGoalText(const records::JobRequirements& goal, const nlohmann::json& trinkleTypes);
 
-// The job's content, or null after starting the fetch of the job (or of the list, without its id).
+// The job's content, or null while the job fetches (FetchFirstVisit, leaving for the jobs when
+// the reopen holds none) or, without its id, the list of jobs is fetched.
 std::shared_ptr<engine::display::Group> JobWorkContent(const PageParams& params,
                                                        const JobScreensLook& look);
 

@@ -82,6 +82,8 @@ std::shared_ptr<display::Group> JobStartContent(const PageParams& params) {
     const json& typeId = field(*params, "monstertype_id");
     const auto type = typeId.is_null() ? std::nullopt : GameMonstertype::GetJobType(typeId);
     if (!type) {
+        // The jobs' list fetches the job types; a failure leaves for the guild list.
+        MarkFetchPass("guild_list");
         GameGuild::GetMonsters();
         return nullptr;
     }

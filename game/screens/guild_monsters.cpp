@@ -127,13 +127,12 @@ bool JobTypeSummonable(const records::GuildJobType& type,
 
 std::shared_ptr<display::Group> GuildJobsContent(const PageParams& params,
                                                  const JobScreensLook& look) {
-    const json& reply = field(*params, "monster_data");
-    if (reply.is_null()) {
-        GameGuild::GetMonsters();
+    const records::Read<records::GuildJobListRecord> read =
+        records::readGuildJobList(field(*params, "monster_data"));
+    if (!HoldsFetched(*params, read.ok(), GameGuild::GetMonsters, "guild_list")) {
         return nullptr;
     }
-    // A list of the wrong kind shows as an empty list.
-    const records::GuildJobListRecord data = records::readGuildJobList(reply).valueOr();
+    const records::GuildJobListRecord& data = *read;
     storeCatalogue(data);
     auto content = display::newGroup();
     double y = 10;

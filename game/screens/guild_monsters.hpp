@@ -29,7 +29,8 @@ struct JobScreensLook {
     bool boxedHandIn = false;            // the eligible trinkles inside an outlined box
 };
 
-// The list's content, or null after starting the fetch when the params hold no reply yet.
+// The list's content, or null while the list fetches its jobs or leaves for the guild list
+// (FetchFirstVisit).
 std::shared_ptr<engine::display::Group> GuildJobsContent(const PageParams& params,
                                                          const JobScreensLook& look);
 

@@ -69,8 +69,18 @@ int RegistryPage(const json& params) {
     return static_cast<int>(wholeWithin(tonumber(field(params, "page")).value_or(0), 0, 1 << 20));
 }
 
-bool RegistryNeedsFetch(const json& params) {
-    return field(params, "registry").is_null();
+bool FetchRegistryFirst(const json& params) {
+    const bool held = records::readRegisterPage(field(params, "registry")).ok();
+    auto fetch = [&params] {
+        const int shown = RegistryPage(params);
+        const std::optional<records::Id> guild = user::face().stats.guildid;
+        GameGuild::GetGuildRegistry(guild ? json(*guild) : json(),
+                                    {.notetype = field(params, "notetype"),
+                                     .max = kNotesPerPage,
+                                     .start = shown * kNotesPerPage,
+                                     .page = shown});
+    };
+    return !HoldsFetched(params, held, fetch, "guild_detail");
 }
 
 double RegistryTotal(const records::RegisterPage& registry) {
@@ -95,18 +105,11 @@ std::shared_ptr<display::Group> RegistryContent(const json& params,
 
 PageGroup guild_registry(const PageParams& params) {
     const json notetype = field(*params, "notetype");
-    const int shown = RegistryPage(*params);
     globalRegistry.current_registry_subnav = notetype.is_null() ? "" : textForm(notetype);
-    auto page = display::newGroup();
-    if (RegistryNeedsFetch(*params)) {
-        page->insert(GameUtils::GetBG());
-        const std::optional<records::Id> guild = user::face().stats.guildid;
-        GameGuild::GetGuildRegistry(guild ? json(*guild) : json(), {.notetype = notetype,
-                                                                    .max = kNotesPerPage,
-                                                                    .start = shown * kNotesPerPage,
-                                                                    .page = shown});
-        return {.group = page};
+    if (FetchRegistryFirst(*params)) {
+        return BackgroundPage();
     }
+    auto page = display::newGroup();
     auto content =
         RegistryContent(*params, records::readRegisterPage(field(*params, "registry")).valueOr());
     auto list = FrameListPage(*page, content, {.subnav = UserUtils::GetGuildRegistrySubnav(true)});

@@ -16,8 +16,9 @@ constexpr int kNotesPerPage = 30;
 
 // The page shown, counted from 0 (0 when absent or not a whole number of 0 or more).
 int RegistryPage(const nlohmann::json& params);
-// True until the model has reopened the log with its notes.
-bool RegistryNeedsFetch(const nlohmann::json& params);
+// Fetches the own guild's page of notes the params ask for (FetchFirstVisit), or leaves for the
+// hall when the reopen holds none; true while the log shows only its background.
+bool FetchRegistryFirst(const nlohmann::json& params);
 // The count of notes of the filter that the paginator pages through (absent: 0).
 double RegistryTotal(const records::RegisterPage& registry);
 // The params of another page of the same note type (absent stays absent).

@@ -119,6 +119,25 @@ json AdmissionsGuild(const json& params) {
     return records::readGuildInfo(record) ? record : json();
 }
 
+bool FetchAdmissionsFirst(const PageParams& params) {
+    const json guild = AdmissionsGuild(*params);
+    const bool held =
+        !guild.is_null() && records::readGuildSolicitations(field(*params, "solicitations")).ok();
+    auto fetch = [&params, &guild] {
+        if (!guild.is_null()) {
+            GameGuild::GetSolicitations(idParam(records::readGuildInfo(guild)->guild.id));
+            return;
+        }
+        // The params go on with the guild, so a mode asked for survives the fetch.
+        GameGuild::GetGuild(idParam(user::face().stats.guildid),
+                            {.callback = [params](const json& data) {
+                                (*params)["guild"] = data;
+                                ChangePage(kPage, params);
+                            }});
+    };
+    return !HoldsFetched(*params, held, fetch, "guild_detail");
+}
+
 void AddListRows(display::Group& content, const records::GuildSolicitationsRecord& lists, double& y,
                  const ListRows& rows) {
     content.insert(leftText(rows.heading, 15, y + 10, 18, true, cl_infotext));
@@ -166,23 +185,11 @@ void AddRowButton(display::Group& row, const std::string& label, const std::stri
 }
 
 PageGroup guild_solicitations(const PageParams& params) {
-    auto page = display::newGroup();
-    const records::Read<records::GuildInfoRecord> guild =
-        records::readGuildInfo(AdmissionsGuild(*params));
-    const json& lists = field(*params, "solicitations");
-    if (!guild || lists.is_null() || !isSet(field(*params, "api_call"))) {
-        page->insert(GameUtils::GetBG());
-        if (!guild) {
-            GameGuild::GetGuild(idParam(user::face().stats.guildid),
-                                {.callback = [params](const json& data) {
-                                    (*params)["guild"] = data;
-                                    ChangePage(kPage, params);
-                                }});
-        } else {
-            GameGuild::GetSolicitations(idParam(guild->guild.id));
-        }
-        return {.group = page};
+    if (FetchAdmissionsFirst(params)) {
+        return BackgroundPage();
     }
+    auto page = display::newGroup();
+    const json& lists = field(*params, "solicitations");
     auto content = display::newGroup();
     auto veil =
         DrawAdmissionsMode(*content, records::readGuildSolicitations(lists).valueOr(),

@@ -21,6 +21,9 @@ std::string AdmissionsListLabel(const std::string& title, const AdmissionsList& 
 // The guild record to show the admissions of, or null when it must be fetched: a record without
 // its `guild` counts as none.
 nlohmann::json AdmissionsGuild(const nlohmann::json& params);
+// Fetches the guild (its reopen then fetches the lists) or its lists (FetchFirstVisit), or leaves
+// for the hall when the reopen holds them not; true while the page shows only its background.
+bool FetchAdmissionsFirst(const PageParams& params);
 
 // Shows the mode of the page on show, reusing its params with the fetched lists.
 void ShowAdmissionsMode(const std::string& mode);

@@ -99,8 +99,13 @@ void FillTopicDefaults(json& params) {
     }
 }
 
-bool TopicNeedsFetch(const json& params) {
-    return field(params, "thread_detail").is_null();
+bool FetchTopicFirst(const json& params) {
+    const bool held = records::readForumTopic(field(params, "thread_detail")).ok();
+    auto fetch = [&params] {
+        GameGuild::GetThread(field(params, "thread_id"), field(params, "page"),
+                             field(params, "pagesize"));
+    };
+    return !HoldsFetched(params, held, fetch, "guild_forum");
 }
 
 double TopicPostCount(const records::ForumTopicRecord& topic) {
@@ -119,14 +124,11 @@ std::string PostSubtitle(const records::ForumPostRow& post,
 std::shared_ptr<display::Group> GuildThreadContent(const PageParams& params,
                                                    const LoungeLook& look) {
     FillTopicDefaults(*params);
-    if (TopicNeedsFetch(*params)) {
-        GameGuild::GetThread(field(*params, "thread_id"), field(*params, "page"),
-                             field(*params, "pagesize"));
+    if (FetchTopicFirst(*params)) {
         return nullptr;
     }
-    // A page of the wrong kind shows as an empty thread.
     const records::ForumTopicRecord topic =
-        records::readForumTopic(field(*params, "thread_detail")).valueOr();
+        *records::readForumTopic(field(*params, "thread_detail"));
     auto content = display::newGroup();
     content->insert(leftText(util::playerLine(topic.thread.subject, kBodyChars), 15, 25, 18, true,
                              cl_infotext, 290));

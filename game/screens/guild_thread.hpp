@@ -16,8 +16,9 @@ namespace GamePages {
 
 // Writes the defaults of page (0) and pagesize (15) where the params have none.
 void FillTopicDefaults(nlohmann::json& params);
-// True until the model has reopened the thread with its page of posts.
-bool TopicNeedsFetch(const nlohmann::json& params);
+// Fetches the thread's page of posts the params ask for (FetchFirstVisit), or leaves for the
+// lounge when the reopen holds none; true while the thread shows only its background.
+bool FetchTopicFirst(const nlohmann::json& params);
 // The posts the paginator counts: the replies and the opening post.
 double TopicPostCount(const records::ForumTopicRecord& topic);
 // The params of another page of the shown thread.

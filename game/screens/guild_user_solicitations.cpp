@@ -117,14 +117,17 @@ ApplicationMark OwnApplicationMark(const records::GuildSolicitation& application
     return application.status == 2.0 ? ApplicationMark::Denied : ApplicationMark::None;
 }
 
+bool FetchOwnAdmissionsFirst(const json& params) {
+    const bool held = records::readGuildSolicitations(field(params, "user_solicitations")).ok();
+    return !HoldsFetched(params, held, GameGuild::GetUserSolicitations, "messaging");
+}
+
 PageGroup guild_user_solicitations(const PageParams& params) {
+    if (FetchOwnAdmissionsFirst(*params)) {
+        return BackgroundPage();
+    }
     auto page = display::newGroup();
     const json& lists = field(*params, "user_solicitations");
-    if (lists.is_null() || !isSet(field(*params, "api_call"))) {
-        page->insert(GameUtils::GetBG());
-        GameGuild::GetUserSolicitations();
-        return {.group = page};
-    }
     auto content = display::newGroup();
     auto veil = DrawAdmissionsMode(*content, records::readGuildSolicitations(lists).valueOr(),
                                    field(*params, "mode"),

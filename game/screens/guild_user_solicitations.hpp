@@ -22,6 +22,10 @@ enum class ApplicationMark { None, Cancel, Denied };
 // Pending (0 as a number): Cancel; denied (2): the word; any other status: nothing.
 ApplicationMark OwnApplicationMark(const records::GuildSolicitation& application);
 
+// Fetches the player's own lists (FetchFirstVisit), or leaves for the messages when the reopen
+// holds them not; true while the page shows only its background.
+bool FetchOwnAdmissionsFirst(const nlohmann::json& params);
+
 PageGroup guild_user_solicitations(const PageParams& params);
 
 }  // namespace GamePages

@@ -202,6 +202,12 @@ json WarehouseGuild(json& params, const records::PlayerFace& player) {
     return field(params, "guild_id");
 }
 
+bool FetchWarehouseFirst(const json& params, const json& guildId) {
+    const bool held = records::readWarehouse(field(params, "warehouse")).ok();
+    return !HoldsFetched(
+        params, held, [&guildId] { GameGuild::GetWarehouse(guildId); }, "guild_list");
+}
+
 SlotPrice SlotPriceLabel(const WarehouseSlot& slot) {
     if (!slot.for_sale) {
         return {"Not for Sale", false};
@@ -223,12 +229,10 @@ PageGroup guild_warehouse(const PageParams& params) {
     const records::PlayerFace player = user::face();
     const json guildId = WarehouseGuild(*params, player);
     NewSelections({kSelected});
-    auto page = display::newGroup();
-    if (!field(*params, "warehouse").is_object()) {
-        page->insert(GameUtils::GetBG());
-        GameGuild::GetWarehouse(guildId);
-        return {.group = page};
+    if (FetchWarehouseFirst(*params, guildId)) {
+        return BackgroundPage();
     }
+    auto page = display::newGroup();
     auto content = GuildWarehouseContent(params, GuildWarehouseView(guildId, player));
     FrameListPage(*page, content);
     return {.group = page, .scroll_group = content};

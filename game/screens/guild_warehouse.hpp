@@ -27,6 +27,9 @@ WarehouseView GuildWarehouseView(const nlohmann::json& guildId, const records::P
 
 // The guild to show: `guild_id`, the player's own guild written in when absent.
 nlohmann::json WarehouseGuild(nlohmann::json& params, const records::PlayerFace& player);
+// Fetches the guild's warehouse (FetchFirstVisit), or leaves for the guild list when the reopen
+// holds none; true while the warehouse shows only its background.
+bool FetchWarehouseFirst(const nlohmann::json& params, const nlohmann::json& guildId);
 
 // A slot's price as its button or text shows it: "<price> Gold" while on sale, else
 // "Not for Sale".

@@ -221,10 +221,10 @@ TEST_F(EarlierHall, TheDescriptionIsCutAtFifteenBytesOnAWholeCharacter) {
             {"guild", {{"id", 3}, {"name", "Adder Lane"}, {"description", c.description}}},
             {"master", {{"user_name", "ada"}}},
             {"members", json::array()}};
-        visitHall({{"guild", record}});
+        visitHall({{"guild", record}, {"api_call", true}});
         EXPECT_EQ(countTexts(c.shown), 1) << c.description;
     }
-    EXPECT_EQ(received("api/guild_info"), 0) << "a record at hand is shown without a fetch";
+    EXPECT_EQ(received("api/guild_info"), 0) << "the fetch's reopen shows its record";
 }
 
 TEST_F(EarlierHall, WithoutARecordOrAGuildTheListShowsTheError) {

@@ -78,7 +78,7 @@ TEST_F(GuildBank, TheMasterWithdrawsWhatTheBankHolds) {
     awaitReplies(*this);
     ASSERT_TRUE(onShow("guild_bank"));
     EXPECT_TRUE(showing("You!"));
-    EXPECT_EQ(received("api/guild_info"), 1) << "the hall hands its record over";
+    EXPECT_EQ(received("api/guild_info"), 2) << "a fresh visit fetches the guild afresh";
 
     tapText("Withdraw");
     ASSERT_TRUE(showing("Withdraw Gold from [FOG]"));

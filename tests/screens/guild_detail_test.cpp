@@ -154,6 +154,7 @@ TEST_F(GuildHall, AVisitorSeesTheHallAndApplies) {
     awaitReplies(*this);
     EXPECT_TRUE(field(*globalRegistry.current_page_params, "mode") == "trophycase");
     EXPECT_TRUE(imageAtAnyAlpha("images/buttons/home_trophies_DN.png") != nullptr);
+    EXPECT_EQ(received("api/guild_info"), 2) << "a mode is a fresh visit, its reopen keeps it";
 }
 
 TEST_F(GuildHall, TheMasterPromotesDemotesAndBootsAfterConfirming) {

@@ -77,9 +77,6 @@ TEST(LoungeRows, DefaultsFillOnlyWhatIsMissing) {
     json params = {{"page", 2}};
     GamePages::FillLoungeDefaults(params);
     EXPECT_EQ(params, (json{{"page", 2}, {"pagesize", 15}, {"threadsize", 15}}));
-    EXPECT_TRUE(GamePages::LoungeNeedsFetch(params));
-    params["thread_data"] = json::object();
-    EXPECT_FALSE(GamePages::LoungeNeedsFetch(params));
 }
 
 class Lounge : public ::testing::Test, public testsupport::ScreenFixture {

@@ -20,8 +20,6 @@ using screens_test::lastParamsOf;
 TEST(GuildListDecisions, PagesOrdersAndTheStartButton) {
     EXPECT_EQ(GamePages::GuildListPage(json::object()), 0);
     EXPECT_EQ(GamePages::GuildListPage({{"page", "3"}}), 3);
-    EXPECT_TRUE(GamePages::GuildListNeedsFetch({{"result", json::object()}}));
-    EXPECT_FALSE(GamePages::GuildListNeedsFetch({{"result", json::object()}, {"api_call", true}}));
     EXPECT_EQ(GamePages::GuildListPageParams({{"page", 1}}, 2), (json{{"page", 2}}));
     EXPECT_EQ(GamePages::GuildListPageParams({{"orderby", "name asc"}, {"page", 1}}, 0),
               (json{{"page", 0}, {"orderby", "name asc"}}));

@@ -184,15 +184,17 @@ TEST_F(GuildJobs, AnEndedJobShowsItsStateAndNoTrinklesWhateverIsEligible) {
     EXPECT_FALSE(showing("Available:"));
 }
 
-TEST_F(GuildJobs, AJobWithoutAnIdOffersNoHandIn) {
+TEST_F(GuildJobs, AReopenWithAJobWithoutAnIdLeavesForTheJobs) {
+    screens_test::signInAsTomas(*this);
     open("guild_monster_attack", {{"monster_id", 4},
                                   {"monster",
                                    {{"monster", {{"name", "Bog Wraith"}, {"goal", {{"1003", 1}}}}},
                                     {"status", "active"},
                                     {"eligible", json::array({owned(103, 1003, 0)})}}},
                                   {"api_call", true}});
-    EXPECT_TRUE(showing("you have no trinkle that helps this job"));
-    EXPECT_FALSE(showing("Use Trinkle"));
+    EXPECT_EQ(received("api/guild_monster"), 0);
+    EXPECT_EQ(globalRegistry.current_page_name, "guild_monsters");
+    EXPECT_TRUE(showing("Invalid response from server"));
 }
 
 TEST_F(GuildJobs, TheMasterStartsAJobAndHandsInTheTrinkleThatCompletesIt) {

@@ -187,9 +187,11 @@ TEST_F(ManagedWarehouse, TheRightEndOfARowOpensTheTrinkle) {
 }
 
 TEST_F(ManagedWarehouse, AnEmptySlotListKeepsTheRemovalAndNoListHasNone) {
-    visit("guild_warehouse", {{"guild_id", 1}, {"warehouse", {{"slots", json::array()}}}});
+    // As the fetch reopens the page.
+    visit("guild_warehouse",
+          {{"guild_id", 1}, {"warehouse", {{"slots", json::array()}}}, {"api_call", true}});
     EXPECT_TRUE(showing("Remove From Warehouse"));
-    visit("guild_warehouse", {{"guild_id", 1}, {"warehouse", json::object()}});
+    visit("guild_warehouse", {{"guild_id", 1}, {"warehouse", json::object()}, {"api_call", true}});
     EXPECT_FALSE(showing("Remove From Warehouse"));
     EXPECT_EQ(received("api/warehouse_get"), 1);
 }

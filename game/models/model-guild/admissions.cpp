@@ -22,11 +22,10 @@ constexpr const char* kPlayerSide = "guild_user_solicitations";
 
 struct Screen {
     const char* page;
-    const char* list;     // the params key of the fetched lists
-    const char* refuged;  // where a failed fetch of the lists shows its error
+    const char* list;  // the params key of the fetched lists
 };
-constexpr Screen kGuildScreen{kGuildSide, "solicitations", "guild_detail"};
-constexpr Screen kPlayerScreen{kPlayerSide, "user_solicitations", "messaging"};
+constexpr Screen kGuildScreen{kGuildSide, "solicitations"};
+constexpr Screen kPlayerScreen{kPlayerSide, "user_solicitations"};
 
 // Taken when the operation is called: a reply that comes after the player moved on must not
 // reopen the admissions screen with the params of the page then on show.
@@ -50,17 +49,12 @@ void fetch(const std::string& action, const json& params, const Screen& screen) 
     send(
         action, params,
         [screen, asked = askingParams()](const json& reply) {
-            // The screen would take missing lists for lists still to fetch, again and again.
-            if (records::Read<records::GuildSolicitationsRecord> read =
-                    records::readGuildSolicitations(field(reply, "data"));
-                !read) {
-                throw user::BadReply(screen.list + (": " + read.reason()));
-            }
-            (*asked)[screen.list] = field(reply, "data");
+            (*asked)[screen.list] =
+                requirePageData(reply, records::readGuildSolicitations, screen.list);
             (*asked)["api_call"] = true;
             GamePages::ChangePage(screen.page, asked);
         },
-        toPage(screen.refuged));
+        showError);
 }
 
 void decide(const std::string& action, const json& params, const Screen& screen,

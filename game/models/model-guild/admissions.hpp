@@ -6,8 +6,8 @@
 // own ("guild_user_solicitations"). Each operation takes the params of the page on show when it
 // is called and, when its reply comes, reopens its admissions screen with that same record
 // changed in place: a fetch adds its list and api_call, a decision removes them so that the
-// screen fetches again. A failed fetch opens the hall (guild side) or the messages (player
-// side), then shows the error; a failed decision only shows it.
+// screen fetches again. A fetch whose reply lacks the lists is invalid; a failure shows the
+// error.
 namespace GameGuild {
 
 // "api/guild_solicitations" and "api/guild_usersolicitations": the lists as `solicitations` and

@@ -30,19 +30,14 @@ void GetGuild(const json& guildid, GetGuildOptions options) {
     send(
         "api/guild_info", {{"guildid", user::idParam(guildid)}},
         [callback = std::move(options.callback)](const json& reply) {
-            const json& data = field(reply, "data");
-            // The screens would take a record without its guild for none and fetch it again.
-            if (records::Read<records::GuildInfoRecord> read = records::readGuildInfo(data);
-                !read) {
-                throw user::BadReply("GetGuild: " + read.reason());
-            }
+            const json& data = requirePageData(reply, records::readGuildInfo, "GetGuild");
             if (callback) {
                 callback(data);
                 return;
             }
             user::openPage("guild_detail", {{"guild", data}, {"api_call", true}});
         },
-        toGuildList);
+        showError);
 }
 
 bool isOfficer(const json& record, const json& userId) {

@@ -13,7 +13,7 @@ struct GetGuildOptions {
     std::function<void(const nlohmann::json& data)> callback;
 };
 // "api/guild_info": the record goes to the callback, or opens "guild_detail" with {guild,
-// api_call}; a failure opens "guild_list", then shows the error.
+// api_call}; a reply without a guild record is invalid. A failure shows the error.
 void GetGuild(const nlohmann::json& guildid, GetGuildOptions options = {});
 
 // True when the player id, read as a number, is an officer's id of the guild record.

@@ -3,6 +3,7 @@
 #include "models/model-guild/request.hpp"
 #include "models/model-user/actions.hpp"
 #include "runtime/loose-record.hpp"
+#include "runtime/records/guild-jobs.hpp"
 
 namespace GameGuild {
 
@@ -12,21 +13,21 @@ void GetMonsters() {
     send(
         "api/guild_monsters", json::object(),
         [](const json& reply) {
-            user::openPage("guild_monsters",
-                           {{"monster_data", field(reply, "data")}, {"api_call", true}});
+            const json& data = requirePageData(reply, records::readGuildJobList, "GetMonsters");
+            user::openPage("guild_monsters", {{"monster_data", data}, {"api_call", true}});
         },
-        toGuildList);
+        showError);
 }
 
 void GetMonster(const json& monsterid) {
     send(
         "api/guild_monster", {{"monsterid", user::idParam(monsterid)}},
         [monsterid](const json& reply) {
-            user::openPage(
-                "guild_monster_attack",
-                {{"monster_id", monsterid}, {"monster", field(reply, "data")}, {"api_call", true}});
+            const json& data = requirePageData(reply, records::readGuildJobRecord, "GetMonster");
+            user::openPage("guild_monster_attack",
+                           {{"monster_id", monsterid}, {"monster", data}, {"api_call", true}});
         },
-        toPage("guild_monsters"));
+        showError);
 }
 
 }  // namespace GameGuild

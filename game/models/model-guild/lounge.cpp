@@ -17,12 +17,12 @@ void GetThreads(const json& page, const json& pagesize, const json& threadsize) 
          {"pagesize", user::idParam(pagesize)},
          {"threadsize", user::idParam(threadsize)}},
         [](const json& reply) {
-            const json& data = field(reply, "data");
+            const json& data = requirePageData(reply, records::readForumThreadList, "GetThreads");
             const std::int64_t page = records::readForumThreadList(data).valueOr().page;
             user::openPage("guild_forum",
                            {{"page", page}, {"thread_data", data}, {"api_call", true}});
         },
-        toGuildList);
+        showError);
 }
 
 void GetThread(const json& threadid, const json& page, const json& pagesize) {
@@ -32,12 +32,12 @@ void GetThread(const json& threadid, const json& page, const json& pagesize) {
          {"page", user::idParam(page)},
          {"pagesize", user::idParam(pagesize)}},
         [](const json& reply) {
-            const json& data = field(reply, "data");
+            const json& data = requirePageData(reply, records::readForumTopic, "GetThread");
             const std::int64_t page = records::readForumTopic(data).valueOr().page;
             user::openPage("guild_thread",
                            {{"page", page}, {"thread_detail", data}, {"api_call", true}});
         },
-        [](const std::string& error) { backThenShowError("guild_forum", json::object(), error); });
+        showError);
 }
 
 bool ForumTopicNew(const std::string& subject, const std::string& body) {

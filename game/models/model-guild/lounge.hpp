@@ -7,13 +7,13 @@
 // The guild lounge's operations: the thread list, one thread's page, new threads and posts.
 namespace GameGuild {
 
-// "api/guild_forum_info": opens "guild_forum" with {page, thread_data, api_call}; a failure
-// opens "guild_list", then shows the error.
+// "api/guild_forum_info": opens "guild_forum" with {page, thread_data, api_call}; a reply whose
+// data is no thread list is invalid. A failure shows the error.
 void GetThreads(const nlohmann::json& page, const nlohmann::json& pagesize,
                 const nlohmann::json& threadsize);
 
 // "api/guild_forum_topic_info": opens "guild_thread" with {page, thread_detail, api_call}; a
-// failure goes back to "guild_forum", then shows the error.
+// reply whose data is no thread page is invalid. A failure shows the error.
 void GetThread(const nlohmann::json& threadid, const nlohmann::json& page,
                const nlohmann::json& pagesize);
 

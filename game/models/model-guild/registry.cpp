@@ -21,12 +21,8 @@ void GetGuildRegistry(const json& guildid, RegistryOptions options) {
     send(
         "api/register_get", params,
         [options = std::move(options)](const json& reply) {
-            const json& data = field(reply, "data");
-            // The log would take a missing page of notes for one still to fetch, again and again.
-            if (records::Read<records::RegisterPage> read = records::readRegisterPage(data);
-                !read) {
-                throw user::BadReply("GetGuildRegistry: " + read.reason());
-            }
+            const json& data =
+                requirePageData(reply, records::readRegisterPage, "GetGuildRegistry");
             if (options.callback) {
                 options.callback(data);
                 return;
@@ -37,9 +33,7 @@ void GetGuildRegistry(const json& guildid, RegistryOptions options) {
             }
             user::openPage("guild_registry", std::move(shown));
         },
-        [](const std::string& error) {
-            backThenShowError("guild_detail", {{"guild_id", ownGuildId()}}, error);
-        });
+        showError);
 }
 
 }  // namespace GameGuild

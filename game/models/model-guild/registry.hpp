@@ -16,8 +16,8 @@ struct RegistryOptions {
     std::function<void(const nlohmann::json& data)> callback;
 };
 // "api/register_get" of the guild: the notes go to the callback, or open "guild_registry" with
-// {registry, page, notetype (when given), api_call}; a failure goes to the own guild's hall, then
-// shows the error.
+// {registry, page, notetype (when given), api_call}; a reply without a page of notes is invalid.
+// A failure shows the error.
 void GetGuildRegistry(const nlohmann::json& guildid, RegistryOptions options = {});
 
 }  // namespace GameGuild

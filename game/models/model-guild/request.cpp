@@ -4,7 +4,6 @@
 #include "models/model-user/model-user.hpp"
 #include "runtime/loose-record.hpp"
 #include "runtime/overlay.hpp"
-#include "runtime/pages.hpp"
 #include "runtime/record.hpp"
 
 #include <utility>
@@ -29,26 +28,6 @@ void showError(const std::string& error) {
 
 void intoFormError(const std::string& error) {
     GameUtils::SetFormText(DialogFormKeys::error, error);
-}
-
-ErrorStep toPage(const std::string& page) {
-    return [page](const std::string& error) {
-        user::openPage(page, json::object());
-        GameUtils::ShowError(error);
-    };
-}
-
-void toGuildList(const std::string& error) {
-    toPage("guild_list")(error);
-}
-
-void backThenShowError(const std::string& page, const json& fresh, const std::string& error) {
-    if (const BacktrackEntry* below = GamePages::PageBelow(); below && below->page_name == page) {
-        GamePages::GoBack(below->page_name, below->params);
-    } else {
-        user::openPage(page, fresh);
-    }
-    GameUtils::ShowError(error);
 }
 
 json ownGuildId() {

@@ -2,8 +2,12 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
+
+#include "models/model-user/model-user.hpp"
+#include "runtime/loose-record.hpp"
 
 // What the guild model's areas share: the one request pattern and the common reply steps.
 namespace GameGuild {
@@ -16,17 +20,25 @@ using ErrorStep = std::function<void(const std::string& error)>;
 void send(const std::string& action, const nlohmann::json& params, ReplyStep onSuccess,
           ErrorStep onFailure);
 
-// Failure steps: the error box; the open dialog's error line; the guild list, then the error.
+// Failure steps: the error box; the open dialog's error line. A page's fetch shows its error in
+// the box too: its failure has left the fetch pass for the page's parent.
 void showError(const std::string& error);
 void intoFormError(const std::string& error);
-void toGuildList(const std::string& error);
-// The failure step that opens the page with no params, then shows the error there.
-ErrorStep toPage(const std::string& page);
-// Back to the page when it lies below on the back stack, its params still holding what it showed (a
-// fresh visit would fetch again, and its reopening would close the error); else a fresh visit
-// with the params. Then the error.
-void backThenShowError(const std::string& page, const nlohmann::json& fresh,
-                       const std::string& error);
+
+// The data of a page's fetch reply, which the page's reader must accept: raises BadReply, naming
+// the action, when the data is no record or the reader says why it is incomplete.
+template <typename Reader>
+const nlohmann::json& requirePageData(const nlohmann::json& reply, Reader reader,
+                                      std::string_view action) {
+    const nlohmann::json& data = field(reply, "data");
+    if (!data.is_object()) {
+        throw user::BadReply(std::string(action) + ": the reply carries no record");
+    }
+    if (auto read = reader(data); !read) {
+        throw user::BadReply(std::string(action) + ": " + read.reason());
+    }
+    return data;
+}
 
 // The player's own guild id as the stats hold it (null outside a guild).
 nlohmann::json ownGuildId();

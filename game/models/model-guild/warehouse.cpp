@@ -28,16 +28,11 @@ void GetWarehouse(const json& guildid) {
     send(
         "api/warehouse_get", {{"guildid", user::idParam(guildid)}},
         [guildid](const json& reply) {
-            // The screen would take a warehouse that is no record for none and fetch it again.
-            if (records::Read<records::WarehouseRecord> read =
-                    records::readWarehouse(field(reply, "data"));
-                !read) {
-                throw user::BadReply("GetWarehouse: " + read.reason());
-            }
+            const json& data = requirePageData(reply, records::readWarehouse, "GetWarehouse");
             user::openPage("guild_warehouse",
-                           {{"warehouse", field(reply, "data")}, {"guild_id", guildid}});
+                           {{"warehouse", data}, {"guild_id", guildid}, {"api_call", true}});
         },
-        toGuildList);
+        showError);
 }
 
 void WarehouseAdd(const json& ids) {

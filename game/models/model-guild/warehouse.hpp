@@ -8,8 +8,8 @@
 // The warehouse's operations and the search for trinkles on sale in every warehouse.
 namespace GameGuild {
 
-// "api/warehouse_get": opens "guild_warehouse" with {warehouse, guild_id}; a failure opens
-// "guild_list", then shows the error.
+// "api/warehouse_get": opens "guild_warehouse" with {warehouse, guild_id, api_call}; a reply
+// whose data is no warehouse is invalid. A failure shows the error.
 void GetWarehouse(const nlohmann::json& guildid);
 
 // "api/warehouse_add" and "api/warehouse_remove" with the ids joined by "," (left out for an

@@ -165,7 +165,8 @@ void guildRemoveSelf() {
               {.onSuccess =
                    [](const json& reply) {
                        overwriteFrom(reply);
-                       openPage("guild_list", {{"api_call", true}});
+                       // A fresh visit: the list fetches the guilds.
+                       openPage("guild_list", json::object());
                        GameUtils::ShowNotice("You're out");
                    },
                .closeModal = true});

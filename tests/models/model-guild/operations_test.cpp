@@ -152,18 +152,20 @@ const Case successes[] = {
      "api/guild_monster",
      {{"monsterid", "5"}},
      {},
-     {{"status", "active"}},
+     {{"monster", {{"id", 5}}}, {"status", "active"}},
      "guild_monster_attack",
-     {{"monster_id", 5}, {"monster", {{"status", "active"}}}, {"api_call", true}},
+     {{"monster_id", 5},
+      {"monster", {{"monster", {{"id", 5}}}, {"status", "active"}}},
+      {"api_call", true}},
      ""},
-    {"GetWarehouseOpensItWithoutApiCall",
+    {"GetWarehouseOpensIt",
      [](GuildModel&) { GameGuild::GetWarehouse(3); },
      "api/warehouse_get",
      {{"guildid", "3"}},
      {},
      {{"slots", json::array()}},
      "guild_warehouse",
-     {{"warehouse", {{"slots", json::array()}}}, {"guild_id", 3}},
+     {{"warehouse", {{"slots", json::array()}}}, {"guild_id", 3}, {"api_call", true}},
      ""},
     {"WarehouseAddJoinsTheIdsAndOpensTheOwnWarehouse",
      [](GuildModel&) {
@@ -387,27 +389,21 @@ struct Failure {
     json params = nullptr;  // of the page opened
 };
 
+// A page's fetch leaves the player where they are: the page's fetch pass goes to its parent.
 const Failure failures[] = {
-    {"GuildFetch", [] { GameGuild::GetGuild(3); }, "api/guild_info", "guild_list", false},
+    {"GuildFetch", [] { GameGuild::GetGuild(3); }, "api/guild_info", "", false},
     {"GuildFetchWithACallback", [] { GameGuild::GetGuild(3, {.callback = [](const json&) {}}); },
-     "api/guild_info", "guild_list", false},
-    {"Jobs", [] { GameGuild::GetMonsters(); }, "api/guild_monsters", "guild_list", false},
-    {"Warehouse", [] { GameGuild::GetWarehouse(3); }, "api/warehouse_get", "guild_list", false},
-    {"Lounge", [] { GameGuild::GetThreads(0, 10, 3); }, "api/guild_forum_info", "guild_list",
+     "api/guild_info", "", false},
+    {"Jobs", [] { GameGuild::GetMonsters(); }, "api/guild_monsters", "", false},
+    {"Warehouse", [] { GameGuild::GetWarehouse(3); }, "api/warehouse_get", "", false},
+    {"Lounge", [] { GameGuild::GetThreads(0, 10, 3); }, "api/guild_forum_info", "", false},
+    {"Thread", [] { GameGuild::GetThread(4, 0, 10); }, "api/guild_forum_topic_info", "", false},
+    {"Job", [] { GameGuild::GetMonster(5); }, "api/guild_monster", "", false},
+    {"GuildSideLists", [] { GameGuild::GetSolicitations(3); }, "api/guild_solicitations", "",
      false},
-    {"Thread", [] { GameGuild::GetThread(4, 0, 10); }, "api/guild_forum_topic_info", "guild_forum",
-     false},
-    {"Job", [] { GameGuild::GetMonster(5); }, "api/guild_monster", "guild_monsters", false},
-    {"GuildSideLists", [] { GameGuild::GetSolicitations(3); }, "api/guild_solicitations",
-     "guild_detail", false},
     {"PlayerSideLists", [] { GameGuild::GetUserSolicitations(); }, "api/guild_usersolicitations",
-     "messaging", false},
-    {"Registry",
-     [] { GameGuild::GetGuildRegistry(3); },
-     "api/register_get",
-     "guild_detail",
-     false,
-     {{"guild_id", 3}}},
+     "", false},
+    {"Registry", [] { GameGuild::GetGuildRegistry(3); }, "api/register_get", "", false},
     {"Promote", [] { GameGuild::GuildPromote(4); }, "api/guild_promote", "", false},
     {"Boot", [] { GameGuild::GuildRemoveMember(4); }, "api/guild_remove_member", "", false},
     {"WarehouseAdd", [] { GameGuild::WarehouseAdd(json::array({101})); }, "api/warehouse_add", "",
@@ -482,7 +478,7 @@ TEST_F(GuildModel, ASuccessWithoutItsRecordTakesTheFailurePath) {
         std::function<void()> call;
         const char* action;
         json data;
-        const char* page;
+        const char* page;  // the parent the page's fetch pass is marked with
     } cases[] = {
         {"a guild without its guild",
          [] { GameGuild::GetGuild(3); },
@@ -505,6 +501,20 @@ TEST_F(GuildModel, ASuccessWithoutItsRecordTakesTheFailurePath) {
          "api/guild_usersolicitations",
          {{"applys", 4}},
          "messaging"},
+        {"a lounge that is no record", [] { GameGuild::GetThreads(0, 10, 3); },
+         "api/guild_forum_info", json::array({"not", "the", "data"}), "guild_list"},
+        {"a thread page of posts that are no list",
+         [] { GameGuild::GetThread(4, 0, 10); },
+         "api/guild_forum_topic_info",
+         {{"posts", 3}},
+         "guild_forum"},
+        {"jobs without data", [] { GameGuild::GetMonsters(); }, "api/guild_monsters", nullptr,
+         "guild_list"},
+        {"a job without its id",
+         [] { GameGuild::GetMonster(5); },
+         "api/guild_monster",
+         {{"status", "active"}},
+         "guild_monsters"},
     };
     answer("api/get_user", {{"success", 1}, {"data", testsupport::wholePlayer({{"guildid", 3}})}});
     for (const Unusable& c : cases) {
@@ -512,6 +522,7 @@ TEST_F(GuildModel, ASuccessWithoutItsRecordTakesTheFailurePath) {
         standOn("more", json::object());
         answer(c.action, {{"success", 1}, {"data", c.data}});
         const std::size_t before = sent(c.action).size();
+        GamePages::MarkFetchPass(c.page);
         c.call();
         settle();
         ASSERT_FALSE(visits.empty());

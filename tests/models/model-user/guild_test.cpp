@@ -153,7 +153,7 @@ const Case successes[] = {
      {},
      testsupport::wholePlayer(),
      "guild_list",
-     {{"api_call", true}},
+     nullptr,
      "You're out"},
     {"FoundingSendsTheTagAsTypedAndOpensTheHall",
      [](GuildActions& t) {
