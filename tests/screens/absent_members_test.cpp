@@ -13,6 +13,7 @@ using nlohmann::json;
 
 constexpr const char* kOddForms[] = {"nil", "null", "NaN", "table: 0x"};
 
+// Each page as the reopen of its fetch shows it.
 struct Case {
     const char* screen;
     bool earlier;  // built by the earlier router
@@ -56,19 +57,19 @@ std::vector<Case> cases() {
             {"hall",
              earlier,
              "guild_detail",
-             {{"guild", hallOfAGuildWithoutTag()}},
+             {{"guild", hallOfAGuildWithoutTag()}, {"api_call", true}},
              earlier ? "read full" : "Read Full",
              "[] description:"},
             {"lounge",
              earlier,
              "guild_forum",
-             {{"thread_data", loungeOfAGuildWithoutName()}},
+             {{"thread_data", loungeOfAGuildWithoutName()}, {"api_call", true}},
              "",
              " discussion"},
             {"warehouse",
              earlier,
              "guild_warehouse",
-             {{"guild_id", 1}, {"warehouse", warehouseWithANamelessOfficer()}},
+             {{"guild_id", 1}, {"warehouse", warehouseWithANamelessOfficer()}, {"api_call", true}},
              "",
              "ada"},
             {"for sale",
@@ -83,7 +84,12 @@ std::vector<Case> cases() {
              {{"users", {{{"user_data", {{"id", 5}, {"user_name", "ada"}}}}}}},
              "",
              ":"},
-            {"activity log", earlier, "guild_registry", {{"registry", logWithABareNote()}}, "", ""},
+            {"activity log",
+             earlier,
+             "guild_registry",
+             {{"registry", logWithABareNote()}, {"api_call", true}},
+             "",
+             ""},
         };
         all.insert(all.end(), screens.begin(), screens.end());
     }
