@@ -126,11 +126,24 @@ const std::string& Device::deviceId() {
         return deviceId_;
     }
     deviceId_ = newDeviceId();
+    keepInFile();
+    return deviceId_;
+}
+
+bool Device::restoreDeviceId(const std::string& id) {
+    if (!isDeviceId(id)) {
+        return false;
+    }
+    deviceId_ = id;
+    keepInFile();
+    return true;
+}
+
+void Device::keepInFile() {
     if (!files::writeDataFile(idFile_, deviceId_ + "\n", true)) {
         std::fprintf(stderr, "device id could not be kept in %s; it holds for this run only\n",
                      idFile_.c_str());
     }
-    return deviceId_;
 }
 
 void Device::changeOrientation(const std::string& type) {

@@ -40,6 +40,9 @@ class Device {
     const DeviceProfile& profile() const { return profile_; }
     // Generated on first use and kept, so it stays the same from run to run.
     const std::string& deviceId();
+    // Takes an id kept elsewhere in place of the file's (lost, damaged or another) and rewrites
+    // the file with it. False, and nothing changed, when the text is no device id.
+    bool restoreDeviceId(const std::string& id);
 
     const std::string& orientation() const { return orientation_; }
     // Records the new orientation ("portrait", "landscapeLeft", "faceUp", ...) and dispatches
@@ -50,6 +53,8 @@ class Device {
     void setBadge(int number) { badge_ = number; }
 
   private:
+    void keepInFile();
+
     DeviceProfile profile_;
     std::filesystem::path idFile_;
     std::string deviceId_;

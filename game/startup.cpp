@@ -26,6 +26,7 @@
 #include "models/model-user/trinkles.hpp"
 #include "runtime/config-trinkle.hpp"
 #include "runtime/db-utils.hpp"
+#include "runtime/device-id.hpp"
 #include "runtime/exception-handler.hpp"
 #include "runtime/lib-debug.hpp"
 #include "runtime/loose-record.hpp"
@@ -191,11 +192,12 @@ GamePages::Hooks pageHooks() {
 }
 
 // The chat comes up after the player fetch, follows its settings and leaves with the account; a
-// store transaction ends the purchase prompt's wait; the kit draws the model's prompt, reply and
-// beginner's progress.
+// fetch keeps the device id the server accepted; a store transaction ends the purchase prompt's
+// wait; the kit draws the model's prompts, reply and beginner's progress.
 user::Hooks userHooks() {
     return {
         .afterFetch = {[] {
+            keepAcceptedDeviceId(device_id);
             if (!Chat::is_initialized()) {
                 Chat::init();
             }
@@ -215,6 +217,10 @@ user::Hooks userHooks() {
                     "Connection Troubles", text, "Retry",
                     [retry = std::move(retry)](const engine::display::TouchEvent&) { retry(); },
                     {.close = false});
+            },
+        .askToLogIn =
+            [](const std::string& name, const std::string& why) {
+                GameUtils::ShowLoginModal({.truecenter = true, .username = name, .why = why});
             },
         .replyBubble = GameUtils::AppendReplyBubble,
         .beginnerProgress =
@@ -255,7 +261,7 @@ void start(const Options& options) {
     // 6-8: the list view's screen sizes, the device id, error capture, the databases' home.
     tableView::init();
     auto& device = engine::system::current();
-    device_id = device.deviceId();
+    device_id = restoredDeviceId();
     installExceptionHandler();
     dbBase::setDocumentsDirectory(engine::files::current().documents());
     // The chat lays itself out from the configuration's screen sizes.

@@ -162,11 +162,12 @@ class DialogBuilder {
     // The label left and the field right of it, on one row.
     std::shared_ptr<engine::native::TextField> labelledField(const std::string& text,
                                                              const std::string& key,
-                                                             bool secure = false) {
+                                                             bool secure = false,
+                                                             const std::string& typed = "") {
         double width = width_ - scale320(140);
         modal_->insert(
             leftText(text, scale320(left_ + 15, true), y_ + 12, kLabelSize, false, cl_itemtext));
-        auto input = textField(modal_.get(), "", secure, left_ + width_ - 15 - width, y_, width);
+        auto input = textField(modal_.get(), typed, secure, left_ + width_ - 15 - width, y_, width);
         return keep(key, input);
     }
 
@@ -637,14 +638,16 @@ void ShowLoginModal(LoginOptions options) {
     if (!globalRegistry.form) {
         NewDialogForm();
     }
-    DialogBuilder dialog(width, height, std::move(frame));
+    DialogBuilder dialog(
+        width, height, std::move(frame),
+        options.why.empty() ? std::nullopt : std::optional<DialogText>(DialogText{options.why}));
     const records::PlayerFace face = user::face();
     if (user::info.is_object() && !face.account.password_set) {
         dialog.label("WARNING:", 14, true, cl_red);
         const std::string& name = face.stats.user_name;
         dialog.label((name.empty() ? "This account" : name) + " has no password", 12, true, cl_red);
     }
-    dialog.labelledField("Username: ", "username_login");
+    dialog.labelledField("Username: ", "username_login", false, options.username);
     dialog.labelledField("Password: ", "password", true);
     dialog.errorLine(11);
     dialog.button("Submit",

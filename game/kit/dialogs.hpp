@@ -110,6 +110,9 @@ void ShowFacebookPostingModal(const std::string& message, const nlohmann::json& 
 struct LoginOptions {
     // Overlay and panel centred on the whole screen (the sign-up page).
     bool truecenter = false;
+    // The name field's text, and a text under the title saying why the dialog asks.
+    std::string username;
+    std::string why;
 };
 // On the stage. A `username` field of the form (the sign-up page's) gives way to the dialog and
 // is put back empty when the dialog is closed by its close button or overlay.

@@ -78,6 +78,19 @@ TEST(DeviceId, DamagedFileGetsANewId) {
     EXPECT_EQ(engine::files::readFile(data / "device-id"), id + "\n");
 }
 
+TEST(DeviceId, ARestoredIdReplacesTheFilesAndANonIdIsRefused) {
+    const fs::path data = testsupport::freshDir("device");
+    Device device(engine::system::defaultProfile(), data);
+    device.deviceId();
+    EXPECT_TRUE(device.restoreDeviceId("kept-elsewhere-1"));
+    EXPECT_EQ(device.deviceId(), "kept-elsewhere-1");
+    EXPECT_EQ(engine::files::readFile(data / "device-id"), "kept-elsewhere-1\n");
+    for (const char* notAnId : {"", "short", "has a blank", "line\nbreak-1234"}) {
+        EXPECT_FALSE(device.restoreDeviceId(notAnId)) << notAnId;
+    }
+    EXPECT_EQ(Device(engine::system::defaultProfile(), data).deviceId(), "kept-elsewhere-1");
+}
+
 TEST(Orientation, ChangeIsKeptAndDispatchedAsAnAppEvent) {
     engine::testing::Harness harness;
     auto& device = harness.runtime().install(

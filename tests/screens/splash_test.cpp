@@ -98,12 +98,14 @@ TEST_F(SplashChain, APlayerFetchWithoutReplyOffersRetryWhichGoesOnToHome) {
     EXPECT_EQ(received("api/get_user"), 2);
 }
 
-TEST_F(SplashChain, AnAccountTheServerNoLongerKnowsSignsTheDeviceOutToSignUp) {
+// The device's id was lost and made anew: the account stays, and the log-in signs the new id in.
+TEST_F(SplashChain, AnAccountOnAnIdTheServerNeverSawStaysForTheLogIn) {
     storeAccount("mira");
     device_id = "a-device-the-server-never-saw";
     GamePages::ChangePage("splash");
-    ASSERT_TRUE(reachesPage("new_user"));
-    EXPECT_TRUE(user::getDBUser().empty());
+    ASSERT_TRUE(runUntil([&] { return onShow() == "new_user" && globalRegistry.modal_mode; }));
+    EXPECT_EQ(user::getDBUser()["id"], 1);
+    EXPECT_NE(GameUtils::FormInput("username_login"), nullptr);
     EXPECT_EQ(received("api/get_content"), 0);
 }
 

@@ -5,6 +5,7 @@
 #include "engine/base64.hpp"
 #include "engine/timer.hpp"
 #include "protocol/reply.hpp"
+#include "runtime/device-id.hpp"
 #include "runtime/device.hpp"
 #include "runtime/general-utils.hpp"
 #include "runtime/lib-debug.hpp"
@@ -85,10 +86,11 @@ void errorIntoForm(const std::string& key, const json& reply) {
     }
 }
 
-// The device now belongs to the reply's account.
+// The device now belongs to the reply's account, and the server knows its id.
 void signedIn(const json& reply) {
     user::overwriteUser(field(reply, "data"));
     user::storeUserInDB();
+    keepAcceptedDeviceId(device_id);
     user::startOfferWall();
 }
 

@@ -6,6 +6,7 @@
 #include "models/model-user/energy.hpp"
 #include "protocol/reply.hpp"
 #include "runtime/config-trinkle.hpp"
+#include "runtime/device-id.hpp"
 #include "runtime/exception-handler.hpp"
 #include "runtime/general-utils.hpp"
 #include "runtime/lib-debug.hpp"
@@ -355,6 +356,25 @@ void signOut() {
     GamePages::ChangePage("new_user");
 }
 
+// A saved account refused for an id the server never accepted from this device: the id was lost
+// or made anew, and the account itself is not gone.
+bool lostItsDeviceId() {
+    return isSet(field(user::stored_user, "id")) && !isAcceptedDeviceId(device_id);
+}
+
+// Deleting the row here would lose the account for good: it stays until a log-in or a sign-up
+// replaces it, and the log-in signs this device in again.
+void askToSignInAgain() {
+    runHooks(user::hooks().onSignOut);
+    user::info = nullptr;
+    endFetch();
+    GamePages::ChangePage("new_user");
+    const json& name = field(user::stored_user, "user_name");
+    user::hooks().askToLogIn(name.is_string() ? name.get<std::string>() : std::string(),
+                             "This device is no longer signed in to your account. Log in to get "
+                             "it back, or write to support if it has no password.");
+}
+
 void quietFetch() {
     if (!fetchRuns()) {
         user::getUser(device_id, user::updateStats, false);
@@ -675,7 +695,7 @@ void GetUserInfo(const std::string& deviceId, const json& userId,
             if (num(field(reply, "success")) == 1 && user::isFullUserResult(field(reply, "data"))) {
                 options->callback(reply);
             } else if (saysAccountUnknown(reply)) {
-                signOut();
+                lostItsDeviceId() ? askToSignInAgain() : signOut();
             } else {
                 handleFailedFetch(deviceId, options->show_indicator, reply);
             }

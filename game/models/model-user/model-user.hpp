@@ -80,7 +80,9 @@ nlohmann::json& requireRecord(std::string_view action);
 // The player fetch. One runs at a time (the flag `get_user` of globalRegistry.active_fetches):
 // a call while one runs starts no request, and its callback runs when the running fetch
 // succeeds; a shown call makes a quiet running fetch shown. Only a refusal that says the account
-// is unknown on this device signs it out and opens "new_user". Any other refusal, no usable
+// is unknown on this device signs it out and opens "new_user"; the local row then goes, unless
+// the refused id is not the one the server accepted from this device (lost or made anew): the
+// row stays and the log-in dialog asks for its account. Any other refusal, no usable
 // reply and a success without a whole player keep the account and the local row: a shown fetch
 // shows the "Connection Troubles" prompt (with the refusal's text, when it has one) whose "Retry"
 // fetches again; a quiet one only restarts the record's age. On success the record is rebuilt,
@@ -114,7 +116,7 @@ struct Hooks {
     HookList<> afterFetch;
     // A chat setting was flipped (`on`: now enabled), before the page on show reopens.
     HookList<bool> onChatToggled;
-    // The account is signed out, before its local row goes.
+    // The account is signed out, before its local row goes (or stays for a log-in).
     HookList<> onSignOut;
     // The store reported a transaction, before the activity indicator hides.
     HookList<> onTransaction;
@@ -123,6 +125,8 @@ struct Hooks {
     // The model draws nothing: the kit draws these for it.
     // The "Connection Troubles" prompt saying text; its "Retry" runs retry.
     std::function<void(const std::string& text, std::function<void()> retry)> showTroubles;
+    // The log-in dialog with the name filled in, saying why it asks.
+    std::function<void(const std::string& name, const std::string& why)> askToLogIn;
     // The sent text added to group as a bubble headed "You replied with".
     std::function<void(engine::display::Group& group, const std::string& text)> replyBubble;
     // The beginner's way out of beginner mode, a panel for a notice.

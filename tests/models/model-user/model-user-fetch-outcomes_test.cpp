@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/secure.hpp"
 #include "kit/lib-game-utils.hpp"
+#include "runtime/device-id.hpp"
 #include "runtime/general-utils.hpp"
 #include "runtime/pages.hpp"
 #include "runtime/registry.hpp"
@@ -99,14 +101,45 @@ TEST_F(FetchOutcome, AQuietRefusalShowsNothingKeepsTheAccountAndRestartsItsAge) 
     EXPECT_EQ(user::info["last_update"], adjusted_os_time());
 }
 
-TEST_F(FetchOutcome, ARefusalThatSaysTheAccountIsUnknownSignsOut) {
-    answer("api/get_user", {{"success", 0}, {"error", "Unknown user"}, {"account_unknown", true}});
-    user::getUser(device_id);
-    harness().advance(20);
+// Said of the very id the server accepted from this device, the account is gone. Said of another
+// (the device's own was lost or made anew), the saved account stays for the log-in.
+TEST_F(FetchOutcome, ARefusalThatSaysTheAccountIsUnknownSignsOutOnlyAnAcceptedId) {
+    struct Case {
+        const char* name;
+        const char* accepted;  // the id the server accepted from this device, "" for none
+        bool saved;            // a local row holds the account
+        bool signedOut;
+    };
+    const Case cases[] = {
+        {"the accepted id", "this-device", true, true},
+        {"an id made after the accepted one was lost", "a-lost-device", true, false},
+        {"an id never accepted", "", true, false},
+        {"no saved account", "", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::secure::current().remove("accepted_device_id");
+        keepAcceptedDeviceId(c.accepted);
+        device_id = "this-device";
+        user::info = {{"id", 1}, {"user_name", "mira"}, {"data", {{"user_name", "mira"}}}};
+        c.saved ? user::storeUserInDB() : static_cast<void>(user::clearDBUser());
+        answer("api/get_user",
+               {{"success", 0}, {"error", "Unknown user"}, {"account_unknown", true}});
+        user::getUser(device_id);
+        harness().advance(20);
 
-    EXPECT_EQ(globalRegistry.current_page_name, "new_user");
-    EXPECT_TRUE(user::info.is_null());
-    EXPECT_TRUE(user::getDBUser().empty());
+        EXPECT_EQ(globalRegistry.current_page_name, "new_user");
+        EXPECT_TRUE(user::info.is_null());
+        EXPECT_EQ(user::getDBUser().empty(), !c.saved || c.signedOut);
+        EXPECT_EQ(globalRegistry.modal_mode, !c.signedOut) << "the log-in dialog";
+        if (!c.signedOut) {
+            EXPECT_EQ(formText("username_login"), "mira");
+            EXPECT_TRUE(showing("This device is no longer signed in to your account."));
+        }
+        GameUtils::KillModal();
+        GamePages::ChangePage("home");
+        harness().advance(1000);
+    }
 }
 
 // The development server's refusals read the same way.
@@ -114,6 +147,7 @@ class FetchOutcomeOnDevServer : public FetchOutcome {
   protected:
     FetchOutcomeOnDevServer() : FetchOutcome({.devServer = true}) {
         device_id = "drossmoor-dev-device";
+        keepAcceptedDeviceId(device_id);
     }
 };
 

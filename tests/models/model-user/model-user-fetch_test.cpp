@@ -11,6 +11,7 @@
 #include "engine/ads.hpp"
 #include "kit/lib-game-utils.hpp"
 #include "runtime/config-trinkle.hpp"
+#include "runtime/device-id.hpp"
 #include "runtime/general-utils.hpp"
 #include "runtime/pages.hpp"
 #include "runtime/registry.hpp"
@@ -143,7 +144,8 @@ TEST_F(FetchOnDevServer, QuietFetchWithoutReplyShowsNothingAndOnlyRestartsTheRec
 }
 
 TEST_F(FetchOnDevServer, RefusalSignsTheDeviceOutAndOpensSignUp) {
-    // Account 2 is not signed in on this device.
+    // Account 2 is not signed in on this device, whose id the server accepted for mira.
+    keepAcceptedDeviceId(device_id);
     storeLocalRow({{"id", 2}, {"data", {{"user_name", "tomas"}}}});
     user::info = {{"id", 2}, {"user_name", "tomas"}};
     int called = 0;
