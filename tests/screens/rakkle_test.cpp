@@ -184,7 +184,8 @@ TEST_F(Rakkle, ASearchWhoseReplyIsLostIsNotSentAgain) {
     visit();
     EXPECT_EQ(received("api/rakkle"), 1);
     EXPECT_GE(received("api/get_user"), 1) << "the player is fetched again";
-    EXPECT_TRUE(showing("Not Enough Energy")) << "the failure's own view";
+    EXPECT_FALSE(showing("Not Enough Energy")) << "no refusal said the energy ran out";
+    EXPECT_TRUE(showing("Invalid response from server"));
 }
 
 TEST_F(Rakkle, TheSiteListMarksTheCurrentSiteAndTravelSearchesAtTheNewSite) {
@@ -342,15 +343,15 @@ TEST_F(Rakkle, OnlyABeginnerSeesThePulsingWorkbenchMarkOnAMissingComponent) {
 }
 
 // An empty find, on the scripted network: the development server always sends finds or a hostile.
-TEST(RakkleReply, OneWithNeitherFindsNorAnEncounterIsInvalidAndEndsOnTheOutOfEnergyView) {
+TEST(RakkleReply, OneWithNeitherFindsNorAnEncounterIsInvalidAndGoesBack) {
     testsupport::ScreenFixture screens;
     GamePages::registerScreens();
     user::info = testsupport::playerRecord({testsupport::trinkle(1, "equipped")}, {});
     screens.answer("api/rakkle", {{"success", 1}, {"data", {{"user_energy", 3}}}});
     screens.open("rakkle");
-    EXPECT_EQ(globalRegistry.current_page_name, "rakkle");
+    EXPECT_EQ(globalRegistry.current_page_name, "home");
     EXPECT_EQ(user::data()["energy"], 3) << "the energy is spent all the same";
-    EXPECT_TRUE(screens.showing("Not Enough Energy"));
+    EXPECT_FALSE(screens.showing("Not Enough Energy"));
     EXPECT_TRUE(screens.showing("Invalid response from server"));
     EXPECT_TRUE(user::info["rakkled"].empty());
     EXPECT_EQ(screens.sent("api/rakkle").size(), 1u);

@@ -45,7 +45,25 @@ void keepFinds(json& record, const json& data, const records::RakkleResult& resu
     dropEquipped(record, result.excludeids);
 }
 
+// Back to the page the search was started from, as it showed.
+void leaveSearch() {
+    const BacktrackEntry* below = GamePages::PageBelow();
+    if (below != nullptr && below->page_name != "rakkle") {
+        GamePages::GoBack(below->page_name, below->params);
+    } else {
+        user::openPage("home", json::object());
+    }
+}
+
+// Only the server's refusal is the lack of energy the out-of-energy view speaks of: a search that
+// got no usable answer (none, a bad signature, an unreadable or misshapen one) goes back with
+// the failure's text.
 void failRakkle(const json& reply) {
+    if (user::noUsableReply(reply)) {
+        leaveSearch();
+        user::showReplyError(reply);
+        return;
+    }
     if (user::info.is_object()) {
         user::info["rakkled"] = json::array();
     }

@@ -97,16 +97,18 @@ TEST_F(Rakkle, HostileWithoutTheMapOfMineKeepsMyTrinkles) {
     EXPECT_EQ(user::info["hostile"]["user_items_equipped"], json::object());
 }
 
-TEST_F(Rakkle, FindsOfTheWrongKindTakeTheFailedSearchPathAndPatchNothing) {
+// An unreadable answer says nothing of the energy: the player goes back where the search began.
+TEST_F(Rakkle, FindsOfTheWrongKindGoBackWithTheInvalidReplyAndPatchNothing) {
     for (const json& finds : {json(3), json("5000")}) {
         SCOPED_TRACE(finds.dump());
         GameUtils::KillModal();
         visits.clear();
+        user::info["rakkled"] = json::array({{{"id", 1}}});
         rakkleWith({{"success", 1}, {"data", {{"user_gold", 999}, {"rakkled", finds}}}});
         EXPECT_EQ(stats()["money"], 100);
-        EXPECT_EQ(user::info["rakkled"], json::array());
+        EXPECT_EQ(user::info["rakkled"], json::array({{{"id", 1}}}));
         ASSERT_EQ(visits.size(), 1u);
-        EXPECT_EQ(opened()[0].params, (json{{"error", "energy"}, {"api_call", true}}));
+        EXPECT_EQ(opened()[0].name, "home");
         EXPECT_TRUE(showing("Invalid response from server"));
     }
 }
@@ -124,7 +126,6 @@ const FailureCase failures[] = {
     {"AnyOtherTextShowsOverTheView",
      {{"success", 0}, {"error", "you don't have enough energy."}},
      "you don't have enough energy."},
-    {"NoReplyShowsOverTheView", nullptr, "No response from server"},
 };
 
 TEST_F(Rakkle, FailureReopensTheOutOfEnergyViewThenShowsTheErrorUnlessItIsTheLackOfEnergy) {
@@ -133,13 +134,7 @@ TEST_F(Rakkle, FailureReopensTheOutOfEnergyViewThenShowsTheErrorUnlessItIsTheLac
         GameUtils::KillModal();
         visits.clear();
         user::info["rakkled"] = json::array({{{"id", 1}}});
-        if (c.payload.is_null()) {
-            answerNothing("api/rakkle");
-            user::rakkleTrinkle();
-            settle();
-        } else {
-            rakkleWith(c.payload);
-        }
+        rakkleWith(c.payload);
         EXPECT_EQ(user::info["rakkled"], json::array());
         ASSERT_EQ(visits.size(), 1u);
         EXPECT_EQ(opened()[0].name, "rakkle");
@@ -150,6 +145,22 @@ TEST_F(Rakkle, FailureReopensTheOutOfEnergyViewThenShowsTheErrorUnlessItIsTheLac
             EXPECT_TRUE(showing(c.error));
         }
     }
+}
+
+// No reply, an HTML error page and a bad signature are no refusal: back to the page the search
+// began from, with the failure's text, and no out-of-energy view.
+TEST_F(Rakkle, ATransportFailureGoesBackWhereTheSearchBeganWithItsText) {
+    GamePages::ChangePage("home");
+    GamePages::ChangePage("rakkle");
+    answerNothing("api/rakkle");
+    visits.clear();
+    user::rakkleTrinkle();
+    settle();
+    ASSERT_FALSE(visits.empty());
+    EXPECT_EQ(opened().back().name, "home");
+    EXPECT_TRUE(opened().back().params.value("backtracking", false));
+    EXPECT_TRUE(showing("No response from server"));
+    EXPECT_FALSE(showing("Not Enough Energy"));
 }
 
 const json kOpponent = {{"user_data", {{"id", 4}, {"user_name", "bram"}}},

@@ -445,7 +445,7 @@ TEST_F(TrinkleActions, AFetchWhoseReplyLacksWhatItsPageReadsFailsAsAnInvalidRepl
          [] { user::rakkleTrinkle(); },
          "api/rakkle",
          {{"user_energy", 3}},
-         "rakkle"},
+         "home"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
