@@ -93,18 +93,11 @@ std::string RarityStripPage(const std::string& mode) {
 PageGroup ShowLeaderboardPage(const PageParams& params) {
     const std::string mode = ::GamePages::LeaderboardMode(*params);
     const std::optional<int> rarity = ::GamePages::LeaderboardRarity(*params);
-    switch (::GamePages::LeaderboardVisit(*params, user::info,
-                                          ::GamePages::LeaderboardAsked(mode, *params))) {
-        case ::GamePages::FetchVisit::fetch:
-            // A refused fetch would leave the player on a bare background with no way out.
-            ::GamePages::MarkFetchPass("home");
-            user::getLeaders(rarity ? json(*rarity) : json(), mode);
-            return GameUtils::BackgroundPage();
-        case ::GamePages::FetchVisit::leave:
-            ::GamePages::LeaveUnfetched();
-            return GameUtils::BackgroundPage();
-        case ::GamePages::FetchVisit::show:
-            break;
+    const auto visit = ::GamePages::LeaderboardVisit(*params, user::info,
+                                                     ::GamePages::LeaderboardAsked(mode, *params));
+    if (!::GamePages::HoldsFetched(
+            visit, [&] { user::getLeaders(rarity ? json(*rarity) : json(), mode); })) {
+        return GameUtils::BackgroundPage();
     }
     auto page = display::newGroup();
     auto content = display::newGroup();
@@ -118,17 +111,10 @@ PageGroup ShowLeaderboardPage(const PageParams& params) {
 
 PageGroup ShowLeaderboardStrengthPage(const PageParams& params) {
     const std::optional<int> rarity = ::GamePages::LeaderboardRarity(*params);
-    switch (::GamePages::StrengthLeaderboardVisit(*params, user::info)) {
-        case ::GamePages::FetchVisit::fetch:
-            // A refused fetch would leave the player on a bare background with no way out.
-            ::GamePages::MarkFetchPass("home");
+    if (!::GamePages::HoldsFetched(::GamePages::StrengthLeaderboardVisit(*params, user::info), [&] {
             user::getStrengthLeaders(rarity ? json(*rarity) : json());
-            return GameUtils::BackgroundPage();
-        case ::GamePages::FetchVisit::leave:
-            ::GamePages::LeaveUnfetched();
-            return GameUtils::BackgroundPage();
-        case ::GamePages::FetchVisit::show:
-            break;
+        })) {
+        return GameUtils::BackgroundPage();
     }
     auto page = display::newGroup();
     const auto leaders = records::readStrengthLeaders(user::info);

@@ -48,17 +48,10 @@ ColorTriple HistoryNameColour(const TrinkleHistoryEntry& firstEntry) {
 }
 
 PageGroup ShowTrinkleHistoryPage(const PageParams& params) {
-    switch (::GamePages::HistoryVisit(*params, user::info)) {
-        case ::GamePages::FetchVisit::fetch:
-            // A refused fetch would leave the player on a bare background with no way out.
-            ::GamePages::MarkFetchPass("home");
+    if (!::GamePages::HoldsFetched(::GamePages::HistoryVisit(*params, user::info), [&] {
             GameTrinkle::FetchTrinkleHistory(field(*params, "trinkle_id"));
-            return GameUtils::BackgroundPage();
-        case ::GamePages::FetchVisit::leave:
-            ::GamePages::LeaveUnfetched();
-            return GameUtils::BackgroundPage();
-        case ::GamePages::FetchVisit::show:
-            break;
+        })) {
+        return GameUtils::BackgroundPage();
     }
     const std::vector<TrinkleHistoryEntry> history =
         records::readHeldTrinkleHistory(user::info).valueOr();

@@ -105,17 +105,9 @@ std::shared_ptr<display::Group> NoLeadersVeil(const BoardName& board) {
 PageGroup leaderboard(const PageParams& params) {
     const std::string mode = LeaderboardMode(*params);
     const std::optional<int> rarity = LeaderboardRarity(*params);
-    switch (LeaderboardVisit(*params, user::info, LeaderboardAsked(mode, *params))) {
-        case FetchVisit::fetch:
-            // A refused fetch would leave the player on a bare background with no way out.
-            MarkFetchPass("home");
-            user::getLeaders(rarity ? json(*rarity) : json(), mode);
-            return BackgroundPage();
-        case FetchVisit::leave:
-            LeaveUnfetched();
-            return BackgroundPage();
-        case FetchVisit::show:
-            break;
+    if (!HoldsFetched(LeaderboardVisit(*params, user::info, LeaderboardAsked(mode, *params)),
+                      [&] { user::getLeaders(rarity ? json(*rarity) : json(), mode); })) {
+        return BackgroundPage();
     }
     auto page = display::newGroup();
     const bool guilds = mode == "guilds";

@@ -26,19 +26,11 @@ std::shared_ptr<display::Group> strips() {
 }  // namespace
 
 PageGroup leaderboard_strength(const PageParams& params) {
-    switch (StrengthLeaderboardVisit(*params, user::info)) {
-        case FetchVisit::fetch: {
-            // A refused fetch would leave the player on a bare background with no way out.
-            MarkFetchPass("home");
+    if (!HoldsFetched(StrengthLeaderboardVisit(*params, user::info), [&] {
             const std::optional<int> rarity = LeaderboardRarity(*params);
             user::getStrengthLeaders(rarity ? nlohmann::json(*rarity) : nlohmann::json());
-            return BackgroundPage();
-        }
-        case FetchVisit::leave:
-            LeaveUnfetched();
-            return BackgroundPage();
-        case FetchVisit::show:
-            break;
+        })) {
+        return BackgroundPage();
     }
     auto page = display::newGroup();
     const auto leaders = records::readStrengthLeaders(user::info);

@@ -65,17 +65,9 @@ std::vector<TrinkleHistoryEntry> HistoryRows(std::vector<TrinkleHistoryEntry> hi
 }
 
 PageGroup trinkle_history(const PageParams& params) {
-    switch (HistoryVisit(*params, user::info)) {
-        case FetchVisit::fetch:
-            // A refused fetch would leave the player on a bare background with no way out.
-            MarkFetchPass("home");
-            GameTrinkle::FetchTrinkleHistory(field(*params, "trinkle_id"));
-            return BackgroundPage();
-        case FetchVisit::leave:
-            LeaveUnfetched();
-            return BackgroundPage();
-        case FetchVisit::show:
-            break;
+    if (!HoldsFetched(HistoryVisit(*params, user::info),
+                      [&] { GameTrinkle::FetchTrinkleHistory(field(*params, "trinkle_id")); })) {
+        return BackgroundPage();
     }
     auto page = display::newGroup();
     const std::vector<TrinkleHistoryEntry> history =

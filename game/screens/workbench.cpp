@@ -188,13 +188,7 @@ WorkbenchOpening OpenWorkbench(const PageParams& params) {
     opening.types = GameTrinkletype::GetRowsByIdlist(ids);
     const auto missing = WorkbenchMissingTypes(opening.sets, opening.types);
     opening.visit = WorkbenchVisit(*params, missing);
-    if (opening.visit == FetchVisit::fetch) {
-        // A refused fetch would leave the player on a bare background with no way out.
-        MarkFetchPass("home");
-        GameTrinkle::FetchTrinkletypeList(missing);
-    } else if (opening.visit == FetchVisit::leave) {
-        LeaveUnfetched();
-    }
+    HoldsFetched(opening.visit, [&] { GameTrinkle::FetchTrinkletypeList(missing); });
     return opening;
 }
 
