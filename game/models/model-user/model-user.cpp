@@ -609,6 +609,7 @@ void updateStats() {
     rewrite("energy", field(stats, "energy"));
     rewrite("energy_home", field(stats, "energy"));
     rewrite("energytime_text", field(stats, "energy_nexttick"), statStripWording().countdown);
+    rewrite("gold", json(face().stats.money));
     std::optional<double> energy = tonumber(field(stats, "energy"));
     if (energy && energy == tonumber(field(stats, "energy_max"))) {
         if (auto status = rewrite("energy_home_status", false, statStripWording().status)) {
