@@ -12,6 +12,10 @@ namespace protocol {
 // the order the signature walks them in.
 using Params = std::map<std::string, std::string>;
 
+// The parameter naming one attempt of a player's action, made by the client and signed with the
+// rest: a server answers the same id again with its first answer instead of acting twice.
+inline constexpr const char* kRequestIdParam = "request_id";
+
 // A loose record of parameters as text: numbers as number text, text as it is, null left out.
 // Any other value is a caller's mistake (std::invalid_argument).
 Params paramsFromJson(const nlohmann::json& record);

@@ -6,6 +6,7 @@
 #include "server/encoding.hpp"
 #include "server/faults.hpp"
 #include "server/pages.hpp"
+#include "server/repeats.hpp"
 
 #include <arpa/inet.h>
 #include <httplib.h>
@@ -101,6 +102,18 @@ nlohmann::json listedParams(const httplib::Request& req) {
     return listed;
 }
 
+std::string paramOf(const protocol::Params& params, const std::string& name) {
+    auto found = params.find(name);
+    return found == params.end() ? std::string() : found->second;
+}
+
+// Whose request ids a request's id is told apart from: the player's, or before sign-up the
+// device's.
+std::string senderOf(const protocol::Params& params) {
+    const std::string user = paramOf(params, "user_id");
+    return user.empty() ? "device " + paramOf(params, "device_id") : "user " + user;
+}
+
 void sendJson(httplib::Response& res, const nlohmann::json& value, int status = 200) {
     res.status = status;
     res.set_content(value.dump(2, ' ', false, nlohmann::json::error_handler_t::replace),
@@ -125,9 +138,12 @@ struct DevServer::Impl {
     Fault begin(const std::string& path, const httplib::Request& req,
                 std::optional<bool> signatureOk);
     bool answeredByFault(const Fault& fault, const httplib::Request& req, httplib::Response& res);
+    bool heldBack(const Fault& fault, const httplib::Request& req);
     bool wait(int ms);
     void answerAction(const httplib::Request& req, httplib::Response& res);
     nlohmann::json perform(const std::string& path, const protocol::Params& params);
+    nlohmann::json act(const Action& action, const std::string& path,
+                       const protocol::Params& params);
     void sendSigned(httplib::Response& res, nlohmann::json payload, const Fault& fault);
     void answerPage(const httplib::Request& req, httplib::Response& res,
                     std::string (*build)(World&, const protocol::Params&));
@@ -146,6 +162,7 @@ struct DevServer::Impl {
     bool stopping = false;
     World world;
     FaultTable faults;
+    Repeats repeats;
     nlohmann::json requests = nlohmann::json::array();
 };
 
@@ -177,6 +194,7 @@ void DevServer::Impl::routes() {
         std::lock_guard lock(mutex);
         requests = nlohmann::json::array();
         faults.clear();
+        repeats.clear();
         world.reset();
         sendJson(res, {{"ok", true}});
     });
@@ -254,11 +272,19 @@ bool DevServer::Impl::wait(int ms) {
     return !woken.wait_for(lock, std::chrono::milliseconds(ms), [this] { return stopping; });
 }
 
+// False, with the connection dropped, when the server stops while it holds the answer back.
+bool DevServer::Impl::heldBack(const Fault& fault, const httplib::Request& req) {
+    if (fault.delayMs > 0 && !wait(fault.delayMs)) {
+        dropConnection(req);
+        return false;
+    }
+    return true;
+}
+
 // Drop and html answer in place of the action; a delay holds back whatever comes after it.
 bool DevServer::Impl::answeredByFault(const Fault& fault, const httplib::Request& req,
                                       httplib::Response& res) {
-    if (fault.delayMs > 0 && !wait(fault.delayMs)) {
-        dropConnection(req);
+    if (!heldBack(fault, req)) {
         return true;
     }
     switch (fault.kind) {
@@ -279,7 +305,8 @@ void DevServer::Impl::answerAction(const httplib::Request& req, httplib::Respons
     auto params = queryParams(req);
     bool signatureOk = params && protocol::requestSignatureValid(*params, options.salt);
     Fault fault = begin(path, req, signatureOk);
-    if (answeredByFault(fault, req, res)) {
+    const bool inPlace = fault.kind == Fault::Kind::drop || fault.kind == Fault::Kind::html;
+    if (inPlace && answeredByFault(fault, req, res)) {
         return;
     }
     nlohmann::json payload;
@@ -292,6 +319,10 @@ void DevServer::Impl::answerAction(const httplib::Request& req, httplib::Respons
     } else {
         payload = perform(path, *params);
     }
+    // A slow server has done the action by the time its late answer goes out.
+    if (!inPlace && !heldBack(fault, req)) {
+        return;
+    }
     sendSigned(res, std::move(payload), fault);
 }
 
@@ -301,14 +332,17 @@ nlohmann::json DevServer::Impl::perform(const std::string& path, const protocol:
         return refusal("Unknown action " + path);
     }
     std::lock_guard lock(mutex);
-    Call call{world, params, static_cast<std::int64_t>(std::time(nullptr)),
-              "http://" + options.host + ":" + std::to_string(port), options.receiptKey};
-    nlohmann::json payload;
-    try {
-        payload = action->second(call);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s failed: %s\n", path.c_str(), e.what());
-        payload = refusal("The server failed on " + path);
+    const std::string requestId = paramOf(params, protocol::kRequestIdParam);
+    const std::string sender = senderOf(params);
+    if (!requestId.empty()) {
+        if (auto first = repeats.answered(sender, requestId)) {
+            return *first;
+        }
+    }
+    nlohmann::json payload = act(action->second, path, params);
+    // Only a request that changed something would do harm when it is done again.
+    if (!requestId.empty() && world.touched()) {
+        repeats.keep(sender, requestId, payload);
     }
     try {
         world.saveIfTouched();
@@ -316,6 +350,18 @@ nlohmann::json DevServer::Impl::perform(const std::string& path, const protocol:
         std::fprintf(stderr, "the world was not saved: %s\n", e.what());
     }
     return payload;
+}
+
+nlohmann::json DevServer::Impl::act(const Action& action, const std::string& path,
+                                    const protocol::Params& params) {
+    Call call{world, params, static_cast<std::int64_t>(std::time(nullptr)),
+              "http://" + options.host + ":" + std::to_string(port), options.receiptKey};
+    try {
+        return action(call);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s failed: %s\n", path.c_str(), e.what());
+        return refusal("The server failed on " + path);
+    }
 }
 
 void DevServer::Impl::sendSigned(httplib::Response& res, nlohmann::json payload,

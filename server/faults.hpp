@@ -27,7 +27,7 @@ struct Fault {
     };
 
     Kind kind = Kind::none;
-    int delayMs = 0;     // waited before any kind
+    int delayMs = 0;     // waited before the answer; an action is done first
     std::string error;   // kind error: the refusal's text
     int status = 500;    // kind html: the page's HTTP status
     int remaining = -1;  // requests it still applies to; -1 for all

@@ -26,6 +26,8 @@ class World {
 
     // Marks the world as changed, to be saved once the action is done.
     void touch() { touched_ = true; }
+    // True from a touch() until the next saveIfTouched().
+    bool touched() const { return touched_; }
     // Writes every part to the save directory when something changed. Throws on a failed write.
     void saveIfTouched();
 

@@ -404,14 +404,19 @@ void ShowGiveGuildGoldModal(const nlohmann::json& guild, bool toBank) {
         if (!checkAmount("money")) {
             return;
         }
-        user::giveGuildGold(FormText(DialogFormKeys::money), {.onComplete = [toBank] {
-                                KillModal();
-                                if (toBank) {
-                                    GamePages::ChangePage("guild_bank");
-                                } else {
-                                    ShowNotice("Deposit Complete");
-                                }
-                            }});
+        auto bank = [] { GamePages::ChangePage("guild_bank"); };
+        user::giveGuildGold(FormText(DialogFormKeys::money),
+                            {.onComplete =
+                                 [toBank, bank] {
+                                     KillModal();
+                                     if (toBank) {
+                                         bank();
+                                     } else {
+                                         ShowNotice("Deposit Complete");
+                                     }
+                                 },
+                             // The bank's gold is the guild's record: the bank fetches it anew.
+                             .reshow = toBank ? std::function<void()>(bank) : nullptr});
     });
     dialog.inPage();
 }
@@ -423,10 +428,14 @@ void ShowTakeGuildGoldModal(const nlohmann::json& guild) {
         if (!checkAmount("money")) {
             return;
         }
-        user::takeGuildGold(FormText(DialogFormKeys::money), {.onComplete = [] {
-                                KillModal();
-                                GamePages::ChangePage("guild_bank");
-                            }});
+        auto bank = [] { GamePages::ChangePage("guild_bank"); };
+        user::ActionOptions options{.onComplete =
+                                        [bank] {
+                                            KillModal();
+                                            bank();
+                                        },
+                                    .reshow = bank};
+        user::takeGuildGold(FormText(DialogFormKeys::money), std::move(options));
     });
     dialog.inPage();
 }

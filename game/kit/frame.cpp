@@ -274,12 +274,14 @@ GroupPtr GetStatGroup() {
     strip->insert(status);
     strip->insert(countdown);
     countdown->setAlpha(0);
-    figure(*strip, texts.gold, kGoldX, "images/icons/bag_of_gold.png", cl_gold, 60);
+    auto gold = figure(*strip, texts.gold, kGoldX, "images/icons/bag_of_gold.png", cl_gold, 60);
 
     globalRegistry.display_items["energy"] = energy;
     globalRegistry.display_items["energy_home_status"] = {status, user::statStripWording().status};
     globalRegistry.display_items["energytime_text"] = {countdown,
                                                        user::statStripWording().countdown};
+    globalRegistry.display_items["gold"] = {
+        gold, [](const nlohmann::json& money) { return number_format(money); }};
     ToggleText(status, countdown, kStatHoldMs, kCountdownHoldMs);
     return strip;
 }

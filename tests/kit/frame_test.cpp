@@ -290,6 +290,19 @@ TEST(StatStrip, EnergyStatusAtFullEnergyAndWhileCharging) {
     }
 }
 
+// A fetch after a lost reply brings the gold the server holds into the strip on show.
+TEST(StatStrip, TheStatsUpdateRewritesTheGoldInPlace) {
+    ScreenFixture screen;
+    setStats({{"money", 1250}});
+    auto strip = GameUtils::GetStatGroup();
+    auto gold = globalRegistry.display_items["gold"].lock();
+    ASSERT_NE(gold, nullptr);
+    EXPECT_EQ(gold->text(), "1,250");
+    setStats({{"money", 1050}});
+    user::updateStats();
+    EXPECT_EQ(gold->text(), "1,050");
+}
+
 TEST(Panels, ItemsPanelStacksEnoughTilesAtTheGameWidth) {
     ScreenFixture screen;
     auto panel = GameUtils::GetItemsBG(100);

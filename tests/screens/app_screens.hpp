@@ -61,12 +61,12 @@ inline nlohmann::json lastParamsOf(testsupport::ScreenFixture& fixture, const st
 }
 
 // Those of the parameters of lastParamsOf that the action itself names, without the ones every
-// request carries (device, version, signature and the rest).
+// request carries (device, version, signature, the action's request id and the rest).
 inline nlohmann::json lastActionParamsOf(testsupport::ScreenFixture& fixture,
                                          const std::string& action) {
     nlohmann::json params = lastParamsOf(fixture, action);
     for (const char* common : {"_app_version", "_architecture", "_model", "_name", "_osname",
-                               "_osversion", "device_id", "sig", "ts", "user_id"}) {
+                               "_osversion", "device_id", "request_id", "sig", "ts", "user_id"}) {
         params.erase(common);
     }
     return params;

@@ -401,6 +401,42 @@ TEST_F(DevServerTest, FaultsAfterTheActionSpoilItsReply) {
     }
 }
 
+// What a slow server does: the action is done at once, and only its answer comes too late.
+TEST_F(DevServerTest, ADelayedActionIsDoneBeforeItsLateAnswer) {
+    fault({{"action", "api/buy"}, {"kind", "delay"}, {"ms", "1500"}});
+    httplib::Client impatient("127.0.0.1", run_->port());
+    impatient.set_read_timeout(0, 200'000);
+    Params buy = {{"user_id", "1"}, {"device_id", kDevice}, {"id", "30002"}, {"ts", "1767225600"}};
+    EXPECT_FALSE(impatient.Get("/api/buy" + protocol::signedQuery(buy, run_->salt())));
+    EXPECT_EQ(control("world")["users"]["1"]["user_data"]["money"], 1050);
+}
+
+TEST_F(DevServerTest, ARequestIdSentAgainGetsItsFirstAnswerAndIsDoneOnce) {
+    auto buy = [&](const char* user, const char* device, const char* requestId) {
+        Params params = {{"user_id", user}, {"device_id", device}, {"id", "30002"}};
+        if (requestId != nullptr) {
+            params.emplace(protocol::kRequestIdParam, requestId);
+        }
+        return payload("api/buy", params);
+    };
+    auto gold = [&](const char* user) {
+        return control("world")["users"][user]["user_data"]["money"].get<int>();
+    };
+    const nlohmann::json first = buy("1", kDevice, "r1");
+    ASSERT_EQ(first["success"], 1);
+    EXPECT_EQ(buy("1", kDevice, "r1"), first);
+    EXPECT_EQ(gold("1"), 1050) << "the repeat is not done again";
+
+    EXPECT_EQ(buy("2", "drossmoor-dev-device-2", "r1")["success"], 1) << "ids are the sender's";
+    EXPECT_EQ(gold("2"), 100);
+    EXPECT_EQ(buy("1", kDevice, "r2")["success"], 1) << "a new id is a new action";
+    EXPECT_EQ(gold("1"), 850);
+
+    EXPECT_EQ(control("reset")["ok"], true);
+    EXPECT_EQ(buy("1", kDevice, "r1")["success"], 1) << "a reset forgets the answers";
+    EXPECT_EQ(gold("1"), 1050);
+}
+
 TEST_F(DevServerTest, FaultCanCountOffAndCoverEveryPath) {
     fault({{"action", "api/get_content"}, {"kind", "drop"}, {"count", "1"}});
     EXPECT_FALSE(send("api/get_content", {}));

@@ -1,6 +1,7 @@
 #include "models/model-user/actions.hpp"
 
 #include "model-user.hpp"
+#include "protocol/request.hpp"
 #include "runtime/exception-handler.hpp"
 #include "runtime/general-utils.hpp"
 #include "runtime/lib-debug.hpp"
@@ -12,8 +13,11 @@
 #include "runtime/server/lib-servercommunication.hpp"
 #include "runtime/server/trinkle-gen-utils.hpp"
 
+#include <array>
+#include <cstdio>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 #include <utility>
 
@@ -52,6 +56,44 @@ bool lostReply(const nlohmann::json& reply) {
     return noUsableReply(reply) && info.is_object() && isSet(field(info, "id"));
 }
 
+// The player is fetched again quietly and the screen shows what the server holds before the
+// failure shows; the action itself is never sent again. The indicator, or the dialog's held form,
+// stays until then, so the player cannot send the action again on the old figures.
+void refetchThenFail(const ActionSteps& steps, std::function<void()> fail) {
+    auto shown = [steps, fail] {
+        if (steps.indicator) {
+            GameUtils::ToggleActivityIndicator(false);
+        }
+        if (steps.reshow && GameUtils::FormHeld()) {
+            GameUtils::KillModal();
+        }
+        steps.reshow ? steps.reshow() : showServerState();
+        fail();
+    };
+    auto unseen = [steps, fail] {
+        if (steps.indicator) {
+            GameUtils::ToggleActivityIndicator(false);
+        }
+        fail();
+    };
+    getUser(device_id, shown, false, unseen);
+}
+
+// One id per attempt, made anew for every tap: the server does a request that reaches it twice
+// only once.
+std::string newRequestId() {
+    std::random_device device;
+    std::string id;
+    for (int part = 0; part < 4; ++part) {
+        std::array<char, 9> hex{};
+        std::snprintf(hex.data(), hex.size(), "%08x", static_cast<unsigned>(device()));
+        id += hex.data();
+    }
+    return id;
+}
+
+}  // namespace
+
 // The screen brought up to the record just fetched, as the quiet refresh does it: home is
 // rebuilt, other pages get their read-outs rewritten. Rebuilding any page could send its arrival
 // action again (a fresh rakkle visit searches), and an open dialog's form may hold typing.
@@ -60,20 +102,6 @@ void showServerState() {
         updateStats();
     }
 }
-
-// The player is fetched again quietly and the screen shows what the server holds before the
-// failure shows; the action itself is never sent again.
-void refetchThenFail(std::function<void()> fail) {
-    getUser(
-        device_id,
-        [fail] {
-            showServerState();
-            fail();
-        },
-        false, fail);
-}
-
-}  // namespace
 
 void runAction(const std::string& action, const json& params, ActionSteps steps) {
     // With quiet mode nothing goes out, so no reply would ever take the indicator down.
@@ -89,33 +117,38 @@ void runAction(const std::string& action, const json& params, ActionSteps steps)
         if (steps.closeModal) {
             GameUtils::KillModal();
         }
-        if (steps.indicator) {
+        json reply = parse_async_response(event);
+        if (steps.indicator && !(steps.refetchWhenLost && lostReply(reply))) {
             GameUtils::ToggleActivityIndicator(false);
         }
-        json reply = parse_async_response(event);
-        if (records::readServerReply(reply).success) {
+        // The form stays held while the success is taken: data it cannot take is a lost reply.
+        if (records::readServerReply(reply).success && tookSuccess(steps, reply)) {
             hold.reset();
-            if (tookSuccess(steps, reply)) {
-                return;
-            }
+            return;
         }
         // A failed fetch pass would leave the player on a bare background behind the error.
         if (fetchPass) {
             GamePages::LeaveFetchPass(*fetchPass);
         }
         if (steps.refetchWhenLost && lostReply(reply)) {
-            // The dialog's form stays held until the failure shows in it.
-            refetchThenFail([steps, reply, hold = std::move(hold)] { failed(steps, reply); });
+            if (steps.indicator) {
+                GameUtils::ToggleActivityIndicator(true);
+            }
+            // The dialog's form stays held until the failure shows.
+            refetchThenFail(steps,
+                            [steps, reply, hold = std::move(hold)] { failed(steps, reply); });
             return;
         }
         hold.reset();
         failed(steps, reply);
     };
+    json sent = params;
+    sent[protocol::kRequestIdParam] = newRequestId();
     try {
         if (send) {
-            send(action, params, std::move(done));
+            send(action, sent, std::move(done));
         } else {
-            ServerCommunication::ExecuteServerAction(action, params, std::move(done));
+            ServerCommunication::ExecuteServerAction(action, sent, std::move(done));
         }
     } catch (...) {
         if (indicator) {

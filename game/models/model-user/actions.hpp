@@ -22,15 +22,21 @@ namespace user {
 // so the player goes on meanwhile. Sent from a dialog's submit, the action holds the dialog's form
 // until its reply is handled; as a page's own fetch, its failure first leaves the page's fetch
 // pass. After no usable reply, while there is a player, the player is fetched again quietly and
-// the page on show reopened (unless a dialog is open) before onFailure runs, since the server may
-// have done the action all the same; the action is never sent again. refetchWhenLost false leaves
-// that to the caller.
+// the screen shows the server's figures before onFailure runs, since the server may have done the
+// action all the same; the indicator (or the dialog's held form) stays up until then, and the
+// action is never sent again. refetchWhenLost false leaves that to the caller. Every action goes
+// out with a request id of its own (protocol::kRequestIdParam), so that a server does it once
+// when the same request reaches it twice.
 struct ActionSteps {
     std::function<void(const nlohmann::json& reply)> onSuccess;
     std::function<void(const nlohmann::json& reply)> onFailure;
     bool closeModal = false;
     bool indicator = true;
     bool refetchWhenLost = true;
+    // What shows the server's figures after that fetch; absent: showServerState. Given one, the
+    // dialog the action was sent from closes first, so the page under it shows them and its
+    // button cannot send the action again unseen (the failure's form line is then gone).
+    std::function<void()> reshow;
     // The request sender; absent: the game's (ServerCommunication).
     std::function<void(const std::string& action, const nlohmann::json& params,
                        std::function<void(const engine::network::Response&)> done)>
@@ -41,10 +47,16 @@ void runAction(const std::string& action, const nlohmann::json& params, ActionSt
 // arrives after the player has left that visit is dropped, so it neither stores nor opens anything.
 ActionSteps whileOnPage(ActionSteps steps);
 
-// The options of an action a dialog or screen starts: what runs after its success.
+// The options of an action a dialog or screen starts: what runs after its success, and what
+// shows the server's figures after a lost reply (ActionSteps::reshow).
 struct ActionOptions {
     std::function<void()> onComplete;
+    std::function<void()> reshow;
 };
+
+// The screen brought up to the record just fetched, as the quiet refresh does it: home is
+// rebuilt, the read-outs of other pages are rewritten; nothing while a dialog is open.
+void showServerState();
 
 // What the actions' reply handlers share.
 // True for the parser's own failure records: no reply, or none that could be used.

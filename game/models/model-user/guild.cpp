@@ -29,10 +29,10 @@ using nlohmann::json;
 
 constexpr const char* kTutorialFlag = "set_tutorial";
 
-// The dialog stays open with the server's text in its error line.
+// The server's text in the dialog's error line, or in the error box once the dialog is gone.
 void writeFormError(const json& reply) {
     if (hasErrorText(reply)) {
-        GameUtils::SetFormText(DialogFormKeys::error, reply["error"]);
+        GameUtils::ShowFormError(DialogFormKeys::error, reply["error"]);
     }
 }
 
@@ -199,6 +199,7 @@ void giveGuildGold(const std::optional<std::string>& money, ActionOptions option
     // The dialog has checked the amount: a whole number of 0 or more, without blanks.
     json params = {{"money", typed(money)},
                    {"guildid", param(field(globalRegistry.form->values, "guild_id"))}};
+    std::function<void()> reshow = options.reshow ? options.reshow : showServerState;
     runAction("api/guild_bank_add", params,
               {.onSuccess =
                    [options = std::move(options)](const json& reply) {
@@ -207,10 +208,12 @@ void giveGuildGold(const std::optional<std::string>& money, ActionOptions option
                            options.onComplete();
                        }
                    },
-               .onFailure = writeFormError});
+               .onFailure = writeFormError,
+               .reshow = std::move(reshow)});
 }
 
 void takeGuildGold(const std::optional<std::string>& money, ActionOptions options) {
+    std::function<void()> reshow = options.reshow;
     runAction("api/guild_bank_remove", {{"money", typed(money)}},
               {.onSuccess =
                    [options = std::move(options)](const json& reply) {
@@ -219,7 +222,8 @@ void takeGuildGold(const std::optional<std::string>& money, ActionOptions option
                            options.onComplete();
                        }
                    },
-               .onFailure = writeFormError});
+               .onFailure = writeFormError,
+               .reshow = std::move(reshow)});
 }
 
 void summonMonster(const json& jobTypeId, const json& trinkleIds, ActionOptions options) {

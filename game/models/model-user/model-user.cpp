@@ -632,6 +632,7 @@ void updateStats() {
     rewrite("energy_home", stats.energy);
     rewrite("energytime_text", stats.energy_nexttick ? json(*stats.energy_nexttick) : json(),
             statStripWording().countdown);
+    rewrite("gold", json(stats.money));
     if (stats.energy == stats.energy_max) {
         if (auto status = rewrite("energy_home_status", false, statStripWording().status)) {
             status->setColor(cl_infotext.color());

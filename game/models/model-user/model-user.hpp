@@ -99,7 +99,7 @@ std::string troubleText(const nlohmann::json& reply);
 // Reopens the page on show with its own params, set not to slide.
 void refreshPage();
 
-// Redraws the energy read-outs of the stat group from the stats.
+// Redraws the energy and gold read-outs of the stat group from the stats.
 void updateStats();
 
 // The one-second tick: the energy countdown, the quiet refreshes, the waiting notices and the

@@ -94,13 +94,28 @@ void proposeTrade(const json& playerId) {
                    {"target_money", numberValue(requestedGold)},
                    {"user_money", numberValue(offeredGold)},
                    {"target_id", idParam(playerId)}};
-    runAction("api/trade_propose", params, {.onSuccess = [](const json& reply) {
-                  overwriteFrom(reply);
-                  json params = currentParams();
-                  params["mode"] = "mingling";
-                  openPage("opponent_detail", std::move(params));
-                  GameUtils::ShowNotice("Trade Proposed");
-              }});
+    auto openMingling = [] {
+        json params = currentParams();
+        params["mode"] = "mingling";
+        openPage("opponent_detail", std::move(params));
+    };
+    runAction("api/trade_propose", params,
+              {.onSuccess =
+                   [openMingling](const json& reply) {
+                       overwriteFrom(reply);
+                       openMingling();
+                       GameUtils::ShowNotice("Trade Proposed");
+                   },
+               // The pending trade, when the server made it, with its cancel in place of a
+               // second proposal.
+               .reshow =
+                   [openMingling, playerId] {
+                       if (isTradingWith(playerId)) {
+                           openMingling();
+                       } else {
+                           showServerState();
+                       }
+                   }});
 }
 
 void cancelTrade(const json& playerId) {
@@ -190,9 +205,12 @@ void sendMessage(const json& playerId, const std::string& text, MessageOptions o
                .onFailure =
                    [](const json& reply) {
                        const json& error = field(reply, "error");
-                       GameUtils::SetFormText(
+                       GameUtils::ShowFormError(
                            "error", error.is_string() ? error.get<std::string>() : std::string());
-                   }});
+                   },
+               // Whether it went out cannot be told from the player: the dialog closes, so that
+               // sending it again is a new message the player chose.
+               .reshow = showServerState});
 }
 
 void blockUser(const json& playerId, bool unblock, ActionOptions options) {

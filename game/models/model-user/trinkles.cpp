@@ -232,12 +232,18 @@ void featureTrophyRemove(const json& trinkleId) {
 }
 
 void buySpecial(const json& buyableId) {
-    runAction("api/buy", {{"id", idParam(buyableId)}}, {.onSuccess = [](const json& reply) {
-                  GameUtils::LockTableScroll();
-                  overwriteFrom(reply);
-                  GamePages::ChangePage("store");
-                  GameUtils::ShowNotice("Purchase Complete");
-              }});
+    auto openStore = [] {
+        GameUtils::LockTableScroll();
+        GamePages::ChangePage("store");
+    };
+    runAction("api/buy", {{"id", idParam(buyableId)}},
+              {.onSuccess =
+                   [openStore](const json& reply) {
+                       overwriteFrom(reply);
+                       openStore();
+                       GameUtils::ShowNotice("Purchase Complete");
+                   },
+               .reshow = openStore});
 }
 
 void getBuyables() {

@@ -1,19 +1,26 @@
 // Every fault the development server can inject, at each of the exchanges that hold the
 // player's account or money: the start-up fetch, sign-up, an action (buy) and the credit of a
 // store purchase. Each ends in the message the player is due, loses nothing, and a purchase is
-// credited exactly once in the end.
+// credited exactly once in the end. Then the replies lost after the server acted, on the app's
+// screens: a buy, a trade proposal, a guild deposit and a message are done once, and the screen
+// shows the server's figures before the player can send them again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <tuple>
 
 #include "kit/lib-game-utils.hpp"
 #include "models/model-user/account.hpp"
 #include "models/model-user/model-user.hpp"
+#include "models/model-user/social.hpp"
 #include "models/model-user/trinkles.hpp"
+#include "runtime/overlay.hpp"
 #include "runtime/pages.hpp"
 #include "runtime/registry.hpp"
 #include "tests/models/model-user/account_form.hpp"
+#include "tests/screens/guild_rooms.hpp"
 #include "tests/support/screen_fixture.hpp"
 
 namespace {
@@ -222,6 +229,133 @@ INSTANTIATE_TEST_SUITE_P(DevServerFaults, FaultMatrix,
                          [](const ::testing::TestParamInfo<FaultMatrix::ParamType>& info) {
                              return std::string(std::get<0>(info.param).name) +
                                     stageName(std::get<1>(info.param));
+                         });
+
+// The replies that go wrong after the server acted, the last one too late for the client, whose
+// limit the fixture sets at 1,500 ms.
+struct LostReply {
+    const char* name;
+    const char* query;
+    const char* shown;
+};
+
+const LostReply kLostReplies[] = {
+    {"BadSignature", "kind=badsig", kInvalid},
+    {"Truncated", "kind=truncated", kNoResponse},
+    {"Huge", "kind=huge", kNoResponse},
+    {"WrongShape", "kind=wrongshape", kInvalid},
+    {"PastTheTimeLimit", "kind=delay&ms=2500", kNoResponse},
+};
+
+enum class Flow { Buy, TradeProposal, GuildDeposit, MessageSend };
+const Flow kFlows[] = {Flow::Buy, Flow::TradeProposal, Flow::GuildDeposit, Flow::MessageSend};
+
+const char* flowName(Flow flow) {
+    switch (flow) {
+        case Flow::Buy:
+            return "Buy";
+        case Flow::TradeProposal:
+            return "TradeProposal";
+        case Flow::GuildDeposit:
+            return "GuildDeposit";
+        case Flow::MessageSend:
+            return "MessageSend";
+    }
+    return "";
+}
+
+// Mira on the app's screens: the action, its lost reply, and a tap on its button again while the
+// player is fetched again.
+class LostReplies : public screens_test::GuildRooms,
+                    public ::testing::WithParamInterface<std::tuple<LostReply, Flow>> {
+  protected:
+    const LostReply& lost() const { return std::get<0>(GetParam()); }
+    Flow flow() const { return std::get<1>(GetParam()); }
+
+    // The last drawn text of the words: a dialog's button over the page's own.
+    std::shared_ptr<engine::display::Text> topmost(const std::string& text) const {
+        std::shared_ptr<engine::display::Text> top;
+        for (const auto& shown : harness().texts()) {
+            top = shown->text() == text ? shown : top;
+        }
+        return top;
+    }
+
+    // Taps the button, and taps it again once the server has the player's fetch, whose answer it
+    // holds back: the second tap must send nothing.
+    void sendTwice(const std::string& action, const std::string& button) {
+        control("/_control/fault?count=1&action=" + action + "&" + lost().query);
+        control("/_control/fault?count=1&action=api/get_user&kind=delay&ms=400");
+        const int fetches = received("api/get_user");
+        auto first = topmost(button);
+        ASSERT_NE(first, nullptr) << button;
+        harness().tap(first);
+        ASSERT_TRUE(runUntil([&] { return received("api/get_user") > fetches; }, 1000));
+        EXPECT_TRUE(GameUtils::ActivityIndicatorStatus() || GameUtils::FormHeld());
+        if (auto again = topmost(button)) {
+            harness().tap(again);
+        }
+        screens_test::awaitReplies(*this);
+        EXPECT_EQ(received(action), 1) << "sent once, never again by itself or by the second tap";
+        EXPECT_TRUE(showing(lost().shown));
+    }
+
+    json world() { return control("/_control/world"); }
+    json miraOnServer() { return world()["users"]["1"]; }
+    int count(const json& list, const char* key, int value) {
+        return static_cast<int>(std::ranges::count_if(
+            list, [&](const json& entry) { return entry.value(key, 0) == value; }));
+    }
+};
+
+TEST_P(LostReplies, AreDoneOnceAndTheScreenShowsTheServersFiguresFirst) {
+    switch (flow()) {
+        case Flow::Buy:
+            visit("store");
+            ASSERT_NO_FATAL_FAILURE(sendTwice("api/buy", "Mud Tea"));
+            EXPECT_EQ(miraOnServer()["user_data"]["money"], 1050);
+            EXPECT_TRUE(onShow("store"));
+            EXPECT_GE(countTexts("1,050"), 2) << "the top bar and the gold remaining";
+            break;
+        case Flow::TradeProposal:
+            visit("opponent_detail", {{"mode", "trade"}, {"opponent_id", 2}});
+            globalRegistry.registeredPageVariables.values["selected_equipped"] = {103};
+            ASSERT_NO_FATAL_FAILURE(sendTwice("api/trade_propose", "Trade"));
+            EXPECT_EQ(count(world()["social"]["trades"], "sourceid", 1), 1);
+            EXPECT_EQ(globalRegistry.current_page_params->value("mode", ""), "mingling");
+            EXPECT_TRUE(user::isTradingWith(2));
+            EXPECT_EQ(topmost("Trade"), nullptr) << "the pending trade, not a second proposal";
+            break;
+        case Flow::GuildDeposit:
+            miraJoinsFogwardens();
+            visit("guild_bank");
+            screens_test::tapText(*this, "Deposit");
+            type("money", "500");
+            ASSERT_NO_FATAL_FAILURE(sendTwice("api/guild_bank_add", "Deposit"));
+            EXPECT_EQ(world()["guilds"]["1"]["bank"], 3000);
+            EXPECT_EQ(miraOnServer()["user_data"]["money"], 750);
+            EXPECT_FALSE(showing("Give Gold to [FOG]"));
+            EXPECT_TRUE(showing("3,000")) << "the bank fetched anew";
+            EXPECT_TRUE(showing("750"));
+            break;
+        case Flow::MessageSend:
+            visit("opponent_detail", {{"mode", "mingling"}, {"opponent_id", 2}});
+            screens_test::tapText(*this, "Message");
+            type("message_content", "See you at the bog");
+            ASSERT_NO_FATAL_FAILURE(sendTwice("api/send_message", "Submit"));
+            EXPECT_EQ(count(world()["social"]["messages"], "from_addr", 1), 1);
+            EXPECT_FALSE(showing("Send Message")) << "a second message is one the player writes";
+            break;
+    }
+    EXPECT_EQ(user::face().stats.money, miraOnServer()["user_data"]["money"].get<int>());
+}
+
+INSTANTIATE_TEST_SUITE_P(DevServerFaults, LostReplies,
+                         ::testing::Combine(::testing::ValuesIn(kLostReplies),
+                                            ::testing::ValuesIn(kFlows)),
+                         [](const ::testing::TestParamInfo<LostReplies::ParamType>& info) {
+                             return std::string(std::get<0>(info.param).name) +
+                                    flowName(std::get<1>(info.param));
                          });
 
 }  // namespace

@@ -8,12 +8,15 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "kit/lib-game-utils.hpp"
 #include "models/model-content.hpp"
+#include "protocol/request.hpp"
 #include "runtime/config-trinkle.hpp"
 #include "runtime/pages.hpp"
 #include "runtime/registry.hpp"
@@ -262,6 +265,20 @@ TEST_F(TrinkleActions, SuccessSendsItsParamsOpensItsPageThenShowsItsNotice) {
         EXPECT_EQ(user::info["data"]["money"], 90) << c.name << ": the record was not rebuilt";
         EXPECT_FALSE(GameUtils::ActivityIndicatorStatus()) << c.name;
     }
+}
+
+// A server told the same request twice does it once; a new tap is a new request.
+TEST_F(TrinkleActions, EachActionGoesOutWithARequestIdOfItsOwn) {
+    std::set<std::string> ids;
+    for (int tap = 0; tap < 2; ++tap) {
+        for (const Case& c : successes) {
+            run(c, {{"success", 1}, {"data", testsupport::wholePlayer()}});
+            const std::string id = lastSent()[protocol::kRequestIdParam];
+            EXPECT_EQ(id.size(), 32u) << c.name;
+            ids.insert(id);
+        }
+    }
+    EXPECT_EQ(ids.size(), 2 * std::size(successes));
 }
 
 TEST_F(TrinkleActions, RefusalShowsTheServersTextAndKeepsPageAndRecord) {
