@@ -23,6 +23,37 @@ struct FetchingPage {
     const char* action;
 };
 
+// The pages both generations fetch the same way, for tomas (player 2), who masters the
+// Fogwardens (guild 1), so that every guild page is his to open; then the generation's own.
+inline std::vector<FetchingPage> pagesWith(const std::vector<FetchingPage>& own) {
+    std::vector<FetchingPage> pages = {
+        {"arena", "{}", "api/get_opponents"},
+        {"favorites", "{}", "api/favorites_get"},
+        {"opponent_detail", R"({"opponent_id": 1})", "api/get_opponent"},
+        {"fight_history", "{}", "api/fight_history"},
+        {"leaderboard", "{}", "api/leaders"},
+        {"leaderboard_strength", "{}", "api/leaders_attack_defense"},
+        {"rakkle", "{}", "api/rakkle"},
+        {"store", "{}", "api/get_buyables"},
+        {"trophies_featured", "{}", "api/featured_trophies_get"},
+        {"manage_messages", "{}", "api/get_messages"},
+        {"trinkle_history", R"({"trinkle_id": 201})", "api/trinkle_history"},
+        {"guild_list", "{}", "api/guild_list"},
+        {"guild_detail", R"({"guild_id": 1})", "api/guild_info"},
+        {"guild_bank", "{}", "api/guild_info"},
+        {"guild_warehouse", "{}", "api/warehouse_get"},
+        {"guild_registry", "{}", "api/register_get"},
+        {"guild_solicitations", "{}", "api/guild_solicitations"},
+        {"guild_user_solicitations", "{}", "api/guild_usersolicitations"},
+        {"guild_forum", "{}", "api/guild_forum_info"},
+        {"guild_thread", R"({"thread_id": 1})", "api/guild_forum_topic_info"},
+        {"guild_monsters", "{}", "api/guild_monsters"},
+        {"guild_monster_attack", R"({"monster_id": 1})", "api/guild_monster"},
+    };
+    pages.insert(pages.end(), own.begin(), own.end());
+    return pages;
+}
+
 struct ReplyFault {
     const char* name;
     const char* query;  // the kind and its options, as the control address takes them

@@ -10,33 +10,11 @@ namespace {
 using fetch_faults::FetchingPage;
 using fetch_faults::ReplyFault;
 
-// Tomas (player 2) masters the Fogwardens (guild 1), so every guild page is his to open.
-const FetchingPage kLivePages[] = {
-    {"arena", "{}", "api/get_opponents"},
-    {"favorites", "{}", "api/favorites_get"},
-    {"opponent_detail", R"({"opponent_id": 1})", "api/get_opponent"},
-    {"fight_history", "{}", "api/fight_history"},
-    {"leaderboard", "{}", "api/leaders"},
-    {"leaderboard_strength", "{}", "api/leaders_attack_defense"},
-    {"rakkle", "{}", "api/rakkle"},
+// The site list and the trophy case are the generation's own.
+const std::vector<FetchingPage> kLivePages = fetch_faults::pagesWith({
     {"rakkle", R"({"no_rakkle": true})", "api/rakkle_sites"},
-    {"store", "{}", "api/get_buyables"},
     {"trophies", R"({"rarity": 1})", "api/trophies"},
-    {"trophies_featured", "{}", "api/featured_trophies_get"},
-    {"manage_messages", "{}", "api/get_messages"},
-    {"trinkle_history", R"({"trinkle_id": 201})", "api/trinkle_history"},
-    {"guild_list", "{}", "api/guild_list"},
-    {"guild_detail", R"({"guild_id": 1})", "api/guild_info"},
-    {"guild_bank", "{}", "api/guild_info"},
-    {"guild_warehouse", "{}", "api/warehouse_get"},
-    {"guild_registry", "{}", "api/register_get"},
-    {"guild_solicitations", "{}", "api/guild_solicitations"},
-    {"guild_user_solicitations", "{}", "api/guild_usersolicitations"},
-    {"guild_forum", "{}", "api/guild_forum_info"},
-    {"guild_thread", R"({"thread_id": 1})", "api/guild_forum_topic_info"},
-    {"guild_monsters", "{}", "api/guild_monsters"},
-    {"guild_monster_attack", R"({"monster_id": 1})", "api/guild_monster"},
-};
+});
 
 class LivePageUnderFault : public ::testing::TestWithParam<std::tuple<FetchingPage, ReplyFault>>,
                            public testsupport::ScreenFixture {
