@@ -23,7 +23,10 @@ class DevServerTest : public ::testing::Test {
   protected:
     explicit DevServerTest(const std::string& worldDir = "")
         : run_(std::make_unique<testsupport::DevServerRun>(worldDir)),
-          client_(std::make_unique<httplib::Client>("127.0.0.1", run_->port())) {}
+          client_(std::make_unique<httplib::Client>("127.0.0.1", run_->port())) {
+        // A padded reply of tens of megabytes takes its time on a loaded, sanitized build.
+        client_->set_read_timeout(60);
+    }
 
     httplib::Result send(const std::string& action, Params params) {
         params.emplace("ts", "1767225600");
