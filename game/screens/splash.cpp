@@ -171,7 +171,7 @@ LoadingStep ChooseLoadingStep() {
         try {
             user::stored_user = user::getDBUser();
         } catch (const dbBase::Error& e) {
-            print(std::string("The user database cannot be read: ") + e.what());
+            print(std::string("The user database cannot be used: ") + e.what());
             return e.isDiskError() ? diskStep(e) : LoadingStep::UnreadableUser;
         }
         return user::stored_user.empty() ? LoadingStep::SignUp : LoadingStep::Player;
