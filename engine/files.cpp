@@ -9,7 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
+#include <ios>
+#include <iterator>
 #include <stdexcept>
 #include <system_error>
 #include <vector>
@@ -104,12 +105,12 @@ std::optional<std::string> readFile(const fs::path& file) {
     if (!in) {
         return std::nullopt;
     }
-    std::ostringstream content;
-    content << in.rdbuf();
-    if (in.bad()) {
+    // A directory opens; its first read throws from the stream's buffer, as a failing disk's does.
+    try {
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    } catch (const std::ios_base::failure&) {
         return std::nullopt;
     }
-    return std::move(content).str();
 }
 
 bool writeFile(const fs::path& file, std::string_view content, bool ownerOnly) {

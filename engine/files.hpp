@@ -50,8 +50,9 @@ void makeDir(const std::filesystem::path& dir);
 bool writeDataFile(const std::filesystem::path& file, std::string_view content, bool ownerOnly);
 
 std::optional<std::string> readFile(const std::filesystem::path& file);
-// Replaces the file's content whole or not at all (see PendingFile).
-bool writeFile(const std::filesystem::path& file, std::string_view content, bool ownerOnly = false);
+// Replaces the file's content whole or not at all (see PendingFile); what the app writes is its
+// owner's only, whatever directory it lands in.
+bool writeFile(const std::filesystem::path& file, std::string_view content, bool ownerOnly = true);
 
 // A file being written under a temporary name beside its target, renamed over the target by
 // commit(), so readers never see half a file; removed when dropped uncommitted. With `ownerOnly`

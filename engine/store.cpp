@@ -134,9 +134,13 @@ bool Store::purchase(const std::string& productIdentifier) {
         t.errorType = "payment_failed";
         t.errorString = "The payment could not be completed";
     }
-    // Kept before it is reported, so a run that ends first reports it again next time.
+    // Kept before it is reported, so a run that ends first reports it again next time; one that
+    // cannot be kept is not made, or a run that ends before its credit would lose it.
     unfinished_.push_back(t);
-    save();
+    if (!save()) {
+        unfinished_.pop_back();
+        return false;
+    }
     deliver(t);
     return true;
 }
@@ -148,26 +152,40 @@ void Store::finishTransaction(const Transaction& transaction) {
     if (it == unfinished_.end()) {
         return;
     }
+    const auto unfinished = unfinished_;
+    const auto purchased = purchased_;
     if (it->state == "purchased") {
         purchased_.push_back(*it);
     }
     unfinished_.erase(it);
-    save();
+    // The file still holds it unfinished, so it comes again at the next init.
+    if (!save()) {
+        unfinished_ = unfinished;
+        purchased_ = purchased;
+    }
 }
 
 void Store::restore() {
     if (!isActive()) {
         return;
     }
+    std::vector<Transaction> restored;
     for (const auto& earlier : purchased_) {
         Transaction t = earlier;
         t.state = "restored";
         t.originalIdentifier = earlier.identifier;
         t.identifier = newIdentifier();
-        unfinished_.push_back(t);
+        restored.push_back(t);
+    }
+    // As a purchase: reported only once kept.
+    unfinished_.insert(unfinished_.end(), restored.begin(), restored.end());
+    if (!save()) {
+        unfinished_.resize(unfinished_.size() - restored.size());
+        return;
+    }
+    for (const auto& t : restored) {
         deliver(t);
     }
-    save();
 }
 
 void Store::scriptOutcomes(std::vector<Outcome> outcomes) {
@@ -223,10 +241,10 @@ void Store::load() {
     read("purchased", purchased_);
 }
 
-void Store::save() const {
+bool Store::save() const {
     auto path = file();
     if (path.empty()) {
-        return;
+        return true;
     }
     nlohmann::json record{{"unfinished", nlohmann::json::array()},
                           {"purchased", nlohmann::json::array()}};
@@ -239,7 +257,9 @@ void Store::save() const {
     // Receipts are the player's purchases: the file is the owner's only.
     if (!files::writeDataFile(path, record.dump(1), true)) {
         std::fprintf(stderr, "store: cannot write %s\n", path.c_str());
+        return false;
     }
+    return true;
 }
 
 Store* current() {

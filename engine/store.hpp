@@ -73,9 +73,11 @@ class Store {
     // The products asked for, in the order asked; false (and no answer) when products cannot load.
     bool loadProducts(const std::vector<std::string>& identifiers, ProductsListener listener);
     bool canMakePurchases() const { return isActive(); }
+    // False, with nothing reported, when the store is not active or cannot keep the transaction.
     bool purchase(const std::string& productIdentifier);
+    // A transaction whose end cannot be kept stays unfinished.
     void finishTransaction(const Transaction& transaction);
-    // Reports every earlier purchase again, as "restored".
+    // Reports every earlier purchase again, as "restored"; nothing when they cannot be kept.
     void restore();
 
     // The outcomes of the next purchases, in order.
@@ -86,7 +88,8 @@ class Store {
     const Product* product(const std::string& identifier) const;
     void deliver(const Transaction& transaction);
     void load();
-    void save() const;
+    // False when the file cannot be written.
+    bool save() const;
     std::filesystem::path file() const;
 
     Settings settings_;

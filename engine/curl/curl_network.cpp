@@ -188,7 +188,7 @@ void CurlNetwork::send(Request request, Callback done) {
 void CurlNetwork::start(std::unique_ptr<Transfer> t) {
     const Request& r = t->request;
     if (isDownload(r)) {
-        t->file.emplace(downloadPath(r), false);
+        t->file.emplace(downloadPath(r), true);
         if (!t->file->isOpen()) {
             state_->refused.emplace_back(std::move(t->done),
                                          refusal(r, "cannot create the download file"));

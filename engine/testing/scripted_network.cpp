@@ -64,7 +64,7 @@ network::Response answer(const network::Request& request, const ScriptedNetwork:
     } else if (!network::isSuccess(reply.status)) {
         response.isError = true;
         response.error = "HTTP status " + std::to_string(reply.status);
-    } else if (!files::writeFile(network::downloadPath(request), reply.text)) {
+    } else if (!files::writeFile(network::downloadPath(request), reply.text, true)) {
         response.isError = true;
         response.error = "cannot write the download file";
     } else {

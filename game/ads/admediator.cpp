@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <stdexcept>
 
 #include "ads/adadapter.hpp"
@@ -268,9 +267,7 @@ bool defaultLinkListener(const engine::native::UrlRequestEvent& event) {
 }
 
 void writeWebview(const std::string& html) {
-    std::ofstream out(tempDir() / kWebviewFile, std::ios::binary | std::ios::trunc);
-    out << html;
-    if (!out) {
+    if (!engine::files::writeFile(tempDir() / kWebviewFile, html)) {
         throw std::runtime_error("the ad's page could not be written");
     }
 }

@@ -44,7 +44,8 @@ void offerContentRetry(const json& reply) {
 // steps run.
 bool opensPage(LoadingStep step) {
     return step == LoadingStep::SignUp || step == LoadingStep::Finish ||
-           step == LoadingStep::UnreadableUser;
+           step == LoadingStep::UnreadableUser || step == LoadingStep::NoSpace ||
+           step == LoadingStep::NoAccess;
 }
 
 std::function<void()> stepWork(LoadingStep step, const json& params) {

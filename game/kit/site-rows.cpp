@@ -100,16 +100,22 @@ std::shared_ptr<display::Group> GetMiniMenuHeader(const nlohmann::json& title, d
     return header;
 }
 
+// Each record is read once for its key, not at every comparison of the sort.
 std::vector<nlohmann::json> TrinkleForShow(const nlohmann::json& trinkles) {
-    std::vector<nlohmann::json> shown;
+    using Keyed = std::pair<decltype(showKey(trinkles)), const nlohmann::json*>;
+    std::vector<Keyed> keyed;
     if (trinkles.is_object() || trinkles.is_array()) {
-        for (const auto& trinkle : trinkles) {
-            shown.push_back(trinkle);
-        }
+        records::forEachEntry(trinkles, "trinkle list", [&](auto trinkle) {
+            keyed.emplace_back(showKey(*trinkle), &*trinkle);
+        });
     }
-    std::sort(shown.begin(), shown.end(), [](const nlohmann::json& a, const nlohmann::json& b) {
-        return showKey(a) < showKey(b);
-    });
+    std::sort(keyed.begin(), keyed.end(),
+              [](const Keyed& a, const Keyed& b) { return a.first < b.first; });
+    std::vector<nlohmann::json> shown;
+    shown.reserve(keyed.size());
+    for (const auto& [key, trinkle] : keyed) {
+        shown.push_back(*trinkle);
+    }
     return shown;
 }
 

@@ -35,7 +35,7 @@ std::shared_ptr<engine::display::Group> GetMiniMenuHeader(const nlohmann::json& 
 
 // The records of a map from trinkle id to trinkle in display order: by `_position` when both
 // records have one (those with one before those without), then weakest (attack plus defense)
-// first, then by id; the map is unchanged.
+// first, then by id; the map is unchanged. Only its first records::kLongestList entries show.
 std::vector<nlohmann::json> TrinkleForShow(const nlohmann::json& trinkles);
 
 }  // namespace GameUtils

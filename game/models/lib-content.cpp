@@ -114,6 +114,13 @@ void createTable(dbBase::Connection& db, const Table& table) {
     db.execute("CREATE TABLE IF NOT EXISTS " + table.quoted + " (" + definitions + ")");
 }
 
+// A table, column or row is skipped for its own fault; a full or unwritable disk stops the copy.
+void rethrowDiskError(const dbBase::Error& error) {
+    if (error.isDiskError()) {
+        throw;
+    }
+}
+
 // Adds the columns a later record describes, so that their values are stored too. A column
 // SQLite cannot add to a table that exists (a primary key, NOT NULL without a default) is left
 // out of the rows.
@@ -125,6 +132,7 @@ void addNewColumns(dbBase::Connection& db, Table& table, const std::set<std::str
                 db.execute("ALTER TABLE " + table.quoted + " ADD COLUMN " + column.quoted + " " +
                            column.type);
             } catch (const dbBase::Error& e) {
+                rethrowDiskError(e);
                 print("Content column " + table.name + "." + column.name + " skipped: " + e.what());
                 continue;
             }
@@ -144,6 +152,7 @@ bool prepareTable(dbBase::Connection& db, Table& table) {
             addNewColumns(db, table, stored);
         }
     } catch (const dbBase::Error& e) {
+        rethrowDiskError(e);
         print("Content table " + table.name + " skipped: " + e.what());
         return false;
     }
@@ -221,6 +230,7 @@ void writeRows(dbBase::Connection& db, const Table& table, const json& rows) {
         try {
             replace.run(values);
         } catch (const dbBase::Error& e) {
+            rethrowDiskError(e);
             print("Content row of " + table.name + " skipped: " + e.what());
         }
     }
@@ -239,6 +249,7 @@ void storeTable(dbBase::Connection& db, const std::string& name, const json& col
     try {
         writeRows(db, *table, rows);
     } catch (const dbBase::Error& e) {
+        rethrowDiskError(e);
         print("Content table " + name + " skipped: " + e.what());
     }
 }
@@ -287,6 +298,8 @@ void StoreContentFetch(const std::function<void()>& callback) {
     try {
         storeContent();
     } catch (const dbBase::Error& e) {
+        // A full or unwritable disk is no fault of the file, and a new one would fare no better.
+        rethrowDiskError(e);
         // The database only caches the server's catalogue: one that cannot be written is made
         // anew, or every later start would stop here too.
         print(std::string("The content database cannot be written: ") + e.what());

@@ -12,7 +12,8 @@ namespace ContentUtils {
 // row of the same key, and stored rows the record no longer holds stay. A table or column whose
 // name or type is refused is left out with one console line, as is a row that SQLite refuses;
 // the rest is stored. Text values are stored exactly as sent. A database that cannot be opened or
-// written is set aside and the copy made into a new one. Content the database already holds from
+// written is set aside and the copy made into a new one; a disk that is full or cannot be written
+// raises the database error, and nothing is set aside. Content the database already holds from
 // an earlier copy (the same tables and rows) is not copied again.
 void StoreContentFetch(const std::function<void()>& callback);
 

@@ -1,15 +1,19 @@
 #include "runtime/db-utils.hpp"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include "config-trinkle.hpp"
 
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <filesystem>
+#include <system_error>
 #include <utility>
 
 namespace {
@@ -22,6 +26,51 @@ struct Paths {
 Paths& paths() {
     static Paths instance;
     return instance;
+}
+
+using Cause = dbBase::Cause;
+
+// A directory where the file should be is no database, as a file of garbage is none.
+Cause causeOfSystemError(int error) {
+    if (error == ENOSPC || error == EDQUOT || error == EFBIG) {
+        return Cause::NoSpace;
+    }
+    return error == EISDIR ? Cause::Unreadable : Cause::NoAccess;
+}
+
+// What SQLite's failure says of the disk; its system error only counts for a failed file
+// operation, since it is left from the last one.
+Cause causeOf(sqlite3* handle, int rc) {
+    switch (rc & 0xff) {
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB:
+            return Cause::Unreadable;
+        case SQLITE_FULL:
+            return Cause::NoSpace;
+        case SQLITE_CANTOPEN:
+        case SQLITE_READONLY:
+        case SQLITE_PERM:
+        case SQLITE_IOERR:
+            return causeOfSystemError(handle != nullptr ? sqlite3_system_errno(handle) : 0);
+        default:
+            return Cause::Other;
+    }
+}
+
+// SQLite would make the file with the process's default mode, and the user database holds the
+// player's e-mail; its journals take the database's mode.
+void createOwnerOnly(const std::string& path) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        ::close(fd);
+        return;
+    }
+    if (errno != EEXIST) {
+        int error = errno;
+        throw dbBase::Error(
+            path + ": cannot open the database: " + std::generic_category().message(error),
+            causeOfSystemError(error));
+    }
 }
 
 const std::string& requirePath(const std::string& path) {
@@ -155,8 +204,8 @@ dbBase::Statement::~Statement() {
     sqlite3_finalize(statement_);
 }
 
-void dbBase::Statement::fail(const std::string& what) const {
-    throw Error(path_ + ": " + what + " in: " + sqlite3_sql(statement_));
+void dbBase::Statement::fail(const std::string& what, Cause cause) const {
+    throw Error(path_ + ": " + what + " in: " + sqlite3_sql(statement_), cause);
 }
 
 nlohmann::json dbBase::Statement::run(const Values& values) {
@@ -169,7 +218,8 @@ nlohmann::json dbBase::Statement::run(const Values& values) {
             return rows;
         }
         if (rc != SQLITE_ROW) {
-            fail(sqlite3_errmsg(sqlite3_db_handle(statement_)));
+            sqlite3* handle = sqlite3_db_handle(statement_);
+            fail(sqlite3_errmsg(handle), causeOf(handle, rc));
         }
         rows.push_back(readRow());
     }
@@ -261,6 +311,7 @@ dbBase::Connection::Connection(std::string path) : path_(std::move(path)) {
     if (path_.empty()) {
         throw Error("no database file named");
     }
+    createOwnerOnly(path_);
     int rc = sqlite3_open_v2(path_.c_str(), &handle_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                              nullptr);
     // SQLite reads the file lazily; reading its header now turns a file that is no database
@@ -270,8 +321,9 @@ dbBase::Connection::Connection(std::string path) : path_(std::move(path)) {
     }
     if (rc != SQLITE_OK) {
         std::string message = handle_ ? sqlite3_errmsg(handle_) : sqlite3_errstr(rc);
+        Cause cause = causeOf(handle_, rc);
         sqlite3_close_v2(std::exchange(handle_, nullptr));
-        throw Error(path_ + ": cannot open the database: " + message);
+        throw Error(path_ + ": cannot open the database: " + message, cause);
     }
 }
 
@@ -321,7 +373,8 @@ dbBase::Statement dbBase::Connection::prepare(std::string_view sql) {
     const char* tail = nullptr;
     int rc = sqlite3_prepare_v2(handle_, sql.data(), static_cast<int>(sql.size()), &raw, &tail);
     if (rc != SQLITE_OK) {
-        throw Error(path_ + ": " + sqlite3_errmsg(handle_) + " in: " + std::string(sql));
+        throw Error(path_ + ": " + sqlite3_errmsg(handle_) + " in: " + std::string(sql),
+                    causeOf(handle_, rc));
     }
     if (raw == nullptr) {
         throw Error(path_ + ": empty statement");

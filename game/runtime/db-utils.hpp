@@ -18,10 +18,22 @@ struct sqlite3_stmt;
 // opens the database, reads every result row and closes it again.
 class dbBase {
   public:
+    // Why a database failed: the disk is full, the files cannot be written (permission, a
+    // read-only disk, an input/output error), the file holds no readable database, or anything
+    // else (a refused statement, an unsafe name).
+    enum class Cause { Other, NoSpace, NoAccess, Unreadable };
+
     // A database that cannot be opened, a statement SQLite refused, or an unsafe name or type.
     class Error : public std::runtime_error {
       public:
-        using std::runtime_error::runtime_error;
+        explicit Error(const std::string& what, Cause cause = Cause::Other)
+            : std::runtime_error(what), cause_(cause) {}
+        Cause cause() const { return cause_; }
+        // The disk, not the file's content, is at fault: the file is kept as it is.
+        bool isDiskError() const { return cause_ == Cause::NoSpace || cause_ == Cause::NoAccess; }
+
+      private:
+        Cause cause_;
     };
 
     // The values bound to a statement's `?` placeholders, in order; there must be one for each.
@@ -44,7 +56,7 @@ class dbBase {
       private:
         friend class Connection;
         Statement(sqlite3_stmt* statement, std::string path);
-        [[noreturn]] void fail(const std::string& what) const;
+        [[noreturn]] void fail(const std::string& what, Cause cause = Cause::Other) const;
         void bind(const Values& values);
         nlohmann::json readRow() const;
 
@@ -57,6 +69,7 @@ class dbBase {
       public:
         // Opens the file, creating it when missing; raises when it cannot be opened or holds
         // something other than a database.
+        // The file is made readable by its owner only.
         explicit Connection(std::string path);
         Connection(Connection&& other) noexcept;
         Connection& operator=(Connection&& other) noexcept;

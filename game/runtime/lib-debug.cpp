@@ -2,6 +2,7 @@
 
 #include "engine/diagnostics.hpp"
 #include "engine/display.hpp"
+#include "engine/files.hpp"
 #include "engine/system.hpp"
 
 #include "protocol/settings.hpp"
@@ -11,9 +12,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <fstream>
 #include <iostream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 
 bool debug_devmode = false;
@@ -172,17 +173,16 @@ void loadDeveloperModule(const std::filesystem::path& file) {
         return;
     }
     auto ignored = [&](const std::string& why) {
-        print("DEV: ignored " + file.string() + ": " + why);
+        std::cerr << "DEV: ignored " << file.string() << ": " << why << '\n';
     };
-    std::ifstream in(file, std::ios::binary);
-    std::string text(std::istreambuf_iterator<char>(in), {});
-    if (!in.is_open() || in.bad()) {
-        ignored("cannot be read");
+    std::optional<std::string> text = engine::files::readFile(file);
+    if (!text) {
+        ignored("cannot be read (a directory, or no permission)");
         return;
     }
     nlohmann::json switches;
     try {
-        switches = nlohmann::json::parse(text);
+        switches = nlohmann::json::parse(*text);
     } catch (const nlohmann::json::parse_error& e) {
         ignored("not valid JSON (error at byte " + std::to_string(e.byte) + ")");
         return;

@@ -72,6 +72,42 @@ void showUnreadableUser(nlohmann::json params) {
         {.close = false});
 }
 
+// The disk is at fault, not the account: nothing is set aside, and Retry tries again once the
+// player has made room or mended the folder.
+void showDiskTrouble(LoadingStep step, nlohmann::json params) {
+    const bool noSpace = step == LoadingStep::NoSpace;
+    GameUtils::ShowConfirmationModal(
+        noSpace ? "Not Enough Space" : "Cannot Save",
+        noSpace ? "Not enough space to save the game. Free some space on this device, then retry."
+                : "The game cannot save its files. Check that its folder can be written, then "
+                  "retry.",
+        "Retry",
+        [params = std::move(params)](const engine::display::TouchEvent&) {
+            GameUtils::KillModal();
+            openSplash(params);
+        },
+        {.close = false});
+}
+
+LoadingStep diskStep(const dbBase::Error& error) {
+    return error.cause() == dbBase::Cause::NoSpace ? LoadingStep::NoSpace : LoadingStep::NoAccess;
+}
+
+void storeContent(const nlohmann::json& params, const std::function<void(nlohmann::json)>& handOn) {
+    try {
+        ContentUtils::StoreContentFetch([handOn] {
+            globalRegistry.content_stored = true;
+            handOn({{"status", "Updating images"}});
+        });
+    } catch (const dbBase::Error& e) {
+        if (!e.isDiskError()) {
+            throw;
+        }
+        print(std::string("The content database cannot be written: ") + e.what());
+        showDiskTrouble(diskStep(e), params);
+    }
+}
+
 bool landscape() {
     const std::string orientation = engine::system::current().orientation();
     return orientation == "landscapeLeft" || orientation == "landscapeRight";
@@ -105,12 +141,7 @@ std::function<void()> LoadingStepAction(LoadingStep step, const nlohmann::json& 
             return [failures, driver] { fetchContentAfterWait(failures, driver); };
         }
         case LoadingStep::Store:
-            return [handOn = driver.handOn] {
-                ContentUtils::StoreContentFetch([handOn] {
-                    globalRegistry.content_stored = true;
-                    handOn({{"status", "Updating images"}});
-                });
-            };
+            return [params, handOn = driver.handOn] { storeContent(params, handOn); };
         case LoadingStep::Images:
             return [reopen = driver.reopen] {
                 GameContent::UpdateImages([reopen] {
@@ -121,6 +152,9 @@ std::function<void()> LoadingStepAction(LoadingStep step, const nlohmann::json& 
             };
         case LoadingStep::UnreadableUser:
             return [params] { showUnreadableUser(params); };
+        case LoadingStep::NoSpace:
+        case LoadingStep::NoAccess:
+            return [step, params] { showDiskTrouble(step, params); };
         case LoadingStep::Finish:
             break;
     }
@@ -137,8 +171,8 @@ LoadingStep ChooseLoadingStep() {
         try {
             user::stored_user = user::getDBUser();
         } catch (const dbBase::Error& e) {
-            print(std::string("The user database cannot be read: ") + e.what());
-            return LoadingStep::UnreadableUser;
+            print(std::string("The user database cannot be used: ") + e.what());
+            return e.isDiskError() ? diskStep(e) : LoadingStep::UnreadableUser;
         }
         return user::stored_user.empty() ? LoadingStep::SignUp : LoadingStep::Player;
     }

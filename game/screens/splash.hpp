@@ -12,11 +12,23 @@
 // sign-up page when there is no account yet).
 namespace GamePages {
 
-enum class LoadingStep { SignUp, Player, Content, Store, Images, Finish, UnreadableUser };
+enum class LoadingStep {
+    SignUp,
+    Player,
+    Content,
+    Store,
+    Images,
+    Finish,
+    UnreadableUser,
+    NoSpace,
+    NoAccess
+};
 
 // The step this visit runs, decided afresh from the player record, the content record and the
 // run's flags. With no player record it reads the local user row into user::stored_user; a user
-// database that cannot be read stops the chain on a box that offers to start anew.
+// database that cannot be read stops the chain on a box that offers to start anew, and a disk
+// that is full or cannot be written (then or while the content is stored) on one that offers
+// to retry.
 LoadingStep ChooseLoadingStep();
 
 // Where the chain ends: new_user without a player record or with an empty user name, else home.

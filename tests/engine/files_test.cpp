@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/secure.hpp"
+#include "tests/support/full_disk.hpp"
 #include "tests/support/paths.hpp"
 
 namespace {
@@ -89,7 +90,21 @@ TEST(WriteFile, ReplacesWholeAndLeavesNoTemporaryFile) {
     EXPECT_EQ(engine::files::readFile(file), "<p>two</p>");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
     EXPECT_EQ(engine::files::readFile(dir / "absent"), std::nullopt);
+    EXPECT_EQ(engine::files::readFile(dir), std::nullopt) << "a directory is no file";
     EXPECT_FALSE(engine::files::writeFile(dir / "no-such-dir" / "x", "data"));
+}
+
+TEST(WriteFile, WritesTheOwnersOnlyInAnOpenDirectoryAndFailsOnAFullDisk) {
+    const fs::path dir = testsupport::freshDir("write-open");
+    fs::permissions(dir, fs::perms::all);
+    ASSERT_TRUE(engine::files::writeFile(dir / "webview.html", "<p>one</p>"));
+    EXPECT_EQ(modeOf(dir / "webview.html"), 0600u);
+    {
+        testsupport::FullDisk full;
+        EXPECT_FALSE(engine::files::writeFile(dir / "webview.html", "<p>two</p>"));
+    }
+    EXPECT_EQ(engine::files::readFile(dir / "webview.html"), "<p>one</p>");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
 }
 
 TEST(PendingFile, DroppedUncommittedKeepsTheOldContent) {

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "engine/testing/harness.hpp"
+#include "tests/support/full_disk.hpp"
 #include "tests/support/paths.hpp"
 
 namespace {
@@ -156,6 +157,64 @@ TEST(Store, RestoreReportsEarlierPurchasesAsRestored) {
     ASSERT_EQ(heard.transactions.size(), 2u);
     EXPECT_EQ(heard.transactions[1].state, "restored");
     EXPECT_EQ(heard.transactions[1].originalIdentifier, heard.transactions[0].identifier);
+}
+
+// A transaction the store cannot keep would be lost by a run that ends before its credit.
+TEST(Store, APurchaseThatCannotBeKeptIsNotMadeAndNothingIsReported) {
+    auto dir = testsupport::freshDir("store-full");
+    Harness h;
+    Heard heard;
+    {
+        auto& s = h.runtime().install(std::make_unique<store::Store>(settingsIn(dir)));
+        s.init("apple", heard.listener());
+        testsupport::FullDisk full;
+        EXPECT_FALSE(s.purchase("cash.10"));
+        h.step();
+        EXPECT_TRUE(heard.transactions.empty());
+        EXPECT_TRUE(s.unfinished().empty());
+        h.runtime().uninstall<store::Store>();
+    }
+    auto& s = h.runtime().install(std::make_unique<store::Store>(settingsIn(dir)));
+    s.init("apple", heard.listener());
+    h.step();
+    EXPECT_TRUE(heard.transactions.empty());
+    EXPECT_TRUE(s.unfinished().empty());
+}
+
+TEST(Store, AFinishThatCannotBeKeptLeavesTheTransactionUnfinishedAfterARestart) {
+    auto dir = testsupport::freshDir("store-full-finish");
+    Harness h;
+    Heard heard;
+    {
+        auto& s = h.runtime().install(std::make_unique<store::Store>(settingsIn(dir)));
+        s.init("apple", heard.listener());
+        ASSERT_TRUE(s.purchase("cash.10"));
+        h.step();
+        ASSERT_EQ(heard.transactions.size(), 1u);
+        {
+            testsupport::FullDisk full;
+            s.finishTransaction(heard.transactions[0]);
+        }
+        EXPECT_EQ(s.unfinished().size(), 1u) << "as the file still holds it";
+        h.runtime().uninstall<store::Store>();
+    }
+    auto& s = h.runtime().install(std::make_unique<store::Store>(settingsIn(dir)));
+    s.init("apple", heard.listener());
+    h.step();
+    ASSERT_EQ(heard.transactions.size(), 2u);
+    EXPECT_EQ(heard.transactions[1].identifier, heard.transactions[0].identifier);
+    s.finishTransaction(heard.transactions[1]);
+    {
+        testsupport::FullDisk full;
+        s.restore();
+    }
+    h.step();
+    EXPECT_EQ(heard.transactions.size(), 2u) << "a restore that cannot be kept reports nothing";
+    EXPECT_TRUE(s.unfinished().empty());
+    s.restore();
+    h.step();
+    ASSERT_EQ(heard.transactions.size(), 3u);
+    EXPECT_EQ(heard.transactions[2].state, "restored");
 }
 
 TEST(Store, AnUnreadableFileIsKeptAsideAndTheStoreStartsEmpty) {

@@ -3,6 +3,7 @@
 #include "kit/item-rows.hpp"
 #include "models/model-user/model-user.hpp"
 #include "runtime/pages.hpp"
+#include "runtime/records/read.hpp"
 #include "tests/kit/tree_queries.hpp"
 #include "tests/support/screen_fixture.hpp"
 
@@ -151,6 +152,21 @@ TEST(TrinkleForShow, AThousandMixedRecordsSortTheSameWhateverTheirInsertionOrder
     EXPECT_TRUE(std::is_sorted(first.begin(), split, [](const auto& a, const auto& b) {
         return a["_position"].template get<int>() < b["_position"].template get<int>();
     }));
+}
+
+TEST(TrinkleForShow, AHugeBagShowsItsFirstEntriesOnlyAndCountsTheRest) {
+    const std::size_t sent = records::kLongestList * 3;
+    nlohmann::json bag = nlohmann::json::object();
+    for (std::size_t id = 1; id <= sent; ++id) {
+        bag[std::to_string(id)] = {{"id", std::to_string(id)}, {"attack", 1}, {"defense", 1}};
+    }
+    testing::internal::CaptureStdout();
+    auto shown = GameUtils::TrinkleForShow(bag);
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(shown.size(), records::kLongestList);
+    EXPECT_NE(out.find(std::to_string(sent - records::kLongestList) + " entries past the first"),
+              std::string::npos)
+        << out;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "runtime/db-utils.hpp"
 
+#include "tests/support/full_disk.hpp"
 #include "tests/support/paths.hpp"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <functional>
 #include <iterator>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -279,38 +281,54 @@ TEST_F(DbUtils, ColumnTypesAreAcceptedOnlyFromTypeWords) {
     }
 }
 
-TEST_F(DbUtils, UnusableDatabaseFileGivesClearError) {
+// The cause tells a file to set aside from a disk that cannot take the file.
+TEST_F(DbUtils, UnusableDatabaseFileGivesClearErrorAndItsCause) {
+    using Cause = dbBase::Cause;
     struct Case {
         const char* name;
         std::function<void(const std::string& dir)> prepare;
         const char* expected;
+        Cause cause;
     };
     const Case cases[] = {
         {"file that is no database",
          [](const std::string& d) {
              std::ofstream(fs::path(d) / "trinkle_user.db") << std::string(2000, 'x');
          },
-         "file is not a database"},
+         "file is not a database", Cause::Unreadable},
         {"directory in place of the file",
          [](const std::string& d) { fs::create_directory(fs::path(d) / "trinkle_user.db"); },
-         "cannot open the database"},
+         "cannot open the database", Cause::Unreadable},
         {"missing documents directory",
          [](const std::string& d) { dbBase::setDocumentsDirectory(d + "/missing"); },
-         "unable to open database file"},
+         "cannot open the database: No such file or directory", Cause::NoAccess},
         {"documents directory not set",
          [](const std::string&) { dbBase::setDocumentsDirectory(""); },
-         "documents directory for the databases is not set"},
+         "documents directory for the databases is not set", Cause::Other},
+        {"full disk",
+         [](const std::string&) {
+             testsupport::FullDisk full;
+             row("user").query("CREATE TABLE t (id INTEGER)");
+         },
+         "disk I/O error", Cause::NoSpace},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::string d = testsupport::freshDir("db-utils-bad");
         dbBase::setDocumentsDirectory(d);
-        c.prepare(d);
 
         dbBase reader = row("user");
-        std::string error = errorOf([&] { reader.query("SELECT 1"); });
+        std::optional<dbBase::Error> error;
+        try {
+            c.prepare(d);
+            reader.query("SELECT 1");
+        } catch (const dbBase::Error& e) {
+            error = e;
+        }
 
-        EXPECT_NE(error.find(c.expected), std::string::npos) << error;
+        ASSERT_TRUE(error);
+        EXPECT_NE(std::string(error->what()).find(c.expected), std::string::npos) << error->what();
+        EXPECT_EQ(error->cause(), c.cause);
         EXPECT_FALSE(reader.connected());
     }
 }

@@ -121,4 +121,25 @@ TEST(TrophyReader, PlacesAndTheMissingTypeFlagAndTheHeldList) {
     EXPECT_EQ((*held)[0].record, goodTrinkle()) << "kept as it came, to hand on";
 }
 
+// A reply may send any number of entries; past the cap the rest are left out and counted once.
+TEST(TrinkleMapReader, EntriesPastTheCapAreLeftOutAndCounted) {
+    const std::size_t sent = records::kLongestList + 500;
+    json map = json::object();
+    json list = json::array();
+    for (std::size_t i = 1; i <= sent; ++i) {
+        map[std::to_string(i)] = with(goodTrinkle(), "id", i);
+        list.push_back(with(goodTrinkle(), "id", i));
+    }
+    const std::string leftOut =
+        "500 entries past the first " + std::to_string(records::kLongestList) + " left out\n";
+    for (const json& sentAs : {map, list}) {
+        testing::internal::CaptureStdout();
+        auto read = records::readTrinkleMap(sentAs);
+        std::string out = testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(read) << read.reason();
+        EXPECT_EQ(read->size(), records::kLongestList);
+        EXPECT_EQ(out, "trinkle map: " + leftOut);
+    }
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 // Damaged database files at the start: the content database, a cache of the server's, is set
 // aside and made anew; an unreadable user database stops the chain on a box whose way on keeps
-// the file.
+// the file. A disk that is full or cannot be written is no damaged file: the box says so and
+// retries, and nothing is set aside.
 #include "screens/splash.hpp"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,8 @@
 #include "runtime/db-utils.hpp"
 #include "runtime/registry.hpp"
 #include "tests/screens/app_screens.hpp"
+#include "tests/support/full_disk.hpp"
+#include "tests/support/paths.hpp"
 
 namespace {
 
@@ -38,6 +41,9 @@ class DamagedDatabase : public ::testing::Test, public ScreenFixture {
         std::ofstream(path, std::ios::binary) << kGarbage;
     }
     static std::string onShow() { return globalRegistry.current_page_name; }
+    static bool setAside(const std::string& path) {
+        return std::filesystem::exists(path + ".damaged");
+    }
 };
 
 TEST_F(DamagedDatabase, AContentDatabaseThatIsNoDatabaseIsSetAsideAndTheStartReachesHome) {
@@ -70,6 +76,62 @@ TEST_F(DamagedDatabase, AnUnreadableUserDatabaseStopsOnABoxWhoseWayOnKeepsTheFil
     EXPECT_FALSE(showing("Saved Account Unreadable"));
     EXPECT_EQ(fileText(dbBase::user_path() + ".damaged"), kGarbage);
     EXPECT_TRUE(user::getDBUser().empty());
+}
+
+TEST_F(DamagedDatabase, AFullDiskAtTheFirstStartSaysSoAndRetriesOnceThereIsRoom) {
+    {
+        testsupport::FullDisk full;
+        GamePages::ChangePage("splash");
+        EXPECT_TRUE(showing("Not Enough Space"));
+        EXPECT_FALSE(showing("Saved Account Unreadable"));
+        EXPECT_FALSE(setAside(dbBase::user_path()));
+        harness().tap(harness().findText("Retry"));
+        harness().advance(1000);  // the splash opens anew
+        EXPECT_TRUE(showing("Not Enough Space")) << "still full";
+    }
+    harness().tap(harness().findText("Retry"));
+
+    ASSERT_TRUE(runUntil([] { return onShow() == "new_user"; }));
+    EXPECT_FALSE(setAside(dbBase::user_path()));
+}
+
+TEST_F(DamagedDatabase, AFullDiskWhileTheContentIsStoredSetsNothingAside) {
+    user::info = {{"id", 1}, {"user_name", "mira"}};
+    user::storeUserInDB();
+    user::info = nullptr;
+    {
+        testsupport::FullDisk full;
+        GamePages::ChangePage("splash");
+        ASSERT_TRUE(runUntil([this] { return showing("Not Enough Space"); }));
+        EXPECT_FALSE(setAside(dbBase::content_path()));
+    }
+    harness().tap(harness().findText("Retry"));
+
+    ASSERT_TRUE(runUntil([] { return onShow() == "home" && !globalRegistry.modal_mode; }));
+    EXPECT_FALSE(setAside(dbBase::content_path()));
+}
+
+TEST_F(DamagedDatabase, AFolderTheDatabasesCannotBeMadeInSaysTheGameCannotSave) {
+    const std::string gone = testsupport::freshDir("gone") + "/removed";
+    dbBase::setDocumentsDirectory(gone);
+
+    GamePages::ChangePage("splash");
+
+    EXPECT_TRUE(showing("Cannot Save"));
+    EXPECT_FALSE(showing("Saved Account Unreadable"));
+    EXPECT_TRUE(showing("Retry"));
+}
+
+TEST_F(DamagedDatabase, TheDatabasesAreTheOwnersOnlyInAnOpenFolder) {
+    const std::string open = testsupport::freshDir("open-folder");
+    std::filesystem::permissions(open, std::filesystem::perms::all);
+    dbBase::setDocumentsDirectory(open);
+    user::info = {{"id", 1}, {"user_name", "mira"}};
+    user::storeUserInDB();
+    dbBase::open("content").execute("CREATE TABLE t (x)");
+
+    EXPECT_EQ(testsupport::fileMode(dbBase::user_path()), 0600u);
+    EXPECT_EQ(testsupport::fileMode(dbBase::content_path()), 0600u);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "runtime/lib-debug.hpp"
 #include "runtime/loose-record.hpp"
 #include "runtime/text-pieces.hpp"
 
@@ -158,5 +159,10 @@ const nlohmann::json& object(const nlohmann::json& record, std::string_view key)
 }
 
 }  // namespace member
+
+void sayLeftOut(std::string_view what, std::size_t leftOut) {
+    print(std::string(what) + ": " + std::to_string(leftOut) + " entries past the first " +
+          std::to_string(kLongestList) + " left out");
+}
 
 }  // namespace records

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -93,9 +94,30 @@ const nlohmann::json& object(const nlohmann::json& record, std::string_view key)
 
 }  // namespace member
 
-// A list of records read entry by entry; entries the reader finds incomplete are left out. A value
-// that is neither a list nor absent is incomplete ("<what> is not a list"); absent or null gives
-// the empty list.
+// The most entries of one list or map of a reply that are read. The records are read again at
+// many calls, and a reply of 50,000 bag entries held the game for seconds.
+inline constexpr std::size_t kLongestList = 2000;
+
+// One console line counting the entries of `what` left out past kLongestList.
+void sayLeftOut(std::string_view what, std::size_t leftOut);
+
+// Calls visit with an iterator to each of the first kLongestList entries of a list or map; the
+// rest are left out and counted on the console.
+template <class Visit>
+void forEachEntry(const nlohmann::json& entries, std::string_view what, Visit visit) {
+    std::size_t seen = 0;
+    for (auto it = entries.begin(); it != entries.end(); ++it, ++seen) {
+        if (seen == kLongestList) {
+            sayLeftOut(what, entries.size() - kLongestList);
+            return;
+        }
+        visit(it);
+    }
+}
+
+// A list of records read entry by entry (the first kLongestList); entries the reader finds
+// incomplete are left out. A value that is neither a list nor absent is incomplete ("<what> is
+// not a list"); absent or null gives the empty list.
 template <class T, class Reader>
 Read<std::vector<T>> readList(const nlohmann::json& list, Reader reader, std::string_view what) {
     std::vector<T> records;
@@ -105,11 +127,11 @@ Read<std::vector<T>> readList(const nlohmann::json& list, Reader reader, std::st
     if (!list.is_array()) {
         return Read<std::vector<T>>::incomplete(std::string(what) + " is not a list");
     }
-    for (const nlohmann::json& entry : list) {
-        if (Read<T> read = reader(entry)) {
+    forEachEntry(list, what, [&](auto entry) {
+        if (Read<T> read = reader(*entry)) {
             records.push_back(*read);
         }
-    }
+    });
     return records;
 }
 
@@ -121,11 +143,11 @@ Read<std::vector<T>> readMap(const nlohmann::json& map, Reader reader, std::stri
         return readList<T>(map, reader, what);
     }
     std::vector<T> records;
-    for (const auto& [key, entry] : map.items()) {
-        if (Read<T> read = reader(entry)) {
+    forEachEntry(map, what, [&](auto entry) {
+        if (Read<T> read = reader(*entry)) {
             records.push_back(*read);
         }
-    }
+    });
     return records;
 }
 

@@ -36,9 +36,10 @@ Read<std::vector<TrinkleRecord>> readTrinkleMap(const nlohmann::json& map) {
         return readList<TrinkleRecord>(map, readTrinkle, "trinkle map");
     }
     std::vector<TrinkleRecord> trinkles;
-    for (const auto& [key, entry] : map.items()) {
+    forEachEntry(map, "trinkle map", [&](auto it) {
+        const nlohmann::json& entry = it.value();
         Read<TrinkleRecord> read = readTrinkle(entry);
-        std::optional<Id> keyed = member::idValue(nlohmann::json(key));
+        std::optional<Id> keyed = member::idValue(nlohmann::json(it.key()));
         if (!read && keyed && entry.is_object() && !member::has(entry, "id")) {
             nlohmann::json withId = entry;
             withId["id"] = *keyed;
@@ -47,7 +48,7 @@ Read<std::vector<TrinkleRecord>> readTrinkleMap(const nlohmann::json& map) {
         if (read) {
             trinkles.push_back(*read);
         }
-    }
+    });
     return trinkles;
 }
 

@@ -40,7 +40,7 @@ Read<TrinkleRecord> readTrinkle(const nlohmann::json& record);
 TrinkleRecord trinkleAsShown(const nlohmann::json& record);
 // A map keyed by trinkle id as text (or the empty list the server sends for an empty map). An
 // entry that sends no id of its own takes its key; one whose id is bad, or that has neither, is
-// left out.
+// left out, as are the entries past kLongestList.
 Read<std::vector<TrinkleRecord>> readTrinkleMap(const nlohmann::json& map);
 // The player record's trinkle maps as they came, for rules that hand a trinkle on in page params;
 // the null value when there is none.

@@ -14,6 +14,7 @@
 #include "runtime/pages.hpp"
 #include "runtime/registry.hpp"
 #include "tests/models/model-user/account_form.hpp"
+#include "tests/support/full_disk.hpp"
 #include "tests/support/screen_fixture.hpp"
 
 namespace {
@@ -145,6 +146,45 @@ TEST_F(AccountOnDevServer, APurchaseWhoseCreditGotNoReplyIsCreditedAtTheNextStar
     EXPECT_EQ(serverPlayer("1")["user_data"]["money_premium"], 25);
     EXPECT_EQ(user::info["data"]["money_premium"], 25);
     EXPECT_EQ(control("/_control/requests").back()["params"]["user_id"], "1");
+}
+
+TEST_F(AccountOnDevServer, APurchaseTheStoreCannotKeepIsNeitherMadeNorCredited) {
+    logIn("mira", "moonstone");
+    auto& first = startStore();
+    {
+        testsupport::FullDisk full;
+        EXPECT_FALSE(first.purchase(accounttest::kPack.productIdentifier));
+        awaitReplies();
+    }
+    user::reset();
+    harness().runtime().uninstall<store::Store>();
+    auto& next = startStore();
+    awaitReplies();
+    EXPECT_TRUE(next.unfinished().empty());
+    EXPECT_EQ(serverPlayer("1")["user_data"]["money_premium"], 15);
+    EXPECT_TRUE(control("/_control/world")["purchases"]["credited"].empty());
+}
+
+// The store still holds a credited purchase whose finish it could not write: the next start
+// sends it again and the server credits it once.
+TEST_F(AccountOnDevServer, ACreditWhoseFinishCannotBeKeptComesAgainAndIsCreditedOnce) {
+    logIn("mira", "moonstone");
+    auto& first = startStore();
+    ASSERT_TRUE(first.purchase(accounttest::kPack.productIdentifier));
+    {
+        testsupport::FullDisk full;
+        awaitReplies();
+    }
+    EXPECT_EQ(first.unfinished().size(), 1u);
+    EXPECT_EQ(serverPlayer("1")["user_data"]["money_premium"], 25);
+
+    user::reset();
+    harness().runtime().uninstall<store::Store>();
+    auto& next = startStore();
+    awaitReplies();
+    EXPECT_TRUE(next.unfinished().empty());
+    EXPECT_EQ(serverPlayer("1")["user_data"]["money_premium"], 25);
+    EXPECT_EQ(control("/_control/world")["purchases"]["credited"].size(), 1u);
 }
 
 }  // namespace
