@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <system_error>
+
+#include <sys/stat.h>
 #include <utility>
 
 namespace {
@@ -58,19 +60,25 @@ Cause causeOf(sqlite3* handle, int rc) {
 }
 
 // SQLite would make the file with the process's default mode, and the user database holds the
-// player's e-mail; its journals take the database's mode.
+// player's e-mail; its journals take the database's mode. A database an earlier run left open to
+// everyone is closed to them too.
 void createOwnerOnly(const std::string& path) {
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd >= 0) {
         ::close(fd);
         return;
     }
-    if (errno != EEXIST) {
-        int error = errno;
-        throw dbBase::Error(
-            path + ": cannot open the database: " + std::generic_category().message(error),
-            causeOfSystemError(error));
+    if (errno == EEXIST) {
+        struct stat kept {};
+        if (::stat(path.c_str(), &kept) == 0 && S_ISREG(kept.st_mode)) {
+            ::chmod(path.c_str(), 0600);
+        }
+        return;
     }
+    const int error = errno;
+    throw dbBase::Error(
+        path + ": cannot open the database: " + std::generic_category().message(error),
+        causeOfSystemError(error));
 }
 
 const std::string& requirePath(const std::string& path) {

@@ -132,6 +132,17 @@ TEST_F(DamagedDatabase, TheDatabasesAreTheOwnersOnlyInAnOpenFolder) {
 
     EXPECT_EQ(testsupport::fileMode(dbBase::user_path()), 0600u);
     EXPECT_EQ(testsupport::fileMode(dbBase::content_path()), 0600u);
+
+    // As an earlier run left them.
+    for (const std::string& path : {dbBase::user_path(), dbBase::content_path()}) {
+        std::filesystem::permissions(
+            path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                      std::filesystem::perms::group_read | std::filesystem::perms::others_read);
+    }
+    user::getDBUser();
+    dbBase::open("content").execute("SELECT * FROM t");
+    EXPECT_EQ(testsupport::fileMode(dbBase::user_path()), 0600u);
+    EXPECT_EQ(testsupport::fileMode(dbBase::content_path()), 0600u);
 }
 
 }  // namespace
