@@ -84,11 +84,16 @@ void waitForStore() {
 
 void buy(const std::string& id) {
     auto* platformStore = store::current();
-    bool asked = platformStore != nullptr && platformStore->purchase(id);
+    const bool open = platformStore != nullptr && platformStore->canMakePurchases();
+    const bool asked = open && platformStore->purchase(id);
     KillModal();
     if (asked) {
         ToggleActivityIndicator(true);
         waitForStore();
+    } else if (open) {
+        // The store keeps a purchase in a file until it is credited; one it cannot keep is not
+        // made.
+        ShowError("Not enough space to save the purchase. Free some space, then try again.");
     }
 }
 

@@ -14,6 +14,7 @@
 #include "runtime/lib-debug.hpp"
 #include "runtime/pages.hpp"
 #include "runtime/registry.hpp"
+#include "tests/support/full_disk.hpp"
 #include "tests/support/screen_fixture.hpp"
 
 namespace {
@@ -126,6 +127,20 @@ TEST_F(PurchasePrompt, EarnCashOpensTheOfferWallClosesThePromptAndBuysNothing) {
     EXPECT_FALSE(GameUtils::ActivityIndicatorStatus());
     EXPECT_TRUE(reports.empty());
     EXPECT_TRUE(engine::ads::offerWall().isShowing());
+}
+
+TEST_F(PurchasePrompt, APurchaseTheStoreCannotKeepIsNotMadeAndThePlayerIsToldWhy) {
+    openStore();
+    GameUtils::ShowPurchasesPrompt();
+    settle();
+    {
+        testsupport::FullDisk full;
+        harness().tap(harness().findText("EUR 1"));
+    }
+    settle();
+    EXPECT_FALSE(GameUtils::ActivityIndicatorStatus());
+    EXPECT_TRUE(showing("Not enough space to save the purchase. Free some space, then try again."));
+    EXPECT_TRUE(reports.empty());
 }
 
 TEST_F(PurchasePrompt, TheIndicatorComesDownWhenTheStoreNeverReports) {
