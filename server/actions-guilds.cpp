@@ -71,7 +71,7 @@ json changeWorld(Call& call, const std::function<std::string(json& player)>& cha
         return refusal(problem);
     }
     call.world.touch();
-    return ok(players::fullUserResult(*moor::caller(call)));
+    return ok(players::fullUserResult(call.world, *moor::caller(call)));
 }
 
 Action changing(std::string (*change)(Call&, json&)) {

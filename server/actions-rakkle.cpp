@@ -174,7 +174,7 @@ json rakkleFly(Call& call) {
     data["money"] = data.value("money", 0) - cost;
     data["siteid"] = site->value("id", 1);
     call.world.touch();
-    return ok(players::fullUserResult(*player));
+    return ok(players::fullUserResult(call.world, *player));
 }
 
 }  // namespace
