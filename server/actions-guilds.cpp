@@ -1,6 +1,7 @@
 // Guilds from the player's side (the list, applying, inviting, leaving, founding and the bank),
 // the leaderboards, the trophy lists, the player search and the tutorial flag. Guilds are the
 // world's "guilds" part, keyed by id.
+#include "server/achievements.hpp"
 #include "server/actions.hpp"
 #include "server/guilds.hpp"
 #include "server/moor.hpp"
@@ -227,9 +228,8 @@ std::string guildCreate(Call& call, json& player) {
                   {"description", call.param("description")},
                   {"members", {{{"id", idOf(player)}, {"role", "master"}}}},
                   {"bank", 0},
-                  {"num_members", 1},
-                  {"achievements", json::array()},
-                  {"num_achievements", 0}};
+                  {"num_members", 1}};
+    achievements::awardGuild(guild, achievements::kGuildFounded);
     call.world.part("guilds")[std::to_string(id)] = guild;
     guilds::setStanding(player, &guild, "master");
     return "";

@@ -1,5 +1,6 @@
 // Sign-up, log-in, the player fetch and the credit of store purchases.
 #include "protocol/reply.hpp"
+#include "server/achievements.hpp"
 #include "server/actions.hpp"
 #include "server/encoding.hpp"
 #include "server/moor.hpp"
@@ -117,6 +118,7 @@ nlohmann::json inappPurchase(Call& call) {
     int amount = products[productId].get<int>();
     auto& data = (*player)["user_data"];
     data["money_premium"] = data.value("money_premium", 0) + amount;
+    achievements::awardPlayer(*player, achievements::kStorePurchase);
     credited[transactionId] = {{"user_id", (*player)["user"].value("id", 0)},
                                {"product_id", productId},
                                {"amount", amount},

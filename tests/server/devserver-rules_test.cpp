@@ -1,12 +1,14 @@
 // The development server's game rules: a beginner leaving beginner mode once the trophy case
-// meets the content's goals.
+// meets the content's goals, and the achievements each deed earns once.
 #include "server/devserver.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 
+#include "protocol/request.hpp"
 #include "tests/support/devserver_run.hpp"
 #include "tests/support/paths.hpp"
 
@@ -70,6 +72,54 @@ TEST(BeginnerMode, TheTrophyThatMeetsTheGoalTurnsThePlayerFullInItsReply) {
     ASSERT_EQ(put["success"], 1) << put.dump();
     EXPECT_EQ(put["data"]["user_data"]["mode"], 1);
     EXPECT_EQ(run.payload("api/get_user", {})["data"]["user_data"]["mode"], 1) << "and stays full";
+}
+
+json achievementsOf(const testsupport::DevServerRun& run) {
+    return run.payload("api/get_user", {})["data"]["user_data"]["achievements"];
+}
+
+struct Deed {
+    const char* action;
+    protocol::Params params;
+    const char* achievement;
+};
+
+// Each deed is done twice: the second time (done again, or refused for want of parts) earns
+// nothing more, and no deed earns another's achievement.
+TEST(Achievements, EachDeedEarnsItsAchievementOnce) {
+    const Deed deeds[] = {
+        {"api/rakkle", {}, "1"},
+        {"api/workbench_combine", {{"trinkleset", "1"}}, "2"},
+        {"api/buy", {{"id", "30003"}}, "3"},
+    };
+    for (const Deed& deed : deeds) {
+        SCOPED_TRACE(deed.action);
+        testsupport::DevServerRun run;
+        ASSERT_EQ(achievementsOf(run), json::array());
+        ASSERT_EQ(run.payload(deed.action, deed.params)["success"], 1);
+        run.payload(deed.action, deed.params);
+        EXPECT_EQ(achievementsOf(run), json::array({deed.achievement}));
+    }
+}
+
+TEST(Achievements, AnEarlierListWithANumberIdGetsNoTextTwin) {
+    testsupport::DevServerRun run(worldWithMira({{"user_data", {{"achievements", {1}}}}}));
+    ASSERT_EQ(run.payload("api/rakkle", {})["success"], 1);
+    EXPECT_EQ(achievementsOf(run), json::array({1}));
+}
+
+TEST(Achievements, FoundingAGuildEarnsTheGuildsFirst) {
+    testsupport::DevServerRun run(worldWithMira({{"user_data", {{"money", 20000}}}}));
+    json made = run.payload("api/guild_create", {{"name", "Peat Cutters"}, {"shortname", "PEAT"}});
+    ASSERT_EQ(made["success"], 1) << made.dump();
+    const std::string id = made["data"]["guild"]["id"].dump();
+    json hall = run.payload("api/guild_info", {{"guildid", id}});
+    EXPECT_EQ(hall["data"]["guild"]["achievements"], json::array({"1"}));
+    const json rows = run.payload("api/guild_list", {})["data"]["list"];
+    auto row = std::find_if(rows.begin(), rows.end(),
+                            [](const json& r) { return r["name"] == "Peat Cutters"; });
+    ASSERT_NE(row, rows.end());
+    EXPECT_EQ((*row)["num_achievements"], 1) << "the list orders by the count";
 }
 
 }  // namespace
