@@ -58,6 +58,7 @@ json guildRow(const json& guild) {
     row.erase("bank");
     row.erase("warehouse");
     row.erase("forum");
+    row.erase("register");
     return row;
 }
 
@@ -168,14 +169,12 @@ std::string guildRemoveSelf(Call& call, json& player) {
     if (guild == nullptr) {
         return "You are not in a guild";
     }
-    auto& members = (*guild)["members"];
+    auto& members = guilds::listOf(*guild, "members");
     if (guilds::roleIn(*guild, idOf(player)) == "master" && members.size() > 1) {
         return "Hand the guild to another master before you leave";
     }
-    members.erase(std::remove_if(members.begin(), members.end(),
-                                 [&](const json& m) { return m.value("id", 0) == idOf(player); }),
-                  members.end());
-    guilds::countMembers(*guild);
+    guilds::dropMember(*guild, idOf(player), call.now,
+                       player["user_data"].value("user_name", "") + " left the guild");
     if (members.empty()) {
         call.world.part("guilds").erase(std::to_string(guild->value("id", 0)));
     }
