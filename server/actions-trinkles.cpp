@@ -71,7 +71,8 @@ std::string swapRakkled(Call& call, json& player) {
     return moor::roomProblem(player);
 }
 
-// One trinkle of each component type of the set, equipped or stashed, becomes the set.
+// One trinkle of each component type of the set, equipped or stashed, becomes the set. Its
+// parts were researched, so the set is too, ready for the trophy case.
 std::string workbenchCombine(Call& call, json& player) {
     const json* set = nullptr;
     const auto& sets = call.world.part("content")["trinkle_sets"];
@@ -107,7 +108,8 @@ std::string workbenchCombine(Call& call, json& player) {
                  {"attack", moor::attackOf(parts)},
                  {"defense", moor::defenseOf(parts)},
                  {"rarity", 5},
-                 {"quality", 5}};
+                 {"quality", 5},
+                 {"research", moor::kFullyResearched}};
     json trinkle = moor::newTrinkle(call.world, made, player["user"].value("id", 0), "stash");
     trinkle["trinklesetid"] = set->value("id", 0);
     moor::stashed(player)[std::to_string(trinkle.value("id", 0))] = trinkle;
@@ -178,6 +180,9 @@ std::string trophyPut(Call& call, json& player) {
     json* trinkle = ownTrinkle(player, id);
     if (trinkle == nullptr) {
         return "You don't have that trinkle";
+    }
+    if (trinkle->value("research", 0) < moor::kFullyResearched) {
+        return "Item must be fully researched in order to add to your trophy case";
     }
     json trophy = *trinkle;
     trophy["location"] = "trophy";
