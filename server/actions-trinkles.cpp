@@ -165,11 +165,16 @@ std::string workbenchInvoke(Call& call, json& player) {
     return "";
 }
 
+// The case's counts, and the average quality of the trophy's rarity with it.
 void countTrophy(json& player, const json& trinkle) {
     auto& summary = player["summary"];
     summary["num_total"] = summary.value("num_total", 0) + 1;
     auto rarity = std::to_string(trinkle.value("rarity", 1));
-    summary["num_rarity"][rarity] = summary["num_rarity"].value(rarity, 0) + 1;
+    const int before = summary["num_rarity"].value(rarity, 0);
+    summary["num_rarity"][rarity] = before + 1;
+    const double sum =
+        summary["ave_quality"].value(rarity, 0.0) * before + trinkle.value("quality", 1.0);
+    summary["ave_quality"][rarity] = sum / (before + 1);
     if (trinkle.contains("trinklesetid")) {
         summary["num_sets"] = summary.value("num_sets", 0) + 1;
     }
