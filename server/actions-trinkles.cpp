@@ -1,5 +1,6 @@
 // The player's own trinkles: drop, swaps, keeping finds, the workbench, the trophy case and the
 // store.
+#include "server/achievements.hpp"
 #include "server/actions.hpp"
 #include "server/moor.hpp"
 #include "server/players.hpp"
@@ -70,7 +71,22 @@ std::string swapRakkled(Call& call, json& player) {
     return moor::roomProblem(player);
 }
 
-// One trinkle of each component type of the set, equipped or stashed, becomes the set.
+// Takes one trinkle of the type, equipped or stashed, into the parts; false when there is none.
+bool takePart(json& player, const std::string& typeId, json& parts) {
+    for (json* map : {&moor::equipped(player), &moor::stashed(player)}) {
+        for (auto it = map->begin(); it != map->end(); ++it) {
+            if (std::to_string((*it).value("trinkletypeid", 0)) == typeId) {
+                parts[it.key()] = *it;
+                map->erase(it);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// One trinkle of each component type of the set, equipped or stashed, becomes the set. Its
+// parts were researched, so the set is too, ready for the trophy case.
 std::string workbenchCombine(Call& call, json& player) {
     const json* set = nullptr;
     const auto& sets = call.world.part("content")["trinkle_sets"];
@@ -84,19 +100,7 @@ std::string workbenchCombine(Call& call, json& player) {
     }
     json parts = json::object();
     for (const auto& typeId : moor::idList(set->value("components", ""))) {
-        bool found = false;
-        for (json* map : {&moor::equipped(player), &moor::stashed(player)}) {
-            for (auto it = map->begin(); !found && it != map->end(); ++it) {
-                if (std::to_string((*it).value("trinkletypeid", 0)) == typeId &&
-                    !parts.contains(it.key())) {
-                    parts[it.key()] = *it;
-                    map->erase(it);
-                    found = true;
-                    break;
-                }
-            }
-        }
-        if (!found) {
+        if (!takePart(player, typeId, parts)) {
             return "You don't have every part of that set";
         }
     }
@@ -106,10 +110,12 @@ std::string workbenchCombine(Call& call, json& player) {
                  {"attack", moor::attackOf(parts)},
                  {"defense", moor::defenseOf(parts)},
                  {"rarity", 5},
-                 {"quality", 5}};
+                 {"quality", 5},
+                 {"research", moor::kFullyResearched}};
     json trinkle = moor::newTrinkle(call.world, made, player["user"].value("id", 0), "stash");
     trinkle["trinklesetid"] = set->value("id", 0);
     moor::stashed(player)[std::to_string(trinkle.value("id", 0))] = trinkle;
+    achievements::awardPlayer(player, achievements::kSetAssembled);
     return moor::roomProblem(player);
 }
 
@@ -161,11 +167,16 @@ std::string workbenchInvoke(Call& call, json& player) {
     return "";
 }
 
+// The case's counts, and the average quality of the trophy's rarity with it.
 void countTrophy(json& player, const json& trinkle) {
     auto& summary = player["summary"];
     summary["num_total"] = summary.value("num_total", 0) + 1;
     auto rarity = std::to_string(trinkle.value("rarity", 1));
-    summary["num_rarity"][rarity] = summary["num_rarity"].value(rarity, 0) + 1;
+    const int before = summary["num_rarity"].value(rarity, 0);
+    summary["num_rarity"][rarity] = before + 1;
+    const double sum =
+        summary["ave_quality"].value(rarity, 0.0) * before + trinkle.value("quality", 1.0);
+    summary["ave_quality"][rarity] = sum / (before + 1);
     if (trinkle.contains("trinklesetid")) {
         summary["num_sets"] = summary.value("num_sets", 0) + 1;
     }
@@ -176,6 +187,9 @@ std::string trophyPut(Call& call, json& player) {
     json* trinkle = ownTrinkle(player, id);
     if (trinkle == nullptr) {
         return "You don't have that trinkle";
+    }
+    if (trinkle->value("research", 0) < moor::kFullyResearched) {
+        return "Item must be fully researched in order to add to your trophy case";
     }
     json trophy = *trinkle;
     trophy["location"] = "trophy";
@@ -248,6 +262,7 @@ std::string buy(Call& call, json& player) {
     }
     json trinkle = moor::newTrinkle(call.world, from, player["user"].value("id", 0), "stash");
     moor::stashed(player)[std::to_string(trinkle.value("id", 0))] = trinkle;
+    achievements::awardPlayer(player, achievements::kStorePurchase);
     return moor::roomProblem(player);
 }
 
