@@ -319,7 +319,9 @@ void imageArrived(const engine::network::Response& event) {
         image->setPosition(0, 0);
     }
     if (!group) {
-        dump("Aborting ad");
+        if (debug_ads) {
+            dump("Aborting ad");
+        }
         image->removeSelf();
         return;
     }
