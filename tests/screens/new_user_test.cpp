@@ -1,8 +1,10 @@
 // The sign-up page: its form (the name field and the response line), its frame without bars,
-// and the contact button's deferred mail to the support address.
+// and the contact button's deferred mail to the support address, or the notice where none opens.
 #include "screens/new_user.hpp"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 #include "engine/url.hpp"
 #include "kit/dialogs.hpp"
@@ -10,6 +12,7 @@
 #include "runtime/config-trinkle.hpp"
 #include "runtime/registry.hpp"
 #include "tests/screens/app_screens.hpp"
+#include "tests/support/paths.hpp"
 
 namespace {
 
@@ -67,6 +70,18 @@ TEST_F(SignUpPage, ContactWritesToTheSupportAddressAfterTheTapUnlessThePageChang
     open();
     harness().advance(20);
     EXPECT_EQ(engine::native::urlRecord().opened.size(), 1u);
+}
+
+TEST_F(SignUpPage, ContactWhereNoMailProgramCanStartSaysSoWithTheAddress) {
+    const std::string path = std::getenv("PATH");
+    setenv("PATH", testsupport::freshDir("no-programs").c_str(), 1);
+    engine::native::useDesktopOpener();
+    gen_config["support_email"] = "help@drossmoor.test";
+    open();
+    tapImage("images/buttons/login_contact_UP.png");
+    harness().advance(500);
+    setenv("PATH", path.c_str(), 1);
+    EXPECT_TRUE(showing("No mail program could be opened. Write to help@drossmoor.test"));
 }
 
 TEST_F(SignUpPage, LogInOpensAfterTheTapAndClosingItEmptiesTheNameField) {
