@@ -19,6 +19,7 @@
 #include "runtime/exception-handler.hpp"
 #include "runtime/lib-debug.hpp"
 #include "runtime/loose-record.hpp"
+#include "runtime/overlay.hpp"
 #include "runtime/records/ads.hpp"
 #include "runtime/registry.hpp"
 #include "runtime/server/servercommunication-utils.hpp"
@@ -609,8 +610,8 @@ bool isWebAddress(const std::string& url) {
 }
 
 void openInBrowser(const std::string& url) {
-    if (isWebAddress(url)) {
-        engine::native::openURL(url);
+    if (isWebAddress(url) && !engine::native::openURL(url)) {
+        GameUtils::ShowNotice("No browser could be opened for the ad");
     }
 }
 

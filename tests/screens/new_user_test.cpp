@@ -4,15 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include "engine/url.hpp"
 #include "kit/dialogs.hpp"
 #include "models/model-user/model-user.hpp"
 #include "runtime/config-trinkle.hpp"
 #include "runtime/registry.hpp"
 #include "tests/screens/app_screens.hpp"
-#include "tests/support/paths.hpp"
 
 namespace {
 
@@ -73,14 +70,11 @@ TEST_F(SignUpPage, ContactWritesToTheSupportAddressAfterTheTapUnlessThePageChang
 }
 
 TEST_F(SignUpPage, ContactWhereNoMailProgramCanStartSaysSoWithTheAddress) {
-    const std::string path = std::getenv("PATH");
-    setenv("PATH", testsupport::freshDir("no-programs").c_str(), 1);
-    engine::native::useDesktopOpener();
+    testsupport::NothingOpens nothing;
     gen_config["support_email"] = "help@drossmoor.test";
     open();
     tapImage("images/buttons/login_contact_UP.png");
     harness().advance(500);
-    setenv("PATH", path.c_str(), 1);
     EXPECT_TRUE(showing("No mail program could be opened. Write to help@drossmoor.test"));
 }
 
