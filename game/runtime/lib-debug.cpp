@@ -172,7 +172,7 @@ void loadDeveloperModule(const std::filesystem::path& file) {
         return;
     }
     auto ignored = [&](const std::string& why) {
-        print("DEV: ignored " + file.string() + ": " + why);
+        std::cerr << "DEV: ignored " << file.string() << ": " << why << '\n';
     };
     std::ifstream in(file, std::ios::binary);
     std::string text(std::istreambuf_iterator<char>(in), {});

@@ -45,7 +45,7 @@ void resetDebugSwitches();
 bool* debugSwitch(std::string_view name);
 
 // Applies the developer file: a JSON record of switch names and true or false. A missing file
-// changes nothing; a malformed one changes nothing and prints one line saying why.
+// changes nothing; a malformed one changes nothing and says why in one line on stderr.
 void loadDeveloperModule(const std::filesystem::path& file);
 
 // True for the member names whose values never reach the console (passwords, tokens, keys): the

@@ -30,6 +30,12 @@ std::string printed(const std::function<void()>& action) {
     return testing::internal::GetCapturedStdout();
 }
 
+std::string complained(const std::function<void()>& action) {
+    testing::internal::CaptureStderr();
+    action();
+    return testing::internal::GetCapturedStderr();
+}
+
 TEST(Dump, ShapesFollowTheConsoleForm) {
     struct Case {
         const char* what;
@@ -138,7 +144,7 @@ class DeveloperModule : public testing::Test {
 
 TEST_F(DeveloperModule, TurnsOnTheSwitchesItNames) {
     auto file = write(R"({"debug_api_urls": true, "debug_sql": false, "debug_ads": true})");
-    EXPECT_EQ(printed([&] { loadDeveloperModule(file); }), "");
+    EXPECT_EQ(complained([&] { loadDeveloperModule(file); }), "");
     EXPECT_TRUE(debug_api_urls);
     EXPECT_TRUE(debug_ads);
     EXPECT_FALSE(debug_sql);
@@ -147,11 +153,11 @@ TEST_F(DeveloperModule, TurnsOnTheSwitchesItNames) {
 
 TEST_F(DeveloperModule, MissingFileChangesNothingSilently) {
     auto file = std::filesystem::path(testsupport::freshDir("dev")) / "DEV.json";
-    EXPECT_EQ(printed([&] { loadDeveloperModule(file); }), "");
+    EXPECT_EQ(complained([&] { loadDeveloperModule(file); }), "");
     EXPECT_FALSE(debug_api_urls);
 }
 
-TEST_F(DeveloperModule, MalformedFileChangesNothingAndSaysWhyOnOneLine) {
+TEST_F(DeveloperModule, MalformedFileChangesNothingAndSaysWhyOnOneLineOfStderr) {
     struct Case {
         std::string text;
         std::string why;
@@ -165,7 +171,7 @@ TEST_F(DeveloperModule, MalformedFileChangesNothingAndSaysWhyOnOneLine) {
     };
     for (const Case& c : cases) {
         auto file = write(c.text);
-        std::string out = printed([&] { loadDeveloperModule(file); });
+        std::string out = complained([&] { loadDeveloperModule(file); });
         EXPECT_FALSE(debug_api_urls) << c.text;
         EXPECT_EQ(out.rfind("DEV: ignored " + file.string() + ": ", 0), 0u) << out;
         EXPECT_NE(out.find(c.why), std::string::npos) << out;
