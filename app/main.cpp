@@ -15,6 +15,7 @@
 #include "app/script.hpp"
 #include "engine/ads.hpp"
 #include "engine/clock.hpp"
+#include "engine/facebook.hpp"
 #include "engine/files.hpp"
 #include "engine/resources.hpp"
 #include "engine/runtime.hpp"
@@ -38,15 +39,17 @@ void usage() {
         "                 [--server URL] [--demo native|modal|frame|ads|houseads]\n"
         "                 [--script FILE] [--no-game] [--captions]\n"
         "  --headless         run without a window (no display needed)\n"
-        "  --screenshot FILE  headless: write a PNG of the screen after --after MS, then quit\n"
-        "  --after MS         milliseconds of running before the screenshot (default 0)\n"
+        "  --screenshot FILE  headless: write a PNG of the screen once it is at rest (the\n"
+        "                     page slid in, no reply awaited), then quit\n"
+        "  --after MS         milliseconds the screen stays at rest before the shot (default 0)\n"
         "  --assets DIR       where images/ and sounds/ are (default: assets beside the binary)\n"
         "  --device NAME      the device the game sees (default iphone)\n"
         "  --data-dir DIR     documents, temporary files and protected storage\n"
         "                     (default $XDG_DATA_HOME/drossmoor or ~/.local/share/drossmoor)\n"
         "  --settings FILE    the settings file (default settings/drossmoor.json or\n"
         "                     $DROSSMOOR_SETTINGS); DROSSMOOR_<KEY> overrides a setting\n"
-        "  --server URL       send the API and web requests to this server (ending in /)\n"
+        "  --server URL       send the API and web requests to this server (ending in /), a\n"
+        "                     development server: Facebook is its stand-in there\n"
         "  --dev FILE         debug switches to turn on, as JSON (default DEV.json in the\n"
         "                     documents directory)\n"
         "  --demo NAME        show a test page: native (the native controls), modal\n"
@@ -114,6 +117,17 @@ void installStore(engine::Runtime& runtime, const protocol::Settings& appSetting
         }
     }
     runtime.install(std::make_unique<engine::store::Store>(settings));
+}
+
+// Against a development server Facebook is the engine's stand-in: it logs in at once as this
+// device's own profile, which the server links to the player as it would a real one.
+void installDevelopmentFacebook(engine::Runtime& runtime) {
+    const std::string id = "dev-" + engine::system::current().deviceId();
+    engine::facebook::Settings settings{
+        .token = id + "-token",
+        .graph = {{"me", {{{"id", id}, {"name", "Drossmoor Developer"}, {"email", ""}}}},
+                  {"me/feed", {{{"id", id + "-post"}}}}}};
+    runtime.install(std::make_unique<engine::facebook::Facebook>(std::move(settings)));
 }
 
 // The settings file with the environment's overrides; --server points every host elsewhere.
@@ -222,6 +236,9 @@ int main(int argc, char** argv) {
             GamePages::registerScreens();
             auto settings = loadSettings(settingsFile, server);
             installStore(runtime, settings);
+            if (!server.empty()) {
+                installDevelopmentFacebook(runtime);
+            }
             // The maker's native side is part of the app, so its bridge is always there.
             engine::ads::installBridge();
             startup::start({settings, developerFile.empty()

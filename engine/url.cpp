@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 #include <memory>
 #include <thread>
 
@@ -48,9 +47,8 @@ bool spawn(const std::vector<std::string>& command) {
     }
     argv.push_back(nullptr);
     pid_t pid = 0;
-    int status = posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ);
-    if (status != 0) {
-        std::fprintf(stderr, "cannot open the address: %s could not be started\n", argv[0]);
+    // A failure is the caller's to show: the player tapped something that now does nothing.
+    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
         return false;
     }
     std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();

@@ -56,7 +56,9 @@ std::optional<std::string> optionalText(const engine::events::Event& event, cons
 }
 
 void onUidInfo(const engine::events::Event& event) {
-    dump(event, "EEE");
+    if (debug_system_info) {
+        dump(event, "EEE");
+    }
     j_mac_address = optionalText(event, "mac_address");
     j_udid = optionalText(event, "udid");
 }
@@ -121,47 +123,56 @@ void tick() {
     }
 }
 
+// The orientation's working, on the console while debug_system_info is on.
+void orientationNote(const std::string& line) {
+    if (debug_system_info) {
+        print(line);
+    }
+}
+
 void onOrientation(const engine::events::Event& event) {
     const std::string type = event.value("type", "");
     auto& stage = engine::display::stage();
-    print(engine::system::current().orientation());
+    orientationNote(engine::system::current().orientation());
     if (debug_system_info) {
         printSystemInfo();
     }
     if (type == "faceUp" || type == "faceDown") {
-        print("SKIP ORIENT***************");
+        orientationNote("SKIP ORIENT***************");
         return;
     }
     if (!canLandscape(true)) {
-        print("CANT LANDSCAPE");
+        orientationNote("CANT LANDSCAPE");
         return;
     }
     if (globalRegistry.current_orientation == type) {
-        print("SAME ORIENTATION");
+        orientationNote("SAME ORIENTATION");
         return;
     }
     const std::string device = engine::system::current().orientation();
     bool swap = false;
     if (isLandscape(device) && stage.contentHeight() > stage.contentWidth()) {
-        print("height/width PATCH - landscape");
+        orientationNote("height/width PATCH - landscape");
         swap = true;
     } else if (isPortrait(device) && stage.contentHeight() < stage.contentWidth()) {
-        print("height/width PATCH - portrait");
+        orientationNote("height/width PATCH - portrait");
         swap = true;
     }
     if (swap) {
-        print("SWAPPING H/W");
+        orientationNote("SWAPPING H/W");
         stage.setContentSize(stage.contentHeight(), stage.contentWidth());
     }
     globalRegistry.current_orientation = type;
     if (Chat::is_initialized()) {
-        print("onOrientationEvent - Chat init'ing");
+        orientationNote("onOrientationEvent - Chat init'ing");
         Chat::init(true);
     } else if (isLandscape(device)) {
         Chat::init(true);
     }
     tableView::init();
-    dump(gameWidth(), "config sync");
+    if (debug_system_info) {
+        dump(gameWidth(), "config sync");
+    }
     if (globalRegistry.orientation_init || isLandscape(device)) {
         syncConfigOrientation();
     }
@@ -276,7 +287,9 @@ void start(const Options& options) {
     GameUtils::rowLinks().rakkleFly = user::rakkleFly;
     GameUtils::rowLinks().ShowFacebookPostingModal = GameUtils::ShowFacebookPostingModal;
     // 10-11: the census, the native identifiers, the random generator.
-    memoryDebug::load();
+    if (debug_memory) {
+        memoryDebug::load();
+    }
     listen("uid_info", onUidInfo);
     j_vendor_id = device.profile().vendorId;
     j_advertiser_id = device.profile().advertisingId;

@@ -18,6 +18,7 @@
 #include "engine/sdl/offscreen.hpp"
 #include "engine/sdl/renderer.hpp"
 #include "engine/sdl/sdl_audio.hpp"
+#include "engine/transition.hpp"
 
 namespace engine::sdl {
 namespace {
@@ -299,19 +300,47 @@ int runWindow(Runtime& runtime, const LoopOptions& options) {
     return 0;
 }
 
+// The screen is at rest when the last step changed nothing on it, nothing tweens (not even in a
+// delay) and no reply is awaited: a page that has slid in and shows what it waited for.
+bool atRest(Runtime& runtime) {
+    return !display::dirty() && runtime.tweens().running() == 0 && !runtime.servicesBusy();
+}
+
+// The screenshot's clock: when the screen last came to rest (negative: it moves now).
+struct RestWatch {
+    double sinceMs = -1;
+
+    void observe(bool resting, double nowMs) {
+        sinceMs = !resting ? -1 : sinceMs < 0 ? nowMs : sinceMs;
+    }
+    // How long before the shot is due: the rest must last afterMs. A screen that moves is looked
+    // at again a frame later; one that never rests is taken after kRestlessMs anyway.
+    double untilShotMs(double afterMs, double nowMs) const {
+        double restless = afterMs + kRestlessMs - nowMs;
+        return std::min(sinceMs < 0 ? kFrameMs : sinceMs + afterMs - nowMs, restless);
+    }
+    static constexpr double kRestlessMs = 30000;
+};
+
 int runHeadless(Runtime& runtime, const LoopOptions& options) {
     Sleeper sleeper;
     WakerScope waker([&sleeper] { sleeper.wake(); });
     bool forever = options.screenshot.empty();
-    while (forever || runtime.clock().nowMs() < options.afterMs) {
+    RestWatch rest;
+    while (true) {
         runtime.update();
+        rest.observe(atRest(runtime), runtime.clock().nowMs());
         display::clearDirty();
         double wait = 0;
         if (auto status = planTurn(runtime, options, wait)) {
             return *status;
         }
         if (!forever) {
-            wait = std::min(wait, options.afterMs - runtime.clock().nowMs());
+            double untilShot = rest.untilShotMs(options.afterMs, runtime.clock().nowMs());
+            if (untilShot <= 0) {
+                break;
+            }
+            wait = std::min(wait, untilShot);
         }
         if (network::Network* net = awaitedNetwork(runtime)) {
             net->wait(wholeMs(wait));
@@ -319,7 +348,6 @@ int runHeadless(Runtime& runtime, const LoopOptions& options) {
             sleeper.sleep(std::max(wait, 0.0));
         }
     }
-    runtime.update();
     return writeScreenshot(runtime.stage(), options.pixelsPerUnit, options.screenshot) ? 0 : 1;
 }
 

@@ -11,7 +11,8 @@ namespace engine::sdl {
 
 struct LoopOptions {
     bool headless = false;
-    std::string screenshot;  // headless: write this PNG after `afterMs`, then stop
+    // Headless: write this PNG once the screen has been at rest for `afterMs`, then stop.
+    std::string screenshot;
     double afterMs = 0;
     double pixelsPerUnit = 2;
     std::string title = "Drossmoor";

@@ -18,6 +18,7 @@
 #include "runtime/exception-handler.hpp"
 #include "runtime/lib-debug.hpp"
 #include "runtime/loose-record.hpp"
+#include "runtime/overlay.hpp"
 #include "runtime/records/ads.hpp"
 #include "runtime/registry.hpp"
 #include "runtime/server/servercommunication-utils.hpp"
@@ -316,7 +317,9 @@ void imageArrived(const engine::network::Response& event) {
         image->setPosition(0, 0);
     }
     if (!group) {
-        dump("Aborting ad");
+        if (debug_ads) {
+            dump("Aborting ad");
+        }
         image->removeSelf();
         return;
     }
@@ -604,8 +607,8 @@ bool isWebAddress(const std::string& url) {
 }
 
 void openInBrowser(const std::string& url) {
-    if (isWebAddress(url)) {
-        engine::native::openURL(url);
+    if (isWebAddress(url) && !engine::native::openURL(url)) {
+        GameUtils::ShowNotice("No browser could be opened for the ad");
     }
 }
 

@@ -75,7 +75,9 @@ void HouseAdsAdapter::requestAd() {
 
 void SpecialOfferAdapter::init(const json& networkParams) {
     offer_ = networkParams.is_object() ? networkParams : json::object();
-    rdump(offer_, "NPP");
+    if (debug_ads) {
+        rdump(offer_, "NPP");
+    }
 }
 
 void SpecialOfferAdapter::requestAd() {

@@ -25,8 +25,10 @@ void start() {
     AdMediator::useAdapters(AdMediator::adapterTable());
     AdMediator::load();
     nlohmann::json params = mediatorParams();
-    dump("Initializing admediator: game=" + params["game"].get<std::string>() +
-         "&device=" + params["device"].get<std::string>());
+    if (debug_ads) {
+        print("Initializing admediator: game=" + params["game"].get<std::string>() +
+              "&device=" + params["device"].get<std::string>());
+    }
     AdMediator::init(params);
 }
 

@@ -50,7 +50,9 @@ std::string sitePicture() {
             path = site;
         }
     }
-    dump(path, "locc");
+    if (debug_bg) {
+        dump(path, "locc");
+    }
     return path;
 }
 
@@ -173,7 +175,9 @@ GroupPtr GetBG(bool, const nlohmann::json& options) {
     display::newRect(bg.get(), 0, 0, width, height)->setFillColor(cl_contentBG.color());
     auto picture = display::newImage(bg.get(), GetBGPath(globalRegistry.current_page_name));
     if (picture->loadFailed()) {
-        print("USING DEFAULT BACKGROUND");
+        if (debug_bg) {
+            print("USING DEFAULT BACKGROUND");
+        }
         picture->removeSelf();
         picture = display::newImage(bg.get(), kScreenBackground);
     }

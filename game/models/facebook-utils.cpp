@@ -20,6 +20,7 @@ namespace facebook = engine::facebook;
 // A player who keeps refusing the log-in would otherwise be asked again for ever.
 constexpr int kMostLogins = 3;
 constexpr int kInvalidToken = 190;
+constexpr const char* kNotAvailable = "Facebook is not available on this device";
 
 // The one sequence under way: the caller's path, the request in flight and the options.
 struct Request {
@@ -158,8 +159,8 @@ void Action(const std::string& path, ActionOptions options) {
     record()["facebook_id"] = "";
     facebook::Facebook* fb = facebook::current();
     if (fb == nullptr) {
-        print("Facebook: not available on this device");
         stop();
+        GameUtils::ShowNotice(kNotAvailable);
         return;
     }
     fb->login(appId(), listenerOf(request));

@@ -190,7 +190,9 @@ bool usingDevServer() {
 
 bool canLandscape(bool kill_modal) {
     if (kill_modal && globalRegistry.modal_mode) {
-        std::puts("CANT ROTATE WHILE IN MODAL - just gonna kill it");
+        if (debug_system_info) {
+            std::puts("CANT ROTATE WHILE IN MODAL - just gonna kill it");
+        }
         GameUtils::KillModal();
     }
     return deviceModel == "iPad" || deviceModel == "iPad Simulator";
@@ -212,7 +214,9 @@ double orientationMultiplier() {
 }
 
 void syncConfigOrientation() {
-    std::puts("SyncConfigOrientation");
+    if (debug_system_info) {
+        std::puts("SyncConfigOrientation");
+    }
     if (!game_config.contains("orientation_stash")) {
         nlohmann::json stash;
         for (const char* key : kGameSizes) {
@@ -227,7 +231,9 @@ void syncConfigOrientation() {
     if (target == w) {
         target = w * gameWidth() / 320;
     } else {
-        std::puts("using stashed widths");
+        if (debug_system_info) {
+            std::puts("using stashed widths");
+        }
     }
     double ratio = target / w;
     double factor = 1;

@@ -299,20 +299,27 @@ double nominalInches(std::string_view hardware, double letterbox) {
     return letterbox == 0 ? 3 : 4;
 }
 
-// Android reports its display height; the working goes to the console on every call.
+// The font scale's working, on the console while debug_fonts is on.
+void fontNote(const std::string& line) {
+    if (debug_fonts) {
+        print(line);
+    }
+}
+
+// Android reports its display height.
 double androidFontScale(const engine::system::DeviceProfile& profile, double letterbox) {
     const auto& height = profile.displayHeightInches;
-    print(" -- original height == \t" + (height ? numberText(*height) : std::string("nil")));
+    fontNote(" -- original height == \t" + (height ? numberText(*height) : std::string("nil")));
     double scale = 4.0 / 3.0;
     if (height) {
-        print(" -- fontsize set on actual droid screen inch height");
-        print(" -- widthIn = \tnil");
-        print(" -- heightIn = \t" + numberText(*height - letterbox));
+        fontNote(" -- fontsize set on actual droid screen inch height");
+        fontNote(" -- widthIn = \tnil");
+        fontNote(" -- heightIn = \t" + numberText(*height - letterbox));
         scale = (*height - letterbox) / 3;
     } else {
-        print(" -- fontsize set to 4 inch phone size");
+        fontNote(" -- fontsize set to 4 inch phone size");
     }
-    print(" fontScale == \t" + numberText(scale));
+    fontNote(" fontScale == \t" + numberText(scale));
     return scale;
 }
 

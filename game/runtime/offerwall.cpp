@@ -37,7 +37,9 @@ std::string credential(const char* what) {
 
 void startPlugin(const std::string& userId) {
     state().pending.erase(userId);
-    print("Initializing offer wall for user id " + userId);
+    if (debug_ads) {
+        print("Initializing offer wall for user id " + userId);
+    }
     // The plug-in's credentials token is of no use to the launcher; it is dropped at once.
     engine::ads::offerWall().start(credential("appid"), userId, credential("token"));
     state().startedUserId = userId;
@@ -47,7 +49,9 @@ void startPlugin(const std::string& userId) {
 
 void init_user_id(const std::string& userId) {
     if (state().startedUserId == userId) {
-        print("Offer wall already initialized for user id " + userId);
+        if (debug_ads) {
+            print("Offer wall already initialized for user id " + userId);
+        }
         return;
     }
     if (!state().pending.insert(userId).second) {
@@ -59,7 +63,9 @@ void init_user_id(const std::string& userId) {
 }
 
 void show() {
-    print("Launching offer wall");
+    if (debug_ads) {
+        print("Launching offer wall");
+    }
     engine::ads::offerWall().show();
 }
 

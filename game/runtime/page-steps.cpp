@@ -173,7 +173,9 @@ void cancelPageHandles() {
 
 void tearDownPageState(TearDownOptions options) {
     if (options.closeModal && globalRegistry.modal_mode) {
-        print("****Killing modal***");
+        if (debug_devmode) {
+            print("****Killing modal***");
+        }
         GameUtils::KillAllModals();
     }
     runHooks(hooks().onLeave);

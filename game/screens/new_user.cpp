@@ -52,8 +52,10 @@ std::shared_ptr<Pressable> imageButton(display::Group& page, const std::string& 
 }  // namespace
 
 void WriteToSupport() {
-    const auto& address = field(gen_config, "support_email");
-    engine::native::showMailComposer({.to = {textForm(address)}});
+    const std::string address = textForm(field(gen_config, "support_email"));
+    if (!engine::native::showMailComposer({.to = {address}})) {
+        GameUtils::ShowNotice("No mail program could be opened. Write to " + address);
+    }
 }
 
 std::string StartingUserName() {

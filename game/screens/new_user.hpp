@@ -9,7 +9,8 @@ namespace GamePages {
 // The name field's starting text: the player record's `username`, else empty.
 std::string StartingUserName();
 
-// The mail composer, addressed to the game's support (a setting).
+// The mail composer, addressed to the game's support (a setting); a notice with the address
+// when no mail program could be opened.
 void WriteToSupport();
 
 PageGroup new_user(const PageParams& params);

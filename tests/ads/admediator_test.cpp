@@ -313,6 +313,18 @@ TEST_F(Mediation, ThePopupLoadsOnlyItsOwnPage) {
               std::vector<std::string>{"https://ads.example.invalid/landing"});
 }
 
+TEST_F(Mediation, AnAdsLinkWhereNoBrowserCanStartSaysSo) {
+    configure({entry("admob", 100, 1)});
+    fakes["admob"]->answer = json{{"name", "adMediator_adResponse"},
+                                  {"available", true},
+                                  {"htmlContent", "<html><body>ad</body></html>"}};
+    show(nullptr);
+    testsupport::NothingOpens nothing;
+    engine::native::webPopup()->navigate("https://ads.example.invalid/landing");
+    harness().advance(500);
+    EXPECT_TRUE(showing("No browser could be opened for the ad"));
+}
+
 TEST_F(Mediation, AFullScreenImageAdClosesByItsImageAndOpensByTheAd) {
     std::ifstream png(testsupport::assetsDir() + "/images/loading_bg.png", std::ios::binary);
     network().script("http://127.0.0.1/ad.png",

@@ -5,6 +5,7 @@
 
 #include "engine/ads.hpp"
 #include "runtime/config-trinkle.hpp"
+#include "runtime/lib-debug.hpp"
 #include "tests/support/screen_fixture.hpp"
 
 namespace {
@@ -77,8 +78,10 @@ TEST_F(FrameworkOfferWall, ThisAppsLabelStartsWithoutCredentials) {
     EXPECT_TRUE(engine::ads::offerWall().startedWithToken(""));
 }
 
-TEST_F(FrameworkOfferWall, ShowOpensTheWall) {
+TEST_F(FrameworkOfferWall, ShowOpensTheWallAndSaysSoUnderDebugAds) {
+    debug_ads = true;
     EXPECT_EQ(printed([] { offerwall::show(); }), "Launching offer wall\n");
+    debug_ads = false;
     EXPECT_TRUE(engine::ads::offerWall().isShowing());
 }
 

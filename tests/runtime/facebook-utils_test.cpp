@@ -255,11 +255,12 @@ TEST_F(FacebookLink, AFreshTokenIsStoredAtOnceSoThePlayerFetchKeepsItAndItIsNeve
     EXPECT_EQ(user::info["facebook_access_token"], "tok-fresh");
 }
 
-TEST_F(FacebookLink, WithoutFacebookOnTheDeviceNothingHappensAndTheIndicatorGoes) {
+TEST_F(FacebookLink, WithoutFacebookOnTheDeviceTheNoticeSaysSoAndTheIndicatorGoes) {
     harness().runtime().uninstall<facebook::Facebook>();
     FacebookUtils::Action("me");
     settle();
     EXPECT_FALSE(GameUtils::ActivityIndicatorStatus());
+    EXPECT_TRUE(showing("Facebook is not available on this device"));
     EXPECT_TRUE(network().requests().empty());
 }
 

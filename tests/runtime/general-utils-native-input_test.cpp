@@ -1,6 +1,7 @@
 #include "runtime/general-utils.hpp"
 
 #include "engine/native_layer.hpp"
+#include "runtime/lib-debug.hpp"
 #include "tests/support/screen_fixture.hpp"
 
 #include <gtest/gtest.h>
@@ -52,8 +53,13 @@ TEST(NativeTextSize, FactorFollowsTheHardwareAndTheLetterbox) {
     }
 }
 
-TEST(NativeTextSize, AndroidPrintsItsWorking) {
+TEST(NativeTextSize, AndroidPrintsItsWorkingUnderDebugFonts) {
     ScreenFixture measured({.device = device("arm", -40, "Android", "Nexus 4", 4.0)});
+    testing::internal::CaptureStdout();
+    nativeTextSize();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+
+    debug_fonts = true;
     testing::internal::CaptureStdout();
     nativeTextSize();
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
@@ -64,6 +70,7 @@ TEST(NativeTextSize, AndroidPrintsItsWorking) {
               " fontScale == \t1.25\n");
 
     ScreenFixture unreported({.device = device("arm", 0, "Android", "Nexus 4")});
+    debug_fonts = true;
     testing::internal::CaptureStdout();
     nativeTextSize();
     EXPECT_EQ(testing::internal::GetCapturedStdout(),

@@ -293,7 +293,7 @@ TEST_F(Router, ChangeClosesTheOpenModalAndKeepsQueuedNotices) {
     globalRegistry.pendingNotices.push_back({"ShowError", "Not enough gold", {.height = 120}});
     ::testing::internal::CaptureStdout();
     ChangePage("stash");
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "****Killing modal***\n");
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "") << "quiet unless debug_devmode";
     EXPECT_FALSE(modal->alive());
     EXPECT_FALSE(globalRegistry.modal_mode);
     EXPECT_EQ(globalRegistry.pendingNotices.size(), 1u);

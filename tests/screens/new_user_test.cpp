@@ -1,5 +1,5 @@
 // The sign-up page: its form (the name field and the response line), its frame without bars,
-// and the contact button's deferred mail to the support address.
+// and the contact button's deferred mail to the support address, or the notice where none opens.
 #include "screens/new_user.hpp"
 
 #include <gtest/gtest.h>
@@ -67,6 +67,15 @@ TEST_F(SignUpPage, ContactWritesToTheSupportAddressAfterTheTapUnlessThePageChang
     open();
     harness().advance(20);
     EXPECT_EQ(engine::native::urlRecord().opened.size(), 1u);
+}
+
+TEST_F(SignUpPage, ContactWhereNoMailProgramCanStartSaysSoWithTheAddress) {
+    testsupport::NothingOpens nothing;
+    gen_config["support_email"] = "help@drossmoor.test";
+    open();
+    tapImage("images/buttons/login_contact_UP.png");
+    harness().advance(500);
+    EXPECT_TRUE(showing("No mail program could be opened. Write to help@drossmoor.test"));
 }
 
 TEST_F(SignUpPage, LogInOpensAfterTheTapAndClosingItEmptiesTheNameField) {

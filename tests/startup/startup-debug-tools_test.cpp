@@ -75,11 +75,12 @@ TEST_F(StartupDebugTools, EachSwitchBringsUpItsToolAndNothingWithout) {
          }},
         {"debug_fonts",
          [](const std::string& console, StartupDebugTools&) {
-             return console.find("\nEconomica-Bold\n") != std::string::npos;
+             return ("\n" + console).find("\nEconomica-Bold\n") != std::string::npos;
          }},
         {"debug_memory",
-         [](const std::string&, StartupDebugTools& app) {
-             return app.harness().findText("memory: 0") != nullptr &&
+         [](const std::string& console, StartupDebugTools& app) {
+             return console.find("**CTTTTTTEE**\n") != std::string::npos &&
+                    app.harness().findText("memory: 0") != nullptr &&
                     app.harness().findText("texture memory: 0") != nullptr &&
                     globalRegistry.memoryUsage.lock() != nullptr;
          }},

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "tests/support/paths.hpp"
 
@@ -54,11 +55,18 @@ int BinaryWalk::play(const std::string& name, const std::string& script, const s
                      const std::string& options) {
     std::string file = dir + "/" + name + ".txt";
     std::ofstream(file) << kPatientWaits << script;
-    std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy " + binaryDir() +
-                      "/drossmoor --headless --data-dir " + dir + "/" + data + " --server " +
-                      server.url() + " --script " + file + (options.empty() ? "" : " " + options);
+    std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy " + environment +
+                      " " + binaryDir() + "/drossmoor --headless --data-dir " + dir + "/" + data +
+                      " --server " + server.url() + " --script " + file +
+                      (options.empty() ? "" : " " + options) + " >" + dir + "/" + name +
+                      ".console 2>&1";
     int status = std::system(cmd.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string BinaryWalk::console(const std::string& name) const {
+    std::ifstream in(dir + "/" + name + ".console");
+    return {std::istreambuf_iterator<char>(in), {}};
 }
 
 nlohmann::json BinaryWalk::dump(const std::string& name) const {

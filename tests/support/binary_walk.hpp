@@ -28,9 +28,11 @@ class BinaryWalk {
 
     // Runs the binary on the script, written to <dir>/<name>.txt, with its data in <dir>/<data>
     // (another name gives another device) and further command-line options, such as "--demo ads";
-    // the answer is its exit status (-1 when it did not exit).
+    // the answer is its exit status (-1 when it did not exit), its console kept for console().
     int play(const std::string& name, const std::string& script, const std::string& data = "data",
              const std::string& options = "");
+    // What the run printed, its standard output and error together.
+    std::string console(const std::string& name) const;
     // The display tree a script's "dump <dir>/<name>.json" wrote; null when there is none.
     nlohmann::json dump(const std::string& name) const;
     // True when an object of the tree with that text or image is on show.
@@ -44,6 +46,8 @@ class BinaryWalk {
     // Fails the test for each of the screenshots that is missing or next to empty.
     void expectShots(const std::vector<std::string>& names) const;
 
+    // Further variables for the binary's environment, such as "PATH=/nowhere".
+    std::string environment;
     DevServerRun server;
     std::string dir;
     // Screenshots are for people: they stay in the build tree.

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 
 #include "engine/resources.hpp"
 #include "engine/secure.hpp"
+#include "engine/url.hpp"
 #include "kit/dialogs.hpp"
 #include "models/model-user/model-user.hpp"
 #include "runtime/db-utils.hpp"
@@ -344,5 +346,14 @@ nlohmann::json wholePlayer(nlohmann::json data) {
 const std::vector<std::string> kActionPages = {
     "home",   "rakkle",       "opponent_detail", "workbench", "store", "arena", "trophies_featured",
     "splash", "fight_history"};
+
+NothingOpens::NothingOpens() : path_(std::getenv("PATH") ? std::getenv("PATH") : "") {
+    setenv("PATH", freshDir("no-programs").c_str(), 1);
+    engine::native::useDesktopOpener();
+}
+
+NothingOpens::~NothingOpens() {
+    setenv("PATH", path_.c_str(), 1);
+}
 
 }  // namespace testsupport

@@ -134,4 +134,17 @@ nlohmann::json userReply(const nlohmann::json& stats = nlohmann::json::object())
 // The pointer dot of a speech bubble, or null when it has none.
 std::shared_ptr<engine::display::Circle> dotOf(const std::shared_ptr<SpeechBubbleGroup>& bubble);
 
+// For its lifetime nothing on the machine can open an address: the runtime's opener is the
+// desktop's, and the search path it looks on holds no program.
+class NothingOpens {
+  public:
+    NothingOpens();
+    ~NothingOpens();
+    NothingOpens(const NothingOpens&) = delete;
+    NothingOpens& operator=(const NothingOpens&) = delete;
+
+  private:
+    std::string path_;
+};
+
 }  // namespace testsupport

@@ -137,6 +137,19 @@ json printable(const store::Transaction& t) {
             {"transaction_signature", t.signature}};
 }
 
+void printTransaction(const store::Transaction& transaction) {
+    const std::string& state = transaction.state;
+    if (state == "restored") {
+        dump(printable(transaction), "restored transaction");
+    } else if (state == "cancelled") {
+        print("User cancelled transaction");
+    } else if (state == "failed") {
+        print("Transaction failed, type: " + transaction.errorType + " " + transaction.errorString);
+    } else {
+        print("unknown event");
+    }
+}
+
 std::string encodedOrEmpty(const std::string& bytes) {
     return bytes.empty() ? std::string() : engine::base64::encodeUrlSafe(bytes);
 }
@@ -310,14 +323,8 @@ void transactionCallback(const store::Transaction& transaction) {
         addPremium(transaction, purchasePlatform());
         return;
     }
-    if (state == "restored") {
-        dump(printable(transaction), "restored transaction");
-    } else if (state == "cancelled") {
-        print("User cancelled transaction");
-    } else if (state == "failed") {
-        print("Transaction failed, type: " + transaction.errorType + " " + transaction.errorString);
-    } else {
-        print("unknown event");
+    if (debug_store) {
+        printTransaction(transaction);
     }
     finish(transaction);
 }

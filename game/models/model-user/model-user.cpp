@@ -530,7 +530,9 @@ void applyStoredSettings(const json& row) {
 json getDBUser() {
     dbBase::Connection db = UserUtils::InitUsersTable();
     const std::string sql = "SELECT * FROM user_data";
-    print(sql);
+    if (debug_sql) {
+        print(sql);
+    }
     json row = json::object();
     for (const json& read : db.execute(sql)) {
         if (num(field(read, "rowid")) == 1) {
@@ -542,7 +544,9 @@ json getDBUser() {
     if (!row.empty()) {
         takeAccessToken(row);
     }
-    dump(row);
+    if (debug_sql) {
+        dump(row);
+    }
     return row;
 }
 

@@ -164,7 +164,9 @@ void swapRakkled() {
                            GameUtils::ShowError(reply["error"]);
                            return;
                        }
-                       dump(reply, "swap_rakkled");
+                       if (debug_devmode) {
+                           dump(reply, "swap_rakkled");
+                       }
                        GameUtils::ShowError("Unknown error from the server. Try that again");
                    }});
 }

@@ -181,7 +181,7 @@ TEST_F(Account, ThePasswordGoesOnlyIntoItsRequest) {
     }
 }
 
-TEST_F(Account, TransactionsOtherThanAPurchaseCreditNothing) {
+TEST_F(Account, TransactionsOtherThanAPurchaseCreditNothingAndPrintUnderDebugStore) {
     struct Case {
         const char* state;
         const char* printed;
@@ -200,7 +200,12 @@ TEST_F(Account, TransactionsOtherThanAPurchaseCreditNothing) {
                              .errorString = "Declined"};
         testing::internal::CaptureStdout();
         user::transactionCallback(t);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+        debug_store = true;
+        testing::internal::CaptureStdout();
+        user::transactionCallback(t);
         std::string console = testing::internal::GetCapturedStdout();
+        debug_store = false;
         EXPECT_NE(console.find(c.printed), std::string::npos) << console;
         EXPECT_EQ(console.find("the-receipt"), std::string::npos);
     }

@@ -18,13 +18,19 @@ const char* const kCell = "+44 7700 900123";
 
 class PlayerConsole : public ::testing::Test, public testsupport::ScreenFixture {};
 
-TEST_F(PlayerConsole, TheLocalRowIsPrintedWithTheEmailAddressMasked) {
+TEST_F(PlayerConsole, TheLocalRowIsPrintedOnlyUnderDebugSqlWithTheEmailAddressMasked) {
     user::info = {{"id", 7}, {"email", kEmail}, {"user_name", "mira"}};
     user::storeUserInDB();
 
     testing::internal::CaptureStdout();
+    user::getDBUser();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "quiet without the switch";
+
+    debug_sql = true;
+    testing::internal::CaptureStdout();
     json row = user::getDBUser();
     std::string out = testing::internal::GetCapturedStdout();
+    debug_sql = false;
 
     EXPECT_EQ(row["email"], kEmail) << "only the print is masked";
     EXPECT_EQ(out.find(kEmail), std::string::npos) << out;
