@@ -127,6 +127,41 @@ void eraseOwn(json& player, const std::string& id) {
     moor::stashed(player).erase(id);
 }
 
+constexpr int kTopRepairQuality = 5;
+
+// A research kit adds its share of research; a repair kit raises the quality one level, up to
+// the top a kit reaches, and gives the trinkle the life of its new quality.
+std::string applyKit(Call& call, bool research, json& target) {
+    if (research) {
+        if (target.value("research", 0) >= 100) {
+            return "That trinkle is fully researched";
+        }
+        int per = call.world.part("moor").value("research_per_kit", 50);
+        target["research"] = std::min(100, target.value("research", 0) + per);
+        return "";
+    }
+    int quality = target.value("quality", 1);
+    if (quality >= kTopRepairQuality) {
+        return "Trinkle cannot be upgraded past quality level 5 via Repair Kits.  To get higher "
+               "quality trinkle you've got to rakkle or steal it!";
+    }
+    int perQuality = call.world.part("content").value("life_per_quality", 10);
+    target["quality"] = quality + 1;
+    target["life"] = (quality + 1) * perQuality;
+    return "";
+}
+
+std::string useKit(Call& call, json& player, bool research) {
+    if (call.param("target_id") == call.param("id")) {
+        return "Choose a trinkle for that kit";
+    }
+    json* target = ownTrinkle(player, call.param("target_id"));
+    if (target == nullptr) {
+        return "Choose a trinkle for that kit";
+    }
+    return applyKit(call, research, *target);
+}
+
 // Energy tonics fill the energy; research and repair kits work on a trinkle.
 std::string workbenchInvoke(Call& call, json& player) {
     const auto& kits = call.world.part("moor").value("kits", json::object());
@@ -140,19 +175,9 @@ std::string workbenchInvoke(Call& call, json& player) {
         data["energy"] = data.value("energy_max", 10);
         moor::refreshEnergy(call.world, player, call.now);
     } else if (typeId == kits.value("research", -1) || typeId == kits.value("repair", -1)) {
-        if (call.param("target_id") == call.param("id")) {
-            return "Choose a trinkle for that kit";
-        }
-        json* target = ownTrinkle(player, call.param("target_id"));
-        if (target == nullptr) {
-            return "Choose a trinkle for that kit";
-        }
-        if (typeId == kits.value("research", -1)) {
-            int per = call.world.part("moor").value("research_per_kit", 50);
-            (*target)["research"] = std::min(100, target->value("research", 0) + per);
-        } else {
-            int perQuality = call.world.part("content").value("life_per_quality", 10);
-            (*target)["life"] = target->value("quality", 1) * perQuality;
+        if (auto problem = useKit(call, player, typeId == kits.value("research", -1));
+            !problem.empty()) {
+            return problem;
         }
     } else {
         return "That can't be used";
