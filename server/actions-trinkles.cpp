@@ -100,7 +100,8 @@ std::string workbenchCombine(Call& call, json& player) {
             return "You don't have every part of that set";
         }
     }
-    json made = {{"trinkletypeid", 0},
+    const json& setTypes = call.world.part("moor").value("set_types", json::object());
+    json made = {{"trinkletypeid", setTypes.value(call.param("trinkleset"), 0)},
                  {"name", set->value("name", "")},
                  {"type", "Set"},
                  {"attack", moor::attackOf(parts)},

@@ -52,6 +52,9 @@ std::set<int> typesPlayersComeBy(const json& world) {
     for (const auto& [kit, id] : moor["kits"].items()) {
         ids.insert(id.get<int>());
     }
+    for (const auto& [set, id] : moor["set_types"].items()) {
+        ids.insert(id.get<int>());
+    }
     for (const json& offer : world["content"]["buyables"]) {
         ids.insert(offer["id"].get<int>());
     }
@@ -59,9 +62,7 @@ std::set<int> typesPlayersComeBy(const json& world) {
         for (const char* place : {"user_items_equipped", "user_items_stashed", "trophy_case"}) {
             const json held = player.value(place, json::object());
             for (const auto& [key, trinkle] : held.items()) {
-                if (!trinkle.contains("trinklesetid")) {
-                    addTypeOf(ids, trinkle);
-                }
+                addTypeOf(ids, trinkle);
             }
         }
     }
@@ -186,7 +187,12 @@ const Step kitSession[] = {
          EXPECT_FALSE(data["user_items_stashed"].contains("5001"));
      }},
     // The Wanderer's Kit set (5002) is made at quality 5, past what a repair kit reaches.
-    {"api/workbench_combine", {{"trinkleset", "1"}}, "", noCheck},
+    {"api/workbench_combine",
+     {{"trinkleset", "1"}},
+     "",
+     [](const json& data) {
+         EXPECT_EQ(data["user_items_stashed"]["5002"]["trinkletypeid"], 40001) << "its type row";
+     }},
     {"api/buy", {{"id", "20001"}}, "", noCheck},
     {"api/workbench_invoke",
      {{"id", "5003"}, {"target_id", "5002"}},
