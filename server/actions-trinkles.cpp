@@ -128,23 +128,33 @@ void eraseOwn(json& player, const std::string& id) {
     moor::stashed(player).erase(id);
 }
 
+constexpr int kFullyResearched = 100;
 constexpr int kTopRepairQuality = 5;
+constexpr int kUnworkableRarity = 16;
 
-// A research kit adds its share of research; a repair kit raises the quality one level, up to
-// the top a kit reaches, and gives the trinkle the life of its new quality.
-std::string applyKit(Call& call, bool research, json& target) {
-    if (research) {
-        if (target.value("research", 0) >= 100) {
-            return "That trinkle is fully researched";
-        }
-        int per = call.world.part("moor").value("research_per_kit", 50);
-        target["research"] = std::min(100, target.value("research", 0) + per);
-        return "";
+using KitWork = std::string (*)(Call&, json&);
+
+std::string research(Call& call, json& target) {
+    if (target.value("research", 0) >= kFullyResearched) {
+        return "This trinkle is already fully researched";
     }
+    if (target.value("rarity", 0) == kUnworkableRarity) {
+        return "This trinkle cannot be researched";
+    }
+    int per = call.world.part("moor").value("research_per_kit", 50);
+    target["research"] = std::min(kFullyResearched, target.value("research", 0) + per);
+    return "";
+}
+
+// One quality level up, to the top a kit reaches, with the life of the new quality.
+std::string repair(Call& call, json& target) {
     int quality = target.value("quality", 1);
     if (quality >= kTopRepairQuality) {
         return "Trinkle cannot be upgraded past quality level 5 via Repair Kits.  To get higher "
                "quality trinkle you've got to rakkle or steal it!";
+    }
+    if (target.value("rarity", 0) == kUnworkableRarity) {
+        return "This trinkle cannot be repaired or upgraded";
     }
     int perQuality = call.world.part("content").value("life_per_quality", 10);
     target["quality"] = quality + 1;
@@ -152,7 +162,7 @@ std::string applyKit(Call& call, bool research, json& target) {
     return "";
 }
 
-std::string useKit(Call& call, json& player, bool research) {
+std::string useKit(Call& call, json& player, KitWork work) {
     if (call.param("target_id") == call.param("id")) {
         return "Choose a trinkle for that kit";
     }
@@ -160,7 +170,7 @@ std::string useKit(Call& call, json& player, bool research) {
     if (target == nullptr) {
         return "Choose a trinkle for that kit";
     }
-    return applyKit(call, research, *target);
+    return work(call, *target);
 }
 
 // Energy tonics fill the energy; research and repair kits work on a trinkle.
@@ -176,8 +186,8 @@ std::string workbenchInvoke(Call& call, json& player) {
         data["energy"] = data.value("energy_max", 10);
         moor::refreshEnergy(call.world, player, call.now);
     } else if (typeId == kits.value("research", -1) || typeId == kits.value("repair", -1)) {
-        if (auto problem = useKit(call, player, typeId == kits.value("research", -1));
-            !problem.empty()) {
+        KitWork work = typeId == kits.value("research", -1) ? research : repair;
+        if (auto problem = useKit(call, player, work); !problem.empty()) {
             return problem;
         }
     } else {

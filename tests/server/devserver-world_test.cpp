@@ -167,7 +167,7 @@ const Step kitSession[] = {
      }},
     {"api/workbench_invoke",
      {{"id", "5000"}, {"target_id", "102"}},
-     "That trinkle is fully researched",
+     "This trinkle is already fully researched",
      noCheck},
     {"api/workbench_invoke",
      {{"id", "5000"}, {"target_id", "103"}},
