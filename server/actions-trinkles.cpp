@@ -104,7 +104,8 @@ std::string workbenchCombine(Call& call, json& player) {
             return "You don't have every part of that set";
         }
     }
-    json made = {{"trinkletypeid", 0},
+    const json& setTypes = call.world.part("moor").value("set_types", json::object());
+    json made = {{"trinkletypeid", setTypes.value(call.param("trinkleset"), 0)},
                  {"name", set->value("name", "")},
                  {"type", "Set"},
                  {"attack", moor::attackOf(parts)},
@@ -133,6 +134,51 @@ void eraseOwn(json& player, const std::string& id) {
     moor::stashed(player).erase(id);
 }
 
+constexpr int kFullyResearched = 100;
+constexpr int kTopRepairQuality = 5;
+constexpr int kUnworkableRarity = 16;
+
+using KitWork = std::string (*)(Call&, json&);
+
+std::string research(Call& call, json& target) {
+    if (target.value("research", 0) >= kFullyResearched) {
+        return "This trinkle is already fully researched";
+    }
+    if (target.value("rarity", 0) == kUnworkableRarity) {
+        return "This trinkle cannot be researched";
+    }
+    int per = call.world.part("moor").value("research_per_kit", 50);
+    target["research"] = std::min(kFullyResearched, target.value("research", 0) + per);
+    return "";
+}
+
+// One quality level up, to the top a kit reaches, with the life of the new quality.
+std::string repair(Call& call, json& target) {
+    int quality = target.value("quality", 1);
+    if (quality >= kTopRepairQuality) {
+        return "Trinkle cannot be upgraded past quality level 5 via Repair Kits.  To get higher "
+               "quality trinkle you've got to rakkle or steal it!";
+    }
+    if (target.value("rarity", 0) == kUnworkableRarity) {
+        return "This trinkle cannot be repaired or upgraded";
+    }
+    int perQuality = call.world.part("content").value("life_per_quality", 10);
+    target["quality"] = quality + 1;
+    target["life"] = (quality + 1) * perQuality;
+    return "";
+}
+
+std::string useKit(Call& call, json& player, KitWork work) {
+    if (call.param("target_id") == call.param("id")) {
+        return "Choose a trinkle for that kit";
+    }
+    json* target = ownTrinkle(player, call.param("target_id"));
+    if (target == nullptr) {
+        return "Choose a trinkle for that kit";
+    }
+    return work(call, *target);
+}
+
 // Energy tonics fill the energy; research and repair kits work on a trinkle.
 std::string workbenchInvoke(Call& call, json& player) {
     const auto& kits = call.world.part("moor").value("kits", json::object());
@@ -146,19 +192,9 @@ std::string workbenchInvoke(Call& call, json& player) {
         data["energy"] = data.value("energy_max", 10);
         moor::refreshEnergy(call.world, player, call.now);
     } else if (typeId == kits.value("research", -1) || typeId == kits.value("repair", -1)) {
-        if (call.param("target_id") == call.param("id")) {
-            return "Choose a trinkle for that kit";
-        }
-        json* target = ownTrinkle(player, call.param("target_id"));
-        if (target == nullptr) {
-            return "Choose a trinkle for that kit";
-        }
-        if (typeId == kits.value("research", -1)) {
-            int per = call.world.part("moor").value("research_per_kit", 50);
-            (*target)["research"] = std::min(100, target->value("research", 0) + per);
-        } else {
-            int perQuality = call.world.part("content").value("life_per_quality", 10);
-            (*target)["life"] = target->value("quality", 1) * perQuality;
+        KitWork work = typeId == kits.value("research", -1) ? research : repair;
+        if (auto problem = useKit(call, player, work); !problem.empty()) {
+            return problem;
         }
     } else {
         return "That can't be used";

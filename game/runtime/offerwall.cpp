@@ -11,6 +11,7 @@
 #include "lib-debug.hpp"
 #include "runtime/exception-handler.hpp"
 #include "runtime/loose-record.hpp"
+#include "runtime/record.hpp"
 
 namespace offerwall {
 
@@ -66,7 +67,7 @@ void show() {
     if (debug_ads) {
         print("Launching offer wall");
     }
-    engine::ads::offerWall().show();
+    engine::ads::offerWall().show(user::face().stats.user_name);
 }
 
 void reset() {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <string>
 
 #include "kit/dialogs.hpp"
@@ -19,6 +20,7 @@
 #include "screens/manage_messages.hpp"
 #include "screens/message_detail.hpp"
 #include "tests/screens/two_players.hpp"
+#include "tests/support/paths.hpp"
 
 namespace {
 
@@ -99,6 +101,19 @@ TEST(MessageCategories, TheGuildRowsFollowTheModeAndTheOffice) {
         EXPECT_EQ(labels, c.labels);
     }
     EXPECT_EQ(GamePages::MessageCategories(false, false)[4].params["title"], "The News");
+}
+
+// Each type the menu counts has its switches and its description on the settings screen.
+TEST(MessageCategories, EveryTypeTheMenuCountsIsListedAndDescribedByTheDevelopmentContent) {
+    std::ifstream in(testsupport::sourceDir() + "/server/world/content.json");
+    const json content = json::parse(in);
+    const auto& listed = content["message_types"];
+    for (const auto& category : GamePages::MessageCategories(true, false)) {
+        for (const std::string& type : category.types) {
+            EXPECT_NE(std::find(listed.begin(), listed.end(), type), listed.end()) << type;
+            EXPECT_FALSE(content["message_type_descriptions"].value(type, "").empty()) << type;
+        }
+    }
 }
 
 TEST(MessageList, TheTypesChooseWhatIsMarkedOnOpenAndWhatARowDoes) {

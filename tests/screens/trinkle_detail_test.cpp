@@ -9,6 +9,7 @@
 #include "models/model-content.hpp"
 #include "models/model-trinkletype.hpp"
 #include "models/model-user/model-user.hpp"
+#include "models/model-user/trinkles.hpp"
 #include "runtime/loose-record.hpp"
 #include "runtime/pages.hpp"
 #include "runtime/registry.hpp"
@@ -112,6 +113,37 @@ TEST_F(TrinkleDetail, AHeldKitIsSentWithTheTrinkleAndARefusalKeepsThePage) {
     EXPECT_EQ(sent["target_id"], "101");
     EXPECT_EQ(globalRegistry.current_page_name, "trinkle_detail");
     EXPECT_TRUE(globalRegistry.modal_mode) << "the server's refusal";
+}
+
+// Kits bought at the store do their work from the detail page: research 40 becomes 90, quality
+// 3 becomes 4.
+TEST_F(TrinkleDetail, KitsBoughtAtTheStoreResearchAndUpgradeTheTrinkle) {
+    stubPages({"store", "home"});
+    struct Case {
+        int kit;
+        const char* button;
+        const char* member;
+        int after;
+    };
+    const Case cases[] = {{20000, "trinkledetails_research", "research", 90},
+                          {20001, "trinkledetails_upgrade", "quality", 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        user::buySpecial(c.kit);
+        awaitReplies(*this);
+        GameUtils::KillModal();
+        visit({{"item_id", 101}});
+        EXPECT_FALSE(looksDisabled(c.button));
+        tapButton(c.button);
+        awaitReplies(*this);
+        EXPECT_EQ(globalRegistry.current_page_name, "home");
+        EXPECT_TRUE(showing("Potion Used"));
+        EXPECT_EQ(field(field(field(user::info, "items_equipped"), "101"), c.member), c.after);
+        GameUtils::KillModal();
+        harness().advance(500);
+    }
+    EXPECT_TRUE(user::researchPotionId().is_null()) << "each kit is used up";
+    EXPECT_TRUE(user::repairPotionId().is_null());
 }
 
 TEST_F(TrinkleDetail, TheTrophyButtonRefusesUnresearchedTrinklesOnceThenStopsAnswering) {
