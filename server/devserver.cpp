@@ -18,6 +18,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <deque>
@@ -147,7 +148,7 @@ struct DevServer::Impl {
     bool wait(int ms);
     void answerAction(const httplib::Request& req, httplib::Response& res);
     nlohmann::json perform(const std::string& path, const protocol::Params& params);
-    void saveWorld();
+    void saveWorld(std::uint64_t upTo);
     nlohmann::json act(const Action& action, const std::string& path,
                        const protocol::Params& params);
     void sendSigned(httplib::Response& res, nlohmann::json payload, const Fault& fault);
@@ -173,10 +174,12 @@ struct DevServer::Impl {
     Repeats repeats;
     std::deque<nlohmann::json> requests;  // the latest options.requestLog ones
     std::size_t requestCount = 0;
+    std::uint64_t changes = 0;  // the world's changes so far, the reset included
 
     // Apart from mutex: one save at a time, writing the changes in the order they were taken.
     std::mutex saving;
-    WorldFiles files;  // guarded by saving
+    WorldFiles files;  // guarded by saving, as is savedUpTo
+    std::uint64_t savedUpTo = 0;
 };
 
 void DevServer::Impl::routes() {
@@ -202,6 +205,7 @@ void DevServer::Impl::routes() {
     control("/_control/requests",
             [this](const auto&, auto& res) { sendJson(res, listedRequests()); });
     control("/_control/reset", [this](const auto&, auto& res) {
+        std::uint64_t change = 0;
         {
             std::lock_guard lock(mutex);
             requests.clear();
@@ -209,8 +213,9 @@ void DevServer::Impl::routes() {
             faults.clear();
             repeats.clear();
             world.reset();
+            change = ++changes;
         }
-        saveWorld();
+        saveWorld(change);
         sendJson(res, {{"ok", true}});
     });
     control("/_control/fault", [this](const auto& req, auto& res) { setFault(req, res); });
@@ -341,7 +346,6 @@ void DevServer::Impl::answerAction(const httplib::Request& req, httplib::Respons
         payload = refusal("Bad request signature");
     } else {
         payload = perform(path, *params);
-        saveWorld();
     }
     // A slow server has done the action by the time its late answer goes out.
     if (!inPlace && !heldBack(fault, req)) {
@@ -355,7 +359,7 @@ nlohmann::json DevServer::Impl::perform(const std::string& path, const protocol:
     if (action == actions().end()) {
         return refusal("Unknown action " + path);
     }
-    std::lock_guard lock(mutex);
+    std::unique_lock lock(mutex);
     const std::string requestId = paramOf(params, protocol::kRequestIdParam);
     const std::string sender = senderOf(params);
     if (!requestId.empty()) {
@@ -364,24 +368,38 @@ nlohmann::json DevServer::Impl::perform(const std::string& path, const protocol:
         }
     }
     nlohmann::json payload = act(action->second, path, params);
+    if (!world.finishAction()) {
+        return payload;
+    }
     // Only a request that changed something would do harm when it is done again.
-    if (world.finishAction() && !requestId.empty()) {
+    if (!requestId.empty()) {
         repeats.keep(sender, requestId, payload);
     }
+    const std::uint64_t change = ++changes;
+    lock.unlock();
+    saveWorld(change);
     return payload;
 }
 
-// Outside the request lock, so that saving holds back only the answers that wait for their own
-// changes to be written; a save that finds its changes taken by the one before it writes nothing.
-void DevServer::Impl::saveWorld() {
+// Writes the world's changes up to the given one, unless a save since has written them. Outside
+// the request lock, so that saving holds back only the answers that wait for their own changes
+// to be written (an answer goes out once its changes are on disk), and the changes of the
+// requests that wait meanwhile go out in one write.
+void DevServer::Impl::saveWorld(std::uint64_t upTo) {
     std::lock_guard saveLock(saving);
-    WorldChanges changes;
+    if (savedUpTo >= upTo) {
+        return;
+    }
+    WorldChanges taken;
+    std::uint64_t takenUpTo = 0;
     {
         std::lock_guard lock(mutex);
-        changes = world.takeChanges();
+        taken = world.takeChanges();
+        takenUpTo = changes;
     }
+    savedUpTo = takenUpTo;
     try {
-        files.write(changes);
+        files.write(taken);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "the world was not saved: %s\n", e.what());
     }

@@ -68,8 +68,9 @@ class File {
     File(const File&) = delete;
     File& operator=(const File&) = delete;
     int fd() const { return fd_; }
-    // False when the text did not all reach the disk.
-    bool writeSynced(const std::string& text) {
+    // False when the text was not all written. No fsync: the rename alone keeps the files of a
+    // killed server whole, and a development server may lose its last changes to a power cut.
+    bool writeAll(const std::string& text) {
         std::size_t done = 0;
         while (done < text.size()) {
             ssize_t wrote = ::write(fd_, text.data() + done, text.size() - done);
@@ -81,7 +82,7 @@ class File {
             }
             done += static_cast<std::size_t>(wrote);
         }
-        return ::fsync(fd_) == 0 && ::close(std::exchange(fd_, -1)) == 0;
+        return ::close(std::exchange(fd_, -1)) == 0;
     }
 
   private:
@@ -94,7 +95,7 @@ void writePart(const fs::path& file, const std::string& text) {
     fs::path temporary = file;
     temporary += ".tmp";
     File out(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
-    if (out.fd() < 0 || ::fchmod(out.fd(), 0600) != 0 || !out.writeSynced(text)) {
+    if (out.fd() < 0 || ::fchmod(out.fd(), 0600) != 0 || !out.writeAll(text)) {
         throw std::runtime_error(temporary.string() + ": cannot write the world");
     }
     fs::rename(temporary, file);
@@ -165,6 +166,9 @@ void World::loadDir(const std::string& dir) {
 }
 
 WorldFiles::WorldFiles(const World& world) : dir_(world.saveDir()) {
+    if (dir_.empty()) {
+        return;
+    }
     for (const auto& [name, part] : world.parts().items()) {
         held_[name] = fileText(name, part);
     }
