@@ -18,8 +18,10 @@
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
+#include <deque>
 #include <filesystem>
 #include <mutex>
 #include <optional>
@@ -122,8 +124,12 @@ void sendJson(httplib::Response& res, const nlohmann::json& value, int status = 
 
 }  // namespace
 
+// How many connections may wait to be taken.
+constexpr int kListenBacklog = 128;
+
 struct DevServer::Impl {
-    explicit Impl(Options o) : options(std::move(o)), world(options.seedDir, options.worldDir) {
+    explicit Impl(Options o)
+        : options(std::move(o)), world(options.seedDir, options.worldDir), files(world) {
         if (!isLoopback(options.host)) {
             throw std::runtime_error("the development server listens on loopback only, not " +
                                      options.host);
@@ -142,6 +148,7 @@ struct DevServer::Impl {
     bool wait(int ms);
     void answerAction(const httplib::Request& req, httplib::Response& res);
     nlohmann::json perform(const std::string& path, const protocol::Params& params);
+    void saveWorld(std::uint64_t upTo);
     nlohmann::json act(const Action& action, const std::string& path,
                        const protocol::Params& params);
     void sendSigned(httplib::Response& res, nlohmann::json payload, const Fault& fault);
@@ -150,20 +157,29 @@ struct DevServer::Impl {
     void answerAdImage(const httplib::Request& req, httplib::Response& res);
     void control(const std::string& pattern, httplib::Server::Handler handler);
     void setFault(const httplib::Request& req, httplib::Response& res);
+    nlohmann::json listedRequests();
 
     Options options;
     httplib::Server http;
     int port = -1;
+    socket_t listening = INVALID_SOCKET;
     std::thread thread;
     std::atomic<bool> served{false};
 
-    std::mutex mutex;  // guards everything below: handlers run on httplib's threads
+    std::mutex mutex;  // guards everything below up to files: handlers run on httplib's threads
     std::condition_variable woken;
     bool stopping = false;
     World world;
     FaultTable faults;
     Repeats repeats;
-    nlohmann::json requests = nlohmann::json::array();
+    std::deque<nlohmann::json> requests;  // the latest options.requestLog ones
+    std::size_t requestCount = 0;
+    std::uint64_t changes = 0;  // the world's changes so far, the reset included
+
+    // Apart from mutex: one save at a time, writing the changes in the order they were taken.
+    std::mutex saving;
+    WorldFiles files;  // guarded by saving, as is savedUpTo
+    std::uint64_t savedUpTo = 0;
 };
 
 void DevServer::Impl::routes() {
@@ -186,16 +202,20 @@ void DevServer::Impl::routes() {
     http.Get("/web/house",
              [this](const auto& req, auto& res) { answerPage(req, res, pages::houseAdLanding); });
     http.Get(R"(/web/(\w+)\.png)", [this](const auto& req, auto& res) { answerAdImage(req, res); });
-    control("/_control/requests", [this](const auto&, auto& res) {
-        std::lock_guard lock(mutex);
-        sendJson(res, requests);
-    });
+    control("/_control/requests",
+            [this](const auto&, auto& res) { sendJson(res, listedRequests()); });
     control("/_control/reset", [this](const auto&, auto& res) {
-        std::lock_guard lock(mutex);
-        requests = nlohmann::json::array();
-        faults.clear();
-        repeats.clear();
-        world.reset();
+        std::uint64_t change = 0;
+        {
+            std::lock_guard lock(mutex);
+            requests.clear();
+            requestCount = 0;
+            faults.clear();
+            repeats.clear();
+            world.reset();
+            change = ++changes;
+        }
+        saveWorld(change);
         sendJson(res, {{"ok", true}});
     });
     control("/_control/fault", [this](const auto& req, auto& res) { setFault(req, res); });
@@ -244,7 +264,7 @@ Fault DevServer::Impl::begin(const std::string& path, const httplib::Request& re
                              std::optional<bool> signatureOk) {
     std::lock_guard lock(mutex);
     Fault fault = faults.take(path);
-    nlohmann::json entry = {{"seq", requests.size() + 1},
+    nlohmann::json entry = {{"seq", ++requestCount},
                             {"path", path},
                             {"params", listedParams(req)},
                             {"fault", kindName(fault.kind)}};
@@ -263,7 +283,15 @@ Fault DevServer::Impl::begin(const std::string& path, const httplib::Request& re
         std::fflush(stdout);
     }
     requests.push_back(std::move(entry));
+    while (requests.size() > options.requestLog) {
+        requests.pop_front();
+    }
     return fault;
+}
+
+nlohmann::json DevServer::Impl::listedRequests() {
+    std::lock_guard lock(mutex);
+    return nlohmann::json(requests);
 }
 
 // False when the server stops before the time is up.
@@ -331,7 +359,7 @@ nlohmann::json DevServer::Impl::perform(const std::string& path, const protocol:
     if (action == actions().end()) {
         return refusal("Unknown action " + path);
     }
-    std::lock_guard lock(mutex);
+    std::unique_lock lock(mutex);
     const std::string requestId = paramOf(params, protocol::kRequestIdParam);
     const std::string sender = senderOf(params);
     if (!requestId.empty()) {
@@ -340,16 +368,41 @@ nlohmann::json DevServer::Impl::perform(const std::string& path, const protocol:
         }
     }
     nlohmann::json payload = act(action->second, path, params);
+    if (!world.finishAction()) {
+        return payload;
+    }
     // Only a request that changed something would do harm when it is done again.
-    if (!requestId.empty() && world.touched()) {
+    if (!requestId.empty()) {
         repeats.keep(sender, requestId, payload);
     }
+    const std::uint64_t change = ++changes;
+    lock.unlock();
+    saveWorld(change);
+    return payload;
+}
+
+// Writes the world's changes up to the given one, unless a save since has written them. Outside
+// the request lock, so that saving holds back only the answers that wait for their own changes
+// to be written (an answer goes out once its changes are on disk), and the changes of the
+// requests that wait meanwhile go out in one write.
+void DevServer::Impl::saveWorld(std::uint64_t upTo) {
+    std::lock_guard saveLock(saving);
+    if (savedUpTo >= upTo) {
+        return;
+    }
+    WorldChanges taken;
+    std::uint64_t takenUpTo = 0;
+    {
+        std::lock_guard lock(mutex);
+        taken = world.takeChanges();
+        takenUpTo = changes;
+    }
+    savedUpTo = takenUpTo;
     try {
-        world.saveIfTouched();
+        files.write(taken);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "the world was not saved: %s\n", e.what());
     }
-    return payload;
 }
 
 nlohmann::json DevServer::Impl::act(const Action& action, const std::string& path,
@@ -409,16 +462,18 @@ int DevServer::bind() {
     auto& impl = *impl_;
     // httplib's default SO_REUSEPORT would let a second server share a port already taken and
     // split the requests between them; a taken port must fail instead.
-    impl.http.set_socket_options([](socket_t sock) {
+    impl.http.set_socket_options([&impl](socket_t sock) {
         int yes = 1;
         setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+        impl.listening = sock;
     });
     if (impl.options.port == 0) {
         impl.port = impl.http.bind_to_any_port(impl.options.host);
     } else if (impl.http.bind_to_port(impl.options.host, impl.options.port)) {
         impl.port = impl.options.port;
     }
-    if (impl.port <= 0) {
+    // httplib listens with a backlog of 5: a burst of clients would wait for a second to connect.
+    if (impl.port <= 0 || ::listen(impl.listening, kListenBacklog) != 0) {
         throw std::runtime_error("cannot listen on " + impl.options.host + ":" +
                                  std::to_string(impl.options.port));
     }

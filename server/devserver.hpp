@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -15,6 +16,7 @@ struct Options {
     std::string seedDir = World::shippedSeedDir();
     std::string worldDir;      // where the world is kept between runs; "" keeps it in memory only
     bool logRequests = false;  // one line on stdout per request
+    std::size_t requestLog = 1000;  // how many of the latest requests /_control/requests lists
     // What a control page's request carries in kControlTokenHeader; "" makes a random one.
     std::string controlToken;
 };

@@ -6,6 +6,7 @@
 #include <pthread.h>
 
 #include <csignal>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -57,10 +58,11 @@ std::optional<CommandLine> parse(int argc, char** argv) {
     return line;
 }
 
-int portFrom(const std::string& text) {
+int wholeFrom(const std::string& text, const std::string& what, int least, int most) {
     auto number = protocol::numberFromText(text);
-    if (!number || *number != static_cast<int>(*number) || *number < 0 || *number > 65535) {
-        throw std::runtime_error("the port must be a whole number from 0 to 65535, not " + text);
+    if (!number || *number != static_cast<int>(*number) || *number < least || *number > most) {
+        throw std::runtime_error(what + " must be a whole number from " + std::to_string(least) +
+                                 " to " + std::to_string(most) + ", not " + text);
     }
     return static_cast<int>(*number);
 }
@@ -72,7 +74,10 @@ int run(const CommandLine& line) {
 
     devserver::Options options;
     options.host = settings.text("devserver_host");
-    options.port = portFrom(line.port ? *line.port : settings.text("devserver_port"));
+    options.port =
+        wholeFrom(line.port ? *line.port : settings.text("devserver_port"), "the port", 0, 65535);
+    options.requestLog = static_cast<std::size_t>(
+        wholeFrom(settings.text("devserver_request_log"), "devserver_request_log", 1, 1'000'000));
     options.salt = settings.text("api_salt");
     options.receiptKey = settings.text("store_receipt_key");
     options.worldDir = line.world;

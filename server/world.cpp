@@ -2,10 +2,16 @@
 
 #include "server/encoding.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 
 namespace devserver {
 namespace {
@@ -43,20 +49,54 @@ nlohmann::json readPart(const fs::path& file) {
     return part;
 }
 
+// The text a part is kept in: the "users" part with its tokens digested.
+std::string fileText(const std::string& name, const nlohmann::json& part) {
+    auto text = [](const nlohmann::json& kept) {
+        return kept.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + '\n';
+    };
+    return name == "users" ? text(storedUsers(part)) : text(part);
+}
+
+class File {
+  public:
+    explicit File(int fd) : fd_(fd) {}
+    ~File() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+    int fd() const { return fd_; }
+    // False when the text was not all written. No fsync: the rename alone keeps the files of a
+    // killed server whole, and a development server may lose its last changes to a power cut.
+    bool writeAll(const std::string& text) {
+        std::size_t done = 0;
+        while (done < text.size()) {
+            ssize_t wrote = ::write(fd_, text.data() + done, text.size() - done);
+            if (wrote < 0 && errno == EINTR) {
+                continue;
+            }
+            if (wrote <= 0) {
+                return false;
+            }
+            done += static_cast<std::size_t>(wrote);
+        }
+        return ::close(std::exchange(fd_, -1)) == 0;
+    }
+
+  private:
+    int fd_;
+};
+
 // Written beside the target and renamed over it, so a failed write never leaves half a file. The
-// world holds the device ids that sign players in: the file is the owner's only before anything
-// is written to it.
-void writePart(const fs::path& file, const nlohmann::json& part) {
+// world holds the device ids that sign players in: the file is the owner's only from the start.
+void writePart(const fs::path& file, const std::string& text) {
     fs::path temporary = file;
     temporary += ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        fs::permissions(temporary, fs::perms::owner_read | fs::perms::owner_write,
-                        fs::perm_options::replace);
-        out << part.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
-        if (!out.flush()) {
-            throw std::runtime_error(temporary.string() + ": cannot write the world");
-        }
+    File out(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+    if (out.fd() < 0 || ::fchmod(out.fd(), 0600) != 0 || !out.writeAll(text)) {
+        throw std::runtime_error(temporary.string() + ": cannot write the world");
     }
     fs::rename(temporary, file);
 }
@@ -78,11 +118,11 @@ World::World(std::string seedDir, std::string saveDir)
 void World::reset() {
     parts_ = nlohmann::json::object();
     loadDir(seedDir_);
-    touched_ = true;
-    saveIfTouched();
+    reset_ = true;
 }
 
 nlohmann::json& World::part(const std::string& name) {
+    reached_.insert(name);
     auto& found = parts_[name];
     if (found.is_null()) {
         found = nlohmann::json::object();
@@ -90,11 +130,28 @@ nlohmann::json& World::part(const std::string& name) {
     return found;
 }
 
-void World::saveIfTouched() {
-    if (touched_ && !saveDir_.empty()) {
-        save();
+bool World::finishAction() {
+    const bool touched = std::exchange(touched_, false);
+    if (touched) {
+        changed_.merge(reached_);
     }
-    touched_ = false;
+    reached_.clear();
+    return touched;
+}
+
+WorldChanges World::takeChanges() {
+    WorldChanges changes;
+    changes.reset = std::exchange(reset_, false);
+    auto names = std::exchange(changed_, {});
+    if (saveDir_.empty()) {
+        return changes;
+    }
+    for (const auto& [name, part] : parts_.items()) {
+        if (changes.reset || names.contains(name)) {
+            changes.parts.emplace_back(name, part);
+        }
+    }
+    return changes;
 }
 
 void World::loadDir(const std::string& dir) {
@@ -108,11 +165,27 @@ void World::loadDir(const std::string& dir) {
     }
 }
 
-void World::save() const {
-    fs::create_directories(saveDir_);
-    for (const auto& [name, part] : parts_.items()) {
-        writePart(fs::path(saveDir_) / (name + ".json"),
-                  name == "users" ? storedUsers(part) : part);
+WorldFiles::WorldFiles(const World& world) : dir_(world.saveDir()) {
+    if (dir_.empty()) {
+        return;
+    }
+    for (const auto& [name, part] : world.parts().items()) {
+        held_[name] = fileText(name, part);
+    }
+}
+
+void WorldFiles::write(const WorldChanges& changes) {
+    if (changes.parts.empty()) {
+        return;
+    }
+    fs::create_directories(dir_);
+    for (const auto& [name, part] : changes.parts) {
+        auto text = fileText(name, part);
+        auto& held = held_[name];
+        if (changes.reset || text != held) {
+            writePart(fs::path(dir_) / (name + ".json"), text);
+            held = std::move(text);
+        }
     }
 }
 
