@@ -198,7 +198,7 @@ json fightResolve(Call& call) {
     *player = std::move(winner);
     *loser = std::move(beaten);
     call.world.touch();
-    return ok(players::fullUserResult(*player));
+    return ok(players::fullUserResult(call.world, *player));
 }
 
 json hostileFight(Call& call) {
@@ -254,7 +254,7 @@ json hostileResolve(Call& call) {
     winner.erase("encounter");
     *player = std::move(winner);
     call.world.touch();
-    return ok(players::fullUserResult(*player));
+    return ok(players::fullUserResult(call.world, *player));
 }
 
 json fightHistory(Call& call) {

@@ -144,7 +144,7 @@ json warehouseEdit(Call& call) {
     (*slot)["sale_price"] = forSale ? std::stoll(price) : 0;
     guilds::note(*caller.guild, call.now, "salechange", saleNote(*caller.player, *slot));
     call.world.touch();
-    return ok(players::fullUserResult(*caller.player));
+    return ok(players::fullUserResult(call.world, *caller.player));
 }
 
 json guildForumTopicNew(Call& call) {

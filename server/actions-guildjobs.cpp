@@ -24,6 +24,10 @@ int idOf(const json& player) {
     return player.at("user_data").value("id", 0);
 }
 
+std::string nameOf(const json& player) {
+    return player.at("user_data").value("user_name", "");
+}
+
 // "peeps:3,1003:1" as a map from a trinkle type id (or "peeps") to the count wanted.
 json countsOf(const std::string& text) {
     json counts = json::object();
@@ -218,6 +222,8 @@ std::string startJob(Call& call, json& player) {
                                 {"created", call.now},
                                 {"expires", call.now + type->value("duration", 0) * 60},
                                 {"handed", json::object()}};
+    guilds::note(*guild, call.now, "jobstart",
+                 nameOf(player) + " started the job " + type->value("name", ""));
     return "";
 }
 
@@ -229,6 +235,14 @@ bool goalMet(const json& goal, const json& handed) {
         }
     }
     return true;
+}
+
+// The job's payout goes into the bank, a deposit like any other.
+void complete(json& job, json& guild, int payout, std::int64_t now) {
+    job["status"] = "complete";
+    guild["bank"] = guild.value("bank", 0) + payout;
+    guilds::note(guild, now, "moneyin",
+                 "The job " + job.value("name", "") + " paid " + std::to_string(payout) + " gold");
 }
 
 std::string handIn(Call& call, json& player) {
@@ -253,10 +267,15 @@ std::string handIn(Call& call, json& player) {
         std::string key = std::to_string(trinkle.value("trinkletypeid", 0));
         handed[key] = handed.value(key, 0) + 1;
     }
+    json& guild = *guilds::of(call.world, player);
+    if (!taken.empty()) {
+        guilds::note(guild, call.now, "jobhandin",
+                     nameOf(player) + " handed in " + std::to_string(taken.size()) +
+                         (taken.size() == 1 ? " trinkle" : " trinkles") + " for the job " +
+                         job->value("name", ""));
+    }
     if (goalMet(goal, handed)) {
-        (*job)["status"] = "complete";
-        json* guild = guilds::of(call.world, player);
-        (*guild)["bank"] = guild->value("bank", 0) + (type ? type->value("payout", 0) : 0);
+        complete(*job, guild, type == nullptr ? 0 : type->value("payout", 0), call.now);
     }
     return "";
 }

@@ -147,14 +147,15 @@ std::string demote(Call& call, json& player) {
 std::string removeMember(Call& call, json& player) {
     json* guild = nullptr;
     std::string problem;
-    if (targetOf(call, player, guild, problem) == nullptr) {
+    const json* member = targetOf(call, player, guild, problem);
+    if (member == nullptr) {
         return problem;
     }
-    guilds::eraseIf(guilds::listOf(*guild, "members"), [&](const json& member) {
-        return std::to_string(member.value("id", 0)) == call.param("targetid");
-    });
-    guilds::countMembers(*guild);
-    if (json* target = players::find(call.world, call.param("targetid"))) {
+    const int removed = member->value("id", 0);
+    guilds::dropMember(*guild, removed, call.now,
+                       player["user_data"].value("user_name", "") + " removed " +
+                           guilds::nameOf(call.world, removed) + " from the guild");
+    if (json* target = players::find(call.world, std::to_string(removed))) {
         guilds::setStanding(*target, nullptr, "");
     }
     return "";
@@ -257,7 +258,7 @@ std::string applyAccept(Call& call, json& player) {
         dropEntry(found, "applications");
         return "That player is already in a guild";
     }
-    guilds::join(call.world, *found.guild, *applicant);
+    guilds::join(call.world, *found.guild, *applicant, call.now);
     return "";
 }
 
@@ -316,7 +317,7 @@ std::string inviteAccept(Call& call, json& player) {
     if (guilds::of(call.world, player) != nullptr) {
         return "You are already in a guild";
     }
-    guilds::join(call.world, *found.guild, player);
+    guilds::join(call.world, *found.guild, player, call.now);
     return "";
 }
 

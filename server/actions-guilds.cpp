@@ -1,6 +1,7 @@
 // Guilds from the player's side (the list, applying, inviting, leaving, founding and the bank),
 // the leaderboards, the trophy lists, the player search and the tutorial flag. Guilds are the
 // world's "guilds" part, keyed by id.
+#include "server/achievements.hpp"
 #include "server/actions.hpp"
 #include "server/guilds.hpp"
 #include "server/moor.hpp"
@@ -57,6 +58,7 @@ json guildRow(const json& guild) {
     row.erase("bank");
     row.erase("warehouse");
     row.erase("forum");
+    row.erase("register");
     return row;
 }
 
@@ -71,7 +73,7 @@ json changeWorld(Call& call, const std::function<std::string(json& player)>& cha
         return refusal(problem);
     }
     call.world.touch();
-    return ok(players::fullUserResult(*moor::caller(call)));
+    return ok(players::fullUserResult(call.world, *moor::caller(call)));
 }
 
 Action changing(std::string (*change)(Call&, json&)) {
@@ -167,14 +169,12 @@ std::string guildRemoveSelf(Call& call, json& player) {
     if (guild == nullptr) {
         return "You are not in a guild";
     }
-    auto& members = (*guild)["members"];
+    auto& members = guilds::listOf(*guild, "members");
     if (guilds::roleIn(*guild, idOf(player)) == "master" && members.size() > 1) {
         return "Hand the guild to another master before you leave";
     }
-    members.erase(std::remove_if(members.begin(), members.end(),
-                                 [&](const json& m) { return m.value("id", 0) == idOf(player); }),
-                  members.end());
-    guilds::countMembers(*guild);
+    guilds::dropMember(*guild, idOf(player), call.now,
+                       player["user_data"].value("user_name", "") + " left the guild");
     if (members.empty()) {
         call.world.part("guilds").erase(std::to_string(guild->value("id", 0)));
     }
@@ -227,9 +227,8 @@ std::string guildCreate(Call& call, json& player) {
                   {"description", call.param("description")},
                   {"members", {{{"id", idOf(player)}, {"role", "master"}}}},
                   {"bank", 0},
-                  {"num_members", 1},
-                  {"achievements", json::array()},
-                  {"num_achievements", 0}};
+                  {"num_members", 1}};
+    achievements::awardGuild(guild, achievements::kGuildFounded);
     call.world.part("guilds")[std::to_string(id)] = guild;
     guilds::setStanding(player, &guild, "master");
     return "";

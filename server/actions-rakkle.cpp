@@ -1,4 +1,5 @@
 // Rakkling, the site list and travel.
+#include "server/achievements.hpp"
 #include "server/actions.hpp"
 #include "server/moor.hpp"
 #include "server/players.hpp"
@@ -110,6 +111,7 @@ json rakkle(Call& call) {
     auto& data = (*player)["user_data"];
     int counter = counterOf(*player) + 1;
     data["rakkle"] = counter;
+    achievements::awardPlayer(*player, achievements::kFirstRakkle);
     data["money"] = data.value("money", 0) + site.value("gold", 0);
     data["experience"] = data.value("experience", 0) + site.value("xp", 1);
     int every = site.value("hostile_every", 0);
@@ -174,7 +176,7 @@ json rakkleFly(Call& call) {
     data["money"] = data.value("money", 0) - cost;
     data["siteid"] = site->value("id", 1);
     call.world.touch();
-    return ok(players::fullUserResult(*player));
+    return ok(players::fullUserResult(call.world, *player));
 }
 
 }  // namespace

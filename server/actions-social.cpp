@@ -171,8 +171,8 @@ void deliver(Call& call, const json& from, const json& to, const std::string& ty
                                 {"to", idOf(to)}});
 }
 
-json wholePlayer(json& player) {
-    return ok(players::fullUserResult(player));
+json wholePlayer(World& world, json& player) {
+    return ok(players::fullUserResult(world, player));
 }
 
 // The other player a request names; the refusal text when there is none or it is the caller.
@@ -249,7 +249,7 @@ json tradePropose(Call& call) {
     deliver(call, *player, *target, "tradepropose", "Trade proposed",
             nameOf(*player) + " proposed a trade");
     mirrorBoth(call.world, *player, target);
-    return wholePlayer(*player);
+    return wholePlayer(call.world, *player);
 }
 
 // The pending trade of that id in which the caller holds the side given ("sourceid" or
@@ -284,7 +284,7 @@ json closeTrade(Call& call, const char* side, const char* otherSide, const std::
                 nameOf(*player) + " " + done + " the trade");
     }
     mirrorBoth(call.world, *player, other);
-    return wholePlayer(*player);
+    return wholePlayer(call.world, *player);
 }
 
 json tradeCancel(Call& call) {
@@ -353,7 +353,7 @@ json tradeAccept(Call& call) {
     deliver(call, *player, *source, "tradeaccept", "Trade accepted",
             nameOf(*player) + " accepted the trade");
     mirrorBoth(call.world, *player, source);
-    return wholePlayer(*player);
+    return wholePlayer(call.world, *player);
 }
 
 json sendMessage(Call& call) {
@@ -378,7 +378,7 @@ json sendMessage(Call& call) {
     }
     deliver(call, *player, *target, "direct", "Message from " + nameOf(*player), text);
     mirrorBoth(call.world, *player, target);
-    return wholePlayer(*player);
+    return wholePlayer(call.world, *player);
 }
 
 json getMessages(Call& call) {
@@ -417,7 +417,7 @@ json markRead(Call& call, Match matches) {
         }
     }
     mirrorBoth(call.world, *player, nullptr);
-    return wholePlayer(*player);
+    return wholePlayer(call.world, *player);
 }
 
 json markAsRead(Call& call) {
@@ -452,7 +452,7 @@ json changeBlock(Call& call, bool block) {
         list.push_back(idOf(*other));
     }
     call.world.touch();
-    return wholePlayer(*player);
+    return wholePlayer(call.world, *player);
 }
 
 json getBlocks(Call& call) {

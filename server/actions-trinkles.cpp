@@ -1,5 +1,6 @@
 // The player's own trinkles: drop, swaps, keeping finds, the workbench, the trophy case and the
 // store.
+#include "server/achievements.hpp"
 #include "server/actions.hpp"
 #include "server/moor.hpp"
 #include "server/players.hpp"
@@ -110,6 +111,7 @@ std::string workbenchCombine(Call& call, json& player) {
     json trinkle = moor::newTrinkle(call.world, made, player["user"].value("id", 0), "stash");
     trinkle["trinklesetid"] = set->value("id", 0);
     moor::stashed(player)[std::to_string(trinkle.value("id", 0))] = trinkle;
+    achievements::awardPlayer(player, achievements::kSetAssembled);
     return moor::roomProblem(player);
 }
 
@@ -248,6 +250,7 @@ std::string buy(Call& call, json& player) {
     }
     json trinkle = moor::newTrinkle(call.world, from, player["user"].value("id", 0), "stash");
     moor::stashed(player)[std::to_string(trinkle.value("id", 0))] = trinkle;
+    achievements::awardPlayer(player, achievements::kStorePurchase);
     return moor::roomProblem(player);
 }
 

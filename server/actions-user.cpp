@@ -1,5 +1,6 @@
 // Sign-up, log-in, the player fetch and the credit of store purchases.
 #include "protocol/reply.hpp"
+#include "server/achievements.hpp"
 #include "server/actions.hpp"
 #include "server/encoding.hpp"
 #include "server/moor.hpp"
@@ -25,7 +26,7 @@ nlohmann::json getUser(Call& call) {
     if (!players::signedInOn(*player, deviceId)) {
         return accountUnknown("This device is not signed in to that account");
     }
-    auto payload = ok(players::fullUserResult(*player));
+    auto payload = ok(players::fullUserResult(call.world, *player));
     payload["server_time"] = call.now;
     return payload;
 }
@@ -43,11 +44,11 @@ nlohmann::json createUser(Call& call) {
         // A sign-up sent again because its reply was lost gets the account it made.
         if (players::signedInOn(*taken, deviceId) &&
             taken->value("user", nlohmann::json::object()).value("user_name", "") == name) {
-            return ok(players::fullUserResult(*taken));
+            return ok(players::fullUserResult(call.world, *taken));
         }
         return refusal("That name is already taken. Try another");
     }
-    return ok(players::fullUserResult(players::create(call.world, name, deviceId)));
+    return ok(players::fullUserResult(call.world, players::create(call.world, name, deviceId)));
 }
 
 // The password arrives in URL-safe base64. One text for an unknown name and a wrong password,
@@ -63,7 +64,7 @@ nlohmann::json login(Call& call) {
         players::signIn(*player, deviceId);
         call.world.touch();
     }
-    return ok(players::fullUserResult(*player));
+    return ok(players::fullUserResult(call.world, *player));
 }
 
 // A purchase refusal: the client shows the `message` texts, not `error`. A final one tells the
@@ -110,20 +111,21 @@ nlohmann::json inappPurchase(Call& call) {
     }
     auto& credited = call.world.part("purchases")["credited"];
     if (credited.contains(transactionId)) {
-        auto payload = ok(players::fullUserResult(*player));
+        auto payload = ok(players::fullUserResult(call.world, *player));
         payload["message"] = nlohmann::json::array({"That purchase was already credited"});
         return payload;
     }
     int amount = products[productId].get<int>();
     auto& data = (*player)["user_data"];
     data["money_premium"] = data.value("money_premium", 0) + amount;
+    achievements::awardPlayer(*player, achievements::kStorePurchase);
     credited[transactionId] = {{"user_id", (*player)["user"].value("id", 0)},
                                {"product_id", productId},
                                {"amount", amount},
                                {"platform", call.param("platform")},
                                {"time", call.now}};
     call.world.touch();
-    auto payload = ok(players::fullUserResult(*player));
+    auto payload = ok(players::fullUserResult(call.world, *player));
     payload["message"] =
         nlohmann::json::array({"You got " + std::to_string(amount) + " Drossmoor Cash"});
     return payload;

@@ -74,11 +74,21 @@ void setStanding(nlohmann::json& player, const nlohmann::json* guild, const std:
     player["is_guild_officer"] = role == "officer";
 }
 
-void join(World& world, nlohmann::json& guild, nlohmann::json& player) {
+namespace {
+
+void countMembers(nlohmann::json& guild) {
+    guild["num_members"] = listOf(guild, "members").size();
+}
+
+}  // namespace
+
+void join(World& world, nlohmann::json& guild, nlohmann::json& player, std::int64_t now) {
     int id = player.at("user_data").value("id", 0);
     listOf(guild, "members").push_back({{"id", id}, {"role", "member"}});
     countMembers(guild);
     setStanding(player, &guild, "member");
+    note(guild, now, "memberjoin",
+         player["user_data"].value("user_name", "") + " joined the guild");
     // A player in a guild has no other application or invitation waiting.
     for (auto& [key, other] : world.part("guilds").items()) {
         for (const char* list : {"applications", "invites"}) {
@@ -90,8 +100,11 @@ void join(World& world, nlohmann::json& guild, nlohmann::json& player) {
     }
 }
 
-void countMembers(nlohmann::json& guild) {
-    guild["num_members"] = listOf(guild, "members").size();
+void dropMember(nlohmann::json& guild, int playerId, std::int64_t now, const std::string& text) {
+    eraseIf(listOf(guild, "members"),
+            [playerId](const nlohmann::json& member) { return member.value("id", 0) == playerId; });
+    countMembers(guild);
+    note(guild, now, "memberleave", text);
 }
 
 nlohmann::json activeJobs(World& world, int guildId) {

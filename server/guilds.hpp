@@ -35,14 +35,17 @@ std::string nameOf(World& world, int playerId);
 
 // The player's guild standing as every full player reply carries it; no guild clears it.
 void setStanding(nlohmann::json& player, const nlohmann::json* guild, const std::string& role);
-// Adds the player to the guild as a plain member, with the standing to match.
-void join(World& world, nlohmann::json& guild, nlohmann::json& player);
-void countMembers(nlohmann::json& guild);
+// Adds the player to the guild as a plain member, with the standing to match, and logs it.
+void join(World& world, nlohmann::json& guild, nlohmann::json& player, std::int64_t now);
+// Takes the player out of the guild's members and logs the note; the standing is the caller's.
+void dropMember(nlohmann::json& guild, int playerId, std::int64_t now, const std::string& text);
 
 // The guild's running jobs of the "guild_jobs" part: {id, monstertypeid, deadline}.
 nlohmann::json activeJobs(World& world, int guildId);
 
-// Writes a note of the type into the guild's activity log.
+// Writes a note of the type into the guild's activity log. Beside the content's
+// `register_notetypes` the log holds "memberjoin", "memberleave", "jobstart" and "jobhandin",
+// which only its unfiltered view shows.
 void note(nlohmann::json& guild, std::int64_t now, const std::string& notetype,
           const std::string& text);
 

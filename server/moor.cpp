@@ -71,7 +71,7 @@ nlohmann::json changePlayer(Call& call,
     }
     *player = std::move(changed);
     call.world.touch();
-    return ok(players::fullUserResult(*player));
+    return ok(players::fullUserResult(call.world, *player));
 }
 
 Action changing(std::string (*change)(Call&, nlohmann::json&)) {

@@ -64,6 +64,24 @@ int nextId(const nlohmann::json& users) {
     return highest + 1;
 }
 
+// The client's own test: the summary holds at least the trophies and sets the content asks.
+bool meetsBeginnerGoals(const nlohmann::json& player, const nlohmann::json& content) {
+    auto summary = player.find("summary");
+    if (summary == player.end() || !summary->is_object()) {
+        return false;
+    }
+    return summary->value("num_total", 0.0) >= content.value("beginner_mode_trophies", 0.0) &&
+           summary->value("num_sets", 0.0) >= content.value("beginner_mode_sets", 0.0);
+}
+
+void leaveBeginnerModeWhenReady(World& world, nlohmann::json& player) {
+    auto& data = player["user_data"];
+    if (data.value("mode", 0) == 0 && meetsBeginnerGoals(player, world.part("content"))) {
+        data["mode"] = 1;
+        world.touch();
+    }
+}
+
 }  // namespace
 
 nlohmann::json* find(World& world, std::string_view id) {
@@ -174,7 +192,8 @@ bool setPassword(nlohmann::json& player, std::string_view password) {
     return true;
 }
 
-nlohmann::json fullUserResult(const nlohmann::json& player) {
+nlohmann::json fullUserResult(World& world, nlohmann::json& player) {
+    leaveBeginnerModeWhenReady(world, player);
     nlohmann::json result = nlohmann::json::object();
     for (const char* member : kPublicMembers) {
         if (player.contains(member)) {

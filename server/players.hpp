@@ -34,8 +34,10 @@ bool passwordMatches(const nlohmann::json& player, std::string_view password);
 // hash could be made.
 bool setPassword(nlohmann::json& player, std::string_view password);
 
-// The reply data that carries the whole player.
-nlohmann::json fullUserResult(const nlohmann::json& player);
+// The reply data that carries the whole player. A beginner (`mode` 0 or absent) whose trophy
+// case meets the content's beginner goals turns full (`mode` 1) first, as the client expects
+// on its next fetch.
+nlohmann::json fullUserResult(World& world, nlohmann::json& player);
 
 int unreadCount(const nlohmann::json& player);
 

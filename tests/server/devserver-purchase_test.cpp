@@ -96,6 +96,8 @@ TEST_F(InappPurchaseServer, EachTransactionIsCreditedOnce) {
         ASSERT_EQ(reply["success"], 1) << reply.dump();
         EXPECT_EQ(reply["data"]["user_data"]["money_premium"], c.premium);
         EXPECT_EQ(reply["message"], json::array({c.message}));
+        EXPECT_EQ(reply["data"]["user_data"]["achievements"], json::array({"3"}))
+            << "a store purchase earns its achievement once";
     }
 }
 
