@@ -250,11 +250,11 @@ std::string OfferWall::start(const std::string& appId, const std::string& userId
     return randomHex(32);
 }
 
-void OfferWall::show() {
+void OfferWall::show(const std::string& playerName) {
     calls_.push_back({"show", {{"userId", userId_}}});
+    const std::string whose = playerName.empty() ? "you" : playerName;
     placeholder_.show("Offer wall",
-                      "Complete an offer to earn Cash. Offers of the wall show here for player " +
-                          (userId_.empty() ? std::string("(none)") : userId_) + ".",
+                      "Complete an offer to earn Cash. Offers for " + whose + " show here.",
                       nullptr);
 }
 

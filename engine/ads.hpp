@@ -165,12 +165,13 @@ class RevMob {
 };
 
 // The offer-wall plug-in: started for a player with the application id and the security token
-// (kept to itself), it hands back a credentials token; it opens its wall over the app.
+// (kept to itself), it hands back a credentials token; it opens its wall over the app, naming
+// the player as the game shows them.
 class OfferWall {
   public:
     std::string start(const std::string& appId, const std::string& userId,
                       const std::string& securityToken);
-    void show();
+    void show(const std::string& playerName);
     bool isShowing() const { return placeholder_.isShowing(); }
     bool startedWithToken(const std::string& token) const { return token == token_; }
 

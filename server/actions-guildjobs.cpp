@@ -18,8 +18,6 @@ namespace {
 
 using nlohmann::json;
 
-constexpr int kFullyResearched = 100;
-
 int idOf(const json& player) {
     return player.at("user_data").value("id", 0);
 }
@@ -115,7 +113,7 @@ void settle(json& job, std::int64_t now) {
 
 bool handsIn(const json& trinkle, const json& goal) {
     return goal.contains(std::to_string(trinkle.value("trinkletypeid", 0))) &&
-           trinkle.value("research", 0) < kFullyResearched;
+           trinkle.value("research", 0) < moor::kFullyResearched;
 }
 
 json jobView(World& world, const json& job, const json& player) {
@@ -200,7 +198,7 @@ std::string startJob(Call& call, json& player) {
     json taken = json::array();
     auto fits = [&](const json& trinkle) {
         return summon.contains(std::to_string(trinkle.value("trinkletypeid", 0))) &&
-               trinkle.value("research", 0) == kFullyResearched;
+               trinkle.value("research", 0) == moor::kFullyResearched;
     };
     std::string problem = takeTrinkles(player, moor::idList(call.param("trinkleids")), fits, taken);
     if (problem.empty()) {

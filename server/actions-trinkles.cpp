@@ -71,7 +71,8 @@ std::string swapRakkled(Call& call, json& player) {
     return moor::roomProblem(player);
 }
 
-// One trinkle of each component type of the set, equipped or stashed, becomes the set.
+// One trinkle of each component type of the set, equipped or stashed, becomes the set. Its
+// parts were researched, so the set is too, ready for the trophy case.
 std::string workbenchCombine(Call& call, json& player) {
     const json* set = nullptr;
     const auto& sets = call.world.part("content")["trinkle_sets"];
@@ -107,7 +108,8 @@ std::string workbenchCombine(Call& call, json& player) {
                  {"attack", moor::attackOf(parts)},
                  {"defense", moor::defenseOf(parts)},
                  {"rarity", 5},
-                 {"quality", 5}};
+                 {"quality", 5},
+                 {"research", moor::kFullyResearched}};
     json trinkle = moor::newTrinkle(call.world, made, player["user"].value("id", 0), "stash");
     trinkle["trinklesetid"] = set->value("id", 0);
     moor::stashed(player)[std::to_string(trinkle.value("id", 0))] = trinkle;
@@ -129,6 +131,41 @@ void eraseOwn(json& player, const std::string& id) {
     moor::stashed(player).erase(id);
 }
 
+constexpr int kTopRepairQuality = 5;
+
+// A research kit adds its share of research; a repair kit raises the quality one level, up to
+// the top a kit reaches, and gives the trinkle the life of its new quality.
+std::string applyKit(Call& call, bool research, json& target) {
+    if (research) {
+        if (target.value("research", 0) >= 100) {
+            return "That trinkle is fully researched";
+        }
+        int per = call.world.part("moor").value("research_per_kit", 50);
+        target["research"] = std::min(100, target.value("research", 0) + per);
+        return "";
+    }
+    int quality = target.value("quality", 1);
+    if (quality >= kTopRepairQuality) {
+        return "Trinkle cannot be upgraded past quality level 5 via Repair Kits.  To get higher "
+               "quality trinkle you've got to rakkle or steal it!";
+    }
+    int perQuality = call.world.part("content").value("life_per_quality", 10);
+    target["quality"] = quality + 1;
+    target["life"] = (quality + 1) * perQuality;
+    return "";
+}
+
+std::string useKit(Call& call, json& player, bool research) {
+    if (call.param("target_id") == call.param("id")) {
+        return "Choose a trinkle for that kit";
+    }
+    json* target = ownTrinkle(player, call.param("target_id"));
+    if (target == nullptr) {
+        return "Choose a trinkle for that kit";
+    }
+    return applyKit(call, research, *target);
+}
+
 // Energy tonics fill the energy; research and repair kits work on a trinkle.
 std::string workbenchInvoke(Call& call, json& player) {
     const auto& kits = call.world.part("moor").value("kits", json::object());
@@ -142,19 +179,9 @@ std::string workbenchInvoke(Call& call, json& player) {
         data["energy"] = data.value("energy_max", 10);
         moor::refreshEnergy(call.world, player, call.now);
     } else if (typeId == kits.value("research", -1) || typeId == kits.value("repair", -1)) {
-        if (call.param("target_id") == call.param("id")) {
-            return "Choose a trinkle for that kit";
-        }
-        json* target = ownTrinkle(player, call.param("target_id"));
-        if (target == nullptr) {
-            return "Choose a trinkle for that kit";
-        }
-        if (typeId == kits.value("research", -1)) {
-            int per = call.world.part("moor").value("research_per_kit", 50);
-            (*target)["research"] = std::min(100, target->value("research", 0) + per);
-        } else {
-            int perQuality = call.world.part("content").value("life_per_quality", 10);
-            (*target)["life"] = target->value("quality", 1) * perQuality;
+        if (auto problem = useKit(call, player, typeId == kits.value("research", -1));
+            !problem.empty()) {
+            return problem;
         }
     } else {
         return "That can't be used";
@@ -163,11 +190,16 @@ std::string workbenchInvoke(Call& call, json& player) {
     return "";
 }
 
+// The case's counts, and the average quality of the trophy's rarity with it.
 void countTrophy(json& player, const json& trinkle) {
     auto& summary = player["summary"];
     summary["num_total"] = summary.value("num_total", 0) + 1;
     auto rarity = std::to_string(trinkle.value("rarity", 1));
-    summary["num_rarity"][rarity] = summary["num_rarity"].value(rarity, 0) + 1;
+    const int before = summary["num_rarity"].value(rarity, 0);
+    summary["num_rarity"][rarity] = before + 1;
+    const double sum =
+        summary["ave_quality"].value(rarity, 0.0) * before + trinkle.value("quality", 1.0);
+    summary["ave_quality"][rarity] = sum / (before + 1);
     if (trinkle.contains("trinklesetid")) {
         summary["num_sets"] = summary.value("num_sets", 0) + 1;
     }
@@ -178,6 +210,9 @@ std::string trophyPut(Call& call, json& player) {
     json* trinkle = ownTrinkle(player, id);
     if (trinkle == nullptr) {
         return "You don't have that trinkle";
+    }
+    if (trinkle->value("research", 0) < moor::kFullyResearched) {
+        return "Item must be fully researched in order to add to your trophy case";
     }
     json trophy = *trinkle;
     trophy["location"] = "trophy";

@@ -14,6 +14,9 @@
 // to settle ("pending_fight") and trophy case ("trophy_case") stay on the server.
 namespace devserver::moor {
 
+// The research of a trinkle that is fully researched, as trophies and guild jobs want it.
+inline constexpr int kFullyResearched = 100;
+
 // The player the request is from: the account of `user_id` signed in on `device_id`.
 nlohmann::json* caller(Call& call);
 // The refusal for a request without such a player.

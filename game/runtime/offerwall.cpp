@@ -11,6 +11,7 @@
 #include "lib-debug.hpp"
 #include "runtime/exception-handler.hpp"
 #include "runtime/loose-record.hpp"
+#include "runtime/record.hpp"
 
 namespace offerwall {
 
@@ -60,7 +61,7 @@ void init_user_id(const std::string& userId) {
 
 void show() {
     print("Launching offer wall");
-    engine::ads::offerWall().show();
+    engine::ads::offerWall().show(user::face().stats.user_name);
 }
 
 void reset() {

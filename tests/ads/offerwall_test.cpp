@@ -5,6 +5,7 @@
 
 #include "engine/ads.hpp"
 #include "runtime/config-trinkle.hpp"
+#include "runtime/record.hpp"
 #include "tests/support/screen_fixture.hpp"
 
 namespace {
@@ -50,10 +51,15 @@ TEST_F(OfferWallLauncher, StartsOncePerIdAfterItsTimer) {
     EXPECT_TRUE(engine::ads::offerWall().startedWithToken("0123456789abcdef0123456789abcdef"));
 }
 
-TEST_F(OfferWallLauncher, ShowOpensTheWallOverTheApp) {
+TEST_F(OfferWallLauncher, ShowOpensTheWallOverTheAppForThePlayerByName) {
+    user::info = {{"data", {{"id", 3}, {"user_name", "mira"}}}};
+    offerwall::init_user_id("3");
+    harness().advance(100);
     offerwall::show();
     EXPECT_TRUE(engine::ads::offerWall().isShowing());
     EXPECT_NE(harness().findText("Offer wall"), nullptr);
+    EXPECT_NE(harness().findText("Complete an offer to earn Cash. Offers for mira show here."),
+              nullptr);
     harness().tap(harness().findText("X"));
     harness().advance(20);
     EXPECT_FALSE(engine::ads::offerWall().isShowing());

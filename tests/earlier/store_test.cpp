@@ -20,7 +20,7 @@ using nlohmann::json;
 using screens_test::awaitReplies;
 
 // mira has 1,250 gold and 15 cash; the store sells an Energy Tonic for 5 cash, Mud Tea for 200
-// gold and a free Peat Biscuit.
+// gold, a free Peat Biscuit, a Research Kit for 150 gold and a Repair Kit for 250 gold.
 class EarlierStore : public ::testing::Test, public testsupport::ScreenFixture {
   protected:
     EarlierStore() : ScreenFixture({.devServer = true}) {}
@@ -48,12 +48,13 @@ TEST_F(EarlierStore, ShowsTheBalancesAndEveryOfferWithItsKitPrice) {
     EXPECT_EQ(received("api/get_buyables"), 1);
     for (const char* text : {"Gold remaining:", "1,250", "Cash Remaining:", "Items for sale",
                              "Energy Tonic", "Tastes of peat.", "5 Cash", "Mud Tea", "200 Gold",
-                             "Peat Biscuit", "0 Gold", "Buy More", "Earn More", "General Store"}) {
+                             "Peat Biscuit", "0 Gold", "Research Kit", "150 Gold", "Repair Kit",
+                             "250 Gold", "Buy More", "Earn More", "General Store"}) {
         EXPECT_TRUE(showing(text)) << text;
     }
     EXPECT_EQ(harness().findText("1,250")->color(), cl_goodthings.color(255));
     EXPECT_EQ(harness().findText("0")->color(), cl_badthings.color(255));
-    EXPECT_EQ(images("images/buttons/list_detail_UP.png").size(), 3u) << "a visible buy control";
+    EXPECT_EQ(images("images/buttons/list_detail_UP.png").size(), 5u) << "a visible buy control";
 }
 
 TEST_F(EarlierStore, OnlyARowsRightEndBuysAndTheStoreReopensWithTheNewBalance) {

@@ -19,7 +19,7 @@ using nlohmann::json;
 using screens_test::awaitReplies;
 
 // mira has 1,250 gold and 15 cash; the store sells an Energy Tonic for 5 cash, Mud Tea for 200
-// gold and a free Peat Biscuit.
+// gold, a free Peat Biscuit, a Research Kit for 150 gold and a Repair Kit for 250 gold.
 class Store : public ::testing::Test, public testsupport::ScreenFixture {
   protected:
     Store() : ScreenFixture({.devServer = true}) { GamePages::registerScreens(); }
@@ -38,13 +38,14 @@ class Store : public ::testing::Test, public testsupport::ScreenFixture {
 TEST_F(Store, ShowsTheBalancesAndEveryOfferWithItsPrice) {
     visit();
     EXPECT_EQ(received("api/get_buyables"), 1);
-    for (const char* text : {"Gold remaining:", "1,250", "Cash Remaining:", "15", "Items for sale",
-                             "Energy Tonic", "Tastes of peat.", "5 Cash", "Mud Tea", "200 Gold",
-                             "Peat Biscuit", "Free!", "Buy More", "Earn More"}) {
+    for (const char* text :
+         {"Gold remaining:", "1,250", "Cash Remaining:", "15", "Items for sale", "Energy Tonic",
+          "Tastes of peat.", "5 Cash", "Mud Tea", "200 Gold", "Peat Biscuit", "Free!",
+          "Research Kit", "150 Gold", "Repair Kit", "250 Gold", "Buy More", "Earn More"}) {
         EXPECT_TRUE(showing(text)) << text;
     }
     EXPECT_EQ(harness().findText("1,250")->color(), cl_green.color(255));
-    EXPECT_EQ(images("images/icons/store_icon.png").size(), 3u);
+    EXPECT_EQ(images("images/icons/store_icon.png").size(), 5u);
 }
 
 TEST_F(Store, ATapBuysAtOnceAndTheNoticeStaysOnTheReopenedStore) {

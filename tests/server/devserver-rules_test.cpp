@@ -1,5 +1,6 @@
 // The development server's game rules: a beginner leaving beginner mode once the trophy case
-// meets the content's goals, and the achievements each deed earns once.
+// meets the content's goals, the trophy case's summary, and the achievements each deed earns
+// once.
 #include "server/devserver.hpp"
 
 #include <gtest/gtest.h>
@@ -72,6 +73,15 @@ TEST(BeginnerMode, TheTrophyThatMeetsTheGoalTurnsThePlayerFullInItsReply) {
     ASSERT_EQ(put["success"], 1) << put.dump();
     EXPECT_EQ(put["data"]["user_data"]["mode"], 1);
     EXPECT_EQ(run.payload("api/get_user", {})["data"]["user_data"]["mode"], 1) << "and stays full";
+}
+
+TEST(TrophyCase, ATrophyCountsIntoItsRarityAndItsAverageQuality) {
+    testsupport::DevServerRun run(
+        worldWithMira({{"summary", {{"num_rarity", {{"2", 1}}}, {"ave_quality", {{"2", 4}}}}}}));
+    json put = run.payload("api/trophy_put", {{"usertrinkles", "102"}});  // rarity 2, quality 2
+    ASSERT_EQ(put["success"], 1) << put.dump();
+    EXPECT_EQ(put["data"]["summary"]["num_rarity"]["2"], 2);
+    EXPECT_EQ(put["data"]["summary"]["ave_quality"]["2"], 3.0);
 }
 
 json achievementsOf(const testsupport::DevServerRun& run) {

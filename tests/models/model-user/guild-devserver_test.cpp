@@ -226,14 +226,14 @@ const Step session[] = {
      {{"rarity", "2"}},
      "",
      [](const json& data) { EXPECT_EQ(data["leaders"][0]["strength"], 6); }},
-    {mira, "api/trophy_put", {{"usertrinkles", "103"}}, "", none},
-    {mira, "api/featured_trophy_add", {{"usertrinkles", "103"}}, "", none},
+    {mira, "api/trophy_put", {{"usertrinkles", "102"}}, "", none},
+    {mira, "api/featured_trophy_add", {{"usertrinkles", "102"}}, "", none},
     {mira,
      "api/trophies",
      {},
      "",
      [](const json& data) {
-         EXPECT_EQ(ids(data["trophies"]), (std::vector<int>{103}));
+         EXPECT_EQ(ids(data["trophies"]), (std::vector<int>{102}));
          EXPECT_EQ(data["summary"]["num_total"], 1);
      }},
     {mira,
@@ -245,7 +245,7 @@ const Step session[] = {
      "api/featured_trophies_get",
      {{"id", "1"}},
      "",
-     [](const json& data) { EXPECT_EQ(ids(data["featured_trinkles"]), (std::vector<int>{103})); }},
+     [](const json& data) { EXPECT_EQ(ids(data["featured_trinkles"]), (std::vector<int>{102})); }},
     {tomas,
      "api/featured_trophies_get",
      {},
