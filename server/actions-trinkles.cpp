@@ -71,6 +71,20 @@ std::string swapRakkled(Call& call, json& player) {
     return moor::roomProblem(player);
 }
 
+// Takes one trinkle of the type, equipped or stashed, into the parts; false when there is none.
+bool takePart(json& player, const std::string& typeId, json& parts) {
+    for (json* map : {&moor::equipped(player), &moor::stashed(player)}) {
+        for (auto it = map->begin(); it != map->end(); ++it) {
+            if (std::to_string((*it).value("trinkletypeid", 0)) == typeId) {
+                parts[it.key()] = *it;
+                map->erase(it);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 // One trinkle of each component type of the set, equipped or stashed, becomes the set. Its
 // parts were researched, so the set is too, ready for the trophy case.
 std::string workbenchCombine(Call& call, json& player) {
@@ -86,23 +100,12 @@ std::string workbenchCombine(Call& call, json& player) {
     }
     json parts = json::object();
     for (const auto& typeId : moor::idList(set->value("components", ""))) {
-        bool found = false;
-        for (json* map : {&moor::equipped(player), &moor::stashed(player)}) {
-            for (auto it = map->begin(); !found && it != map->end(); ++it) {
-                if (std::to_string((*it).value("trinkletypeid", 0)) == typeId &&
-                    !parts.contains(it.key())) {
-                    parts[it.key()] = *it;
-                    map->erase(it);
-                    found = true;
-                    break;
-                }
-            }
-        }
-        if (!found) {
+        if (!takePart(player, typeId, parts)) {
             return "You don't have every part of that set";
         }
     }
-    json made = {{"trinkletypeid", 0},
+    const json& setTypes = call.world.part("moor").value("set_types", json::object());
+    json made = {{"trinkletypeid", setTypes.value(call.param("trinkleset"), 0)},
                  {"name", set->value("name", "")},
                  {"type", "Set"},
                  {"attack", moor::attackOf(parts)},

@@ -13,6 +13,8 @@
 #include "runtime/config-trinkle.hpp"
 #include "runtime/loose-record.hpp"
 #include "runtime/pages.hpp"
+#include "runtime/record.hpp"
+#include "runtime/records/content.hpp"
 #include "runtime/registry.hpp"
 #include "tests/screens/app_screens.hpp"
 
@@ -189,13 +191,32 @@ TEST_F(Settings, ARefusedChangeShowsTheErrorAndPutsTheSwitchBack) {
     EXPECT_EQ(field(globalRegistry.globalTempData, "notification_options"), json({"direct_push"}));
 }
 
-TEST_F(Settings, ADescribedTypeTogglesItsRibbonAndAnUndescribedOneTakesNoTap) {
+// The development content describes every type it lists; a tap on a label shows the words, and a
+// second tap takes them away.
+TEST_F(Settings, EveryTypeOfTheContentTogglesItsDescription) {
+    const records::ContentFace content = records::readContentFace(GameContent::info);
+    ASSERT_FALSE(content.message_types.empty());
+    for (const std::string& type : content.message_types) {
+        SCOPED_TRACE(type);
+        const auto description = content.message_type_descriptions.find(type);
+        ASSERT_NE(description, content.message_type_descriptions.end());
+        screens_test::tapInList(*this, harness().findText(type));
+        EXPECT_TRUE(showing(description->second));
+        screens_test::tapInList(*this, harness().findText(type));
+        EXPECT_FALSE(showing(description->second));
+    }
+}
+
+TEST_F(Settings, AnUndescribedTypeTakesNoTap) {
+    GameContent::info["message_type_descriptions"].erase("broadcast");
+    open("settings");
     screens_test::tapInList(*this, harness().findText("direct"));
     EXPECT_TRUE(showing("Messages from other players"));
     screens_test::tapInList(*this, harness().findText("direct"));
     EXPECT_FALSE(showing("Messages from other players"));
     screens_test::tapInList(*this, harness().findText("broadcast"));
     EXPECT_FALSE(showing("Messages from other players"));
+    EXPECT_FALSE(showing("News for everyone on the moor"));
 }
 
 }  // namespace

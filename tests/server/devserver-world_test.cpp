@@ -1,14 +1,17 @@
 // The development world as seeded: every trinkle a player can come by has its type row, every
-// message type its description, and the store's kits work at the workbench.
+// message type its description, and the store's kits work at the workbench. The showcase world
+// laid over the seeds adds a player at each stage of the game.
 #include "server/devserver.hpp"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <filesystem>
 #include <set>
 #include <string>
 
 #include "tests/support/devserver_run.hpp"
+#include "tests/support/paths.hpp"
 
 namespace {
 
@@ -17,15 +20,16 @@ using nlohmann::json;
 using Step = testsupport::SessionStep;
 using testsupport::noCheck;
 
+json worldOf(const testsupport::DevServerRun& run) {
+    httplib::Client client("127.0.0.1", run.port());
+    auto result = client.Get("/_control/world", run.controlHeaders());
+    EXPECT_TRUE(result);
+    return result ? json::parse(result->body, nullptr, false) : json();
+}
+
 class SeededWorld : public ::testing::Test {
   protected:
-    json world() {
-        httplib::Client client("127.0.0.1", run.port());
-        auto result = client.Get("/_control/world", run.controlHeaders());
-        EXPECT_TRUE(result);
-        return result ? json::parse(result->body, nullptr, false) : json();
-    }
-
+    json world() { return worldOf(run); }
     testsupport::DevServerRun run;
 };
 
@@ -48,6 +52,9 @@ std::set<int> typesPlayersComeBy(const json& world) {
     for (const auto& [kit, id] : moor["kits"].items()) {
         ids.insert(id.get<int>());
     }
+    for (const auto& [set, id] : moor["set_types"].items()) {
+        ids.insert(id.get<int>());
+    }
     for (const json& offer : world["content"]["buyables"]) {
         ids.insert(offer["id"].get<int>());
     }
@@ -55,9 +62,7 @@ std::set<int> typesPlayersComeBy(const json& world) {
         for (const char* place : {"user_items_equipped", "user_items_stashed", "trophy_case"}) {
             const json held = player.value(place, json::object());
             for (const auto& [key, trinkle] : held.items()) {
-                if (!trinkle.contains("trinklesetid")) {
-                    addTypeOf(ids, trinkle);
-                }
+                addTypeOf(ids, trinkle);
             }
         }
     }
@@ -72,20 +77,24 @@ std::set<int> typesPlayersComeBy(const json& world) {
     return ids;
 }
 
-TEST_F(SeededWorld, EveryTrinkleAPlayerCanComeByHasItsTypeRow) {
-    const json seed = world();
+void expectTypeRowsFor(const testsupport::DevServerRun& run) {
+    const json world = worldOf(run);
     std::set<int> rows;
-    for (const json& row : seed["content"]["trinkle_types"]) {
+    for (const json& row : world["content"]["trinkle_types"]) {
         rows.insert(row["id"].get<int>());
     }
-    const std::set<int> needed = typesPlayersComeBy(seed);
-    EXPECT_GT(needed.size(), 8u) << "the walk found the seed's trinkles";
+    const std::set<int> needed = typesPlayersComeBy(world);
+    EXPECT_GT(needed.size(), 8u) << "the walk found the world's trinkles";
     for (int id : needed) {
         EXPECT_TRUE(rows.contains(id)) << "type " << id << " has no row";
         const json reply =
             run.payload("api/get_trinkletype", {{"trinkletype_id", std::to_string(id)}});
         EXPECT_EQ(reply["success"], 1) << "type " << id;
     }
+}
+
+TEST_F(SeededWorld, EveryTrinkleAPlayerCanComeByHasItsTypeRow) {
+    expectTypeRowsFor(run);
 }
 
 struct PlayerStep {
@@ -178,7 +187,12 @@ const Step kitSession[] = {
          EXPECT_FALSE(data["user_items_stashed"].contains("5001"));
      }},
     // The Wanderer's Kit set (5002) is made at quality 5, past what a repair kit reaches.
-    {"api/workbench_combine", {{"trinkleset", "1"}}, "", noCheck},
+    {"api/workbench_combine",
+     {{"trinkleset", "1"}},
+     "",
+     [](const json& data) {
+         EXPECT_EQ(data["user_items_stashed"]["5002"]["trinkletypeid"], 40001) << "its type row";
+     }},
     {"api/buy", {{"id", "20001"}}, "", noCheck},
     {"api/workbench_invoke",
      {{"id", "5003"}, {"target_id", "5002"}},
@@ -196,6 +210,91 @@ TEST_F(SeededWorld, KitsBoughtAtTheStoreResearchAndRepairAtTheWorkbench) {
         SCOPED_TRACE(std::string(step.action) + " " + json(step.params).dump());
         testsupport::expectOutcome(run.payload(step.action, step.params), step.refusal, step.check);
     }
+}
+
+// The showcase world, copied aside so that what the tests change never reaches the repository.
+std::string showcaseCopy() {
+    const std::string dir = testsupport::freshDir("showcase") + "/world";
+    std::filesystem::copy(testsupport::sourceDir() + "/server/showcase", dir);
+    return dir;
+}
+
+class ShowcaseWorld : public ::testing::Test {
+  protected:
+    json as(const std::string& player, const std::string& action, protocol::Params params = {}) {
+        const std::string device = "drossmoor-dev-device" + (player == "1" ? "" : "-" + player);
+        return run.payload(action, std::move(params), player, device);
+    }
+
+    testsupport::DevServerRun seed;
+    testsupport::DevServerRun run{showcaseCopy()};
+};
+
+TEST_F(ShowcaseWorld, KeepsTheSeedsPlayersAndTheirMessagesAsTheyAre) {
+    const json seeded = worldOf(seed);
+    const json shown = worldOf(run);
+    for (const auto& [id, player] : seeded["users"].items()) {
+        EXPECT_EQ(shown["users"][id], player) << "player " << id;
+    }
+    for (std::size_t i = 0; i < seeded["social"]["messages"].size(); ++i) {
+        EXPECT_EQ(shown["social"]["messages"][i], seeded["social"]["messages"][i]);
+    }
+    EXPECT_EQ(shown["guild_jobs"]["1"], seeded["guild_jobs"]["1"]);
+    json fogwardens = shown["guilds"]["1"];
+    fogwardens.erase("applications");
+    fogwardens.erase("invites");
+    EXPECT_EQ(fogwardens, seeded["guilds"]["1"]);
+}
+
+TEST_F(ShowcaseWorld, EveryTrinkleItsPlayersHoldHasItsTypeRow) {
+    expectTypeRowsFor(run);
+}
+
+// wren holds one trophy fewer than beginner mode asks for, and the fully researched key to add.
+TEST_F(ShowcaseWorld, TheBeginnerIsOneTrophyShortOfTheGoals) {
+    const json content = as("3", "api/get_content")["data"];
+    const json wren = as("3", "api/get_user")["data"];
+    EXPECT_EQ(wren["user_data"]["mode"], 0);
+    EXPECT_EQ(wren["summary"]["num_total"], content["beginner_mode_trophies"].get<int>() - 1);
+    EXPECT_GE(wren["summary"]["num_sets"], content["beginner_mode_sets"]);
+    const json added = as("3", "api/trophy_put", {{"usertrinkles", "307"}})["data"];
+    EXPECT_EQ(added["summary"]["num_total"], content["beginner_mode_trophies"]);
+}
+
+// odile is in full mode with a trade each way, unread messages and kits in her duffle bag; the
+// counts the seed carries are those the server keeps when her records change.
+TEST_F(ShowcaseWorld, TheFullModePlayerHasTradesMessagesAndKits) {
+    const json odile = as("4", "api/get_user")["data"];
+    EXPECT_EQ(odile["user_data"]["mode"], 1);
+    EXPECT_EQ(odile["user_trades"]["inbox"].size(), 1u);
+    EXPECT_EQ(odile["user_trades"]["outbox"].size(), 1u);
+    const json unread = json::array({{{"type", "direct"}, {"num", 1}},
+                                     {{"type", "guildinvite"}, {"num", 1}},
+                                     {{"type", "tradepropose"}, {"num", 1}}});
+    EXPECT_EQ(odile["unread_messages"], unread);
+    const json messaged =
+        as("4", "api/send_message", {{"target_id", "3"}, {"msg", "Good luck"}})["data"];
+    EXPECT_EQ(messaged["user_trades"], odile["user_trades"]);
+    EXPECT_EQ(messaged["unread_messages"], unread);
+    const json after =
+        as("4", "api/workbench_invoke", {{"id", "404"}, {"target_id", "403"}})["data"];
+    EXPECT_EQ(after["user_items_equipped"]["403"]["research"], 100);
+}
+
+// tomas leads the Fogwardens: bram's application, odile's invitation, a warehouse and jobs.
+TEST_F(ShowcaseWorld, TheGuildMasterHasApplicationsAWarehouseAndJobs) {
+    const json admissions = as("2", "api/guild_solicitations", {{"guildid", "1"}})["data"];
+    EXPECT_EQ(admissions["applys"][0]["sourcename"], "bram");
+    EXPECT_EQ(admissions["invites"][0]["targetname"], "odile");
+    const json applied = as("5", "api/guild_usersolicitations")["data"];
+    EXPECT_EQ(applied["applys"][0]["guildname"], "Fogwardens");
+    const json world = worldOf(run);
+    EXPECT_FALSE(world["guilds"]["1"]["warehouse"].empty());
+    std::set<std::string> statuses;
+    for (const auto& [id, job] : world["guild_jobs"].items()) {
+        statuses.insert(job["status"].get<std::string>());
+    }
+    EXPECT_EQ(statuses, (std::set<std::string>{"active", "complete"}));
 }
 
 }  // namespace
