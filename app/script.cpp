@@ -5,8 +5,10 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -28,6 +30,8 @@ const char* const kScriptHelp =
     "  sleep MS           let MS milliseconds pass\n"
     "  tap text TEXT | tap image PATH | tap at X Y\n"
     "                     press and release on the front-most such object (or point)\n"
+    "  tap image PATH beside text TEXT\n"
+    "                     the same on the front-most such image level with the text\n"
     "  drag X1 Y1 X2 Y2   press at the first point, move to the second and release there\n"
     "  type TEXT          typed into the control that holds the keyboard\n"
     "  open PAGE [JSON]   opens the page with the params record, as a link into the game would\n"
@@ -66,15 +70,35 @@ bool matches(const display::Object& object, const std::string& what, const std::
     return what == "image" && image != nullptr && image->path() == value;
 }
 
-// Front-most last in drawing order, so the last match is the one a finger would reach.
-display::ObjectPtr findFrontMost(const std::string& what, const std::string& value) {
+// Front-most last in drawing order, so the last match is the one a finger would reach; with a
+// level given, only objects whose height spans it.
+display::ObjectPtr findFrontMost(const std::string& what, const std::string& value,
+                                 std::optional<double> level = std::nullopt) {
     display::ObjectPtr found;
     for (const auto& object : onShow()) {
-        if (object->effectiveAlpha() > 0 && matches(*object, what, value)) {
+        auto bounds = object->contentBounds();
+        bool onLevel = !level || (bounds.yMin <= *level && *level <= bounds.yMax);
+        if (object->effectiveAlpha() > 0 && onLevel && matches(*object, what, value)) {
             found = object;
         }
     }
     return found;
+}
+
+// What a tap command aims at: "PATH beside text TEXT" picks, out of the rows of a list, the
+// button on the row of that text.
+display::ObjectPtr findTarget(const std::string& what, const std::string& rest) {
+    constexpr std::string_view kBeside = " beside text ";
+    auto split = rest.find(kBeside);
+    if (split == std::string::npos) {
+        return findFrontMost(what, rest);
+    }
+    auto anchor = findFrontMost("text", rest.substr(split + kBeside.size()));
+    if (!anchor) {
+        return nullptr;
+    }
+    auto bounds = anchor->contentBounds();
+    return findFrontMost(what, rest.substr(0, split), (bounds.yMin + bounds.yMax) / 2);
 }
 
 bool pageOnShow(const std::string& name) {
@@ -187,7 +211,7 @@ bool Script::runOne(const Command& command, double nowMs) {
         double x = 0, y = 0;
         if (command.what == "at") {
             std::istringstream(command.rest) >> x >> y;
-        } else if (auto object = findFrontMost(command.what, command.rest)) {
+        } else if (auto object = findTarget(command.what, command.rest)) {
             auto b = object->contentBounds();
             x = (b.xMin + b.xMax) / 2;
             y = (b.yMin + b.yMax) / 2;

@@ -35,17 +35,6 @@ class GuildRoomsWalk : public ::testing::Test,
     }
 };
 
-const std::string kDeposit =
-    "tap image images/buttons/safe_UP.png\n"
-    "wait page guild_bank\n"
-    "wait text Withdraw\n"
-    "tap text Deposit\n"
-    "wait text Give Gold to [LAMP]\n"
-    "sleep 300\n"
-    "tap at 160 171\n"
-    "key backspace\n"
-    "type 1500\n";
-
 const std::string kMoveLantern =
     "open home\n"
     "wait text Moth Lantern\n"
@@ -65,7 +54,8 @@ const std::string kMoveLantern =
 TEST_F(GuildRoomsWalk, AFounderBanksGoldStocksTheWarehouseAndFindsTheSale) {
     ASSERT_EQ(
         play("rooms", testsupport::signUpScript("wrenkeeper", testsupport::Welcome::Closed) +
-                          guildwalk::foundLamplighters() + kDeposit + shot("guild-bank-deposit") +
+                          guildwalk::foundLamplighters() + guildwalk::fillLampDeposit("1500") +
+                          shot("guild-bank-deposit") +
                           "tap text Deposit\n"
                           "wait text 1,500\n" +
                           shot("guild-bank") + kMoveLantern + shot("guild-warehouse-manager") +

@@ -1,4 +1,5 @@
-// What the guild walks share: a new player who can found a guild, and the script that founds it.
+// What the guild walks share: a new player who can found a guild, the script that founds it and
+// the one that fills in a deposit into its bank.
 #pragma once
 
 #include <string>
@@ -30,11 +31,10 @@ inline nlohmann::json newFounder(bool fullMode = false) {
                 {"life", 20}}}}}};
 }
 
-// From any page: the guild list's "Start One!", the form filled in for "Lamplighters [LAMP]" and
-// sent, then the hall of the new guild; beforeSubmit runs on the filled-in form.
-inline std::string foundLamplighters(const std::string& beforeSubmit = "") {
-    return "open guild_list\n"
-           "wait text Start One!\n"
+// On the guild list: its "Start One!", the form filled in for "Lamplighters [LAMP]" and sent,
+// then the hall of the new guild; beforeSubmit runs on the filled-in form.
+inline std::string startLamplighters(const std::string& beforeSubmit = "") {
+    return "wait text Start One!\n"
            "tap text Start One!\n"
            "wait text Create a Guild\n"
            "sleep 300\n"
@@ -45,6 +45,25 @@ inline std::string foundLamplighters(const std::string& beforeSubmit = "") {
            beforeSubmit +
            "tap text Submit\n"
            "wait text Lamplighters [LAMP]\n";
+}
+
+// From any page: the guild list opened, then startLamplighters.
+inline std::string foundLamplighters(const std::string& beforeSubmit = "") {
+    return "open guild_list\n" + startLamplighters(beforeSubmit);
+}
+
+// From the hall of [LAMP]: its bank's deposit form filled in with the amount, not yet sent.
+inline std::string fillLampDeposit(const std::string& amount) {
+    return "tap image images/buttons/safe_UP.png\n"
+           "wait page guild_bank\n"
+           "wait text Withdraw\n"
+           "tap text Deposit\n"
+           "wait text Give Gold to [LAMP]\n"
+           "sleep 300\n"
+           "tap at 160 171\n"
+           "key backspace\n"
+           "type " +
+           amount + "\n";
 }
 
 }  // namespace guildwalk
