@@ -65,8 +65,8 @@ inline const ReplyFault kReplyFaults[] = {
     {"RecordMissing", "kind=missing"},
 };
 
-// The texts of an absent value, wherever they sit in a text on show.
-inline const char* const kAbsentWords[] = {"nil", "null", "NaN"};
+// The texts of an absent or unbounded value, wherever they sit in a text on show.
+inline const char* const kAbsentWords[] = {"nil", "null", "NaN", "inf"};
 
 inline bool spellsAbsence(const std::string& text) {
     for (const char* word : kAbsentWords) {

@@ -7,8 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <regex>
+#include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "kit/lib-game-utils.hpp"
@@ -17,6 +18,7 @@
 #include "runtime/registry.hpp"
 #include "screens/screens.hpp"
 #include "tests/models/model-user/account_form.hpp"
+#include "tests/screens/fetch_faults.hpp"
 #include "tests/support/screen_fixture.hpp"
 
 namespace {
@@ -109,15 +111,37 @@ class HostileRecord : public ::testing::Test, public testsupport::ScreenFixture 
 
     // No internal text, and every number shown within what an amount may hold.
     void expectSaneTexts() const {
-        static const std::regex internal(R"(\bnil\b|table:|\bnull\b|\bNaN\b|\binf\b)");
-        static const std::regex number(R"(-?[0-9][0-9,]*(\.[0-9]+)?(e[+-]?[0-9]+)?)");
         for (const std::string& text : shownTexts()) {
-            EXPECT_FALSE(std::regex_search(text, internal)) << text;
-            for (std::sregex_iterator it(text.begin(), text.end(), number), end; it != end; ++it) {
-                std::string digits = std::regex_replace(it->str(), std::regex(","), "");
-                EXPECT_LE(std::abs(std::stod(digits)), 9.0072e15) << text;
+            EXPECT_FALSE(fetch_faults::spellsAbsence(text)) << text;
+            EXPECT_EQ(text.find("table:"), std::string::npos) << text;
+            for (const std::string& number : numbersIn(text)) {
+                EXPECT_LE(std::abs(std::strtod(number.c_str(), nullptr)), 9.0072e15) << text;
             }
         }
+    }
+
+    // The runs of digits, signs, points and exponents in the text, without thousands commas.
+    static std::vector<std::string> numbersIn(const std::string& text) {
+        std::vector<std::string> numbers;
+        std::string run;
+        auto flush = [&] {
+            if (run.find_first_of("0123456789") != std::string::npos) {
+                numbers.push_back(run);
+            }
+            run.clear();
+        };
+        for (char c : text) {
+            if (c == ',') {
+                continue;
+            }
+            if (std::string_view("0123456789.+-e").find(c) == std::string_view::npos) {
+                flush();
+            } else {
+                run += c;
+            }
+        }
+        flush();
+        return numbers;
     }
 };
 
