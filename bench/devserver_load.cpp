@@ -63,16 +63,16 @@ class TrivialServer {
 
 // The shipped starting world with player 1 given energy for a few million searches.
 std::string energeticSeed(const fs::path& root) {
-    fs::path seed = root / "seed";
-    fs::create_directories(seed);
-    fs::copy(devserver::World::shippedSeedDir(), seed,
+    fs::path start = root / "start";
+    fs::create_directories(start);
+    fs::copy(devserver::World::shippedSeedDir(), start,
              fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    std::ifstream in(seed / "users.json");
+    std::ifstream in(start / "users.json");
     auto users = nlohmann::json::parse(in);
     users["1"]["user_data"]["energy"] = 1e7;
     users["1"]["user_data"]["energy_max"] = 1e7;
-    std::ofstream(seed / "users.json") << users.dump(2);
-    return seed.string();
+    std::ofstream(start / "users.json") << users.dump(2);
+    return start.string();
 }
 
 struct Servers {

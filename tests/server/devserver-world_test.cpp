@@ -1,6 +1,6 @@
-// The development world as seeded: every trinkle a player can come by has its type row, every
+// The development world as shipped: every trinkle a player can come by has its type row, every
 // message type its description, and the store's kits work at the workbench. The showcase world
-// laid over the seeds adds a player at each stage of the game.
+// laid over it adds a player at each stage of the game.
 #include "server/devserver.hpp"
 
 #include <gtest/gtest.h>
@@ -37,7 +37,7 @@ void addTypeOf(std::set<int>& ids, const json& trinkle) {
     ids.insert(trinkle.value("trinkletypeid", trinkle.value("id", 0)));
 }
 
-// The types of what a player can find, meet, buy or already hold in the seed.
+// The types of what a player can find, meet, buy or already hold in the world.
 std::set<int> typesPlayersComeBy(const json& world) {
     std::set<int> ids;
     const json& moor = world["moor"];
