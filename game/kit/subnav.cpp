@@ -1,6 +1,7 @@
 #include "kit/subnav.hpp"
 
 #include "kit/buttons.hpp"
+#include "kit/fit-text.hpp"
 #include "kit/rarity.hpp"
 #include "runtime/config-trinkle.hpp"
 #include "runtime/general-utils.hpp"
@@ -76,22 +77,32 @@ struct HillHolder {
     const char* key;
     const char* label;
     const ColorTriple* colour;
-    double x;
 };
 
-void addHolder(display::Group& strip, const HillHolder& holder, const nlohmann::json& king) {
+// Holders get equal columns of the game width; a long name must not reach the next label.
+constexpr double kHolderInset = 6;
+constexpr double kHolderGap = 3;
+constexpr double kHolderNameFloor = 9;
+constexpr double kHolderNameWidth = 100;
+
+void addHolder(display::Group& strip, std::size_t column, const HillHolder& holder,
+               const nlohmann::json& king) {
     auto group = display::newGroup(&strip);
     // The line's top 15 below the strip's top, under the title as the swatches are.
     constexpr double kLine = 15 + 12;
-    auto label = leftText(holder.label, holder.x, kLine, 15, false, cl_infotext, std::nullopt,
-                          TextOptions{.font = "Miso"});
+    const double columnWidth = gameWidth() / 3;
+    const double left = static_cast<double>(column) * columnWidth + scale320(kHolderInset);
+    auto label = leftText(holder.label, scale320(left, true), kLine, 15, false, cl_infotext,
+                          std::nullopt, TextOptions{.font = "Miso"});
     group->insert(label);
-    // The name follows the label's estimated width, as text fitting estimates it.
-    double labelWidth = static_cast<double>(std::string_view(holder.label).size()) * 15 *
-                        num(field(overall_config, "character_width_multiple"), 0.6);
-    double nameX = holder.x + labelWidth + 3;
-    group->insert(leftText(field(king, "user_name"), nameX, kLine, 15, false, *holder.colour, 100,
-                           TextOptions{.font = "Miso-Bold"}));
+    const double nameX = left + label->contentWidth() + scale320(kHolderGap);
+    auto name = leftText(field(king, "user_name"), scale320(nameX, true), kLine, 15, false,
+                         *holder.colour, std::nullopt, TextOptions{.font = "Miso-Bold"});
+    const double columnRight = static_cast<double>(column + 1) * columnWidth;
+    const double room =
+        std::min(scale320(kHolderNameWidth), columnRight - scale320(kHolderGap) - nameX);
+    FitText(*name, room, scale320(kHolderNameFloor));
+    group->insert(name);
     group->addEventListener("tap", [id = field(king, "id")](const display::TouchEvent&) {
         openWith("opponent_detail", {{"opponent_id", id}, {"mode", "scouting"}});
         return true;
@@ -115,6 +126,13 @@ std::vector<SubnavEntry> SubnavEntries(const std::vector<UserUtils::SubnavLink>&
 const std::vector<int>& SubnavRarities() {
     static const std::vector<int> tiers = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 14, 15};
     return tiers;
+}
+
+void KeepAboveSubnav(display::Object& strip, const display::Object& subnav) {
+    const double overlap = strip.contentBounds().yMax - subnav.contentBounds().yMin;
+    if (overlap > 0) {
+        strip.setPosition(strip.x(), strip.y() - overlap);
+    }
 }
 
 GroupPtr SubnavInit(bool framed) {
@@ -188,15 +206,14 @@ GroupPtr GetRaritySubnav(const std::string& page, const std::optional<std::strin
 }
 
 GroupPtr GetHillKingSubnav() {
-    static const HillHolder holders[] = {{"hour", "Hour:", &cl_red, 10},
-                                         {"day", "Day:", &cl_blue, 109},
-                                         {"alltime", "All-Time:", &cl_green, 200}};
+    static const HillHolder holders[] = {
+        {"hour", "Hour:", &cl_red}, {"day", "Day:", &cl_blue}, {"alltime", "All-Time:", &cl_green}};
     auto strip = SubnavInit();
     const auto& kings = field(user::info, "hill_kings");
-    for (const HillHolder& holder : holders) {
-        const auto& king = field(kings, holder.key);
+    for (std::size_t column = 0; column < std::size(holders); ++column) {
+        const auto& king = field(kings, holders[column].key);
         if (king.is_object()) {
-            addHolder(*strip, holder, king);
+            addHolder(*strip, column, holders[column], king);
         }
     }
     SubnavChrome(*strip, "KING OF THE HILL");

@@ -177,4 +177,41 @@ TEST(HillKingSubnav, ShowsTheKnownHoldersAndScoutsThem) {
     EXPECT_EQ(field(*screen.visits[0].params, "mode"), "scouting");
 }
 
+TEST(HillKingSubnav, EachNameStaysInItsColumnBeforeTheNextLabel) {
+    struct Case {
+        const char* name;
+        bool whole;  // shown as it is, at its size
+    };
+    const Case cases[] = {
+        {"orla", true},
+        {"Brannockshire", false},
+        {"WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW", false},
+    };
+    const char* const labels[] = {"Hour:", "Day:", "All-Time:"};
+    for (double width : {320.0, 480.0}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " on " + std::to_string(width));
+            ScreenFixture screen({.width = width});
+            const json king = {{"id", 31}, {"user_name", c.name}};
+            user::info = {{"hill_kings", {{"hour", king}, {"day", king}, {"alltime", king}}}};
+            auto strip = GameUtils::GetHillKingSubnav();
+            std::vector<std::shared_ptr<display::Text>> texts;
+            kit_test::collectTexts(*strip, texts);
+            ASSERT_EQ(texts.size(), 7u) << "three labels, three names, the title";
+            for (std::size_t i = 0; i < 3; ++i) {
+                auto label = kit_test::textIn(*strip, labels[i]);
+                ASSERT_NE(label, nullptr);
+                auto name = texts[2 * i + 1];
+                const auto n = name->contentBounds();
+                const double columnRight = static_cast<double>(i + 1) * width / 3 - 1;
+                EXPECT_GE(label->contentBounds().xMin, static_cast<double>(i) * width / 3 - 1);
+                EXPECT_GT(n.xMin, label->contentBounds().xMax) << labels[i];
+                EXPECT_LE(n.xMax, columnRight) << labels[i];
+                EXPECT_EQ(name->text() == c.name, c.whole) << name->text();
+                EXPECT_GE(name->size(), scale320(9)) << labels[i];
+            }
+        }
+    }
+}
+
 }  // namespace
