@@ -11,7 +11,10 @@
 #include "runtime/registry.hpp"
 
 #include <algorithm>
+#include <limits>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace GameUtils {
 namespace {
@@ -49,6 +52,40 @@ std::shared_ptr<Pressable> entryButton(const SubnavEntry& entry, bool narrow) {
     return GetCustomButton(
         entry.label, std::move(onTap),
         narrow ? std::optional<double>(scale320(kNarrowButtonWidth)) : std::nullopt);
+}
+
+// Labels of one strip at one size read as one row: the smallest any of them needs to fit its
+// button, not below the floor, where a longer one is cut.
+constexpr double kLabelFloor = 10;
+constexpr double kLabelPad = 4;
+
+void labelsOf(const display::Object& object, std::vector<std::shared_ptr<display::Text>>& out) {
+    const auto* group = dynamic_cast<const display::Group*>(&object);
+    for (const auto& child : group ? group->children() : std::vector<display::ObjectPtr>{}) {
+        if (auto text = std::dynamic_pointer_cast<display::Text>(child)) {
+            out.push_back(text);
+        } else {
+            labelsOf(*child, out);
+        }
+    }
+}
+
+void evenLabels(const std::vector<std::shared_ptr<Pressable>>& buttons) {
+    std::vector<std::pair<double, std::shared_ptr<display::Text>>> labels;
+    double size = std::numeric_limits<double>::max();
+    for (const auto& button : buttons) {
+        std::vector<std::shared_ptr<display::Text>> own;
+        labelsOf(*button, own);
+        for (const auto& label : own) {
+            labels.emplace_back(button->contentWidth() - scale320(kLabelPad), label);
+            size = std::min(size, label->size());
+        }
+    }
+    const double floor = scale320(kLabelFloor);
+    for (const auto& [room, label] : labels) {
+        label->setSize(std::max(size, floor));
+        FitText(*label, room, floor);
+    }
 }
 
 void openWith(const std::string& page, nlohmann::json params) {
@@ -163,6 +200,7 @@ GroupPtr SetSubnav(const std::vector<SubnavEntry>& entries, bool framed) {
     const std::size_t n = entries.size();
     const bool narrow = n == kNarrowStrip;
     const double top = narrow ? 20 : framed ? 18 : 14;
+    std::vector<std::shared_ptr<Pressable>> buttons;
     for (std::size_t i = 0; i < n; ++i) {
         double w = gameWidth() / static_cast<double>(n);
         auto button = entryButton(entries[i], narrow);
@@ -172,7 +210,9 @@ GroupPtr SetSubnav(const std::vector<SubnavEntry>& entries, bool framed) {
         }
         button->setAnchor(0.5, 0);
         button->setPosition(w / 2 + static_cast<double>(i) * w, top);
+        buttons.push_back(button);
     }
+    evenLabels(buttons);
     if (framed) {
         SubnavChrome(*strip);
     }

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -112,11 +113,61 @@ TEST(SetSubnav, LabelsThatAreNoFileNamesBecomeTextButtons) {
         auto image = screen.imageAtAnyAlpha("images/buttons/" + c.label + "_UP.png");
         EXPECT_EQ(image != nullptr, c.image) << c.label;
         if (!c.image) {
-            auto text = screen.harness().findText(c.label);
-            ASSERT_NE(text, nullptr) << c.label;
+            // A label too long for its button shows its beginning.
+            auto texts = screen.harness().texts();
+            ASSERT_EQ(texts.size(), 2u) << c.label;
+            auto text = texts.front();
+            std::string shown = text->text();
+            if (shown.ends_with("...")) {
+                shown.resize(shown.size() - 3);
+            }
+            EXPECT_TRUE(c.label.starts_with(shown)) << text->text();
             screen.harness().tap(text);
             EXPECT_TRUE(tapped) << c.label;
         }
+    }
+}
+
+TEST(SetSubnav, TextLabelsShareOneSizeAndStayOnTheirButtons) {
+    struct Case {
+        std::vector<std::string> labels;
+        double screenWidth = 320;
+    };
+    const Case cases[] = {
+        {{"Rakkle", "Trinkles For Sale", "Hall"}},
+        {{"Rakkle", "Trinkles For Sale", "Hall"}, 480},
+        {{"Sales", "Added", "Removed", "Cash In", "A Cash Out Of The Guild's Own Bank"}},
+        {{"Hall", "Create"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.labels[1] + " on " + std::to_string(c.screenWidth));
+        ScreenFixture screen({.width = c.screenWidth});
+        std::vector<GameUtils::SubnavEntry> list;
+        for (std::size_t i = 0; i < c.labels.size(); ++i) {
+            list.push_back({.label = c.labels[i], .has_button = false, .active = i == 0});
+        }
+        auto strip = GameUtils::SetSubnav(list);
+        std::vector<double> sizes;
+        for (const auto& child : strip->children()) {
+            auto button = std::dynamic_pointer_cast<Pressable>(child);
+            if (!button) {
+                continue;
+            }
+            const auto b = button->contentBounds();
+            std::vector<std::shared_ptr<display::Text>> texts;
+            kit_test::collectTexts(*button, texts);
+            ASSERT_EQ(texts.size(), 2u) << "the normal and the pressed look";
+            for (const auto& text : texts) {
+                const auto t = text->contentBounds();
+                EXPECT_GE(t.xMin, b.xMin) << text->text();
+                EXPECT_LE(t.xMax, b.xMax) << text->text();
+                EXPECT_GE(text->size(), scale320(10)) << text->text();
+                sizes.push_back(text->size());
+            }
+        }
+        ASSERT_EQ(sizes.size(), 2 * c.labels.size());
+        EXPECT_EQ(*std::min_element(sizes.begin(), sizes.end()),
+                  *std::max_element(sizes.begin(), sizes.end()));
     }
 }
 
