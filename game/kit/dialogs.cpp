@@ -1,6 +1,7 @@
 #include "kit/dialogs.hpp"
 
 #include "kit/buttons.hpp"
+#include "kit/conventions.hpp"
 #include "kit/frame.hpp"
 #include "lib-game-utils.hpp"
 #include "models/facebook-utils.hpp"
@@ -563,6 +564,10 @@ void AppendReplyBubble(display::Group& group, const std::string& text) {
     group.insert(label);
     wrapped->setY(label->y() + 10);
     group.insert(wrapped);
+    // The page's panel was sized before the bubble came; it would end above the bubble's foot.
+    if (display::Group* content = group.parent()) {
+        GamePages::RefitListPanel(*content);
+    }
 }
 
 void ShowNewThreadModal() {
