@@ -12,6 +12,7 @@
 #include "runtime/config-trinkle.hpp"
 #include "runtime/registry.hpp"
 #include "tests/kit/tree_queries.hpp"
+#include "tests/screens/app_screens.hpp"
 #include "tests/support/screen_fixture.hpp"
 
 namespace {
@@ -36,8 +37,11 @@ std::vector<Case> cases() {
         {"long confirmation",
          [] {
              GameUtils::ShowConfirmationModal(
-                 "Sure?", std::string(400, 'a').replace(40, 1, " ").replace(200, 1, " "), "Yes",
-                 {});
+                 "Sure?",
+                 "Resigning leaves the guild at once: its hall, its lounge, its jobs and its "
+                 "warehouse close to you, the gold you gave stays in its bank, and an officer "
+                 "has to let you in again should you ever wish to come back to it.",
+                 "Yes", {});
          },
          "Yes"},
         {"confirmation at triple scale",
@@ -96,7 +100,7 @@ bool onAButton(const display::Object& object) {
     return false;
 }
 
-void expectButtonInPanel(const Case& c) {
+void expectButtonInPanel(testsupport::ScreenFixture& screen, const Case& c) {
     SCOPED_TRACE(c.name);
     c.open();
     auto modal = globalRegistry.modal.lock();
@@ -114,6 +118,7 @@ void expectButtonInPanel(const Case& c) {
             EXPECT_LE(text->contentBounds().yMax, shown.yMin) << text->text();
         }
     }
+    screens_test::expectPlacement(screen);
     GameUtils::KillModal();
 }
 
@@ -122,7 +127,7 @@ TEST(DialogLayout, TheButtonStandsInsideThePanelUnderItsRows) {
         SCOPED_TRACE(device);
         testsupport::ScreenFixture screen({.device = *engine::system::profileNamed(device)});
         for (const Case& c : cases()) {
-            expectButtonInPanel(c);
+            expectButtonInPanel(screen, c);
         }
     }
 }

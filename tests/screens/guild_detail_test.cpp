@@ -220,6 +220,7 @@ TEST_F(GuildHall, TheModeTogglesLeaveThePanelInPlaceAndTheirHeadingsOnScreen) {
         const auto shown = heading->contentBounds();
         EXPECT_GE(shown.xMin, 0);
         EXPECT_LE(shown.xMax, gameWidth());
+        screens_test::expectPlacement(*this);
     }
 }
 
