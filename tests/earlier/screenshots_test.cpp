@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
+#include <string>
 
 #include "earlier/dark-map.hpp"
 #include "engine/sdl/loop.hpp"
@@ -48,6 +50,10 @@ json sites() {
             {"trinkletypehash", {{"7", {{"name", "Moth Lantern"}}}}}};
 }
 
+// The shots of the screens whose texts were set apart: none of their texts may meet another, a bar
+// or the edge of its picture.
+const std::set<std::string> kMended = {"rakkle-ready", "store", "trinkle_detail", "fight_history"};
+
 // tomas (the master of the Fogwardens) signed in, with a trade from mira in his inbox.
 class EarlierShots : public screens_test::TwoPlayers {
   protected:
@@ -64,6 +70,13 @@ class EarlierShots : public screens_test::TwoPlayers {
         debug_map = true;
     }
     void TearDown() override { debug_map = false; }
+    void expectNoCollision() {
+        for (const std::string& finding : layoutFindings()) {
+            for (const char* rule : {" overlap:", " under band:", " off picture:"}) {
+                EXPECT_EQ(finding.find(rule), std::string::npos) << finding;
+            }
+        }
+    }
     json inboxTrade() const { return field(field(user::info, "trades"), "inbox")[0]; }
 };
 
@@ -127,6 +140,9 @@ TEST_F(EarlierShots, EachEarlierScreenLeavesItsScreenshot) {
         const std::string file = dir + "/earlier-" + shot.name + ".png";
         ASSERT_TRUE(engine::sdl::writeScreenshot(harness().stage(), 2, file)) << file;
         EXPECT_GT(std::filesystem::file_size(file), 1000u) << file;
+        if (kMended.contains(shot.name)) {
+            expectNoCollision();
+        }
     }
 }
 
