@@ -159,12 +159,6 @@ void markPageChanged() {
         0, [](const engine::timer::TimerEvent&) { globalRegistry.page_just_changed = false; });
 }
 
-void keepModalInFront() {
-    if (auto modal = globalRegistry.modal.lock(); modal && globalRegistry.modal_mode) {
-        modal->toFront();
-    }
-}
-
 void cancelPageHandles() {
     globalRegistry.page_transitions.cancelAll(
         [](const auto& handle) { transition::cancel(handle); });

@@ -65,8 +65,6 @@ void cancelPageHandles();
 bool keepsModal(const std::string& name);
 // Notes that a page has just changed, until the loop's next step (see keepsModal).
 void markPageChanged();
-// The open modal comes in front of what was shown after it, such as the page built under it.
-void keepModalInFront();
 
 struct TearDownOptions {
     bool closeModal = true;
