@@ -260,6 +260,12 @@ void CheckDoScroll(const GroupPtr& listGroup) {
     }
 }
 
+void ForgetUnarmedTableScroll() {
+    if (!globalRegistry.scrollTo) {
+        globalRegistry.last_table_position.reset();
+    }
+}
+
 void ArenaLockTableScroll() {
     const auto& general = globalRegistry.last_table_position;
     auto& arena = globalRegistry.arena_last_table_position;

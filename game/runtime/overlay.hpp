@@ -88,6 +88,9 @@ bool ActivityIndicatorStatus();
 // came to rest. The arena keeps a memory of its own.
 void LockTableScroll();
 void CheckDoScroll(const std::shared_ptr<engine::display::Group>& listGroup);
+// At a page change with no restore armed, the general position is another page's: it is
+// forgotten, so the page coming up starts at the top and a rebuild of it restores its own.
+void ForgetUnarmedTableScroll();
 void ArenaLockTableScroll();
 void ArenaCheckDoScroll(const std::shared_ptr<engine::display::Group>& listGroup);
 

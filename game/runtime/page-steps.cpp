@@ -178,6 +178,7 @@ void tearDownPageState(TearDownOptions options) {
     closeTextField();
     globalRegistry.registeredPageVariables = PageRecord{};
     globalRegistry.form.reset();
+    GameUtils::ForgetUnarmedTableScroll();
     if (options.cancelTimers) {
         cancelPageHandles();
     }

@@ -70,8 +70,8 @@ struct TearDownOptions {
     bool closeModal = true;
     bool cancelTimers = true;
 };
-// Runs the hooks onLeave, hides the indicator and clears the page's variables and form; closes
-// the modal (and those waiting for the slot) and cancels the page's
+// Runs the hooks onLeave, hides the indicator and clears the page's variables, form and unarmed
+// scroll memory; closes the modal (and those waiting for the slot) and cancels the page's
 // timers and transitions unless told not.
 void tearDownPageState(TearDownOptions options = {});
 
