@@ -16,9 +16,9 @@ enum class Key { Backspace, Return, Other };
 // inside its parent, in the display tree's order, so that what lies above the parent covers it.
 enum class Drawn { onTop, inPlace };
 
-// A native control: display objects of our own drawn in the top layer, bound to a parent object.
-// It follows the parent's position and visibility and is destroyed with it. x and y place the
-// anchor point in the parent's coordinates.
+// A native control: display objects of our own drawn in the top layer (or in place), bound to a
+// parent object. It follows the parent's position and visibility and is destroyed with it. x and y
+// place the anchor point in the parent's coordinates.
 class Control : public std::enable_shared_from_this<Control> {
   public:
     virtual ~Control();
