@@ -1,5 +1,6 @@
 #include "runtime/overlay.hpp"
 
+#include "engine/layout.hpp"
 #include "engine/native_layer.hpp"
 #include "engine/runtime.hpp"
 #include "engine/timer.hpp"
@@ -31,6 +32,7 @@ void removeGroup(const GroupPtr& group) {
 }
 
 void takeSlot(const GroupPtr& group, ModalKind kind) {
+    engine::layout::mark(*group, engine::layout::Role::Modal);
     globalRegistry.modal = group;
     globalRegistry.modal_mode = true;
     globalRegistry.modal_kind = kind;
