@@ -92,15 +92,16 @@ std::shared_ptr<display::Group> GetTrophySummary(const records::TrophySummary& s
     put(*panel, centerText("Trophy Case", scale320(gameWidth() / 2, true), 10, 16, false, {}, {},
                            kMisoBold));
     const double headings = 30;
+    // The rarity colours are the game's own; on the panel's brown most of them fade, and so do
+    // the small headings.
+    const double rows = 15 * static_cast<double>(kTrophyTiers.size());
+    auto table = display::newRoundedRect(panel.get(), 14, headings - 10, gameWidth() - 28,
+                                         rows + 25, kPlateCorner);
+    table->setFillColor(kDarkPlate);
     put(*panel, leftText("Rarity", 20, headings, 13, false, cl_infotext, {}, kMisoBold));
     put(*panel, centerText("Quantity", 150, headings, 13, false, cl_infotext, {}, kMisoBold));
     put(*panel, centerText("Avg. Quality", 250, headings, 13, false, cl_infotext, {}, kMisoBold));
     double y = headings + 19;
-    // The rarity colours are the game's own; on the panel's brown most of them fade.
-    auto body =
-        display::newRoundedRect(panel.get(), 14, y - 11, gameWidth() - 28,
-                                15 * static_cast<double>(kTrophyTiers.size()) + 7, kPlateCorner);
-    body->setFillColor(kDarkPlate);
     const auto totals = records::readContentFace(GameContent::info).total_rarity;
     for (int tier : kTrophyTiers) {
         const TrophyLine line = GetTrophyLine(summary, totals, tier);

@@ -1,6 +1,6 @@
 // Texts and glyphs of a fixed colour read on what lies under them: each screen is drawn offscreen
 // and the colour is measured against the pixels under it by the relative-luminance contrast, at
-// least 3:1, and 4.5:1 for text below 14 points.
+// least 3:1, and 4.5:1 for text below 14 points; the layout check finds nothing about them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -144,7 +144,10 @@ TEST_P(Contrast, FixedColourTextsReadOnWhatLiesUnderThem) {
         std::vector<const char*> texts;
     };
     const Case cases[] = {
-        {"trophies", json::object(), {"Very Common", "Very Rare", "Epic", "Artifact", "Heirloom"}},
+        {"trophies",
+         json::object(),
+         {"Rarity", "Quantity", "Avg. Quality", "Very Common", "Very Rare", "Epic", "Artifact",
+          "Heirloom"}},
         {"home", json::object(), {"Duffle Bag", "Currently Equipped"}},
         {"rakkle", json::object(), {"Found Trinkle", "Currently Equipped"}},
         {"opponent_detail", {{"type", "hostile"}}, {"Them's my trinkles, dearie."}},
@@ -160,6 +163,10 @@ TEST_P(Contrast, FixedColourTextsReadOnWhatLiesUnderThem) {
             bringUp(text);
             const double least = text->size() < 14 ? 4.5 : 3;
             EXPECT_GE(lowestContrast(text, text->color()), least);
+            const std::string named = '"' + std::string(wanted) + '"';
+            for (const std::string& finding : layoutFindings()) {
+                EXPECT_EQ(finding.find(named), std::string::npos) << finding;
+            }
         }
     }
 }
