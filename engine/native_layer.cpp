@@ -1,6 +1,7 @@
 #include "engine/native_layer.hpp"
 
 #include <algorithm>
+#include <array>
 
 #include "engine/display.hpp"
 #include "engine/runtime.hpp"
@@ -76,15 +77,17 @@ void Control::follow() {
     if (!parent || !view_ || !view_->alive()) {
         return;
     }
-    auto p = parent->localToContent(x_, y_);
+    auto p = inPlace_ ? std::array<double, 2>{x_, y_} : parent->localToContent(x_, y_);
     double left = p[0] - anchorX_ * width_, top = p[1] - anchorY_ * height_;
     // Only real moves mark the screen for redrawing.
     if (view_->x() != left || view_->y() != top) {
         view_->setPosition(left, top);
     }
     bool shown = visible_ && parent->effectivelyVisible();
-    if (view_->isVisible() != shown) {
-        view_->setVisible(shown);
+    // In place, the tree already hides the view with its parent.
+    bool drawn = inPlace_ ? visible_ : shown;
+    if (view_->isVisible() != drawn) {
+        view_->setVisible(drawn);
     }
     // A control out of sight cannot keep the keyboard.
     if (!shown && keyboardFocus().get() == this) {
@@ -92,10 +95,11 @@ void Control::follow() {
     }
 }
 
-void attach(const std::shared_ptr<Control>& control, display::Group* parent) {
+void attach(const std::shared_ptr<Control>& control, display::Group* parent, Drawn drawn) {
     display::Group& owner = parent != nullptr ? *parent : display::stage();
     auto anchor = std::static_pointer_cast<display::Object>(owner.shared_from_this());
-    layer().controls().insert(control->view_);
+    control->inPlace_ = drawn == Drawn::inPlace;
+    (control->inPlace_ ? owner : layer().controls()).insert(control->view_);
     control->parent_ = anchor;
     std::weak_ptr<Control> weak = control;
     control->parentHook_ = owner.onDestroy([weak] {

@@ -12,9 +12,13 @@ namespace engine::native {
 // Keys the keyboard entry point knows besides typed text.
 enum class Key { Backspace, Return, Other };
 
-// A native control: display objects of our own drawn in the top layer, bound to a parent object.
-// It follows the parent's position and visibility and is destroyed with it. x and y place the
-// anchor point in the parent's coordinates.
+// Where a control is drawn: in the top layer, in front of everything (as a real native view), or
+// inside its parent, in the display tree's order, so that what lies above the parent covers it.
+enum class Drawn { onTop, inPlace };
+
+// A native control: display objects of our own drawn in the top layer (or in place), bound to a
+// parent object. It follows the parent's position and visibility and is destroyed with it. x and y
+// place the anchor point in the parent's coordinates.
 class Control : public std::enable_shared_from_this<Control> {
   public:
     virtual ~Control();
@@ -54,10 +58,12 @@ class Control : public std::enable_shared_from_this<Control> {
 
   private:
     friend class Layer;
-    friend void attach(const std::shared_ptr<Control>& control, display::Group* parent);
+    friend void attach(const std::shared_ptr<Control>& control, display::Group* parent,
+                       Drawn drawn);
     void follow();
 
     bool alive_ = true;
+    bool inPlace_ = false;
     double x_ = 0, y_ = 0, width_, height_, anchorX_ = 0.5, anchorY_ = 0.5;
     bool visible_ = true;
     std::shared_ptr<display::Group> view_;
@@ -92,8 +98,10 @@ class Layer : public Service {
 // The layer of the current runtime, made on first use.
 Layer& layer();
 
-// Puts a new control in the layer, bound to parent (the stage when null), at (x, y).
-void attach(const std::shared_ptr<Control>& control, display::Group* parent);
+// Puts a new control in the layer (or, in place, in the parent), bound to parent (the stage when
+// null), at (x, y).
+void attach(const std::shared_ptr<Control>& control, display::Group* parent,
+            Drawn drawn = Drawn::onTop);
 
 // Controls alive on the current runtime, for leak tests.
 std::size_t controlCount();

@@ -489,10 +489,10 @@ void WebView::removed() {
 }
 
 std::shared_ptr<WebView> newWebView(display::Group* parent, double x, double y, double width,
-                                    double height) {
+                                    double height, Drawn drawn) {
     auto view = std::make_shared<WebView>(width, height);
     view->setPosition(x, y);
-    attach(view, parent);
+    attach(view, parent, drawn);
     return view;
 }
 

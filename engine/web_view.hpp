@@ -98,7 +98,7 @@ class WebView : public Control {
 
 // Created inside parent (the stage when null) centred on (x, y).
 std::shared_ptr<WebView> newWebView(display::Group* parent, double x, double y, double width,
-                                    double height);
+                                    double height, Drawn drawn = Drawn::onTop);
 
 // The web popup: one at a time, above the page, until cancelWebPopup or the next popup.
 struct WebPopupOptions {

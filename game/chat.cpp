@@ -12,6 +12,7 @@
 #include "runtime/config-trinkle.hpp"
 #include "runtime/general-utils.hpp"
 #include "runtime/loose-record.hpp"
+#include "runtime/overlay.hpp"
 #include "runtime/pages.hpp"
 #include "runtime/record.hpp"
 #include "runtime/registry.hpp"
@@ -73,7 +74,8 @@ bool settingOn(const char* key) {
     return user::info.is_object() && num(field(user::info, key)) == 1;
 }
 
-// The overlay's own group on the stage, outside every page, so page changes never reach it.
+// The overlay's own group on the stage, outside every page, so page changes never reach it. It
+// lies above the pages and below the modals, its views drawn in it rather than on top of all.
 std::shared_ptr<display::Group> overlay() {
     auto group = state().group.lock();
     if (!group) {
@@ -111,7 +113,8 @@ void onAddress(const engine::native::UrlRequestEvent& event) {
 }
 
 std::shared_ptr<WebView> newView(double left, double width, double height, bool visible) {
-    auto view = engine::native::newWebView(overlay().get(), 0, 0, width, height);
+    auto view = engine::native::newWebView(overlay().get(), 0, 0, width, height,
+                                           engine::native::Drawn::inPlace);
     view->setAnchor(0, 0);
     view->setPosition(left, 0);
     view->setVisible(visible);
@@ -209,7 +212,7 @@ void show() {
     refresh(true, true);
     auto group = overlay();
     group->setVisible(true);
-    group->toFront();
+    GameUtils::KeepAbovePages(group);
     s.hidden = false;
 }
 
@@ -274,7 +277,8 @@ void switch_to_msg_indicators() {
 void show_close_button() {
     remove_close_button();
     auto& stage = display::stage();
-    auto tab = display::newGroup();
+    // In the overlay, so the tab stays in front of the room it closes.
+    auto tab = display::newGroup(overlay().get());
     tab->setPosition(stage.contentWidth() - kTabFromRight, stage.contentHeight() - kTabFromBottom);
     auto back = display::newRoundedRect(tab.get(), 0, 0, kTabWidth, kTabHeight, 4);
     back->setFillColor(cl_modalbg.color());
@@ -291,7 +295,6 @@ void show_close_button() {
         return true;
     });
     close->addEventListener("touch", swallow);
-    tab->toFront();
     state().closeTab = tab;
 }
 

@@ -10,6 +10,7 @@
 #include "runtime/config-trinkle.hpp"
 #include "runtime/general-utils.hpp"
 #include "runtime/loose-record.hpp"
+#include "runtime/overlay.hpp"
 #include "runtime/page-data.hpp"
 
 namespace earlier::GamePages {
@@ -106,7 +107,7 @@ class Router final : public ::GamePages::Router {
         }
         ::GameUtils::CleanTempVariables();
         globalRegistry.current_page = page.group;
-        steps::keepModalInFront();
+        ::GameUtils::RaiseOverlays();
         steps::markPageChanged();
         steps::bringIn(steps_, page.group, oldPage, nullptr,
                        {.width = gameWidth(), .restX = profile_.restX});

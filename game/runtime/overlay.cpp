@@ -1,11 +1,14 @@
 #include "runtime/overlay.hpp"
 
 #include "engine/layout.hpp"
+#include "engine/native_layer.hpp"
+#include "engine/runtime.hpp"
 #include "engine/timer.hpp"
 #include "runtime/loose-record.hpp"
 #include "runtime/registry.hpp"
 
 #include <utility>
+#include <vector>
 
 namespace GameUtils {
 namespace {
@@ -64,6 +67,33 @@ void admitWaiting() {
         group->toFront();
         openFrame(group);
     }
+}
+
+// The native controls' layer, which keeps itself in front of every other child of the stage.
+const engine::display::Object* nativeLayer() {
+    if (!engine::hasRuntime()) {
+        return nullptr;
+    }
+    auto* layer = engine::runtime().find<engine::native::Layer>();
+    return layer != nullptr ? layer->controls().parent() : nullptr;
+}
+
+// True when the groups are the front-most children of their parent, in this order, apart from
+// the native layer.
+bool atFront(const std::vector<GroupPtr>& groups) {
+    if (groups.empty() || groups.front()->parent() == nullptr) {
+        return true;
+    }
+    const engine::display::Group& parent = *groups.front()->parent();
+    const auto* layer = nativeLayer();
+    std::size_t left = groups.size();
+    for (std::size_t k = parent.numChildren(); k-- > 0 && left > 0;) {
+        auto child = parent.child(k);
+        if (child.get() != layer && child != groups[--left]) {
+            return false;
+        }
+    }
+    return left == 0;
 }
 
 std::shared_ptr<engine::display::Text> formLabel(const std::string& key) {
@@ -176,6 +206,28 @@ std::optional<DialogForm>& FormOfModal(const GroupPtr& modal) {
     return globalRegistry.form;
 }
 
+void KeepAbovePages(const GroupPtr& group) {
+    globalRegistry.above_pages = group;
+    RaiseOverlays();
+}
+
+void RaiseOverlays() {
+    std::vector<GroupPtr> order;
+    for (const GroupPtr& group : {globalRegistry.above_pages.lock(),
+                                  globalRegistry.modal_mode ? globalRegistry.modal.lock() : nullptr,
+                                  globalRegistry.activity_indicator.lock()}) {
+        if (group) {
+            order.push_back(group);
+        }
+    }
+    // A raise redraws the screen, so the loop's regular call leaves a right order alone.
+    if (!atFront(order)) {
+        for (const GroupPtr& group : order) {
+            group->toFront();
+        }
+    }
+}
+
 bool ToggleActivityIndicator(bool on) {
     auto& timers = globalRegistry.page_timers;
     if (on) {
@@ -207,6 +259,12 @@ void CheckDoScroll(const GroupPtr& listGroup) {
     if (globalRegistry.last_table_position && globalRegistry.scrollTo &&
         drawers().scrollList(listGroup, *globalRegistry.last_table_position)) {
         globalRegistry.scrollTo = false;
+    }
+}
+
+void ForgetUnarmedTableScroll() {
+    if (!globalRegistry.scrollTo) {
+        globalRegistry.last_table_position.reset();
     }
 }
 

@@ -70,6 +70,12 @@ bool PageResultOnShow();
 // slot, else the registry's.
 std::optional<DialogForm>& FormOfModal(const std::shared_ptr<engine::display::Group>& modal);
 
+// The stage's order, back to front: the page, the group above the pages, the modal slot, the
+// indicator. KeepAbovePages names that group and raises them; RaiseOverlays raises them again
+// once a page or another piece came up in front of them.
+void KeepAbovePages(const std::shared_ptr<engine::display::Group>& group);
+void RaiseOverlays();
+
 // The activity indicator. True schedules it (it comes up 1 ms later, above what the asking event
 // made); a second show while one is up or pending changes nothing. False hides it and cancels a
 // pending show. Returns true.
@@ -82,6 +88,9 @@ bool ActivityIndicatorStatus();
 // came to rest. The arena keeps a memory of its own.
 void LockTableScroll();
 void CheckDoScroll(const std::shared_ptr<engine::display::Group>& listGroup);
+// At a page change with no restore armed, the general position is another page's: it is
+// forgotten, so the page coming up starts at the top and a rebuild of it restores its own.
+void ForgetUnarmedTableScroll();
 void ArenaLockTableScroll();
 void ArenaCheckDoScroll(const std::shared_ptr<engine::display::Group>& listGroup);
 

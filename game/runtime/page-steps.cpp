@@ -159,12 +159,6 @@ void markPageChanged() {
         0, [](const engine::timer::TimerEvent&) { globalRegistry.page_just_changed = false; });
 }
 
-void keepModalInFront() {
-    if (auto modal = globalRegistry.modal.lock(); modal && globalRegistry.modal_mode) {
-        modal->toFront();
-    }
-}
-
 void cancelPageHandles() {
     globalRegistry.page_transitions.cancelAll(
         [](const auto& handle) { transition::cancel(handle); });
@@ -184,6 +178,7 @@ void tearDownPageState(TearDownOptions options) {
     closeTextField();
     globalRegistry.registeredPageVariables = PageRecord{};
     globalRegistry.form.reset();
+    GameUtils::ForgetUnarmedTableScroll();
     if (options.cancelTimers) {
         cancelPageHandles();
     }

@@ -65,15 +65,13 @@ void cancelPageHandles();
 bool keepsModal(const std::string& name);
 // Notes that a page has just changed, until the loop's next step (see keepsModal).
 void markPageChanged();
-// The open modal comes in front of what was shown after it, such as the page built under it.
-void keepModalInFront();
 
 struct TearDownOptions {
     bool closeModal = true;
     bool cancelTimers = true;
 };
-// Runs the hooks onLeave, hides the indicator and clears the page's variables and form; closes
-// the modal (and those waiting for the slot) and cancels the page's
+// Runs the hooks onLeave, hides the indicator and clears the page's variables, form and unarmed
+// scroll memory; closes the modal (and those waiting for the slot) and cancels the page's
 // timers and transitions unless told not.
 void tearDownPageState(TearDownOptions options = {});
 

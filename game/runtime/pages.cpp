@@ -4,6 +4,7 @@
 #include "lib-debug.hpp"
 #include "runtime/loose-record.hpp"
 #include "runtime/memory_debug.hpp"
+#include "runtime/overlay.hpp"
 #include "runtime/page-data.hpp"
 #include "runtime/page-hooks.hpp"
 #include "runtime/page-steps.hpp"
@@ -76,7 +77,7 @@ void change(std::string name, PageParams params) {
         memoryDebug::printGlobalCensus();
     }
     globalRegistry.current_page = page.group;
-    steps::keepModalInFront();
+    GameUtils::RaiseOverlays();
     steps::markPageChanged();
 
     steps::bringIn(state, page.group, oldPage, aprons);

@@ -198,6 +198,8 @@ struct GlobalRegistry {
     std::vector<PendingNotice> pendingNotices;
     std::optional<DialogForm> form;
     engine::display::Handle<engine::display::Group> activity_indicator;
+    // Lies above every page and below the modal slot: the chat's overlay with its strip.
+    engine::display::Handle<engine::display::Group> above_pages;
 
     // Text objects on show that timers and replies rewrite in place.
     std::map<std::string, DisplayItem> display_items;

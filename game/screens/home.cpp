@@ -5,6 +5,7 @@
 #include "kit/dialogs.hpp"
 #include "kit/frame.hpp"
 #include "kit/item-rows.hpp"
+#include "kit/panels.hpp"
 #include "kit/site-rows.hpp"
 #include "models/model-guild/model-guild.hpp"
 #include "models/model-user/model-user.hpp"
@@ -94,7 +95,11 @@ void addButtonRow(display::Group& content, double& y) {
 // whose middle holds the rows; y moves past it.
 void addTrinklePanel(display::Group& content, double& y, const std::string& title,
                      const json& items, const json& slots, bool bag) {
-    content.insert(leftText(title, 25, y + 12, 19, true, bag ? cl_infotextdark : cl_infotext, 260));
+    auto heading = leftText(title, 25, y + 12, 19, true, bag ? cl_infotextdark : cl_infotext, 260);
+    content.insert(heading);
+    if (bag) {
+        GameUtils::PlateBehind(heading, GameUtils::Plate::light);
+    }
     y += 26;
     if (!bag) {
         content.insert(GameUtils::GetItemHeaderRow(y));

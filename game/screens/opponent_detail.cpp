@@ -130,6 +130,19 @@ void addNameControl(display::Group& content, double y, const OpponentRecord& opp
     }
 }
 
+// The hostile's quote on a dark plate: its grey reads poorly over the skull and the panel. y moves
+// past it.
+void addQuote(display::Group& content, double& y, const std::string& text) {
+    auto quote = util::wrappedText(text, 40, 11, {}, cl_passivetext, gameWidth() / 2, "",
+                                   std::nullopt, "center");
+    quote->setPosition(0, y - 8);
+    content.insert(quote);
+    if (!text.empty()) {
+        GameUtils::PlateBehind(quote, GameUtils::Plate::dark);
+    }
+    y += quote->contentHeight();
+}
+
 void addHeader(display::Group& content, double& y, const OpponentRecord& opponent,
                const OpponentView& view, const Controls& c) {
     if (view.hostile) {
@@ -139,16 +152,14 @@ void addHeader(display::Group& content, double& y, const OpponentRecord& opponen
         skull->setPosition(gameWidth() / 2, y - 6);
         skull->setAlpha(0.6);
     }
-    content.insert(
-        centerText(OpponentName(opponent, view.hostile), 160, y + 12, 16, true, cl_white, 290));
+    auto name =
+        centerText(OpponentName(opponent, view.hostile), 160, y + 12, 16, true, cl_white, 290);
     y += 26;
     if (view.hostile) {
-        auto quote = util::wrappedText(opponent.quote, 40, 11, {}, cl_passivetext, gameWidth() / 2,
-                                       "", std::nullopt, "center");
-        quote->setPosition(0, y - 8);
-        content.insert(quote);
-        y += quote->contentHeight();
+        addQuote(content, y, opponent.quote);
     }
+    // In front of the quote's plate, which reaches up to the name's lower edge.
+    content.insert(name);
     const auto sums = UserUtils::GetFightStats(opponent.user_items_equipped);
     content.insert(leftText("Attack: " + number_format(numberValue(sums.attack)), 25, y + 9, 14,
                             false, cl_infotext));

@@ -7,6 +7,7 @@
 #include "kit/frame.hpp"
 #include "kit/item-rows.hpp"
 #include "kit/menubar.hpp"
+#include "kit/panels.hpp"
 #include "kit/rarity.hpp"
 #include "kit/site-rows.hpp"
 #include "models/model-trinkleset.hpp"
@@ -125,8 +126,12 @@ struct Panel {
 // A titled panel of swappable rows without detail buttons; y moves past it.
 void addRows(display::Group& content, double& y, const Panel& panel, const std::vector<json>& rows,
              const std::function<FindMark(const records::TrinkleRecord&)>& markOf) {
-    content.insert(leftText(panel.title, 25, y + 12, panel.titleSize, true,
-                            panel.solid ? cl_infotextdark : cl_infotext, 260));
+    auto heading = leftText(panel.title, 25, y + 12, panel.titleSize, true,
+                            panel.solid ? cl_infotextdark : cl_infotext, 260);
+    content.insert(heading);
+    if (panel.solid) {
+        GameUtils::PlateBehind(heading, GameUtils::Plate::light);
+    }
     y += kPanelHead - 22;
     content.insert(GameUtils::GetItemHeaderRow(y));
     y += 22;

@@ -109,10 +109,14 @@ class ChatTest : public ::testing::Test {
     // The chat web views on show, as the bounds of their page panels on the screen.
     std::vector<display::Bounds> shownViews() {
         std::vector<display::Bounds> views;
-        auto& controls = engine::native::layer().controls();
-        for (std::size_t k = 0; k < controls.numChildren(); ++k) {
-            auto view = controls.child(k);
-            if (view->isVisible()) {
+        auto overlay = globalRegistry.above_pages.lock();
+        if (!overlay || !overlay->isVisible()) {
+            return views;
+        }
+        auto tab = closeTab();
+        for (std::size_t k = 0; k < overlay->numChildren(); ++k) {
+            auto view = overlay->child(k);
+            if (view->isVisible() && (!tab || tab->parent() != view.get())) {
                 auto panel = std::dynamic_pointer_cast<display::Group>(view)->child(0);
                 views.push_back(panel->contentBounds());
             }
@@ -120,6 +124,14 @@ class ChatTest : public ::testing::Test {
         return views;
     }
     display::ObjectPtr closeTab() { return h->findByData("chat_close"); }
+    // Where the object comes in the drawing order of what is on show; -1 when it is not on show.
+    long drawnAt(const display::ObjectPtr& object) const {
+        auto shown = h->objects();
+        auto found = std::find(shown.begin(), shown.end(), object);
+        return found == shown.end() ? -1 : found - shown.begin();
+    }
+    // The strip's panel: the overlay makes the strip first.
+    display::ObjectPtr strip() const { return globalRegistry.above_pages.lock()->child(0); }
     std::shared_ptr<engine::native::WebView> firstRoom() {
         return globalRegistry.webview_chat.lock();
     }
@@ -510,3 +522,37 @@ TEST(ChatOnDevServer, TheRoomShowsThePlayerAndTheLayoutItWasAskedFor) {
 }
 
 }  // namespace
+
+TEST_F(ChatTest, TheStripLiesAbovePagesAndBelowEveryModal) {
+    struct Case {
+        const char* name;
+        bool modalFirst;  // the modal is up before the chat shows
+        void (*raise)();
+    };
+    const Case cases[] = {
+        {"an error box", false, [] { GameUtils::ShowError("Out of gold"); }},
+        {"an error box up before the chat", true, [] { GameUtils::ShowError("Out of gold"); }},
+        {"a notice", false, [] { GameUtils::ShowNotice("Saved"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        start("iphone");
+        open();
+        GamePages::ChangePage("store");
+        h->advance(20);
+        EXPECT_GT(drawnAt(strip()), drawnAt(globalRegistry.current_page.lock()))
+            << "a page built after the chat showed lies under the strip";
+        if (c.modalFirst) {
+            Chat::hide();
+            c.raise();
+            Chat::show();
+        } else {
+            c.raise();
+        }
+        h->advance(20);
+        auto modal = globalRegistry.modal.lock();
+        ASSERT_NE(modal, nullptr);
+        strip()->setVisible(true);  // a notice hides the strip; its place in the order still counts
+        EXPECT_GT(drawnAt(modal), drawnAt(strip()));
+    }
+}

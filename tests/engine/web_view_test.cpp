@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "engine/curl/curl_network.hpp"
@@ -369,3 +370,36 @@ TEST_F(WebViewTest, WebViewGoesWithItsPageGroup) {
 }
 
 }  // namespace
+
+TEST_F(WebViewTest, AViewDrawnInPlaceLiesInTheTreesOrderAndGoesWithItsParent) {
+    auto overlay = display::newGroup();
+    overlay->setPosition(20, 30);
+    auto view = native::newWebView(overlay.get(), 100, 50, 200, 100, native::Drawn::inPlace);
+    view->request("page.html", dir);
+    h.step();
+    auto cover = display::newRect(nullptr, 0, 0, 320, 480);
+    h.step();
+    const auto shown = h.objects();
+    const auto at = [&](const display::ObjectPtr& o) {
+        return std::find(shown.begin(), shown.end(), o) - shown.begin();
+    };
+    EXPECT_EQ(view->view()->parent(), overlay.get());
+    EXPECT_LT(at(view->view()), at(cover)) << "what comes later on the stage covers it";
+    EXPECT_EQ(view->view()->contentBounds().xMin, 20);
+    EXPECT_EQ(view->view()->contentBounds().yMin, 30);
+
+    overlay->setVisible(false);
+    h.step();
+    EXPECT_EQ(h.findText("Hello from the page"), nullptr);
+    overlay->setVisible(true);
+    view->setVisible(false);
+    h.step();
+    EXPECT_EQ(h.findText("Hello from the page"), nullptr);
+    view->setVisible(true);
+    h.step();
+    EXPECT_NE(h.findText("Hello from the page"), nullptr);
+
+    overlay->removeSelf();
+    EXPECT_EQ(native::controlCount(), 0u);
+    EXPECT_FALSE(view->alive());
+}

@@ -31,6 +31,18 @@ inline void tapInList(testsupport::ScreenFixture& fixture,
     fixture.harness().tap(object);
 }
 
+// A finger drags the list from fromY up to toY and lets go; the list then comes to rest.
+inline void dragList(testsupport::ScreenFixture& fixture, double fromY, double toY) {
+    auto& h = fixture.harness();
+    h.touch(engine::display::Phase::Began, 160, fromY);
+    for (double y = fromY; y > toY; y -= 20) {
+        h.advance(16);
+        h.touch(engine::display::Phase::Moved, 160, y);
+    }
+    h.touch(engine::display::Phase::Ended, 160, toY);
+    h.advance(2000);
+}
+
 // Runs the loop until every request has been answered and handled.
 inline void awaitReplies(testsupport::ScreenFixture& fixture) {
     fixture.harness().advance(20);

@@ -59,15 +59,6 @@ class Arena : public ::testing::Test, public testsupport::ScreenFixture {
                 1);
         }
     }
-    void drag(double fromY, double toY) {
-        harness().touch(engine::display::Phase::Began, 160, fromY);
-        for (double y = fromY; y > toY; y -= 20) {
-            harness().advance(16);
-            harness().touch(engine::display::Phase::Moved, 160, y);
-        }
-        harness().touch(engine::display::Phase::Ended, 160, toY);
-        harness().advance(2000);
-    }
 };
 
 TEST_F(Arena, TheOpponentsShowHowHardTheyAreForThePlayer) {
@@ -108,7 +99,7 @@ TEST_F(Arena, EveryFreshVisitFetchesAndClicksOnceAndTheWayBackReturnsToTheRow) {
     auto list = listView();
     ASSERT_NE(list, nullptr);
     const double top = list->y();
-    drag(300, 100);
+    screens_test::dragList(*this, 300, 100);
     const double left = list->y();
     ASSERT_LT(left, top - 50) << "the list scrolled";
     harness().tapAt(120, 240);  // a row in the middle of the list

@@ -181,6 +181,31 @@ TEST_F(Settings, TheMatrixKeepsItsSlotsAndItsSwitchesSendTheWholeList) {
     EXPECT_EQ(field(user::data(), "notification_options"), json::array());
 }
 
+TEST_F(Settings, TurningAudioOverKeepsTheSettingsListWhereItWas) {
+    struct Case {
+        const char* name;
+        const char* scrolledPage;
+        bool keepsOffset;  // the rebuilt list rests where settings' own list was
+    };
+    const Case cases[] = {
+        {"the More page scrolled before", "mainpage", false},
+        {"settings scrolled", "settings", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open(c.scrolledPage);
+        screens_test::dragList(*this, 400, 150);
+        ASSERT_TRUE(globalRegistry.last_table_position.has_value());
+        if (std::string(c.scrolledPage) != "settings") {
+            open("settings");
+        }
+        const double before = listView()->y();
+        tapButton(showing("Turn Off") ? "Turn Off" : "Turn On");
+        ASSERT_EQ(globalRegistry.current_page_name, "settings");
+        EXPECT_EQ(listView()->y(), c.keepsOffset ? before : listView()->top);
+    }
+}
+
 TEST_F(Settings, ARefusedChangeShowsTheErrorAndPutsTheSwitchBack) {
     control("/_control/fault?action=api/set_notifications&kind=error&count=1&error=Not%20now");
     tapSwitch("attack", 0);

@@ -10,6 +10,7 @@
 #include "protocol/settings.hpp"
 #include "runtime/config-trinkle.hpp"
 #include "runtime/loose-record.hpp"
+#include "runtime/overlay.hpp"
 #include "runtime/pages.hpp"
 #include "runtime/registry.hpp"
 #include "screens/webview.hpp"
@@ -96,6 +97,18 @@ TEST_F(Talk, WithTheChatBarOnTheChatRowOpensTheRoomOverThePage) {
     tapRow("Chat");
     EXPECT_EQ(globalRegistry.current_page_name, "talk");
     EXPECT_TRUE(Chat::is_displaying_chatroom());
+}
+
+TEST_F(Talk, AModalsVeilLiesOverTheChatStrip) {
+    Chat::init();
+    Chat::show();
+    open("talk");
+    ASSERT_TRUE(Chat::is_indicator_visible());
+    GameUtils::ShowError("Out of gold");
+    harness().advance(20);
+    for (const std::string& finding : layoutFindings()) {
+        EXPECT_EQ(finding.find("above veil"), std::string::npos) << finding;
+    }
 }
 
 class TalkOnAnIpad : public Talk {

@@ -650,7 +650,7 @@ void updateTimers() {
     fxpcall(countDownEnergy);
     fxpcall(refreshWhenOld, now);
     fxpcall(GameUtils::ShowPendingNotices);
-    fxpcall(GamePages::steps::keepModalInFront);
+    fxpcall(GameUtils::RaiseOverlays);
 }
 
 Hooks& hooks() {
