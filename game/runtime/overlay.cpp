@@ -78,6 +78,19 @@ const engine::display::Object* nativeLayer() {
     return layer != nullptr ? layer->controls().parent() : nullptr;
 }
 
+// A modal built on the page on show: its veil covers only what lies under that page.
+bool modalOnPage() {
+    auto modal = globalRegistry.modal_mode ? globalRegistry.modal.lock() : nullptr;
+    auto page = globalRegistry.current_page.lock();
+    for (auto* around = modal ? modal->parent() : nullptr; page && around != nullptr;
+         around = around->parent()) {
+        if (around == page.get()) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // True when the groups are the front-most children of their parent, in this order, apart from
 // the native layer.
 bool atFront(const std::vector<GroupPtr>& groups) {
@@ -182,6 +195,7 @@ void KillModal() {
     globalRegistry.modal_kind = ModalKind::none;
     removeGroup(open);
     admitWaiting();
+    RaiseOverlays();
 }
 
 void KillAllModals() {
@@ -213,9 +227,15 @@ void KeepAbovePages(const GroupPtr& group) {
 
 void RaiseOverlays() {
     std::vector<GroupPtr> order;
-    for (const GroupPtr& group : {globalRegistry.above_pages.lock(),
-                                  globalRegistry.modal_mode ? globalRegistry.modal.lock() : nullptr,
-                                  globalRegistry.activity_indicator.lock()}) {
+    auto abovePages = globalRegistry.above_pages.lock();
+    // Under a modal on the page, what lies above pages goes beneath them till the modal closes.
+    if (abovePages && modalOnPage()) {
+        abovePages->toBack();
+        abovePages = nullptr;
+    }
+    for (const GroupPtr& group :
+         {abovePages, globalRegistry.modal_mode ? globalRegistry.modal.lock() : nullptr,
+          globalRegistry.activity_indicator.lock()}) {
         if (group) {
             order.push_back(group);
         }
