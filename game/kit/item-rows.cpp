@@ -1,5 +1,6 @@
 #include "kit/item-rows.hpp"
 
+#include "kit/fit-text.hpp"
 #include "kit/player-rows.hpp"
 #include "kit/rarity.hpp"
 #include "protocol/request.hpp"
@@ -91,39 +92,93 @@ void addText(display::Group& row, std::shared_ptr<display::Text> text) {
     row.insert(std::move(text));
 }
 
-void addResearch(display::Group& row, const Shown& item, bool special) {
-    if (!item.research || item.type == "Permanent" || special) {
-        return;
-    }
+// The columns, in design units from the row's left edge, as the header art draws them. Each
+// ends short of the next, so a wide text is fitted to its own column and never reaches another.
+struct Column {
+    double left, right;
+    double centre() const { return (left + right) / 2; }
+    double width() const { return scale320(right - left); }
+};
+constexpr Column kResearch{192, 218};
+constexpr Column kAttack{220, 244};
+constexpr Column kDefense{246, 270};
+constexpr double kNameLeft = 40;
+constexpr double kNameGap = 2;
+constexpr double kQualityCentre = 32;
+// The light well at the list-box art's left end that holds the quality, as fractions of the
+// art's width and height.
+constexpr double kWellLeft = 0.0063, kWellRight = 0.061, kWellTop = 0.06;
+
+// The quality sits centred at kQualityCentre inside the well, so its room is twice the nearer
+// edge's distance; the text's middle is at y.
+TextRoom qualityRoom(const display::Image& listBox, double y) {
+    const double centre = scale320(kQualityCentre);
+    const double left = listBox.x() + listBox.contentWidth() * kWellLeft;
+    const double right = listBox.x() + listBox.contentWidth() * kWellRight;
+    const double top = listBox.y() + listBox.contentHeight() * kWellTop;
+    return {
+        .width = 2 * std::min(centre - left, right - centre), .height = 2 * (y - top), .floor = 6};
+}
+
+std::shared_ptr<display::Text> fitted(std::shared_ptr<display::Text> text, const TextRoom& room) {
+    FitText(*text, room);
+    return text;
+}
+
+bool showsResearch(const Shown& item, bool special) {
+    return item.research && item.type != "Permanent" && !special;
+}
+
+void addResearch(display::Group& row, const Shown& item) {
     const double value = *item.research;
     const ColorTriple& colour = (value != 0 && value != 100) ? cl_red : cl_grey;
-    addText(row, centerText(numberText(value) + "%", 205, 11, 16, false, colour, {},
-                            TextOptions{.font = "Miso"}));
+    // Small enough a floor that "100%" keeps all its digits.
+    addText(row, fitted(centerText(numberText(value) + "%", kResearch.centre(), 11, 16, false,
+                                   colour, {}, TextOptions{.font = "Miso"}),
+                        {.width = kResearch.width(), .floor = 8}));
 }
 
-void addQuality(display::Group& row, const Shown& item) {
+void addQuality(display::Group& row, const display::Image& listBox, const Shown& item) {
     const std::string text = item.quality ? std::to_string(*item.quality) : "";
     double size = item.quality == 10 ? 15 : 22;
-    addText(row, centerText(text, 32, 11, size, false, cl_infotextdark, {},
-                            TextOptions{.font = "Miso-Bold"}));
+    // Centred a unit lower than the other columns, where the well leaves a digit most height.
+    constexpr double y = 12;
+    addText(row, fitted(centerText(text, kQualityCentre, y, size, false, cl_infotextdark, {},
+                                   TextOptions{.font = "Miso-Bold"}),
+                        qualityRoom(listBox, y)));
 }
 
-void addName(display::Group& row, const std::string& text, int rarity, bool hidden,
+// The name runs up to the first column on its right that the row shows.
+double nameRight(const Shown& item, bool special, const ItemRowOptions& options) {
+    if (showsResearch(item, special)) {
+        return kResearch.left;
+    }
+    if (!special && !options.hide_stats) {
+        return kAttack.left;
+    }
+    return kDefense.right;
+}
+
+void addName(display::Group& row, const std::string& text, int rarity, bool hidden, double right,
              double width = 245, double y = 11) {
-    auto name = leftText(shown(text, hidden), 40, y, 18, false, GetRarityColor(rarity), width,
-                         TextOptions{.font = "Miso-Bold"});
+    auto name = leftText(shown(text, hidden), kNameLeft, y, 18, false, GetRarityColor(rarity),
+                         width, TextOptions{.font = "Miso-Bold"});
+    FitText(*name, {.width = scale320(right - kNameGap - kNameLeft)});
     row.insert(name);
     if (auto depth = GetRarityPulse(rarity)) {
         PulseText(name, *depth);
     }
 }
 
+void addStat(display::Group& row, const Column& column, double value, bool hidden) {
+    addText(row, fitted(centerText(shown(numberText(value), hidden), column.centre(), 11, 16, false,
+                                   cl_infotext, 30, TextOptions{.font = "Miso-Bold"}),
+                        {.width = column.width()}));
+}
+
 void addStats(display::Group& row, const Shown& item, bool hidden) {
-    const TextOptions font{.font = "Miso-Bold"};
-    addText(row, centerText(shown(numberText(item.attack), hidden), 232, 11, 16, false, cl_infotext,
-                            30, font));
-    addText(row, centerText(shown(numberText(item.defense), hidden), 258, 11, 16, false,
-                            cl_infotext, 30, font));
+    addStat(row, kAttack, item.attack, hidden);
+    addStat(row, kDefense, item.defense, hidden);
 }
 
 void darken(display::Group& row, display::Image& listBox) {
@@ -252,11 +307,13 @@ std::shared_ptr<display::Group> itemRow(const Shown& item, const ItemRowOptions&
     row->setRef("active_mask", mask);
 
     const bool special = isSpecialType(item.typeId);
-    addResearch(*row, item, special);
-    if (!options.trinkletype && !options.hide_stats && item.rarity != 16) {
-        addQuality(*row, item);
+    if (showsResearch(item, special)) {
+        addResearch(*row, item);
     }
-    addName(*row, item.name, item.rarity, options.hide_info);
+    if (!options.trinkletype && !options.hide_stats && item.rarity != 16) {
+        addQuality(*row, *listBox, item);
+    }
+    addName(*row, item.name, item.rarity, options.hide_info, nameRight(item, special, options));
     if (!special && !options.hide_stats) {
         addStats(*row, item, options.hide_info);
     }
@@ -379,7 +436,7 @@ std::shared_ptr<display::Group> GetSpecialItemRow(const records::BuyableRecord& 
     auto listBox = art(*row, "images/menu_pages/listbox_empty.png", scale320(kArtLeft));
     const TextOptions font{.font = "Miso"};
     // Narrowed so a long name stops short of the price.
-    addName(*row, offer.name, offer.rarity, false, 150, 9);
+    addName(*row, offer.name, offer.rarity, false, kNameLeft + 150 + kNameGap, 150, 9);
     row->insert(leftText(offer.quote, 40, 22, 10, false, cl_infotext, 150, font));
     const std::string price = SpecialItemPrice(offer);
     row->insert(rightText(price, 262, 11, 14, true,
