@@ -99,9 +99,12 @@ struct Column {
     double centre() const { return (left + right) / 2; }
     double width() const { return scale320(right - left); }
 };
-constexpr Column kResearch{192, 218};
-constexpr Column kAttack{220, 244};
+// Two digits of attack fit at full size; the defense reaches the detail button.
+constexpr Column kResearch{190, 220};
+constexpr Column kAttack{222, 242};
 constexpr Column kDefense{246, 270};
+// A number is set smaller than a name before it is cut: a cut number says nothing.
+constexpr double kNumberFloor = 7;
 constexpr double kNameLeft = 40;
 constexpr double kNameGap = 2;
 constexpr double kQualityCentre = 32;
@@ -132,10 +135,9 @@ bool showsResearch(const Shown& item, bool special) {
 void addResearch(display::Group& row, const Shown& item) {
     const double value = *item.research;
     const ColorTriple& colour = (value != 0 && value != 100) ? cl_red : cl_grey;
-    // Small enough a floor that "100%" keeps all its digits.
     addText(row, fitted(centerText(numberText(value) + "%", kResearch.centre(), 11, 16, false,
                                    colour, {}, TextOptions{.font = "Miso"}),
-                        {.width = kResearch.width(), .floor = 8}));
+                        {.width = kResearch.width(), .floor = kNumberFloor}));
 }
 
 void addQuality(display::Group& row, const display::Image& listBox, const Shown& item) {
@@ -173,7 +175,7 @@ void addName(display::Group& row, const std::string& text, int rarity, bool hidd
 void addStat(display::Group& row, const Column& column, double value, bool hidden) {
     addText(row, fitted(centerText(shown(numberText(value), hidden), column.centre(), 11, 16, false,
                                    cl_infotext, 30, TextOptions{.font = "Miso-Bold"}),
-                        {.width = column.width()}));
+                        {.width = column.width(), .floor = kNumberFloor}));
 }
 
 void addStats(display::Group& row, const Shown& item, bool hidden) {

@@ -412,7 +412,7 @@ TEST(ItemRow, EachTextKeepsToItsColumnWhateverItsLength) {
         kit_test::collectTexts(*row, texts);
         ASSERT_EQ(texts.size(), c.research.is_null() ? 4u : 5u);
         const std::string quality = std::to_string(c.quality);
-        const double nameEnd = c.research.is_null() ? 220 : 192;
+        const double nameEnd = c.research.is_null() ? 222 : 190;
         // The attack is the first number right of the name, the defense the last.
         auto roomOf = [&](const display::Text& text) {
             const std::string& shown = text.text();
@@ -423,9 +423,9 @@ TEST(ItemRow, EachTextKeepsToItsColumnWhateverItsLength) {
                 return fit::across(40, nameEnd, 0, height);
             }
             if (shown.ends_with("%")) {
-                return fit::across(192, 218, 0, height);
+                return fit::across(190, 220, 0, height);
             }
-            return text.x() < scale320(245) ? fit::across(220, 244, 0, height)
+            return text.x() < scale320(245) ? fit::across(222, 242, 0, height)
                                             : fit::across(246, 270, 0, height);
         };
         for (const auto& text : texts) {
@@ -439,15 +439,18 @@ TEST(ItemRow, EachTextKeepsToItsColumnWhateverItsLength) {
             }
         }
         auto shownName = texts[c.research.is_null() ? 1 : 2];
-        EXPECT_TRUE(shownName->text().starts_with("Lantern of the"));
-        EXPECT_TRUE(shownName->text().ends_with("...")) << "cut to its column";
+        const std::string& shownText = shownName->text();
+        EXPECT_TRUE(shownText == name ||
+                    (shownText.starts_with("Lantern of the") && shownText.ends_with("...")))
+            << "whole, or cut to its column";
         EXPECT_GE(shownName->size(), scale320(10)) << "no smaller than the floor";
+        std::vector<std::string> numbers = {quality, std::to_string(static_cast<int>(c.attack)),
+                                            std::to_string(static_cast<int>(c.defense))};
         if (!c.research.is_null()) {
-            EXPECT_NE(screen.harness().findText(std::to_string(c.research.get<int>()) + "%"),
-                      nullptr)
-                << "the research keeps every digit";
+            numbers.push_back(std::to_string(c.research.get<int>()) + "%");
         }
-        EXPECT_NE(screen.harness().findText(std::to_string(c.quality)), nullptr)
-            << "the quality is shown whole";
+        for (const std::string& number : numbers) {
+            EXPECT_NE(screen.harness().findText(number), nullptr) << number << " keeps every digit";
+        }
     }
 }
