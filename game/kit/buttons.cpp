@@ -111,7 +111,7 @@ std::shared_ptr<display::Group> customLook(const std::string& path, const nlohma
                                            double width, double size, const ColorTriple& colour) {
     auto look = display::newGroup();
     auto image = lookImage(*look, path, width);
-    // Raised a little, so the label's middle sits above the picture's; it keeps the room below.
+    // The label's middle sits above the picture's, so its room reaches down twice as far.
     const double middle = image->contentHeight() / 2 - scale320(6);
     look->insert(
         fittedLabel(centerText(label, scale320(width / 2, true), middle, size, false, colour,

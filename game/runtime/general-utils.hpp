@@ -168,7 +168,6 @@ class Pressable : public engine::display::Group {
     // reads apart from a live or a chosen button. Unless answersTaps, touches are ignored; with
     // it a tap still runs `tap`, which says why nothing happens.
     void showDisabled(bool answersTaps = false);
-    bool dimmed() const { return dimmed_; }
 
     void showPressed(bool pressed);
 

@@ -135,7 +135,6 @@ TEST(Buttonize, ShowDisabledDimsTheNormalLookForGoodAndAnswersTapsOnlyWhenAsked)
             return s.normal->alpha() > 0 && s.normal->alpha() < 1 && s.pressed->alpha() == 0;
         };
         EXPECT_TRUE(dimmed());
-        EXPECT_TRUE(s.button->dimmed());
         s.touch(Phase::Began, 50, 25);
         EXPECT_TRUE(dimmed()) << "held down";
         s.touch(Phase::Ended, 50, 25);
