@@ -14,6 +14,7 @@
 
 #include "engine/display.hpp"
 #include "engine/input.hpp"
+#include "engine/layout.hpp"
 #include "engine/native_layer.hpp"
 #include "engine/runtime.hpp"
 #include "runtime/pages.hpp"
@@ -105,32 +106,10 @@ bool pageOnShow(const std::string& name) {
     return globalRegistry.current_page_name == name && globalRegistry.current_page.lock();
 }
 
-nlohmann::json describe(const display::Object& object) {
-    auto bounds = object.contentBounds();
-    nlohmann::json entry = {{"kind", display::kindName(object.kind())},
-                            {"x", bounds.xMin},
-                            {"y", bounds.yMin},
-                            {"width", bounds.xMax - bounds.xMin},
-                            {"height", bounds.yMax - bounds.yMin},
-                            {"alpha", object.effectiveAlpha()}};
-    if (const auto* text = dynamic_cast<const display::Text*>(&object)) {
-        entry["text"] = text->text();
-    }
-    if (const auto* image = dynamic_cast<const display::Image*>(&object)) {
-        entry["image"] = image->path();
-    }
-    return entry;
-}
-
 bool writeDump(const std::string& file) {
-    nlohmann::json objects = nlohmann::json::array();
-    for (const auto& object : onShow()) {
-        if (object->kind() != display::Kind::Group) {
-            objects.push_back(describe(*object));
-        }
-    }
     std::ofstream out(file);
-    out << nlohmann::json{{"page", globalRegistry.current_page_name}, {"objects", objects}}.dump(1)
+    out << engine::layout::describeScreen(display::stage(), globalRegistry.current_page_name)
+               .dump(1)
         << '\n';
     return static_cast<bool>(out);
 }

@@ -1,6 +1,7 @@
 #include "chat.hpp"
 
 #include "engine/display.hpp"
+#include "engine/layout.hpp"
 #include "engine/runtime.hpp"
 #include "engine/system.hpp"
 #include "engine/timer.hpp"
@@ -124,7 +125,9 @@ bool createViews() {
     bool split = is_split_screen();
     bool made = false;
     if (!split && !live(s.strip)) {
-        s.strip = newView(kStripMargin / 2, s.stripWidth, s.stripHeight, true);
+        auto strip = newView(kStripMargin / 2, s.stripWidth, s.stripHeight, true);
+        engine::layout::mark(*strip->view(), engine::layout::Role::Band, "chat strip");
+        s.strip = strip;
         made = true;
     }
     if (!live(s.room)) {

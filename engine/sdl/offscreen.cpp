@@ -12,6 +12,28 @@
 
 namespace engine::sdl {
 
+namespace {
+
+Pixels copyPixels(SDL_Surface* surface) {
+    Pixels out{.width = surface->w, .height = surface->h};
+    out.argb.resize(static_cast<std::size_t>(surface->w) * surface->h);
+    SDL_ConvertPixels(surface->w, surface->h, surface->format->format, surface->pixels,
+                      surface->pitch, SDL_PIXELFORMAT_ARGB8888, out.argb.data(), surface->w * 4);
+    return out;
+}
+
+}  // namespace
+
+std::optional<Pixels> readPng(const std::string& file) {
+    SDL_Surface* surface = IMG_Load(file.c_str());
+    if (surface == nullptr) {
+        return std::nullopt;
+    }
+    Pixels out = copyPixels(surface);
+    SDL_FreeSurface(surface);
+    return out;
+}
+
 int pixels(double units, double pixelsPerUnit) {
     return std::max(1, static_cast<int>(std::lround(units * pixelsPerUnit)));
 }
@@ -60,6 +82,11 @@ std::uint32_t OffscreenRenderer::pixel(int x, int y) const {
     SDL_RenderPresent(surface_->renderer);
     const SDL_Surface* s = surface_->surface;
     return static_cast<const Uint32*>(s->pixels)[y * s->pitch / 4 + x];
+}
+
+Pixels OffscreenRenderer::drawnPixels() const {
+    SDL_RenderPresent(surface_->renderer);
+    return copyPixels(surface_->surface);
 }
 
 bool OffscreenRenderer::savePng(const std::string& file) const {

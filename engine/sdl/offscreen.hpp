@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/display.hpp"
 
@@ -10,6 +12,16 @@ namespace engine::sdl {
 
 // Pixels for a length in content units, at least one.
 int pixels(double units, double pixelsPerUnit);
+
+// A drawn picture's pixels as 0xAARRGGBB, row by row.
+struct Pixels {
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> argb;
+    std::uint32_t at(int x, int y) const { return argb[static_cast<std::size_t>(y) * width + x]; }
+};
+
+// The pixels of a PNG file; none when it cannot be read.
+std::optional<Pixels> readPng(const std::string& file);
 
 // Draws the display tree into a memory surface of the stage's size with the software renderer.
 // Needs no display. Throws std::runtime_error when SDL cannot make the surface.
@@ -24,6 +36,7 @@ class OffscreenRenderer {
     long framesDrawn() const;
     // The last frame's pixel as 0xAARRGGBB.
     std::uint32_t pixel(int x, int y) const;
+    Pixels drawnPixels() const;
     // Writes the last frame drawn as a PNG; false (with the reason on stderr) when it cannot.
     bool savePng(const std::string& file) const;
 

@@ -11,13 +11,19 @@ namespace {
 
 namespace display = engine::display;
 
-// Clear of the rounded ends of a button's picture, on each side.
+// Clear of the rounded ends of a button's picture, on each side; in design units, like the
+// smallest size a label is set to before it is cut.
 constexpr double kLabelMargin = 4;
+constexpr double kLabelFloor = 10;
+
+void fitLabel(display::Text& label, double width, double height = 0) {
+    FitText(label, width, scale320(kLabelFloor), height);
+}
 
 // The label kept inside the picture it is drawn on, wide as it is less the margins.
 std::shared_ptr<display::Text> fittedLabel(std::shared_ptr<display::Text> label, double width,
                                            double height) {
-    FitText(*label, {.width = width - 2 * scale320(kLabelMargin), .height = height});
+    fitLabel(*label, width - 2 * scale320(kLabelMargin), height);
     return label;
 }
 
@@ -164,7 +170,9 @@ void DrawSliceButton(display::Group& button, const nlohmann::json& label,
                            middle->height() / 2 + look.labelDrop, look.fontSize, true, look.text,
                            scale320(look.labelWidth, true),
                            TextOptions{.font = look.font, .embossed = true});
-    FitText(*text, {.width = look.labelWidth, .height = fill->contentHeight()});
+    if (look.labelWidth > 0) {
+        fitLabel(*text, look.labelWidth, fill->contentHeight());
+    }
     // The label lies under the slices, so it goes in second, right after the fill.
     button.insert(1, text);
 }
@@ -200,7 +208,7 @@ void UpdateButton(display::Group& button, const nlohmann::json& label, std::stri
     fill->setStrokeColor(style.stroke->color());
     fill->setFillColor(style.fill->color(255));
     text->setText(shownText(label));
-    FitText(*text, {.width = fill->contentWidth() - 2 * scale320(kLabelMargin)});
+    fitLabel(*text, fill->contentWidth() - 2 * scale320(kLabelMargin));
     text->setColor(style.text->color(255));
 }
 

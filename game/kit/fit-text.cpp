@@ -1,55 +1,55 @@
 #include "kit/fit-text.hpp"
 
 #include "engine/text_fit.hpp"
-#include "runtime/general-utils.hpp"
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace GameUtils {
 namespace {
 
-namespace display = engine::display;
+constexpr const char* kCut = "...";
 
-bool fits(const display::Text& text, const TextRoom& room) {
-    return text.contentWidth() <= room.width &&
-           (room.height <= 0 || text.contentHeight() <= room.height);
+bool fits(const engine::display::Text& text, double width, double height) {
+    return text.contentWidth() <= width && (height <= 0 || text.contentHeight() <= height);
 }
 
-// The size the measured overflow asks for; glyph widths do not scale exactly, so it is checked
-// and lowered a step at a time after.
-double scaledSize(const display::Text& text, const TextRoom& room) {
-    double factor = room.width / text.contentWidth();
-    if (room.height > 0) {
-        factor = std::min(factor, room.height / text.contentHeight());
+// Width and height grow with size about in proportion, so one guess and a few steps down find
+// the size.
+void shrinkTo(engine::display::Text& text, double width, double floor, double height) {
+    double factor = width / text.contentWidth();
+    if (height > 0) {
+        factor = std::min(factor, height / text.contentHeight());
     }
-    return std::floor(text.size() * factor);
-}
-
-void cut(display::Text& text, const TextRoom& room) {
-    const std::string whole = text.text();
-    const std::string kept = engine::native::fittingText(whole, false, [&](const std::string& s) {
-        text.setText(s + "...");
-        return text.contentWidth() <= room.width;
-    });
-    // "Long ..." reads worse than "Long...".
-    text.setText(kept.substr(0, kept.find_last_not_of(' ') + 1) + "...");
+    double size = std::max(floor, std::floor(text.size() * factor));
+    text.setSize(size);
+    while (!fits(text, width, height) && size > floor) {
+        size = std::max(floor, size - 1);
+        text.setSize(size);
+    }
 }
 
 }  // namespace
 
-void FitText(display::Text& text, const TextRoom& room) {
-    if (room.width <= 0 || fits(text, room)) {
+void FitText(engine::display::Text& text, double width, double floor, double height) {
+    if (fits(text, width, height)) {
         return;
     }
-    const double least = std::min(text.size(), scale320(room.floor));
-    text.setSize(std::max(least, scaledSize(text, room)));
-    while (!fits(text, room) && text.size() > least) {
-        text.setSize(std::max(least, text.size() - 1));
+    if (text.size() > floor) {
+        shrinkTo(text, width, floor, height);
     }
-    if (text.contentWidth() > room.width) {
-        cut(text, room);
+    if (text.contentWidth() <= width) {
+        return;
     }
+    const std::string whole = text.text();
+    auto fitsCut = [&text, width](const std::string& part) {
+        text.setText(part + kCut);
+        return text.contentWidth() <= width;
+    };
+    const std::string kept = engine::native::fittingText(whole, false, fitsCut);
+    // "Long ..." reads worse than "Long...".
+    text.setText(kept.substr(0, kept.find_last_not_of(' ') + 1) + kCut);
 }
 
 }  // namespace GameUtils

@@ -1,5 +1,6 @@
 #include "kit/frame.hpp"
 
+#include "engine/layout.hpp"
 #include "engine/system.hpp"
 #include "kit/buttons.hpp"
 #include "kit/rarity.hpp"
@@ -212,6 +213,7 @@ std::optional<BackTarget> GetBackTarget() {
 
 GroupPtr GetTopBar(const nlohmann::json& options) {
     auto bar = display::newGroup();
+    engine::layout::mark(*bar, engine::layout::Role::Band, "top bar");
     double width = gameWidth();
     auto header = cornerImage(*bar, "images/menu_pages/header_menu.png");
     scaleWidthTo(*header, width);

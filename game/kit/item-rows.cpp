@@ -103,8 +103,8 @@ struct Column {
 constexpr Column kResearch{190, 220};
 constexpr Column kAttack{222, 242};
 constexpr Column kDefense{246, 270};
-// A number is set smaller than a name before it is cut: a cut number says nothing.
-constexpr double kNumberFloor = 7;
+// Smallest sizes, in design units: numbers go smaller than names before they are cut.
+constexpr double kNameFloor = 10, kNumberFloor = 7, kQualityFloor = 6;
 constexpr double kNameLeft = 40;
 constexpr double kNameGap = 2;
 constexpr double kQualityCentre = 32;
@@ -112,19 +112,21 @@ constexpr double kQualityCentre = 32;
 // art's width and height.
 constexpr double kWellLeft = 0.0063, kWellRight = 0.061, kWellTop = 0.06;
 
-// The quality sits centred at kQualityCentre inside the well, so its room is twice the nearer
-// edge's distance; the text's middle is at y.
-TextRoom qualityRoom(const display::Image& listBox, double y) {
+// The quality is centred at kQualityCentre inside the well: its room is twice the nearer edge's
+// distance across, and twice the distance from its middle at y to the well's top down.
+void fitToWell(display::Text& quality, const display::Image& listBox, double y) {
     const double centre = scale320(kQualityCentre);
     const double left = listBox.x() + listBox.contentWidth() * kWellLeft;
     const double right = listBox.x() + listBox.contentWidth() * kWellRight;
     const double top = listBox.y() + listBox.contentHeight() * kWellTop;
-    return {
-        .width = 2 * std::min(centre - left, right - centre), .height = 2 * (y - top), .floor = 6};
+    FitText(quality, 2 * std::min(centre - left, right - centre), scale320(kQualityFloor),
+            2 * (y - top));
 }
 
-std::shared_ptr<display::Text> fitted(std::shared_ptr<display::Text> text, const TextRoom& room) {
-    FitText(*text, room);
+// Fitted to the column, set smaller before it is cut since a cut number says nothing.
+std::shared_ptr<display::Text> fittedNumber(std::shared_ptr<display::Text> text,
+                                            const Column& column) {
+    FitText(*text, column.width(), scale320(kNumberFloor));
     return text;
 }
 
@@ -135,9 +137,9 @@ bool showsResearch(const Shown& item, bool special) {
 void addResearch(display::Group& row, const Shown& item) {
     const double value = *item.research;
     const ColorTriple& colour = (value != 0 && value != 100) ? cl_red : cl_grey;
-    addText(row, fitted(centerText(numberText(value) + "%", kResearch.centre(), 11, 16, false,
-                                   colour, {}, TextOptions{.font = "Miso"}),
-                        {.width = kResearch.width(), .floor = kNumberFloor}));
+    addText(row, fittedNumber(centerText(numberText(value) + "%", kResearch.centre(), 11, 16, false,
+                                         colour, {}, TextOptions{.font = "Miso"}),
+                              kResearch));
 }
 
 void addQuality(display::Group& row, const display::Image& listBox, const Shown& item) {
@@ -145,9 +147,10 @@ void addQuality(display::Group& row, const display::Image& listBox, const Shown&
     double size = item.quality == 10 ? 15 : 22;
     // Centred a unit lower than the other columns, where the well leaves a digit most height.
     constexpr double y = 12;
-    addText(row, fitted(centerText(text, kQualityCentre, y, size, false, cl_infotextdark, {},
-                                   TextOptions{.font = "Miso-Bold"}),
-                        qualityRoom(listBox, y)));
+    auto quality = centerText(text, kQualityCentre, y, size, false, cl_infotextdark, {},
+                              TextOptions{.font = "Miso-Bold"});
+    fitToWell(*quality, listBox, y);
+    addText(row, quality);
 }
 
 // The name runs up to the first column on its right that the row shows.
@@ -165,7 +168,7 @@ void addName(display::Group& row, const std::string& text, int rarity, bool hidd
              double width = 245, double y = 11) {
     auto name = leftText(shown(text, hidden), kNameLeft, y, 18, false, GetRarityColor(rarity),
                          width, TextOptions{.font = "Miso-Bold"});
-    FitText(*name, {.width = scale320(right - kNameGap - kNameLeft)});
+    FitText(*name, scale320(right - kNameGap - kNameLeft), scale320(kNameFloor));
     row.insert(name);
     if (auto depth = GetRarityPulse(rarity)) {
         PulseText(name, *depth);
@@ -173,9 +176,9 @@ void addName(display::Group& row, const std::string& text, int rarity, bool hidd
 }
 
 void addStat(display::Group& row, const Column& column, double value, bool hidden) {
-    addText(row, fitted(centerText(shown(numberText(value), hidden), column.centre(), 11, 16, false,
-                                   cl_infotext, 30, TextOptions{.font = "Miso-Bold"}),
-                        {.width = column.width(), .floor = kNumberFloor}));
+    addText(row, fittedNumber(centerText(shown(numberText(value), hidden), column.centre(), 11, 16,
+                                         false, cl_infotext, 30, TextOptions{.font = "Miso-Bold"}),
+                              column));
 }
 
 void addStats(display::Group& row, const Shown& item, bool hidden) {

@@ -34,6 +34,7 @@ const TextOptions kMisoBold{.font = "Miso-Bold"};
 // Clear of the tab at the left end of the list-box art.
 constexpr double kTextLeft = 18;
 constexpr double kIconRoom = 56;  // the icon, its margin and a gap before it
+constexpr double kSubtitleFloor = 10;
 
 }  // namespace
 
@@ -56,8 +57,8 @@ std::shared_ptr<display::Group> GetActionNug(const nlohmann::json& title,
     if (!shownText(subtitle).empty()) {
         auto shown = leftText(shownText(subtitle), kTextLeft, 31, 14, false, cl_infotext,
                               subtitleWidth, kMiso);
-        FitText(*shown,
-                {.width = art->contentWidth() - scale320(kTextLeft + (hasIcon ? kIconRoom : 8))});
+        FitText(*shown, art->contentWidth() - scale320(kTextLeft + (hasIcon ? kIconRoom : 8)),
+                scale320(kSubtitleFloor));
         row->insert(shown);
     }
     if (hasIcon) {

@@ -1,6 +1,7 @@
 #include "kit/menubar.hpp"
 
 #include "chat.hpp"
+#include "engine/layout.hpp"
 #include "engine/system.hpp"
 #include "kit/buttons.hpp"
 #include "runtime/config-trinkle.hpp"
@@ -99,6 +100,7 @@ TabTarget GetButtonBarTarget(const std::string& tab, const TabRules& rules) {
 
 std::shared_ptr<display::Group> GetButtonBar() {
     auto bar = display::newGroup();
+    engine::layout::mark(*bar, engine::layout::Role::Band, "menu bar");
     const auto tabs = GetButtonBarTabs();
     // One width for the tabs shown, so a mode outside beginner and full mode still fills the bar.
     double w = gameWidth() / static_cast<double>(tabs.size());

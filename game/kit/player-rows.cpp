@@ -1,4 +1,5 @@
 #include "kit/player-rows.hpp"
+#include "kit/fit-text.hpp"
 
 #include "models/model-trinkletype.hpp"
 #include "models/model-user/guild.hpp"
@@ -73,8 +74,9 @@ json summonTypes(const json& summon) {
 
 }  // namespace
 
-std::shared_ptr<display::Rect> GetRowFrame(display::Group& row, double height, bool stroke) {
-    auto box = display::newRect(&row, 10, 0, gameWidth() - 20, height);
+std::shared_ptr<display::Rect> GetRowFrame(display::Group& row, double height, bool stroke,
+                                           double inset) {
+    auto box = display::newRect(&row, inset, 0, gameWidth() - 2 * inset, height);
     box->setFillColor({0, 0, 0, 0});
     if (stroke) {
         box->setStrokeWidth(1);
@@ -184,9 +186,13 @@ std::shared_ptr<display::Group> GetUserRow(const records::OpponentRecord& oppone
     return row;
 }
 
+// The header labels keep this clear of the frame's right edge.
+constexpr double kHeaderPad = 4;
+
 std::shared_ptr<display::Group> GetGuildHeaderRow(const RowOptions& options) {
     auto row = display::newGroup();
-    GetRowFrame(*row, options.height, options.stroke)->setFillColor(cl_header.color(100));
+    GetRowFrame(*row, options.height, options.stroke, options.inset)
+        ->setFillColor(cl_header.color(100));
     struct Column {
         const char* label;
         double x;
@@ -197,8 +203,10 @@ std::shared_ptr<display::Group> GetGuildHeaderRow(const RowOptions& options) {
                               {"size", 225, user::kGuildOrders[2]},
                               {"achvmnts", 265, user::kGuildOrders[3]}};
     for (const Column& column : columns) {
-        auto label = put(
-            *row, leftText(column.label, column.x, options.height / 2, 12, true, cl_headertext));
+        // Light ink: the dark header text does not read on the dark band.
+        auto label = put(*row, leftText(column.label, column.x, options.height / 2, 12, true,
+                                        cl_headertext_light));
+        FitText(*label, gameWidth() - options.inset - kHeaderPad - label->x(), scale320(9));
         const std::string orderby(column.orderby);
         label->addEventListener("tap", [orderby](const display::TouchEvent&) {
             GamePages::ChangePage("guild_list", std::make_shared<json>(json{{"orderby", orderby}}));
@@ -210,7 +218,7 @@ std::shared_ptr<display::Group> GetGuildHeaderRow(const RowOptions& options) {
 
 std::shared_ptr<display::Group> GetGuildRow(const json& guild, const GuildRowOptions& options) {
     auto row = display::newGroup();
-    GetRowFrame(*row, options.height, options.stroke);
+    GetRowFrame(*row, options.height, options.stroke, options.inset);
     const double middle = options.height / 2;
     double shift = 0;
     if (isSet(options.rank)) {

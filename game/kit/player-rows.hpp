@@ -16,10 +16,10 @@
 // positions, inserts and, where it wants, makes tappable.
 namespace GameUtils {
 
-// The plain rows' frame: a box gameWidth() - 20 wide at 10 from the left, invisible fill, a
-// 1-unit cl_rowstroke outline with stroke.
+// The plain rows' frame: a box inset (content units) from either side, invisible fill, a 1-unit
+// cl_rowstroke outline with stroke.
 std::shared_ptr<engine::display::Rect> GetRowFrame(engine::display::Group& row, double height,
-                                                   bool stroke);
+                                                   bool stroke, double inset = 10);
 
 // A transparent hit area, red while debug_taplisteners is on.
 std::shared_ptr<engine::display::Rect> GetTapArea(engine::display::Group& parent, double left,
@@ -52,9 +52,11 @@ std::shared_ptr<engine::display::Group> GetUserRow(const nlohmann::json& opponen
 struct RowOptions {
     bool stroke = false;
     double height = 30;
+    double inset = 10;  // the frame's distance from either side, content units
 };
 
-// The guild list's header; a tap on a label reopens "guild_list" in that label's order.
+// The guild list's header, its labels fitted inside its frame; a tap on a label reopens
+// "guild_list" in that label's order.
 std::shared_ptr<engine::display::Group> GetGuildHeaderRow(const RowOptions& options = {});
 
 struct GuildRowOptions {
@@ -62,6 +64,7 @@ struct GuildRowOptions {
     double height = 30;
     nlohmann::json rank;  // null: none
     bool show_button = false;
+    double inset = 10;  // the frame's distance from either side, content units
 };
 
 std::shared_ptr<engine::display::Group> GetGuildRow(const nlohmann::json& guild,

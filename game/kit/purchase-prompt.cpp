@@ -107,6 +107,12 @@ void onSingleTap(display::Group& button, std::function<void()> action) {
     });
 }
 
+// The button is taller than the height it is placed by, so its name follows its drawn middle.
+double verticalMiddle(const display::Group& button) {
+    const display::Bounds drawn = button.localBounds();
+    return button.y() + (drawn.yMin + drawn.yMax) / 2 * button.yScale();
+}
+
 void fillPrompt(display::Group& modal, const std::vector<store::Product>& products) {
     if (debug_store) {
         printProducts(products);
@@ -122,12 +128,12 @@ void fillPrompt(display::Group& modal, const std::vector<store::Product>& produc
         if (product == products.end()) {
             continue;
         }
-        modal.insert(leftText(product->title, scale320(left, true), y, kTitleSize, false,
-                              cl_itemtext, kTitleWidth));
         auto price = GetButton(product->localizedPrice, kPriceWidth, kButtonHeight);
         price->setPosition(right - scale320(kPriceWidth), y - kButtonHeight / 2);
         onSingleTap(*price, [id] { buy(id); });
         modal.insert(price);
+        modal.insert(leftText(product->title, scale320(left, true), verticalMiddle(*price),
+                              kTitleSize, false, cl_itemtext, kTitleWidth));
         y += kRowGap;
     }
     auto earn = GetButton("Earn Cash", kEarnWidth, kButtonHeight, {.color = "good"});

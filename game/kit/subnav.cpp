@@ -1,6 +1,7 @@
 #include "kit/subnav.hpp"
 
 #include "kit/buttons.hpp"
+#include "kit/fit-text.hpp"
 #include "kit/rarity.hpp"
 #include "runtime/config-trinkle.hpp"
 #include "runtime/general-utils.hpp"
@@ -10,7 +11,10 @@
 #include "runtime/registry.hpp"
 
 #include <algorithm>
+#include <limits>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace GameUtils {
 namespace {
@@ -50,6 +54,40 @@ std::shared_ptr<Pressable> entryButton(const SubnavEntry& entry, bool narrow) {
         narrow ? std::optional<double>(scale320(kNarrowButtonWidth)) : std::nullopt);
 }
 
+// Labels of one strip at one size read as one row: the smallest any of them needs to fit its
+// button, not below the floor, where a longer one is cut.
+constexpr double kLabelFloor = 10;
+constexpr double kLabelPad = 4;
+
+void labelsOf(const display::Object& object, std::vector<std::shared_ptr<display::Text>>& out) {
+    const auto* group = dynamic_cast<const display::Group*>(&object);
+    for (const auto& child : group ? group->children() : std::vector<display::ObjectPtr>{}) {
+        if (auto text = std::dynamic_pointer_cast<display::Text>(child)) {
+            out.push_back(text);
+        } else {
+            labelsOf(*child, out);
+        }
+    }
+}
+
+void evenLabels(const std::vector<std::shared_ptr<Pressable>>& buttons) {
+    std::vector<std::pair<double, std::shared_ptr<display::Text>>> labels;
+    double size = std::numeric_limits<double>::max();
+    for (const auto& button : buttons) {
+        std::vector<std::shared_ptr<display::Text>> own;
+        labelsOf(*button, own);
+        for (const auto& label : own) {
+            labels.emplace_back(button->contentWidth() - scale320(kLabelPad), label);
+            size = std::min(size, label->size());
+        }
+    }
+    const double floor = scale320(kLabelFloor);
+    for (const auto& [room, label] : labels) {
+        label->setSize(std::max(size, floor));
+        FitText(*label, room, floor);
+    }
+}
+
 void openWith(const std::string& page, nlohmann::json params) {
     GamePages::ChangePage(page, std::make_shared<nlohmann::json>(std::move(params)));
 }
@@ -76,22 +114,32 @@ struct HillHolder {
     const char* key;
     const char* label;
     const ColorTriple* colour;
-    double x;
 };
 
-void addHolder(display::Group& strip, const HillHolder& holder, const nlohmann::json& king) {
+// Holders get equal columns of the game width; a long name must not reach the next label.
+constexpr double kHolderInset = 6;
+constexpr double kHolderGap = 3;
+constexpr double kHolderNameFloor = 9;
+constexpr double kHolderNameWidth = 100;
+
+void addHolder(display::Group& strip, std::size_t column, const HillHolder& holder,
+               const nlohmann::json& king) {
     auto group = display::newGroup(&strip);
     // The line's top 15 below the strip's top, under the title as the swatches are.
     constexpr double kLine = 15 + 12;
-    auto label = leftText(holder.label, holder.x, kLine, 15, false, cl_infotext, std::nullopt,
-                          TextOptions{.font = "Miso"});
+    const double columnWidth = gameWidth() / 3;
+    const double left = static_cast<double>(column) * columnWidth + scale320(kHolderInset);
+    auto label = leftText(holder.label, scale320(left, true), kLine, 15, false, cl_infotext,
+                          std::nullopt, TextOptions{.font = "Miso"});
     group->insert(label);
-    // The name follows the label's estimated width, as text fitting estimates it.
-    double labelWidth = static_cast<double>(std::string_view(holder.label).size()) * 15 *
-                        num(field(overall_config, "character_width_multiple"), 0.6);
-    double nameX = holder.x + labelWidth + 3;
-    group->insert(leftText(field(king, "user_name"), nameX, kLine, 15, false, *holder.colour, 100,
-                           TextOptions{.font = "Miso-Bold"}));
+    const double nameX = left + label->contentWidth() + scale320(kHolderGap);
+    auto name = leftText(field(king, "user_name"), scale320(nameX, true), kLine, 15, false,
+                         *holder.colour, std::nullopt, TextOptions{.font = "Miso-Bold"});
+    const double columnRight = static_cast<double>(column + 1) * columnWidth;
+    const double room =
+        std::min(scale320(kHolderNameWidth), columnRight - scale320(kHolderGap) - nameX);
+    FitText(*name, room, scale320(kHolderNameFloor));
+    group->insert(name);
     group->addEventListener("tap", [id = field(king, "id")](const display::TouchEvent&) {
         openWith("opponent_detail", {{"opponent_id", id}, {"mode", "scouting"}});
         return true;
@@ -115,6 +163,13 @@ std::vector<SubnavEntry> SubnavEntries(const std::vector<UserUtils::SubnavLink>&
 const std::vector<int>& SubnavRarities() {
     static const std::vector<int> tiers = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 14, 15};
     return tiers;
+}
+
+void KeepAboveSubnav(display::Object& strip, const display::Object& subnav) {
+    const double overlap = strip.contentBounds().yMax - subnav.contentBounds().yMin;
+    if (overlap > 0) {
+        strip.setPosition(strip.x(), strip.y() - overlap);
+    }
 }
 
 GroupPtr SubnavInit(bool framed) {
@@ -145,6 +200,7 @@ GroupPtr SetSubnav(const std::vector<SubnavEntry>& entries, bool framed) {
     const std::size_t n = entries.size();
     const bool narrow = n == kNarrowStrip;
     const double top = narrow ? 20 : framed ? 18 : 14;
+    std::vector<std::shared_ptr<Pressable>> buttons;
     for (std::size_t i = 0; i < n; ++i) {
         double w = gameWidth() / static_cast<double>(n);
         auto button = entryButton(entries[i], narrow);
@@ -154,7 +210,9 @@ GroupPtr SetSubnav(const std::vector<SubnavEntry>& entries, bool framed) {
         }
         button->setAnchor(0.5, 0);
         button->setPosition(w / 2 + static_cast<double>(i) * w, top);
+        buttons.push_back(button);
     }
+    evenLabels(buttons);
     if (framed) {
         SubnavChrome(*strip);
     }
@@ -188,15 +246,14 @@ GroupPtr GetRaritySubnav(const std::string& page, const std::optional<std::strin
 }
 
 GroupPtr GetHillKingSubnav() {
-    static const HillHolder holders[] = {{"hour", "Hour:", &cl_red, 10},
-                                         {"day", "Day:", &cl_blue, 109},
-                                         {"alltime", "All-Time:", &cl_green, 200}};
+    static const HillHolder holders[] = {
+        {"hour", "Hour:", &cl_red}, {"day", "Day:", &cl_blue}, {"alltime", "All-Time:", &cl_green}};
     auto strip = SubnavInit();
     const auto& kings = field(user::info, "hill_kings");
-    for (const HillHolder& holder : holders) {
-        const auto& king = field(kings, holder.key);
+    for (std::size_t column = 0; column < std::size(holders); ++column) {
+        const auto& king = field(kings, holders[column].key);
         if (king.is_object()) {
-            addHolder(*strip, holder, king);
+            addHolder(*strip, column, holders[column], king);
         }
     }
     SubnavChrome(*strip, "KING OF THE HILL");

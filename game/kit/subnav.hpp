@@ -37,6 +37,10 @@ std::shared_ptr<engine::display::Group> GetRaritySubnav(
 // The king-of-the-hill holders of the player record's `hill_kings`.
 std::shared_ptr<engine::display::Group> GetHillKingSubnav();
 
+// Raises a strip that shares the sub-navigation strip's parent until its bottom meets the
+// sub-navigation's top, where it would cover the buttons' row.
+void KeepAboveSubnav(engine::display::Object& strip, const engine::display::Object& subnav);
+
 // A new strip that swallows every tap and touch on it, with its background.
 std::shared_ptr<engine::display::Group> SubnavInit(bool framed = false);
 // Adds the strip's frame at its top, titled when a title is given.

@@ -5,6 +5,7 @@
 
 #include "engine/events.hpp"
 #include "engine/input.hpp"
+#include "engine/layout.hpp"
 #include "engine/runtime.hpp"
 #include "engine/system.hpp"
 #include "runtime/config-trinkle.hpp"
@@ -285,6 +286,7 @@ std::shared_ptr<List> newList(ListViewOptions options) {
         init();
     }
     auto list = std::make_shared<List>();
+    engine::layout::mark(*list, engine::layout::Role::Scrolls);
     display::stage().insert(list);
     double y = 0, lastHeight = 0;
     int id = 0;

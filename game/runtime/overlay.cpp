@@ -1,5 +1,6 @@
 #include "runtime/overlay.hpp"
 
+#include "engine/layout.hpp"
 #include "engine/timer.hpp"
 #include "runtime/loose-record.hpp"
 #include "runtime/registry.hpp"
@@ -28,6 +29,7 @@ void removeGroup(const GroupPtr& group) {
 }
 
 void takeSlot(const GroupPtr& group, ModalKind kind) {
+    engine::layout::mark(*group, engine::layout::Role::Modal);
     globalRegistry.modal = group;
     globalRegistry.modal_mode = true;
     globalRegistry.modal_kind = kind;

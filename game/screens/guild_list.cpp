@@ -34,17 +34,20 @@ void addPaginator(display::Group& content, const json& params,
 
 void addRows(display::Group& content, const std::vector<records::GuildRow>& guilds, double y) {
     const double height = scale320(kRowHeight);
+    // The rows' frames stay inside the box the rows stand in.
+    const double inset = scale320(15);
     auto box =
         GameUtils::GetItemsSubBG(height * static_cast<double>(guilds.size() + 1), scale320(290));
     box->setPosition(scale320(15), y);
     content.insert(box);
     y += scale320(10);
-    auto header = GameUtils::GetGuildHeaderRow({.stroke = true, .height = height});
+    auto header = GameUtils::GetGuildHeaderRow({.stroke = true, .height = height, .inset = inset});
     header->setPosition(0, y);
     content.insert(header);
     for (std::size_t i = 0; i < guilds.size(); ++i) {
         y += height;
-        auto row = GameUtils::GetGuildRow(guilds[i].sent, {.stroke = i % 2 == 1, .height = height});
+        auto row = GameUtils::GetGuildRow(guilds[i].sent,
+                                          {.stroke = i % 2 == 1, .height = height, .inset = inset});
         row->addEventListener("tap", [id = guilds[i].id](const display::TouchEvent&) {
             ChangePage("guild_detail", std::make_shared<json>(json{{"guild_id", id}}));
             return true;

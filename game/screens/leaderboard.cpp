@@ -49,9 +49,12 @@ void addGuildRows(display::Group& content, double& y,
 std::shared_ptr<display::Group> strips(const std::string& mode) {
     const bool guilds = mode == "guilds";
     auto group = display::newGroup();
-    group->insert(UserUtils::GetLeaderboardSubnav(guilds));
+    auto subnav = UserUtils::GetLeaderboardSubnav(guilds);
+    group->insert(subnav);
     if (!guilds) {
-        group->insert(GameUtils::GetRaritySubnav("leaderboard", mode));
+        auto rarity = GameUtils::GetRaritySubnav("leaderboard", mode);
+        GameUtils::KeepAboveSubnav(*rarity, *subnav);
+        group->insert(rarity);
     }
     return group;
 }

@@ -18,8 +18,11 @@ namespace display = engine::display;
 
 std::shared_ptr<display::Group> strips() {
     auto group = display::newGroup();
-    group->insert(UserUtils::GetLeaderboardSubnav());
-    group->insert(GameUtils::GetHillKingSubnav());
+    auto subnav = UserUtils::GetLeaderboardSubnav();
+    group->insert(subnav);
+    auto kings = GameUtils::GetHillKingSubnav();
+    GameUtils::KeepAboveSubnav(*kings, *subnav);
+    group->insert(kings);
     return group;
 }
 

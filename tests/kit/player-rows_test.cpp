@@ -169,13 +169,17 @@ TEST(GetGuildRow, RankHidesTheCountsAndWithoutRankTheyAreThousandsFormatted) {
 TEST(GetGuildHeaderRow, EachLabelReopensTheGuildListInItsOrder) {
     ScreenFixture screen;
     screen.stubPages({"guild_list"});
+    // The last label is cut to the room its column leaves inside the frame.
     const std::pair<const char*, const char*> cases[] = {{"tag", "shortname asc"},
                                                          {"name", "name asc"},
                                                          {"size", "num_members desc"},
-                                                         {"achvmnts", "num_achievements desc"}};
+                                                         {"achvm...", "num_achievements desc"}};
     for (const auto& [label, orderby] : cases) {
         auto header = GameUtils::GetGuildHeaderRow();
-        screen.harness().tap(textIn(*header, label));
+        auto text = textIn(*header, label);
+        ASSERT_NE(text, nullptr) << testing::PrintToString(textsOf(*header));
+        EXPECT_LE(text->contentBounds().xMax, gameWidth() - 10);
+        screen.harness().tap(text);
         ASSERT_FALSE(screen.visits.empty()) << label;
         EXPECT_EQ(screen.visitsOf("guild_list").back()["orderby"], orderby);
         screen.harness().advance(300);

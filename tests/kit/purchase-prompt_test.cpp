@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/ads.hpp"
+#include "engine/system.hpp"
 #include "kit/lib-game-utils.hpp"
 #include "models/model-user/account.hpp"
 #include "models/model-user/model-user.hpp"
@@ -104,6 +105,28 @@ TEST_F(PurchasePrompt, TheStoresPacksKeepTheirOrderAndAPackNotSoldHasNoRow) {
     EXPECT_EQ(harness().findText("Pack 2"), nullptr);
     EXPECT_DOUBLE_EQ(third->y() - first->y(), 40);
     EXPECT_NE(harness().findText("EUR 3"), nullptr);
+}
+
+TEST(PurchasePromptLayout, EachPackNameIsCentredOnItsPriceButton) {
+    for (const char* device : {"iphone", "ipad", "android"}) {
+        for (double width : {320.0, 480.0}) {
+            SCOPED_TRACE(std::string(device) + " " + std::to_string(width));
+            testsupport::ScreenFixture screen(
+                {.device = *engine::system::profileNamed(device), .width = width});
+            GameUtils::ShowPurchasesPrompt();
+            screen.settle();
+            for (const auto& [title, price] : {std::pair{"10 Drossmoor Cash", "$0.99"},
+                                               std::pair{"350 Drossmoor Cash", "$19.99"}}) {
+                auto name = screen.harness().findText(title);
+                auto label = screen.harness().findText(price);
+                ASSERT_NE(name, nullptr);
+                ASSERT_NE(label, nullptr);
+                const auto n = name->contentBounds();
+                const auto b = label->parent()->contentBounds();
+                EXPECT_NEAR((n.yMin + n.yMax) / 2, (b.yMin + b.yMax) / 2, 0.5) << title;
+            }
+        }
+    }
 }
 
 TEST_F(PurchasePrompt, AnAnswerForAClosedPromptIsDropped) {

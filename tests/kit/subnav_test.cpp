@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -112,11 +113,61 @@ TEST(SetSubnav, LabelsThatAreNoFileNamesBecomeTextButtons) {
         auto image = screen.imageAtAnyAlpha("images/buttons/" + c.label + "_UP.png");
         EXPECT_EQ(image != nullptr, c.image) << c.label;
         if (!c.image) {
-            auto text = screen.harness().findText(c.label);
-            ASSERT_NE(text, nullptr) << c.label;
+            // A label too long for its button shows its beginning.
+            auto texts = screen.harness().texts();
+            ASSERT_EQ(texts.size(), 2u) << c.label;
+            auto text = texts.front();
+            std::string shown = text->text();
+            if (shown.ends_with("...")) {
+                shown.resize(shown.size() - 3);
+            }
+            EXPECT_TRUE(c.label.starts_with(shown)) << text->text();
             screen.harness().tap(text);
             EXPECT_TRUE(tapped) << c.label;
         }
+    }
+}
+
+TEST(SetSubnav, TextLabelsShareOneSizeAndStayOnTheirButtons) {
+    struct Case {
+        std::vector<std::string> labels;
+        double screenWidth = 320;
+    };
+    const Case cases[] = {
+        {{"Rakkle", "Trinkles For Sale", "Hall"}},
+        {{"Rakkle", "Trinkles For Sale", "Hall"}, 480},
+        {{"Sales", "Added", "Removed", "Cash In", "A Cash Out Of The Guild's Own Bank"}},
+        {{"Hall", "Create"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.labels[1] + " on " + std::to_string(c.screenWidth));
+        ScreenFixture screen({.width = c.screenWidth});
+        std::vector<GameUtils::SubnavEntry> list;
+        for (std::size_t i = 0; i < c.labels.size(); ++i) {
+            list.push_back({.label = c.labels[i], .has_button = false, .active = i == 0});
+        }
+        auto strip = GameUtils::SetSubnav(list);
+        std::vector<double> sizes;
+        for (const auto& child : strip->children()) {
+            auto button = std::dynamic_pointer_cast<Pressable>(child);
+            if (!button) {
+                continue;
+            }
+            const auto b = button->contentBounds();
+            std::vector<std::shared_ptr<display::Text>> texts;
+            kit_test::collectTexts(*button, texts);
+            ASSERT_EQ(texts.size(), 2u) << "the normal and the pressed look";
+            for (const auto& text : texts) {
+                const auto t = text->contentBounds();
+                EXPECT_GE(t.xMin, b.xMin) << text->text();
+                EXPECT_LE(t.xMax, b.xMax) << text->text();
+                EXPECT_GE(text->size(), scale320(10)) << text->text();
+                sizes.push_back(text->size());
+            }
+        }
+        ASSERT_EQ(sizes.size(), 2 * c.labels.size());
+        EXPECT_EQ(*std::min_element(sizes.begin(), sizes.end()),
+                  *std::max_element(sizes.begin(), sizes.end()));
     }
 }
 
@@ -175,6 +226,43 @@ TEST(HillKingSubnav, ShowsTheKnownHoldersAndScoutsThem) {
     ASSERT_EQ(screen.visits.size(), 1u);
     EXPECT_EQ(field(*screen.visits[0].params, "opponent_id"), 31);
     EXPECT_EQ(field(*screen.visits[0].params, "mode"), "scouting");
+}
+
+TEST(HillKingSubnav, EachNameStaysInItsColumnBeforeTheNextLabel) {
+    struct Case {
+        const char* name;
+        bool whole;  // shown as it is, at its size
+    };
+    const Case cases[] = {
+        {"orla", true},
+        {"Brannockshire", false},
+        {"WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW", false},
+    };
+    const char* const labels[] = {"Hour:", "Day:", "All-Time:"};
+    for (double width : {320.0, 480.0}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " on " + std::to_string(width));
+            ScreenFixture screen({.width = width});
+            const json king = {{"id", 31}, {"user_name", c.name}};
+            user::info = {{"hill_kings", {{"hour", king}, {"day", king}, {"alltime", king}}}};
+            auto strip = GameUtils::GetHillKingSubnav();
+            std::vector<std::shared_ptr<display::Text>> texts;
+            kit_test::collectTexts(*strip, texts);
+            ASSERT_EQ(texts.size(), 7u) << "three labels, three names, the title";
+            for (std::size_t i = 0; i < 3; ++i) {
+                auto label = kit_test::textIn(*strip, labels[i]);
+                ASSERT_NE(label, nullptr);
+                auto name = texts[2 * i + 1];
+                const auto n = name->contentBounds();
+                const double columnRight = static_cast<double>(i + 1) * width / 3 - 1;
+                EXPECT_GE(label->contentBounds().xMin, static_cast<double>(i) * width / 3 - 1);
+                EXPECT_GT(n.xMin, label->contentBounds().xMax) << labels[i];
+                EXPECT_LE(n.xMax, columnRight) << labels[i];
+                EXPECT_EQ(name->text() == c.name, c.whole) << name->text();
+                EXPECT_GE(name->size(), scale320(9)) << labels[i];
+            }
+        }
+    }
 }
 
 }  // namespace

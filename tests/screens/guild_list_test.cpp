@@ -68,7 +68,8 @@ TEST_F(GuildList, AHeaderTapStartsItsOrderAtPageZero) {
     } cases[] = {{"tag", "shortname asc"},
                  {"name", "name asc"},
                  {"size", "num_members desc"},
-                 {"achvmnts", "num_achievements desc"}};
+                 // Cut to its column, short of the box's edge.
+                 {"achv...", "num_achievements desc"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         visit({{"page", 3}, {"orderby", "name asc"}});
@@ -105,6 +106,27 @@ TEST_F(GuildList, ThePaginatorKeepsTheOrder) {
     json sent = lastParamsOf(*this, "api/guild_list");
     EXPECT_EQ(sent["orderby"], "name asc");
     EXPECT_EQ(sent["start"], "30");
+}
+
+TEST_F(GuildList, TheHeaderAndTheRowsStayInsideTheirBoxInReadableInk) {
+    visit();
+    auto middle = image("images/menu_pages/itemmenu_middle.png");
+    ASSERT_NE(middle, nullptr);
+    const auto box = middle->parent()->contentBounds();
+    auto header = harness().findText("tag");
+    ASSERT_NE(header, nullptr);
+    for (const auto& row : {header->parent(), harness().findText("Fogwardens")->parent(),
+                            harness().findText("Adder Lane")->parent()}) {
+        const auto b = row->contentBounds();
+        EXPECT_GE(b.xMin, box.xMin);
+        EXPECT_LE(b.xMax, box.xMax);
+    }
+    for (const auto& child : header->parent()->children()) {
+        if (auto label = std::dynamic_pointer_cast<engine::display::Text>(child)) {
+            EXPECT_LE(label->contentBounds().xMax, box.xMax) << label->text();
+            EXPECT_EQ(label->color(), cl_headertext_light.color(255)) << label->text();
+        }
+    }
 }
 
 }  // namespace

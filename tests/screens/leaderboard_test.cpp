@@ -175,6 +175,33 @@ TEST_F(Leaderboard, TheStrengthBoardShowsTheKingsOfTheHillAndAKingOpensHisScouti
     EXPECT_EQ(received("api/leaders_attack_defense"), 1);
 }
 
+TEST_F(Leaderboard, TheStripAboveTheSubNavigationLeavesItsButtonsUncovered) {
+    struct Case {
+        const char* page;
+        int mode;
+        const char* title;  // the upper strip's
+    };
+    const Case cases[] = {
+        {"leaderboard", 1, "RARITY"},
+        {"leaderboard", 0, "RARITY"},
+        {"leaderboard_strength", 1, "KING OF THE HILL"},
+        {"leaderboard_strength", 0, "KING OF THE HILL"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.page) + " in mode " + std::to_string(c.mode));
+        user::info["data"]["mode"] = c.mode;
+        visit(c.page);
+        auto title = harness().findText(c.title);
+        auto button = imageAtAnyAlpha("images/buttons/leaderbrd_strength_UP.png");
+        ASSERT_NE(title, nullptr);
+        ASSERT_NE(button, nullptr);
+        const auto upper = title->parent()->contentBounds();
+        const auto subnav = button->parent()->parent()->contentBounds();
+        EXPECT_LE(upper.yMax, subnav.yMin);
+        EXPECT_GT(upper.yMax, subnav.yMin - 1) << "no gap between the strips either";
+    }
+}
+
 TEST_F(Leaderboard, EmptyBoardsShowTheVeilInTheBoardsColourUnderTheStrips) {
     struct Case {
         const char* page;

@@ -99,7 +99,7 @@ std::string BinaryWalk::dumpLine(const std::string& name) const {
 }
 
 std::string BinaryWalk::screenshotLine(const std::string& name) const {
-    return "screenshot " + shots + "/" + name + ".png\n";
+    return "dump " + dir + "/" + name + ".layout.json\nscreenshot " + shots + "/" + name + ".png\n";
 }
 
 void BinaryWalk::expectShots(const std::vector<std::string>& names) const {

@@ -41,9 +41,11 @@ class BinaryWalk {
     int received(const std::string& action) const;
     // The script line that dumps the display tree for dump(name).
     std::string dumpLine(const std::string& name) const;
-    // The script line that photographs the screen as <shots>/<name>.png.
+    // The script lines that photograph the screen as <shots>/<name>.png, with the record of what
+    // is on show beside it for the layout check.
     std::string screenshotLine(const std::string& name) const;
-    // Fails the test for each of the screenshots that is missing or next to empty.
+    // Fails the test for each of the screenshots that is missing or next to empty, and for each
+    // layout finding on them.
     void expectShots(const std::vector<std::string>& names) const;
 
     // Further variables for the binary's environment, such as "PATH=/nowhere".

@@ -7,12 +7,15 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "engine/layout.hpp"
 #include "engine/resources.hpp"
+#include "engine/sdl/offscreen.hpp"
 #include "engine/secure.hpp"
 #include "engine/url.hpp"
 #include "kit/dialogs.hpp"
 #include "models/model-user/model-user.hpp"
 #include "runtime/db-utils.hpp"
+#include "tests/support/layout_check.hpp"
 #include "tests/support/paths.hpp"
 
 namespace testsupport {
@@ -155,6 +158,21 @@ bool ScreenFixture::showing(const std::string& text) const {
 
 const std::vector<engine::testing::RecordingAudio::Played>& ScreenFixture::played() const {
     return audio_->played();
+}
+
+std::vector<std::string> ScreenFixture::layoutFindings() {
+    const auto& stage = harness().stage();
+    engine::sdl::OffscreenRenderer renderer(stage, 1);
+    renderer.draw(stage);
+    auto pixels = renderer.drawnPixels();
+    auto screen = engine::layout::describeScreen(stage, globalRegistry.current_page_name);
+    return testsupport::layoutFindings(screen, &pixels);
+}
+
+void ScreenFixture::expectLayout() {
+    for (const auto& finding : layoutFindings()) {
+        ADD_FAILURE() << finding;
+    }
 }
 
 std::string ScreenFixture::formText(const std::string& key) const {

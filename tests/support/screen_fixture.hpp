@@ -72,6 +72,11 @@ class ScreenFixture {
     // The text of the open dialog form's field or line, "<none>" when it has none of the key.
     std::string formText(const std::string& key) const;
 
+    // The layout findings (tests/support/layout_check.hpp) on the screen as it is drawn now;
+    // expectLayout fails the test for each.
+    std::vector<std::string> layoutFindings();
+    void expectLayout();
+
     // Pages built by stubs that record each visit with the params it got.
     struct Visit {
         std::string name;

@@ -53,6 +53,23 @@ TEST(AssetManifest, EveryLabelBelongsToAPicture) {
     }
 }
 
+TEST(AssetManifest, EveryStripButtonHasItsWordAndBothTwinsAndOneStrip) {
+    Manifest manifest = realManifest();
+    std::set<std::string> paths;
+    for (const Entry& entry : manifest.entries) {
+        paths.insert(entry.path);
+    }
+    ASSERT_FALSE(manifest.strips.empty());
+    for (const auto& strip : manifest.strips) {
+        for (const std::string& stem : strip) {
+            EXPECT_TRUE(manifest.labels.count(stem)) << stem;
+            EXPECT_TRUE(paths.count(stem + "_UP.png") && paths.count(stem + "_DN.png")) << stem;
+            EXPECT_EQ(stripOf(manifest, stem), strip) << stem << " stands in one strip";
+        }
+    }
+    EXPECT_TRUE(stripOf(manifest, "images/buttons/hostile_fight").empty());
+}
+
 TEST(AssetManifest, LinesAreReadOrRefusedWithTheirNumber) {
     struct Case {
         const char* line;
@@ -71,6 +88,8 @@ TEST(AssetManifest, LinesAreReadOrRefusedWithTheirNumber) {
         {"image images/a.png 10 20 red", true},
         {"sound sounds/a.wav", true},
         {"label images/buttons/a", true},
+        {"strip images/buttons/a images/buttons/b", false},
+        {"strip images/buttons/a", true},
         {"picture images/a.png 10 10", true},
     };
     for (const Case& c : cases) {
@@ -115,6 +134,10 @@ TEST(AssetStyles, TwinsShareTheirStemAndNarrowRulesWinOverWideOnes) {
         {"images/buttons/button_left.png", "images/buttons/button_left", false,
          Family::ButtonSlice},
         {"images/buttons/header_button_blank.png", "images/buttons/header_button_blank", false,
+         Family::Placeholder},
+        {"images/buttons/header_button_empty.png", "images/buttons/header_button_empty", false,
+         Family::Placeholder},
+        {"images/buttons/menu_button_blank_UP.png", "images/buttons/menu_button_blank", false,
          Family::BlankButton},
         {"images/menu_pages/items_bg_top.png", "images/menu_pages/items_bg_top", false,
          Family::Frame},

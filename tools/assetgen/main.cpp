@@ -2,11 +2,13 @@
 //   drossmoor-assetgen MANIFEST OUTDIR [--captions]
 // Each picture is drawn in the style of its family (styles.cpp) with its label from the
 // manifest; --captions writes the file's name over each picture, for developers.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -61,6 +63,22 @@ std::string problemWith(const Entry& entry, const Manifest& manifest) {
     return "";
 }
 
+// A strip's words shrink together to the longest one's fit, but not below this share of their
+// family's size: a word longer still shrinks alone.
+constexpr double kStripFloorShare = 0.45;
+
+std::optional<double> stripLabelSize(const Entry& entry, const Manifest& manifest) {
+    std::optional<double> size;
+    for (const std::string& stem : stripOf(manifest, stemOf(entry.path))) {
+        auto label = manifest.labels.find(stem);
+        if (label != manifest.labels.end()) {
+            double fits = fittingLabelSize(entry, label->second, kStripFloorShare);
+            size = std::min(size.value_or(fits), fits);
+        }
+    }
+    return size;
+}
+
 bool make(const Entry& entry, const Manifest& manifest, const fs::path& outDir, bool captions) {
     fs::path out = outDir / entry.path;
     std::error_code ignored;
@@ -76,6 +94,7 @@ bool make(const Entry& entry, const Manifest& manifest, const fs::path& outDir, 
     auto label = manifest.labels.find(stemOf(entry.path));
     Picture picture{entry, *familyOf(entry.path),
                     label == manifest.labels.end() ? "" : label->second, captions};
+    picture.labelSize = stripLabelSize(entry, manifest);
     return paintPicture(picture, out.string());
 }
 

@@ -1,5 +1,6 @@
 #include "tools/assetgen/manifest.hpp"
 
+#include <algorithm>
 #include <sstream>
 
 namespace assetgen {
@@ -65,6 +66,17 @@ std::optional<std::string> readLine(const std::string& line, int number, Manifes
         manifest.labels[entry.path] = words;
         return std::nullopt;
     }
+    if (entry.kind == "strip") {
+        std::vector<std::string> stems{entry.path};
+        for (std::string stem; in >> stem;) {
+            stems.push_back(stem);
+        }
+        if (stems.size() < 2) {
+            return "a strip of one button";
+        }
+        manifest.strips.push_back(stems);
+        return std::nullopt;
+    }
     if (entry.kind == "image") {
         if (!(in >> entry.width >> entry.height) || entry.width <= 0 || entry.height <= 0 ||
             !readImageTail(in, entry)) {
@@ -92,6 +104,15 @@ Manifest parseManifest(std::istream& in) {
         }
     }
     return manifest;
+}
+
+std::vector<std::string> stripOf(const Manifest& manifest, const std::string& stem) {
+    for (const auto& strip : manifest.strips) {
+        if (std::find(strip.begin(), strip.end(), stem) != strip.end()) {
+            return strip;
+        }
+    }
+    return {};
 }
 
 bool isPressed(const std::string& path) {

@@ -16,8 +16,10 @@ struct Rgba {
 //   image <path> <width> <height> [r g b [a]] [frames <width> <height>]
 //   sound <path> <milliseconds>
 //   label <stem> <words, or :glyph>
+//   strip <stem> <stem> ...
 // A label names the word or glyph drawn on the pictures of that stem (the path without its
-// ending and without the _UP / _DN / _DOWN of a pressed twin).
+// ending and without the _UP / _DN / _DOWN of a pressed twin). A strip names buttons shown side
+// by side, whose words are drawn at one size.
 struct Entry {
     std::string kind;
     std::string path;
@@ -31,6 +33,7 @@ struct Entry {
 struct Manifest {
     std::vector<Entry> entries;
     std::map<std::string, std::string> labels;
+    std::vector<std::vector<std::string>> strips;
     std::vector<std::string> errors;  // "line N: ..." for each line that could not be read
 };
 
@@ -38,6 +41,8 @@ Manifest parseManifest(std::istream& in);
 
 // The path without its ending and without the pressed or normal suffix.
 std::string stemOf(const std::string& path);
+// The stems of the strip the stem's buttons stand in; empty when they stand in none.
+std::vector<std::string> stripOf(const Manifest& manifest, const std::string& stem);
 // True for the pressed twin of a button (_DN or _DOWN).
 bool isPressed(const std::string& path);
 

@@ -74,17 +74,25 @@ void verticalGradient(cairo_t* cr, double h, Colour top, Colour bottom) {
     cairo_pattern_destroy(p);
 }
 
-// The text centred on (x, y), at the largest size up to `size` that fits `room` wide.
-void centredText(cairo_t* cr, const std::string& text, double x, double y, double size, double room,
-                 Colour colour) {
+// The largest size up to `size` at which the bold text fits `room` wide; it is left selected.
+double fitSize(cairo_t* cr, const std::string& text, double size, double room) {
     cairo_select_font_face(cr, kFont, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
     cairo_set_font_size(cr, size);
     cairo_text_extents_t ext;
     cairo_text_extents(cr, text.c_str(), &ext);
     if (ext.width > room && ext.width > 0) {
-        cairo_set_font_size(cr, size * room / ext.width);
-        cairo_text_extents(cr, text.c_str(), &ext);
+        size *= room / ext.width;
+        cairo_set_font_size(cr, size);
     }
+    return size;
+}
+
+// The text centred on (x, y), at the largest size up to `size` that fits `room` wide.
+void centredText(cairo_t* cr, const std::string& text, double x, double y, double size, double room,
+                 Colour colour) {
+    fitSize(cr, text, size, room);
+    cairo_text_extents_t ext;
+    cairo_text_extents(cr, text.c_str(), &ext);
     double left = x - ext.width / 2 - ext.x_bearing;
     double base = y - ext.height / 2 - ext.y_bearing;
     if (luminance(colour) > 0.3) {  // light ink gets a dark drop shadow
@@ -107,30 +115,45 @@ void drawLabel(cairo_t* cr, const std::string& label, double x, double y, double
     centredText(cr, label, x, y, h * 0.5, w * 0.86, colour);
 }
 
+// A button's face within its picture; the pressed twin's is shifted and a little smaller.
+struct Face {
+    double inset, x, y, w, h;
+};
+
+Face buttonFace(double w, double h, bool pressed) {
+    double shift = pressed ? std::max(1.0, h * 0.04) : 0;
+    double inset = std::max(1.0, std::min(w, h) * 0.05);
+    return {inset, inset + shift, inset + shift, w - 2 * inset - shift, h - 2 * inset - shift};
+}
+
+// One size for a family of buttons of one shape, whatever the word's length.
+double labelRoom(const Face& face) {
+    return std::min(face.h * 0.8, face.w * 0.5);
+}
+
 void paintButton(cairo_t* cr, const Picture& p, double w, double h) {
     bool pressed = isPressed(p.entry.path);
     Colour base = colourOf(p, {150, 110, 60});
     Colour fill = pressed ? scaled(base, 0.72) : base;
-    double shift = pressed ? std::max(1.0, h * 0.04) : 0;
-    double inset = std::max(1.0, std::min(w, h) * 0.05);
-    double x = inset + shift, y = inset + shift, bw = w - 2 * inset - shift,
-           bh = h - 2 * inset - shift;
-    double radius = std::min(bw, bh) * 0.22;
+    const Face f = buttonFace(w, h, pressed);
+    double radius = std::min(f.w, f.h) * 0.22;
     if (!pressed) {
-        roundedPath(cr, x + 1, y + 2, bw, bh, radius);
+        roundedPath(cr, f.x + 1, f.y + 2, f.w, f.h, radius);
         source(cr, {0, 0, 0, 0.35});
         cairo_fill(cr);
     }
-    roundedPath(cr, x, y, bw, bh, radius);
+    roundedPath(cr, f.x, f.y, f.w, f.h, radius);
     verticalGradient(cr, h, mixed(fill, {1, 1, 1}, pressed ? 0.05 : 0.22), scaled(fill, 0.78));
     cairo_fill_preserve(cr);
     source(cr, scaled(fill, 0.5));
-    cairo_set_line_width(cr, std::max(1.5, inset * 0.8));
+    cairo_set_line_width(cr, std::max(1.5, f.inset * 0.8));
     cairo_stroke(cr);
     Colour ink = readableOn(mixed(fill, scaled(fill, 0.78), 0.5));
-    // One size for a family of buttons of one shape, whatever the word's length.
-    double room = std::min(bh * 0.8, bw * 0.5);
-    drawLabel(cr, p.label, x + bw / 2, y + bh / 2, bw * 0.9, room, ink);
+    if (p.labelSize) {
+        centredText(cr, p.label, f.x + f.w / 2, f.y + f.h / 2, *p.labelSize, f.w * 0.9 * 0.86, ink);
+        return;
+    }
+    drawLabel(cr, p.label, f.x + f.w / 2, f.y + f.h / 2, f.w * 0.9, labelRoom(f), ink);
 }
 
 // The strip above a tab stays clear: the sub-navigation buttons sit there, over the bar's top.
@@ -138,6 +161,9 @@ void paintBlankButton(cairo_t* cr, const Picture& p, double w, double h) {
     Picture unlabelled{p.entry, p.family, ""};
     paintButton(cr, unlabelled, w, h);
 }
+
+// An empty button frame where a bar has no button would read as a button that does nothing.
+void paintNothing(cairo_t*, const Picture&, double, double) {}
 
 // The gloss fades out towards the outer edge of the end slices, so it never shows past the fill.
 void paintSlice(cairo_t* cr, const Picture& p, double w, double h) {
@@ -312,6 +338,8 @@ Paint painterFor(Family family) {
             return paintButton;
         case Family::BlankButton:
             return paintBlankButton;
+        case Family::Placeholder:
+            return paintNothing;
         case Family::ButtonSlice:
             return paintSlice;
         case Family::Parchment:
@@ -351,6 +379,17 @@ void drawCaption(cairo_t* cr, const std::string& path, double w, double h) {
 }
 
 }  // namespace
+
+double fittingLabelSize(const Entry& entry, const std::string& label, double floorShare) {
+    // Measured on the pressed face, the smaller, so both twins show the word at one size.
+    const Face f = buttonFace(entry.width, entry.height, true);
+    const double largest = labelRoom(f) * 0.5;
+    std::unique_ptr<cairo_surface_t, void (*)(cairo_surface_t*)> surface(
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1), cairo_surface_destroy);
+    std::unique_ptr<cairo_t, void (*)(cairo_t*)> cr(cairo_create(surface.get()), cairo_destroy);
+    const double fits = fitSize(cr.get(), label, largest, f.w * 0.9 * 0.86);
+    return std::max(fits, largest * floorShare);
+}
 
 bool paintPicture(const Picture& picture, const std::string& file) {
     const int w = picture.entry.width, h = picture.entry.height;

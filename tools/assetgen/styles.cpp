@@ -15,6 +15,7 @@ const Rule kRules[] = {
     {"images/sprites/*", Family::SpriteSheet},
     {"images/buttons/button_*.png", Family::ButtonSlice},
     {"images/buttons/menubar_*", Family::MenuTab},
+    {"images/buttons/header_button_*", Family::Placeholder},
     {"images/buttons/*_blank*", Family::BlankButton},
     {"images/buttons/*_empty*", Family::BlankButton},
     {"images/buttons/*", Family::Button},
@@ -64,8 +65,9 @@ bool needsLabel(Family family) {
 
 const char* familyName(Family family) {
     static const char* const kNames[] = {
-        "button",        "menu tab", "blank button", "button slice", "parchment",  "frame", "row",
-        "column header", "icon",     "tag",          "sprite sheet", "background", "logo"};
+        "button",    "menu tab",     "blank button", "placeholder",   "button slice",
+        "parchment", "frame",        "row",          "column header", "icon",
+        "tag",       "sprite sheet", "background",   "logo"};
     return kNames[static_cast<int>(family)];
 }
 

@@ -10,6 +10,7 @@ enum class Family {
     Button,        // a rounded shaded button carrying its label; the pressed twin darker
     MenuTab,       // a tab of the bottom menu bar: a button in the lower half of its picture
     BlankButton,   // a button the screens write their own words on
+    Placeholder,   // the inert stand-in where a bar has no button: clear, so the bar shows
     ButtonSlice,   // a translucent gloss slice laid over a button's own fill
     Parchment,     // a light panel for dark texts
     Frame,         // a dark framed panel for light texts
