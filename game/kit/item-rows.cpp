@@ -92,22 +92,14 @@ void addText(display::Group& row, std::shared_ptr<display::Text> text) {
     row.insert(std::move(text));
 }
 
-// The columns, in design units from the row's left edge, as the header art draws them. Each
-// ends short of the next, so a wide text is fitted to its own column and never reaches another.
-struct Column {
-    double left, right;
-    double centre() const { return (left + right) / 2; }
-    double width() const { return scale320(right - left); }
-};
-// Two digits of attack fit at full size; the defense reaches the detail button.
-constexpr Column kResearch{190, 220};
-constexpr Column kAttack{222, 242};
-constexpr Column kDefense{246, 270};
+// Design units from the row's left edge, as the header art draws the columns.
+constexpr double kResearchCentre = 205, kAttackCentre = 232, kDefenseCentre = 258;
+constexpr double kStatsRight = 270;  // short of the detail button
+constexpr double kNameLeft = 40;
+constexpr double kQualityCentre = 32;
+constexpr double kGap = 2;
 // Smallest sizes, in design units: numbers go smaller than names before they are cut.
 constexpr double kNameFloor = 10, kNumberFloor = 7, kQualityFloor = 6;
-constexpr double kNameLeft = 40;
-constexpr double kNameGap = 2;
-constexpr double kQualityCentre = 32;
 // The light well at the list-box art's left end that holds the quality, as fractions of the
 // art's width and height.
 constexpr double kWellLeft = 0.0063, kWellRight = 0.061, kWellTop = 0.06;
@@ -123,23 +115,47 @@ void fitToWell(display::Text& quality, const display::Image& listBox, double y) 
             2 * (y - top));
 }
 
-// Fitted to the column, set smaller before it is cut since a cut number says nothing.
-std::shared_ptr<display::Text> fittedNumber(std::shared_ptr<display::Text> text,
-                                            const Column& column) {
-    FitText(*text, column.width(), scale320(kNumberFloor));
-    return text;
-}
-
 bool showsResearch(const Shown& item, bool special) {
     return item.research && item.type != "Permanent" && !special;
 }
 
-void addResearch(display::Group& row, const Shown& item) {
-    const double value = *item.research;
-    const ColorTriple& colour = (value != 0 && value != 100) ? cl_red : cl_grey;
-    addText(row, fittedNumber(centerText(numberText(value) + "%", kResearch.centre(), 11, 16, false,
-                                         colour, {}, TextOptions{.font = "Miso"}),
-                              kResearch));
+// The numbers at the right, and where the name must end, in content units.
+struct NumberTexts {
+    std::shared_ptr<display::Text> research, attack, defense;
+    double nameRight = 0;
+};
+
+// Centred on its column and kept left of `right` (content units), the number takes the room the
+// text beside it leaves; returns where the next text to the left must end.
+double fitCentred(display::Text& number, double centre, double right) {
+    const double middle = scale320(centre);
+    FitText(number, 2 * (right - middle), scale320(kNumberFloor));
+    return middle - number.contentWidth() / 2 - scale320(kGap);
+}
+
+std::shared_ptr<display::Text> statText(double value, double centre, bool hidden) {
+    return centerText(shown(numberText(value), hidden), centre, 11, 16, false, cl_infotext, 30,
+                      TextOptions{.font = "Miso-Bold"});
+}
+
+// Laid out from the right, so a short defense or attack leaves the research its full size.
+NumberTexts numberTexts(const Shown& item, bool special, const ItemRowOptions& options) {
+    NumberTexts texts{.nameRight = scale320(kStatsRight)};
+    double& right = texts.nameRight;
+    if (!special && !options.hide_stats) {
+        texts.defense = statText(item.defense, kDefenseCentre, options.hide_info);
+        right = fitCentred(*texts.defense, kDefenseCentre, right);
+        texts.attack = statText(item.attack, kAttackCentre, options.hide_info);
+        right = fitCentred(*texts.attack, kAttackCentre, right);
+    }
+    if (showsResearch(item, special)) {
+        const double value = *item.research;
+        const ColorTriple& colour = (value != 0 && value != 100) ? cl_red : cl_grey;
+        texts.research = centerText(numberText(value) + "%", kResearchCentre, 11, 16, false, colour,
+                                    {}, TextOptions{.font = "Miso"});
+        right = fitCentred(*texts.research, kResearchCentre, right);
+    }
+    return texts;
 }
 
 void addQuality(display::Group& row, const display::Image& listBox, const Shown& item) {
@@ -153,37 +169,16 @@ void addQuality(display::Group& row, const display::Image& listBox, const Shown&
     addText(row, quality);
 }
 
-// The name runs up to the first column on its right that the row shows.
-double nameRight(const Shown& item, bool special, const ItemRowOptions& options) {
-    if (showsResearch(item, special)) {
-        return kResearch.left;
-    }
-    if (!special && !options.hide_stats) {
-        return kAttack.left;
-    }
-    return kDefense.right;
-}
-
+// The name ends at right, in content units.
 void addName(display::Group& row, const std::string& text, int rarity, bool hidden, double right,
              double width = 245, double y = 11) {
     auto name = leftText(shown(text, hidden), kNameLeft, y, 18, false, GetRarityColor(rarity),
                          width, TextOptions{.font = "Miso-Bold"});
-    FitText(*name, scale320(right - kNameGap - kNameLeft), scale320(kNameFloor));
+    FitText(*name, right - scale320(kNameLeft), scale320(kNameFloor));
     row.insert(name);
     if (auto depth = GetRarityPulse(rarity)) {
         PulseText(name, *depth);
     }
-}
-
-void addStat(display::Group& row, const Column& column, double value, bool hidden) {
-    addText(row, fittedNumber(centerText(shown(numberText(value), hidden), column.centre(), 11, 16,
-                                         false, cl_infotext, 30, TextOptions{.font = "Miso-Bold"}),
-                              column));
-}
-
-void addStats(display::Group& row, const Shown& item, bool hidden) {
-    addStat(row, kAttack, item.attack, hidden);
-    addStat(row, kDefense, item.defense, hidden);
 }
 
 void darken(display::Group& row, display::Image& listBox) {
@@ -311,16 +306,18 @@ std::shared_ptr<display::Group> itemRow(const Shown& item, const ItemRowOptions&
     mask->setAlpha(0);
     row->setRef("active_mask", mask);
 
-    const bool special = isSpecialType(item.typeId);
-    if (showsResearch(item, special)) {
-        addResearch(*row, item);
+    const NumberTexts numbers = numberTexts(item, isSpecialType(item.typeId), options);
+    if (numbers.research) {
+        addText(*row, numbers.research);
     }
     if (!options.trinkletype && !options.hide_stats && item.rarity != 16) {
         addQuality(*row, *listBox, item);
     }
-    addName(*row, item.name, item.rarity, options.hide_info, nameRight(item, special, options));
-    if (!special && !options.hide_stats) {
-        addStats(*row, item, options.hide_info);
+    addName(*row, item.name, item.rarity, options.hide_info, numbers.nameRight);
+    for (const auto& stat : {numbers.attack, numbers.defense}) {
+        if (stat) {
+            addText(*row, stat);
+        }
     }
     if (options.trinkletype) {
         darken(*row, *listBox);
@@ -441,7 +438,7 @@ std::shared_ptr<display::Group> GetSpecialItemRow(const records::BuyableRecord& 
     auto listBox = art(*row, "images/menu_pages/listbox_empty.png", scale320(kArtLeft));
     const TextOptions font{.font = "Miso"};
     // Narrowed so a long name stops short of the price.
-    addName(*row, offer.name, offer.rarity, false, kNameLeft + 150 + kNameGap, 150, 9);
+    addName(*row, offer.name, offer.rarity, false, scale320(kNameLeft + 150), 150, 9);
     row->insert(leftText(offer.quote, 40, 22, 10, false, cl_infotext, 150, font));
     const std::string price = SpecialItemPrice(offer);
     row->insert(rightText(price, 262, 11, 14, true,

@@ -412,21 +412,19 @@ TEST(ItemRow, EachTextKeepsToItsColumnWhateverItsLength) {
         kit_test::collectTexts(*row, texts);
         ASSERT_EQ(texts.size(), c.research.is_null() ? 4u : 5u);
         const std::string quality = std::to_string(c.quality);
-        const double nameEnd = c.research.is_null() ? 222 : 190;
-        // The attack is the first number right of the name, the defense the last.
+        // The numbers keep their centres, the name its start; the defense ends short of the
+        // detail button.
         auto roomOf = [&](const display::Text& text) {
             const std::string& shown = text.text();
             if (shown == quality && text.x() < scale320(40)) {
                 return fit::across(26.7, 41.3, height * 0.06, height * 0.94);  // the light well
             }
             if (shown.starts_with("Lantern")) {
-                return fit::across(40, nameEnd, 0, height);
+                return fit::across(40, 270, 0, height);
             }
-            if (shown.ends_with("%")) {
-                return fit::across(190, 220, 0, height);
-            }
-            return text.x() < scale320(245) ? fit::across(222, 242, 0, height)
-                                            : fit::across(246, 270, 0, height);
+            const double centre = shown.ends_with("%") ? 205 : text.x() < scale320(245) ? 232 : 258;
+            EXPECT_NEAR(text.x(), scale320(centre), 0.01) << shown;
+            return fit::across(40, 270, 0, height);
         };
         for (const auto& text : texts) {
             const display::Bounds bounds = text->contentBounds();
