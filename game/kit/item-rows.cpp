@@ -97,7 +97,7 @@ constexpr double kResearchCentre = 205, kAttackCentre = 232, kDefenseCentre = 25
 constexpr double kStatsRight = 270;  // short of the detail button
 constexpr double kNameLeft = 40;
 constexpr double kQualityCentre = 32;
-constexpr double kGap = 2;
+constexpr double kGap = 4;
 // Smallest sizes, in design units: numbers go smaller than names before they are cut.
 constexpr double kNameFloor = 10, kNumberFloor = 7, kQualityFloor = 6;
 // The light well at the list-box art's left end that holds the quality, as fractions of the
