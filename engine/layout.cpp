@@ -35,17 +35,19 @@ bool takesTaps(const display::Object& object) {
     return object.hasEventListener("tap") || object.hasEventListener("touch");
 }
 
-// The roles of the marked groups around the object, the nearest of each kind, and the clip of
-// the nearest clipping group.
+// The roles of the object and the marked groups around it, the nearest of each kind, and the
+// clip of the nearest clipping group around it.
 void describeSurroundings(const display::Object& object, nlohmann::json& entry) {
-    for (const display::Group* group = object.parent(); group != nullptr; group = group->parent()) {
-        const auto& data = group->data();
+    for (const display::Object* around = &object; around != nullptr; around = around->parent()) {
+        const auto& data = around->data();
         auto role = data.is_object() ? data.find(kRoleKey) : data.end();
         if (data.is_object() && role != data.end() && role->is_string() &&
             !entry.contains(role->get<std::string>())) {
             entry[role->get<std::string>()] = data.value(kNameKey, role->get<std::string>());
         }
-        if (auto clip = group->clipBounds(); clip && !entry.contains("clip")) {
+        const auto* group = dynamic_cast<const display::Group*>(around);
+        if (auto clip = group != nullptr && around != &object ? group->clipBounds() : std::nullopt;
+            clip && !entry.contains("clip")) {
             entry["clip"] = boundsRecord(*clip);
         }
     }

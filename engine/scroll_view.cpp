@@ -5,6 +5,7 @@
 
 #include "engine/events.hpp"
 #include "engine/input.hpp"
+#include "engine/layout.hpp"
 #include "engine/runtime.hpp"
 
 namespace engine::display {
@@ -30,6 +31,7 @@ ScrollView::ScrollView(const ScrollViewOptions& options)
     insert(background);
     content_ = std::make_shared<Group>();
     insert(content_);
+    layout::mark(*this, layout::Role::Scrolls);
     addEventListener("touch", [this](const TouchEvent& event) { return touched(event); });
     onDestroy([this] { stopCoasting(); });
 }

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <string_view>
 
+#include "engine/layout.hpp"
 #include "kit/buttons.hpp"
 #include "runtime/config-trinkle.hpp"
 #include "runtime/general-utils.hpp"
@@ -82,6 +83,7 @@ std::string NavBarSelected(const std::string& page) {
 
 std::shared_ptr<display::Group> SetNavBar() {
     auto bar = display::newGroup();
+    engine::layout::mark(*bar, engine::layout::Role::Band, "tab bar");
     const double top = gameHeight() - kHeight;
     auto strip = display::newRect(bar.get(), 0, top, gameWidth(), kHeight);
     strip->setFillColor({0, 0, 0, 255});

@@ -143,6 +143,30 @@ void PlayArrivalSound(const std::string& sound, const nlohmann::json& params) {
     }
 }
 
+namespace {
+
+constexpr const char* kListPanel = "list_panel";
+
+// The framed panel at the back of the content, as high as the content reaches below its top.
+void putListPanel(display::Group& content) {
+    const double top = content.localToContent(0, 0)[1];
+    auto panel = GameUtils::GetItemsBG(content.contentBounds().yMax - top);
+    content.insert(0, panel);
+    panel->setPosition(5, 0);
+    content.setRef(kListPanel, panel);
+}
+
+}  // namespace
+
+void RefitListPanel(display::Group& content) {
+    auto panel = content.ref(kListPanel);
+    if (!panel) {
+        return;
+    }
+    panel->removeSelf();
+    putListPanel(content);
+}
+
 std::shared_ptr<display::Group> FrameListPage(display::Group& page,
                                               const std::shared_ptr<display::Group>& content,
                                               const ListFrameOptions& options) {
@@ -152,9 +176,7 @@ std::shared_ptr<display::Group> FrameListPage(display::Group& page,
     }
     // A panel around nothing would float over the empty-state veil.
     if (content->numChildren() > 0) {
-        auto panel = GameUtils::GetItemsBG(content->contentBounds().yMax);
-        content->insert(0, panel);
-        panel->setPosition(5, 0);
+        putListPanel(*content);
     }
     auto list =
         tableList({{{"content", content}}}, {.padding = 0, .top = 0, .bottom = options.bottom});

@@ -85,6 +85,9 @@ struct ListFrameOptions {
 std::shared_ptr<engine::display::Group> FrameListPage(
     engine::display::Group& page, const std::shared_ptr<engine::display::Group>& content,
     const ListFrameOptions& options = {});
+// Sizes the framed panel of content framed by FrameListPage anew, after content was added to
+// it; other groups are left as they are.
+void RefitListPanel(engine::display::Group& content);
 // A page holding only its background, while its data is fetched.
 PageGroup BackgroundPage();
 

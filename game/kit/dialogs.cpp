@@ -1,6 +1,7 @@
 #include "kit/dialogs.hpp"
 
 #include "kit/buttons.hpp"
+#include "kit/conventions.hpp"
 #include "kit/frame.hpp"
 #include "lib-game-utils.hpp"
 #include "models/facebook-utils.hpp"
@@ -39,7 +40,7 @@ constexpr double kGrowFrom = 60;
 constexpr double kGrowRoom = 30;
 constexpr double kButtonWidth = 70;
 constexpr double kButtonHeight = 25;
-constexpr double kButtonBottom = 12;  // room under the button
+constexpr double kButtonBottom = 16;  // room under the button, clear of the panel's border
 
 constexpr double kRowGap = 8;
 constexpr double kLabelSize = 11;
@@ -177,11 +178,17 @@ class DialogBuilder {
         return keep(key, input);
     }
 
-    // Puts the button at the bottom of the panel, centred on x.
-    void atBottom(display::Group& button, double width, double height,
-                  std::optional<double> x = {}) const {
-        button.setPosition(x.value_or(centre_) - scale320(width) / 2,
-                           top_ + height_ - height - kButtonBottom);
+    // Puts the button at the bottom of the panel, centred on x, a margin above the panel's
+    // bottom border as drawn (a shiny button is taller than asked); a panel whose rows reach
+    // lower grows to hold them and the button.
+    void atBottom(display::Group& button, double width, std::optional<double> x = {}) {
+        const double height = button.contentHeight();
+        const double y = std::max(y_, top_ + height_ - height - kButtonBottom);
+        if (y + height + kButtonBottom > top_ + height_) {
+            height_ = y + height + kButtonBottom - top_;
+            growPanel(*modal_, width_, height_);
+        }
+        button.setPosition(x.value_or(centre_) - scale320(width) / 2, y);
     }
 
     // A button at the bottom of the panel, centred on x. A submit does nothing while the
@@ -192,7 +199,7 @@ class DialogBuilder {
                                            double height = kButtonHeight, bool singleTap = false,
                                            std::optional<double> x = {}) {
         auto button = GetButton(label, width, height, look);
-        atBottom(*button, width, height, x);
+        atBottom(*button, width, x);
         button->addEventListener(
             "tap", [action = std::move(action), singleTap](const display::TouchEvent& e) {
                 if (singleTap && e.numTaps != 1) {
@@ -292,7 +299,7 @@ std::shared_ptr<display::Group> ShowConfirmationModal(const std::string& title,
         {.title = title, .close = options.close, .cancel_bg_close = !options.close},
         DialogText{text, cl_itemdesc, true});
     auto button = GetButton(label, kButtonWidth, kButtonHeight);
-    dialog.atBottom(*button, kButtonWidth, kButtonHeight);
+    dialog.atBottom(*button, kButtonWidth);
     button->addEventListener("tap", [confirm = std::move(confirm)](const display::TouchEvent& e) {
         // A double tap's second tap must not confirm twice.
         if (e.numTaps == 1 && confirm) {
@@ -563,6 +570,10 @@ void AppendReplyBubble(display::Group& group, const std::string& text) {
     group.insert(label);
     wrapped->setY(label->y() + 10);
     group.insert(wrapped);
+    // The page's panel was sized before the bubble came; it would end above the bubble's foot.
+    if (display::Group* content = group.parent()) {
+        GamePages::RefitListPanel(*content);
+    }
 }
 
 void ShowNewThreadModal() {

@@ -96,7 +96,8 @@ struct MessagingOptions {
 };
 // In page; an overlay tap leaves it open.
 void ShowMessagingModal(const nlohmann::json& recipient, MessagingOptions options = {});
-// The sent text under the message it answers: a bubble headed "You replied with".
+// The sent text under the message it answers: a bubble headed "You replied with". The framed
+// panel of the list page holding the group grows to hold it.
 void AppendReplyBubble(engine::display::Group& group, const std::string& text);
 
 // In page: a new thread of the guild lounge (subject_content, body_content).

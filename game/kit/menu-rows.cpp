@@ -36,6 +36,20 @@ constexpr double kTextLeft = 18;
 constexpr double kIconRoom = 56;  // the icon, its margin and a gap before it
 constexpr double kSubtitleFloor = 10;
 
+// Title over subtitle within the row's art, a margin inside its top and bottom borders; a pair
+// too tall for the art is set smaller together until it fits.
+void stackInRow(display::Text& title, display::Text& subtitle, double height) {
+    constexpr double kMargin = 1;
+    const double room = height - 2 * kMargin;
+    const double tall = title.contentHeight() + subtitle.contentHeight();
+    if (tall > room) {
+        title.setSize(std::floor(title.size() * room / tall));
+        subtitle.setSize(std::floor(subtitle.size() * room / tall));
+    }
+    title.setY(kMargin + title.contentHeight() / 2);
+    subtitle.setY(height - kMargin - subtitle.contentHeight() / 2);
+}
+
 }  // namespace
 
 std::shared_ptr<display::Group> GetActionNug(const nlohmann::json& title,
@@ -88,10 +102,17 @@ std::shared_ptr<display::Group> GetActionNugSmall(const nlohmann::json& title,
     if (options.bg_color) {
         art->setTint(options.bg_color->color(255));
     }
-    bool titleOnly = shownText(subtitle).empty();
-    row->insert(leftText(shownText(title), kTextLeft, titleOnly ? 15 : 10, titleOnly ? 20 : 15,
-                         false, cl_infotext, {}, kMisoBold));
-    row->insert(leftText(shownText(subtitle), kTextLeft, 23, 12, false, cl_infotext, {}, kMiso));
+    const bool titleOnly = shownText(subtitle).empty();
+    const double middle = art->contentHeight() / 2;
+    auto heading = leftText(shownText(title), kTextLeft, middle, titleOnly ? 20 : 15, false,
+                            cl_infotext, {}, kMisoBold);
+    auto under =
+        leftText(shownText(subtitle), kTextLeft, middle, 12, false, cl_infotext, {}, kMiso);
+    if (!titleOnly) {
+        stackInRow(*heading, *under, art->contentHeight());
+    }
+    row->insert(heading);
+    row->insert(under);
     if (options.tap) {
         addTapArea(*row, *art, options.tap);
     }

@@ -201,7 +201,10 @@ void addModePanel(display::Group& content, const GuildInfoRecord& record, const 
     auto panel = mode == "trophycase"
                      ? GameUtils::GetTrophySummary(record.summary_sent)
                      : GameUtils::GetGuildAchievements(json(record.guild.achievements));
-    panel->setPosition(0, y);
+    // Centred: the achievements list starts at its own x 0, which would push the content's
+    // left edge, and so the whole hall, to the right and put its heading on the screen's edge.
+    const display::Bounds drawn = panel->contentBounds();
+    panel->setPosition((gameWidth() - (drawn.xMax - drawn.xMin)) / 2 - drawn.xMin, y);
     content.insert(panel);
     y = panel->contentBounds().yMax + 10;
 }

@@ -28,6 +28,8 @@ using nlohmann::json;
 constexpr double kOwnBlock = 64;
 constexpr double kVisitorBlock = 54;
 constexpr double kBoxWidth = 300;
+// The row's room under its block's separator, within the 4 left between the row and the button.
+constexpr double kRowTop = 3;
 
 using records::WarehouseRecord;
 using records::WarehouseSlot;
@@ -148,6 +150,8 @@ std::shared_ptr<display::Group> slotBlock(const PageParams& params, const Wareho
     const bool holds = held != record.trinklehash.end();
     auto row = holds ? slotRow(held->second, view.manager)
                      : GameUtils::GetEmptyRow({.height = RowHeight()});
+    // A row right at the block's top would have its separator run along the row's picture.
+    row->setY(scale320(kRowTop));
     block->insert(row);
     const double under = RowHeight() + scale320(4);
     if (holds && view.manager) {

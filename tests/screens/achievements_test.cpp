@@ -14,16 +14,18 @@ namespace {
 
 using nlohmann::json;
 
+void stockAchievements() {
+    GamePages::registerScreens();
+    user::info = testsupport::playerRecord({}, {});
+    GameContent::info = {{"achievements",
+                          {{{"id", 1}, {"name", "First Find"}, {"quote", "Rakkle once."}},
+                           {{"id", "2"}, {"name", "Tinkerer"}, {"quote", "Assemble a set."}},
+                           {{"id", 3}, {"name", "Shopper"}, {"quote", "Buy something."}}}}};
+}
+
 class Achievements : public ::testing::Test, public testsupport::ScreenFixture {
   protected:
-    Achievements() {
-        GamePages::registerScreens();
-        user::info = testsupport::playerRecord({}, {});
-        GameContent::info = {{"achievements",
-                              {{{"id", 1}, {"name", "First Find"}, {"quote", "Rakkle once."}},
-                               {{"id", "2"}, {"name", "Tinkerer"}, {"quote", "Assemble a set."}},
-                               {{"id", 3}, {"name", "Shopper"}, {"quote", "Buy something."}}}}};
-    }
+    Achievements() { stockAchievements(); }
     // The achievements whose rows carry the earned mark, by the row's title.
     std::vector<std::string> marked() const {
         std::vector<std::string> names;
@@ -64,6 +66,33 @@ TEST_F(Achievements, EarnedIdsMarkTheirRowsAsTextOrAsNumbers) {
                 EXPECT_TRUE(showing(text)) << text;
             }
             EXPECT_EQ(marked(), c.marked) << "visit " << visit;
+        }
+    }
+}
+
+TEST(AchievementRows, TitleAndSubtitleLieInsideTheirRowOnEveryDevice) {
+    constexpr double kMargin = 1;
+    for (const char* device : {"iphone", "ipad", "android"}) {
+        SCOPED_TRACE(device);
+        testsupport::ScreenFixture screen({.device = *engine::system::profileNamed(device)});
+        stockAchievements();
+        user::info["data"]["achievements"] = {"2"};
+        screen.open("achievements");
+        screens_test::expectPlacement(screen);
+        for (const auto& art : screen.images("images/menu_pages/listbox_empty.png")) {
+            const engine::display::Bounds row = art->contentBounds();
+            const auto& parent = *art->parent();
+            for (std::size_t i = 0; i < parent.numChildren(); ++i) {
+                auto text = std::dynamic_pointer_cast<engine::display::Text>(parent.child(i));
+                if (!text || text->text().empty()) {
+                    continue;
+                }
+                SCOPED_TRACE(text->text());
+                const engine::display::Bounds shown = text->contentBounds();
+                EXPECT_GE(shown.yMin, row.yMin + kMargin);
+                EXPECT_LE(shown.yMax, row.yMax - kMargin);
+                EXPECT_LE(shown.xMax, row.xMax);
+            }
         }
     }
 }

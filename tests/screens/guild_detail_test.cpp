@@ -217,6 +217,33 @@ TEST_F(GuildHall, AMemberResignsAfterConfirmingAndLandsOnTheList) {
     EXPECT_TRUE(showing("You're out"));
 }
 
+TEST_F(GuildHall, TheModeTogglesLeaveThePanelInPlaceAndTheirHeadingsOnScreen) {
+    auto panelLeft = [this] {
+        auto title = harness().findText("Fogwardens [FOG]");
+        EXPECT_NE(title, nullptr);
+        return title ? title->parent()->child(0)->contentBounds().xMin : -1.0;
+    };
+    visitHall();
+    const double left = panelLeft();
+    struct Case {
+        const char* icon;
+        const char* heading;
+    } cases[] = {{"images/buttons/achievements_UP.png", "Achievements"},
+                 {"images/buttons/home_trophies_UP.png", "Trophy Case"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.heading);
+        tapImage(c.icon);
+        awaitReplies(*this);
+        EXPECT_NEAR(panelLeft(), left, 0.01) << "the toggle moved the panel";
+        auto heading = harness().findText(c.heading);
+        ASSERT_NE(heading, nullptr);
+        const auto shown = heading->contentBounds();
+        EXPECT_GE(shown.xMin, 0);
+        EXPECT_LE(shown.xMax, gameWidth());
+        screens_test::expectPlacement(*this);
+    }
+}
+
 TEST_F(GuildHall, NoRecordAndNoGuildOpensTheListWithAnError) {
     GamePages::ChangePage("guild_detail", std::make_shared<json>(json::object()));
     awaitReplies(*this);

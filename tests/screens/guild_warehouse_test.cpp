@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "runtime/page-variables.hpp"
 #include "tests/screens/guild_rooms.hpp"
 
@@ -194,6 +196,52 @@ TEST_F(ManagedWarehouse, AnEmptySlotListKeepsTheRemovalAndNoListHasNone) {
     visit("guild_warehouse", {{"guild_id", 1}, {"warehouse", json::object()}, {"api_call", true}});
     EXPECT_FALSE(showing("Remove From Warehouse"));
     EXPECT_EQ(received("api/warehouse_get"), 1);
+}
+
+// Each slot block (a separator line, then the row, then what stands under it) keeps its
+// separator clear of every row and of what the block above shows.
+void expectSeparatorsBetweenRows(const engine::display::Group& content) {
+    std::vector<double> lines;
+    std::vector<engine::display::Bounds> blocks, rows;
+    for (const auto& child : content.children()) {
+        auto block = std::dynamic_pointer_cast<engine::display::Group>(child);
+        if (!block || block->numChildren() < 2 ||
+            block->child(0)->kind() != engine::display::Kind::Line) {
+            continue;
+        }
+        lines.push_back(block->child(0)->contentBounds().yMin);
+        rows.push_back(block->child(1)->contentBounds());
+
+        double lowest = rows.back().yMax;
+        for (std::size_t i = 2; i < block->numChildren(); ++i) {
+            lowest = std::max(lowest, block->child(i)->contentBounds().yMax);
+        }
+        blocks.push_back({.yMax = lowest});
+    }
+    ASSERT_GE(lines.size(), 2u);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_LT(lines[i], rows[i].yMin) << "the separator runs along its row";
+        if (i + 1 < lines.size()) {
+            EXPECT_LT(rows[i].yMax, lines[i + 1]) << "the next separator cuts the row";
+            EXPECT_LE(blocks[i].yMax, lines[i + 1]) << "the next separator cuts the price or donor";
+        }
+    }
+}
+
+TEST_F(ManagedWarehouse, SeparatorsLieBetweenTheSlotsRows) {
+    auto heading = harness().findText("Fogwardens [FOG]");
+    ASSERT_NE(heading, nullptr);
+    expectSeparatorsBetweenRows(*heading->parent());
+    screens_test::expectPlacement(*this);
+}
+
+TEST_F(GuildWarehouse, AVisitorsSeparatorsLieBetweenTheSlotsRows) {
+    visit("guild_warehouse", {{"guild_id", 1}});
+    auto heading = harness().findText("Fogwardens [FOG]");
+    ASSERT_NE(heading, nullptr);
+    expectSeparatorsBetweenRows(*heading->parent());
+    screens_test::expectPlacement(*this);
 }
 
 }  // namespace

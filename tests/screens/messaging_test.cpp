@@ -235,13 +235,27 @@ TEST_F(Messages, AReplyIsSentAndShownUnderTheMessage) {
     EXPECT_TRUE(showing("Fancy a trade?"));
     tapText("Reply");
     ASSERT_NE(GameUtils::FormInput("message_content"), nullptr);
-    GameUtils::FormInput("message_content")->setText("Only for gold");
+    const std::string reply =
+        "Only for gold, and only if you bring it yourself to the square before the lamps are "
+        "lit, because after dark the road to my stall is no place for a trader.";
+    GameUtils::FormInput("message_content")->setText(reply);
     harness().tap(harness().findText("Submit"));
     awaitReplies(*this);
-    EXPECT_EQ(screens_test::lastParamsOf(*this, "api/send_message")["msg"], "Only for gold");
+    EXPECT_EQ(screens_test::lastParamsOf(*this, "api/send_message")["msg"], reply);
     EXPECT_TRUE(showing("You replied with"));
-    EXPECT_TRUE(showing("Only for gold"));
+    EXPECT_TRUE(showing(reply));
     EXPECT_EQ(harness().findText("Reply"), nullptr) << "the buttons make way";
+    // The bubble came after the page's panel was sized; the panel holds it all the same.
+    auto label = harness().findText("You replied with");
+    ASSERT_NE(label, nullptr);
+    const engine::display::Group& replies = *label->parent();
+    const auto bubble = replies.child(0)->contentBounds();
+    const auto panel = replies.parent()->child(0)->contentBounds();
+    EXPECT_GE(bubble.yMin, panel.yMin);
+    EXPECT_LE(bubble.yMax, panel.yMax) << "the bubble runs past the panel";
+    EXPECT_GE(bubble.xMin, panel.xMin);
+    EXPECT_LE(bubble.xMax, panel.xMax);
+    screens_test::expectPlacement(*this);
 }
 
 TEST_F(Messages, BlockAndUnblockReopenWithTheOtherChoice) {

@@ -12,16 +12,24 @@ namespace testsupport {
 
 namespace {
 
-// Layouts kept on purpose: the page ("*" for any), the rule, the text or image path it allows,
-// and why.
+struct Box;
+
+// Layouts kept on purpose: the page ("*" for any), the rule, the text or image path it allows
+// (empty for any), when it applies (always when null), and why.
 struct Exception {
     const char* page;
     const char* rule;
     const char* subject;
+    bool (*applies)(const Box& object, const Box& screen);
     const char* reason;
 };
 
-const std::vector<Exception> kExceptions = {};
+bool withinTwoUnitsLeft(const Box& object, const Box& screen);
+
+const Exception kExceptions[] = {
+    {"*", "off screen", "", withinTwoUnitsLeft,
+     "the earlier pages rest at x = -2, so their left edge lies two units off the screen"},
+};
 
 constexpr double kSlack = 1;  // a pixel of overlap is drawing, not collision
 
@@ -76,6 +84,10 @@ bool near(double a, double b) {
 bool inside(const Box& inner, const Box& outer) {
     return inner.x0 >= outer.x0 - kSlack && inner.y0 >= outer.y0 - kSlack &&
            inner.x1 <= outer.x1 + kSlack && inner.y1 <= outer.y1 + kSlack;
+}
+
+bool withinTwoUnitsLeft(const Box& object, const Box& screen) {
+    return object.x0 >= screen.x0 - 2 - kSlack && object.x1 <= screen.x1 + kSlack;
 }
 
 std::vector<Entry> entriesOf(const nlohmann::json& objects) {
@@ -165,7 +177,9 @@ class Checker {
     void report(const std::string& rule, const Entry& entry, const std::string& detail) {
         for (const auto& e : kExceptions) {
             bool pageMatches = std::string(e.page) == "*" || page_ == e.page;
-            if (pageMatches && rule == e.rule && entry.subject() == e.subject) {
+            bool subjectMatches = *e.subject == '\0' || entry.subject() == e.subject;
+            bool applies = e.applies == nullptr || e.applies(entry.box, screen_);
+            if (pageMatches && rule == e.rule && subjectMatches && applies) {
                 return;
             }
         }
