@@ -15,14 +15,6 @@
 
 namespace screens_test {
 
-// Fails the test for each layout finding but those of the contrast rule, whose palette is mended
-// on its own: texts on the screen, off no picture, under no bar and over no other text.
-inline void expectLayoutButContrast(testsupport::ScreenFixture& fixture) {
-    for (const auto& finding : fixture.layoutFindings()) {
-        EXPECT_NE(finding.find(" contrast: "), std::string::npos) << finding;
-    }
-}
-
 // The app's screens, with recorded plain pages for the places they lead to.
 inline void useAppScreens(testsupport::ScreenFixture& fixture) {
     GamePages::registerScreens();

@@ -197,7 +197,7 @@ TEST_F(GuildHall, TheMastersButtonLabelsLieOnTheirPictures) {
         EXPECT_GE(bounds.yMin, picture.yMin);
         EXPECT_LE(bounds.yMax, picture.yMax);
     }
-    screens_test::expectLayoutButContrast(*this);
+    screens_test::expectPlacement(*this);
 }
 
 TEST_F(GuildHall, AMemberResignsAfterConfirmingAndLandsOnTheList) {
