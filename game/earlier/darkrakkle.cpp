@@ -1,6 +1,7 @@
 #include "earlier/darkrakkle.hpp"
 
 #include "earlier/dark-map.hpp"
+#include "earlier/nav-bar.hpp"
 #include "earlier/user-darkrakkle.hpp"
 #include "kit/frame.hpp"
 #include "kit/lib-game-utils.hpp"
@@ -38,7 +39,8 @@ void addDarkness(display::Group& page, user::DarkRakkleViews& views) {
 
 void addConsole(display::Group& page, user::DarkRakkleViews& views) {
     auto console = display::newGroup(&page);
-    const double top = gameHeight() - kConsoleHeight - 10;
+    // The console sits on the tab bar, its lines clear of it.
+    const double top = gameHeight() - GameUtils::kNavBarHeight - kConsoleHeight;
     display::newRect(console.get(), 0, top, gameWidth(), kConsoleHeight)
         ->setFillColor({0, 0, 0, 255});
     for (int i = 1; i <= 3; ++i) {

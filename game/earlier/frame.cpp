@@ -17,6 +17,16 @@ namespace display = engine::display;
 constexpr double kSubnavOffset = 54;
 constexpr double kListBottom = 150;
 
+// The list puts its cell's left edge at x 0: a clear band from x 0 keeps a content that starts
+// further right (a heading alone) where it was drawn.
+void keepLeftEdge(display::Group& content) {
+    if (content.numChildren() == 0) {
+        return;
+    }
+    const double top = content.contentBounds().yMin;
+    display::newRect(&content, 0, top, gameWidth(), 0)->setFillColor({0, 0, 0, 0});
+}
+
 }  // namespace
 
 double SubnavOffset() {
@@ -41,6 +51,7 @@ std::shared_ptr<display::Group> FrameListScreen(display::Group& page,
     if (screen.veil && screen.veilUnderList) {
         page.insert(screen.veil);
     }
+    keepLeftEdge(*content);
     auto list =
         tableList({{{"content", content}}}, {.padding = 0, .top = 0, .bottom = screen.bottom});
     list->setPosition(0, screen.top);

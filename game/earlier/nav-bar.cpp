@@ -17,7 +17,6 @@ namespace {
 
 namespace display = engine::display;
 
-constexpr double kHeight = 45;
 constexpr double kDesignWidth = 320;
 
 struct Tab {
@@ -51,7 +50,7 @@ bool swallow(const display::TouchEvent&) {
 
 void addTab(display::Group& bar, const Tab& tab, double left, double top, bool selected) {
     const double width = kDesignWidth / std::size(kTabs);
-    auto button = ::GameUtils::GetButton(std::string(tab.label), width, kHeight,
+    auto button = ::GameUtils::GetButton(std::string(tab.label), width, kNavBarHeight,
                                          {.color = selected ? "cool" : "", .shiny_mode = false});
     bar.insert(button);
     button->setPosition(left, top);
@@ -84,8 +83,8 @@ std::string NavBarSelected(const std::string& page) {
 std::shared_ptr<display::Group> SetNavBar() {
     auto bar = display::newGroup();
     engine::layout::mark(*bar, engine::layout::Role::Band, "tab bar");
-    const double top = gameHeight() - kHeight;
-    auto strip = display::newRect(bar.get(), 0, top, gameWidth(), kHeight);
+    const double top = gameHeight() - kNavBarHeight;
+    auto strip = display::newRect(bar.get(), 0, top, gameWidth(), kNavBarHeight);
     strip->setFillColor({0, 0, 0, 255});
     strip->addEventListener("tap", swallow);
     strip->addEventListener("touch", swallow);

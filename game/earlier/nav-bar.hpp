@@ -15,8 +15,11 @@ std::string NavBarSelected(const std::string& page);
 // What the tab with the label opens from the page on show.
 ::GameUtils::TabTarget NavBarTarget(const std::string& label);
 
-// The bar, 45 units high across the bottom of the screen over a strip that swallows taps and
-// touches; kept in navBarState().nav_bar.
+// The bar's height: what a page draws over the bottom of the screen stays above it.
+inline constexpr double kNavBarHeight = 45;
+
+// The bar, kNavBarHeight units high across the bottom of the screen over a strip that swallows taps
+// and touches; kept in navBarState().nav_bar.
 std::shared_ptr<engine::display::Group> SetNavBar();
 
 struct NavBarState {

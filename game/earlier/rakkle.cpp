@@ -5,6 +5,7 @@
 
 #include "earlier/frame.hpp"
 #include "earlier/list-rows.hpp"
+#include "earlier/nav-bar.hpp"
 #include "earlier/user-utils.hpp"
 #include "kit/buttons.hpp"
 #include "kit/conventions.hpp"
@@ -34,7 +35,7 @@ using nlohmann::json;
 
 constexpr double kFoundRows = 6;
 constexpr double kSiteHeight = 90;
-constexpr double kOverlayFoot = 45;  // the overlay stops above the tab bar
+constexpr double kNoteGap = 6;
 
 struct Overlay {
     const char* title;
@@ -52,21 +53,26 @@ constexpr Overlay kNoEnergy = {
     "to get back in the hunt.",
     nullptr};
 
-void addWrapped(display::Group& group, const char* text, double y) {
+std::shared_ptr<display::Group> addWrapped(display::Group& group, const char* text, double y) {
     auto lines = util::wrappedText(text, 45, 12, {}, cl_infotext, gameWidth() / 2, "", std::nullopt,
                                    "center");
     lines->setPosition(0, y);
     group.insert(lines);
+    return lines;
 }
 
-std::shared_ptr<display::Group> overlay(const Overlay& view) {
+// The note is lifted, when it must be, to stand on the strip, whose top moves with the mode.
+std::shared_ptr<display::Group> overlay(const Overlay& view, double stripTop) {
     auto group = display::newGroup();
-    auto veil = display::newRect(group.get(), 0, 0, gameWidth(), gameHeight() - kOverlayFoot);
+    auto veil =
+        display::newRect(group.get(), 0, 0, gameWidth(), gameHeight() - GameUtils::kNavBarHeight);
     veil->setFillColor({0, 0, 0, 180});
     group->insert(centerText(view.title, 160, gameHeight() / 2 - 30, 24, true, cl_infotext));
     addWrapped(*group, view.text, gameHeight() / 2);
     if (view.note != nullptr) {
-        addWrapped(*group, view.note, gameHeight() - 120);
+        auto note = addWrapped(*group, view.note, gameHeight() - 120);
+        const double overlap = note->contentBounds().yMax + kNoteGap - stripTop;
+        note->setY(note->y() - std::max(overlap, 0.0));
     }
     return group;
 }
@@ -231,10 +237,12 @@ PageGroup ShowRakklePage(const PageParams& params) {
     }
     auto page = display::newGroup();
     if (step != ::GamePages::RakkleStep::Found) {
+        auto strip = UserUtils::GetRakkleSubnav();
         page->insert(::GameUtils::GetBG());
-        page->insert(overlay(step == ::GamePages::RakkleStep::Ready ? kReady : kNoEnergy));
+        page->insert(overlay(step == ::GamePages::RakkleStep::Ready ? kReady : kNoEnergy,
+                             strip->contentBounds().yMin));
         page->insert(::GameUtils::GetTopBar());
-        page->insert(UserUtils::GetRakkleSubnav());
+        page->insert(strip);
         return {.group = page};
     }
     auto content = display::newGroup();

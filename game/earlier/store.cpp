@@ -1,5 +1,7 @@
 #include "earlier/store.hpp"
 
+#include <algorithm>
+
 #include "earlier/frame.hpp"
 #include "earlier/lists.hpp"
 #include "engine/system.hpp"
@@ -26,6 +28,7 @@ using nlohmann::json;
 constexpr double kPanelHeight = 80;
 constexpr double kButtonWidth = 90;
 constexpr double kButtonHeight = 30;
+constexpr double kArtMargin = 1;
 
 void addBalance(display::Group& content, double y, const std::string& label, std::int64_t amount) {
     content.insert(leftText(label, 20, y, 14, true, cl_infotext));
@@ -70,6 +73,25 @@ double addBalances(display::Group& content, double top) {
     return top + kPanelHeight;
 }
 
+// The kit's art is 28 high for a pitch of its own; at this pitch it grows to hold the name above
+// and the quote below, within the row.
+void artAroundTexts(display::Group& shown) {
+    auto art = shown.child(0);
+    const double origin = art->contentBounds().yMin - art->y();  // the row's top on the screen
+    double top = 0;
+    double bottom = art->contentHeight();
+    for (const auto& child : shown.children()) {
+        if (std::dynamic_pointer_cast<display::Text>(child)) {
+            top = std::min(top, child->contentBounds().yMin - origin - kArtMargin);
+            bottom = std::max(bottom, child->contentBounds().yMax - origin + kArtMargin);
+        }
+    }
+    top = std::max(top, -shown.y());
+    bottom = std::min(bottom, GameUtils::kBoxRowHeight - shown.y());
+    art->setYScale(art->yScale() * (bottom - top) / art->contentHeight());
+    art->setY(top);
+}
+
 // The kit's offer row takes the offer as the server sent it.
 void addOffers(display::Group& content, double y,
                const std::vector<std::pair<json, records::BuyableRecord>>& list) {
@@ -85,6 +107,7 @@ void addOffers(display::Group& content, double y,
             list[i].first, {.tap = [buy](const display::TouchEvent&) { buy(); }});
         shown->setPosition(0, 3);
         row->insert(shown);
+        artAroundTexts(*shown);
         y += GameUtils::kBoxRowHeight;
     }
 }

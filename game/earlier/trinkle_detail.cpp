@@ -164,9 +164,11 @@ struct Placing {
     double middleY;
 };
 
-// The kit buttons stand right of their bars; the others along the bottom.
-Placing placing(DetailButtonKind kind, std::pair<double, double> bars) {
-    const double bottom = gameHeight() - kAboveBottom - kButtonHeight / 2;
+// The kit buttons stand right of their bars; the others along the bottom, or under the panels
+// where a short screen brings the bottom line onto them.
+Placing placing(DetailButtonKind kind, std::pair<double, double> bars, double panelsEnd) {
+    const double bottom =
+        std::max(gameHeight() - kAboveBottom, panelsEnd + kButtonHeight) - kButtonHeight / 2;
     switch (kind) {
         case DetailButtonKind::Use:
             return {scale320(gameWidth() - 20, true), 0, 10, bottom};
@@ -183,9 +185,9 @@ Placing placing(DetailButtonKind kind, std::pair<double, double> bars) {
 }
 
 void addButtons(display::Group& content, const std::vector<DetailButton>& buttons,
-                const TrinkleRecord& trinkle, std::pair<double, double> bars) {
+                const TrinkleRecord& trinkle, std::pair<double, double> bars, double panelsEnd) {
     for (const DetailButton& shown : buttons) {
-        const Placing at = placing(shown.kind, bars);
+        const Placing at = placing(shown.kind, bars, panelsEnd);
         auto button =
             ::GameUtils::GetButton(shown.label, at.width, kButtonHeight, {.color = shown.color});
         button->setAnchor(at.anchorX, 0.5);
@@ -213,11 +215,12 @@ std::shared_ptr<display::Group> drawDetail(const TrinkleRecord& trinkle,
     const double progress = addPanel(*content, figures, kFiguresHeight);
     addFigures(*content, figures, trinkle, type);
     std::pair<double, double> bars;
+    double panelsEnd = progress;
     if (!special) {
-        addPanel(*content, progress, kProgressHeight);
+        panelsEnd = addPanel(*content, progress, kProgressHeight);
         bars = addProgress(*content, progress, trinkle, DetailBarLength(buttons));
     }
-    addButtons(*content, buttons, trinkle, bars);
+    addButtons(*content, buttons, trinkle, bars, panelsEnd);
     return content;
 }
 

@@ -167,6 +167,10 @@ void RefitListPanel(display::Group& content) {
     putListPanel(content);
 }
 
+double ListTop() {
+    return num(field(gen_config, "scroll_offset"));
+}
+
 std::shared_ptr<display::Group> FrameListPage(display::Group& page,
                                               const std::shared_ptr<display::Group>& content,
                                               const ListFrameOptions& options) {
@@ -180,7 +184,7 @@ std::shared_ptr<display::Group> FrameListPage(display::Group& page,
     }
     auto list =
         tableList({{{"content", content}}}, {.padding = 0, .top = 0, .bottom = options.bottom});
-    list->setPosition(0, num(field(gen_config, "scroll_offset")));
+    list->setPosition(0, ListTop());
     page.insert(list);
     content->setRef("scroll_table", list);
     page.insert(GameUtils::GetTopBar(options.topbar));

@@ -82,6 +82,8 @@ struct ListFrameOptions {
 // sized to it at its back, unless it is empty) as the one cell of a list view under the top bar,
 // the top bar, the sub-navigation strip and the menu bar. Returns the group of tableList (the list
 // view its first child), also kept as the content group's ref `scroll_table`.
+// The top of FrameListPage's list view on the screen.
+double ListTop();
 std::shared_ptr<engine::display::Group> FrameListPage(
     engine::display::Group& page, const std::shared_ptr<engine::display::Group>& content,
     const ListFrameOptions& options = {});

@@ -8,7 +8,6 @@
 #include "chat.hpp"
 #include "engine/guard.hpp"
 #include "engine/scroll_view.hpp"
-#include "engine/system.hpp"
 #include "engine/timer.hpp"
 #include "engine/transition.hpp"
 #include "kit/tableView.hpp"
@@ -392,10 +391,9 @@ void SetSplash(bool show, const std::string& text) {
 
 GroupPtr GetScreenAprons() {
     double width = gameWidth(), height = gameHeight();
-    const std::string& model = engine::system::current().profile().model;
-    double belowTop = model == "iPad" || model == "iPad Simulator" ? height - 5 : height;
+    // On every device the band below starts at the game area's foot: the menu bar reaches it.
     return GetApronBands({{0, -100, width, 100},
-                          {0, belowTop, display::stage().contentWidth(), 100},
+                          {0, height, display::stage().contentWidth(), 100},
                           {-200, 0, 200, height},
                           {width, 0, width, height}});
 }

@@ -119,16 +119,25 @@ std::shared_ptr<display::Group> GetButtonBar() {
         }
         buttons.push_back(button);
     }
-    double barWidth = static_cast<double>(tabs.size()) * w;
-    double factor = gameWidth() / barWidth;
-    bar->setScale(factor, factor);
-    bar->setPosition(0, gameHeight() - bar->localBounds().yMax * factor);
+    // Shrunk before the bar is placed, so the shorter tabs still reach the bottom of the screen.
     if (engine::system::current().profile().model.starts_with("iPad")) {
         for (const auto& button : buttons) {
             button->setYScale(button->yScale() * kIpadTabHeight);
         }
     }
+    double barWidth = static_cast<double>(tabs.size()) * w;
+    double factor = gameWidth() / barWidth;
+    bar->setScale(factor, factor);
+    bar->setPosition(0, gameHeight() - bar->localBounds().yMax * factor);
     return bar;
+}
+
+double ButtonBarTop() {
+    // Measured on a bar of its own, which leaves the stage at once.
+    auto bar = GetButtonBar();
+    const double top = bar->contentBounds().yMin;
+    bar->removeSelf();
+    return top;
 }
 
 }  // namespace GameUtils

@@ -30,5 +30,7 @@ TabTarget GetButtonBarTarget(const std::string& tab, const TabRules& rules = {})
 
 // The bar, its bottom left corner at (0, gameHeight()); callers insert it last.
 std::shared_ptr<engine::display::Group> GetButtonBar();
+// Where the bar's tabs begin on this device: what must show unscrolled stays above it.
+double ButtonBarTop();
 
 }  // namespace GameUtils

@@ -6,6 +6,7 @@
 #include "kit/conventions.hpp"
 #include "kit/frame.hpp"
 #include "kit/item-rows.hpp"
+#include "kit/menubar.hpp"
 #include "kit/rarity.hpp"
 #include "kit/site-rows.hpp"
 #include "models/model-trinkleset.hpp"
@@ -30,6 +31,9 @@ namespace display = engine::display;
 using nlohmann::json;
 
 constexpr double kPanelWidth = 290;  // design units
+constexpr double kPanelHead = 48;    // the title and the column header over a panel
+constexpr double kSwapRoom = 36;     // the gap under the found panel and the swap control
+constexpr double kSwapMargin = 6;
 constexpr const char* kNoEnergyText =
     "Come back later when you catch your breath. You can also grab an energy drink from the "
     "store to get back in the hunt.";
@@ -123,7 +127,7 @@ void addRows(display::Group& content, double& y, const Panel& panel, const std::
              const std::function<FindMark(const records::TrinkleRecord&)>& markOf) {
     content.insert(leftText(panel.title, 25, y + 12, panel.titleSize, true,
                             panel.solid ? cl_infotextdark : cl_infotext, 260));
-    y += 26;
+    y += kPanelHead - 22;
     content.insert(GameUtils::GetItemHeaderRow(y));
     y += 22;
     auto inner = GameUtils::GetItemsSubBG(panel.innerHeight, scale320(kPanelWidth), panel.solid);
@@ -154,11 +158,24 @@ std::function<FindMark(const records::TrinkleRecord&)> beginnerMarks(
                const records::TrinkleRecord& find) { return RakkleFindMark(find, missing, owned); };
 }
 
+// Six rows high where the screen has room for it and the swap control under it above the menu
+// bar; on a shorter screen as high as that room leaves, never shorter than its finds.
+double foundPanelHeight(double y, std::size_t finds) {
+    // The panel's top and bottom art come on top of its inner height.
+    auto probe = GameUtils::GetItemsSubBG(0, scale320(kPanelWidth), true);
+    const double art = probe->contentHeight();
+    probe->removeSelf();
+    const double below = kPanelHead + art + kSwapRoom + kSwapMargin;
+    const double room = GameUtils::ButtonBarTop() - ListTop() - y - below;
+    const double fewest = 15 + RowHeight() * static_cast<double>(std::max<std::size_t>(finds, 1));
+    return std::max(fewest, std::min(15 + 6 * RowHeight(), room));
+}
+
 void addFound(display::Group& content, double& y, const records::RakkleHeld& held) {
     // The kit's rows take the finds as the server sent them.
     const json& rakkled = records::rakkledRows(user::info);
     const std::vector<json> finds(rakkled.begin(), rakkled.end());
-    addRows(content, y, {"Found Trinkle", 19, true, 15 + 6 * RowHeight()}, finds,
+    addRows(content, y, {"Found Trinkle", 19, true, foundPanelHeight(y, finds.size())}, finds,
             beginnerMarks(held));
     auto swap = GetSwapGroup([](const display::TouchEvent&) { user::swapRakkled(); });
     swap->setPosition(gameWidth() / 2, y + scale320(13));

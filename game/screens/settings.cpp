@@ -124,14 +124,28 @@ void openLink(const LinkSection& link) {
     }
 }
 
+// The bad colour is too dark to read on the brown panel, so an unmade link's status sits on a
+// light plate.
+void addStatusPlate(display::Group& content, const display::Text& status) {
+    // The text is anchored at the middle of its left edge.
+    const double width = status.contentWidth(), height = status.contentHeight();
+    auto plate = display::newRoundedRect(&content, status.x() - 2, status.y() - height / 2 - 1,
+                                         width + 4, height + 2, 3);
+    plate->setFillColor(cl_white.color());
+}
+
 // The label and, right after it, the link's status in its colour, both left of the button.
 void addStatusLine(display::Group& content, double y, const LinkSection& link) {
     auto label = leftText(link.label, kLabelLeft, y, 13, false, cl_infotext);
     content.insert(label);
     const double after = scale320(label->contentWidth(), true);
-    content.insert(leftText(link.status, kLabelLeft + after, y, 13, false,
-                            link.made ? cl_goodthings : cl_badthings,
-                            kButtonRight - kButtonWidth - kLabelLeft - after - 5));
+    auto status = leftText(link.status, kLabelLeft + after + (link.made ? 0 : 2), y, 13, false,
+                           link.made ? cl_goodthings : cl_badthings,
+                           kButtonRight - kButtonWidth - kLabelLeft - after - (link.made ? 5 : 9));
+    if (!link.made) {
+        addStatusPlate(content, *status);
+    }
+    content.insert(status);
 }
 
 void addLinkSection(display::Group& content, double& y, const LinkSection& link,
@@ -310,7 +324,7 @@ PageGroup settings(const PageParams&) {
     AddMessageOptions(*content, matrixTop,
                       {.headingY = 10,
                        .headingSize = 18,
-                       .headingColour = cl_headertext,
+                       .headingColour = cl_infotext,
                        .iconsY = 40,
                        .firstRowY = 60,
                        .unit = layout.unit});

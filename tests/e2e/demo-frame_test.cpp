@@ -11,9 +11,7 @@ namespace {
 TEST(FrameDemo, BinaryDrawsTheFramedPageHeadless) {
     auto dir = testsupport::freshDir("frame-demo");
     // Screenshots are for people: this one joins the others in the build tree.
-    std::string shots = testsupport::binaryDir() + "/e2e-screenshots";
-    std::filesystem::create_directories(shots);
-    auto file = shots + "/frame-demo.png";
+    auto file = testsupport::screenshotDir() + "/frame-demo.png";
     std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=none " +
                       testsupport::binaryDir() + "/drossmoor --headless --data-dir " + dir +
                       "/data --demo frame --screenshot " + file + " --after 500";

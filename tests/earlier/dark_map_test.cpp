@@ -9,6 +9,7 @@
 #include <string>
 
 #include "earlier/darkrakkle.hpp"
+#include "earlier/nav-bar.hpp"
 #include "earlier/screens.hpp"
 #include "earlier/user-darkrakkle.hpp"
 #include "engine/audio.hpp"
@@ -201,6 +202,17 @@ TEST_F(DarkRakklePage, EachVisitPlaysOneAmbientLoopAndLeavingStopsItAndClearsThe
     visit("stash");
     EXPECT_EQ(loopsPlaying(), 0u);
     EXPECT_FALSE(earlier::user::darkRakkleState().darkrakkle);
+}
+
+TEST_F(DarkRakklePage, TheConsoleLinesStandAboveTheTabBar) {
+    visit("darkrakkle");
+    auto bar = earlier::GameUtils::navBarState().nav_bar.lock();
+    ASSERT_NE(bar, nullptr);
+    for (const char* text : {"You stand in the dark.", "Facing up"}) {
+        auto line = harness().findText(text);
+        ASSERT_NE(line, nullptr) << text;
+        EXPECT_LE(line->contentBounds().yMax, bar->contentBounds().yMin) << text;
+    }
 }
 
 TEST_F(DarkRakklePage, ThePadStepsAndTurnsTheBumpsSoundAndTheMarksFollow) {

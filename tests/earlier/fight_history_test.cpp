@@ -116,6 +116,13 @@ TEST_F(EarlierFightHistory, NoFightsShowTheVeilUnderTheHeading) {
         }
     }
     EXPECT_EQ(order, (std::vector<std::string>{"No History", "Fight History", "Fight History"}));
+    // The heading alone in the list keeps its own x, clear of the screen's edge.
+    for (const auto& text : harness().texts()) {
+        if (text->text() == "Fight History") {
+            EXPECT_GT(text->contentBounds().xMin, 10);
+            break;
+        }
+    }
 }
 
 TEST_F(EarlierFightHistory, AFirstTapOpensTheRoundsASecondScoutsAndTheRightEndAttacks) {

@@ -192,6 +192,20 @@ TEST_F(EarlierRakkle, TheReadyViewSendsNothingAndTheStripsRakkleEntryRakkles) {
     EXPECT_TRUE(showing("Found Trinkle:"));
 }
 
+TEST_F(EarlierRakkle, TheReadyViewsNoteStandsAboveTheStripInEitherMode) {
+    for (int mode : {0, 1}) {
+        user::info["data"]["mode"] = mode;
+        visit("rakkle", {{"no_rakkle", true}});
+        auto note = harness().findText("Note: hitting the Rakkle tab down below again");
+        auto strip = image("images/menu_pages/subnav_bg.png");
+        ASSERT_NE(note, nullptr);
+        ASSERT_NE(strip, nullptr);
+        EXPECT_LE(note->parent()->contentBounds().yMax, strip->contentBounds().yMin) << mode;
+        EXPECT_GT(note->contentBounds().yMin,
+                  harness().findText("Ready to Rakkle?")->contentBounds().yMax);
+    }
+}
+
 TEST_F(EarlierRakkle, AFailedRakkleShowsTheOutOfEnergyViewWithoutAStoreButton) {
     user::info["rakkled"] = json::array();
     visit("rakkle", {{"api_call", true}, {"error", "energy"}});

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/ads.hpp"
 #include "engine/store.hpp"
 #include "kit/lib-game-utils.hpp"
@@ -41,6 +43,27 @@ class EarlierStore : public ::testing::Test, public testsupport::ScreenFixture {
         harness().advance(1000);
     }
 };
+
+TEST_F(EarlierStore, EachOffersNameAndQuoteLieOnItsArt) {
+    visit();
+    const auto arts = images("images/menu_pages/listbox_empty.png");
+    ASSERT_EQ(arts.size(), 5u);
+    const char* texts[][2] = {{"Energy Tonic", "Tastes of peat."},
+                              {"Mud Tea", "Warms the boots."},
+                              {"Peat Biscuit", "One a visit, on the house."}};
+    for (const auto& pair : texts) {
+        for (const char* text : pair) {
+            auto shown = harness().findText(text);
+            ASSERT_NE(shown, nullptr) << text;
+            const auto line = shown->contentBounds();
+            auto art = std::find_if(arts.begin(), arts.end(), [&](const auto& image) {
+                const auto box = image->contentBounds();
+                return box.yMin <= line.yMin && line.yMax <= box.yMax;
+            });
+            EXPECT_NE(art, arts.end()) << text << " sticks out of its art";
+        }
+    }
+}
 
 TEST_F(EarlierStore, ShowsTheBalancesAndEveryOfferWithItsKitPrice) {
     user::info["data"]["money_premium"] = 0;

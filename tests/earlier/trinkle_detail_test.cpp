@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "earlier/nav-bar.hpp"
 #include "models/model-user/model-user.hpp"
 #include "runtime/general-utils.hpp"
 #include "runtime/loose-record.hpp"
@@ -147,6 +148,19 @@ TEST_F(EarlierDetail, ShowsTheTrinkleOnItsPanelsAndItsInactiveButtonsDoNothing) 
     const auto histories = visitsOf("trinkle_history");
     ASSERT_EQ(histories.size(), 1u);
     EXPECT_EQ(histories[0]["trinkle_id"], 101);
+}
+
+TEST_F(EarlierDetail, TheBottomButtonStandsUnderThePanelsAndAboveTheTabBar) {
+    open("trinkle_detail", {{"item_id", 101}});
+    auto bounds = [&](const char* label) {
+        auto text = harness().findText(label);
+        EXPECT_NE(text, nullptr) << label;
+        return text ? text->parent()->contentBounds() : engine::display::Bounds{};
+    };
+    const auto trophy = bounds("Add to Trophy Case");
+    EXPECT_GE(trophy.yMin, bounds("Upgrade Item").yMax);
+    EXPECT_GE(trophy.yMin, harness().findText("Quality Life: 30 attacks")->contentBounds().yMax);
+    EXPECT_LE(trophy.yMax, gameHeight() - earlier::GameUtils::kNavBarHeight);
 }
 
 TEST_F(EarlierDetail, AResearchedTrinkleGoesIntoTheTrophyCaseAtOnce) {

@@ -320,11 +320,11 @@ TEST(Panels, ItemsPanelStacksEnoughTilesAtTheGameWidth) {
     }
 }
 
-TEST(Aprons, BandBelowStartsHigherOnAnIpad) {
+TEST(Aprons, BandBelowStartsAtTheFootOnAnIpadToo) {
     ScreenFixture screen({.device = *engine::system::profileNamed("ipad")});
     auto aprons = GameUtils::GetScreenAprons();
     ASSERT_EQ(aprons->numChildren(), 4u);
-    EXPECT_DOUBLE_EQ(aprons->child(1)->contentBounds().yMin, 475);
+    EXPECT_DOUBLE_EQ(aprons->child(1)->contentBounds().yMin, 480) << "no band over the menu bar";
 }
 
 TEST(Aprons, RouterPutsThemInFrontOnceThePageIsInPlace) {

@@ -1,4 +1,5 @@
 #include "kit/menubar.hpp"
+#include "engine/sdl/offscreen.hpp"
 #include "models/model-content.hpp"
 #include "models/model-user/model-user.hpp"
 #include "runtime/config-trinkle.hpp"
@@ -180,7 +181,7 @@ TEST(MenuBar, CurrentAreaShowsItsPressedImage) {
     }
 }
 
-TEST(MenuBar, OnAnIpadTabsKeepWidthAndTopAtNinetyPercentHeight) {
+TEST(MenuBar, OnAnIpadTabsKeepWidthAndBottomAtNinetyPercentHeight) {
     auto tabBounds = [](const char* device) {
         ScreenFixture screen({.device = *engine::system::profileNamed(device)});
         setStats({{"mode", 1}});
@@ -197,8 +198,32 @@ TEST(MenuBar, OnAnIpadTabsKeepWidthAndTopAtNinetyPercentHeight) {
     for (std::size_t k = 0; k < phone.size(); ++k) {
         EXPECT_NEAR(ipad[k].xMin, phone[k].xMin, 1e-9);
         EXPECT_NEAR(ipad[k].xMax, phone[k].xMax, 1e-9);
-        EXPECT_NEAR(ipad[k].yMin, phone[k].yMin, 1e-9);
+        // The tallest tab (home) ends on the screen's bottom, the others as far above it as
+        // on a phone, shrunk alike.
+        const double bottom = 480;  // the fixtures' screen
+        EXPECT_NEAR(bottom - ipad[k].yMax, 0.9 * (bottom - phone[k].yMax), 1e-9);
         EXPECT_NEAR(ipad[k].yMax - ipad[k].yMin, 0.9 * (phone[k].yMax - phone[k].yMin), 1e-9);
+    }
+}
+
+// Drawn in a page, under the aprons the router adds: the rows from the bar's bottom to the
+// screen's, under the middle of each tab, are the bar's and never black.
+TEST(MenuBar, OnAnIpadNothingBlackLiesUnderTheBar) {
+    ScreenFixture screen({.device = *engine::system::profileNamed("ipad")});
+    setStats({{"mode", 1}});
+    screen.stubPage("home", [](display::Group& page) { page.insert(GameUtils::GetButtonBar()); });
+    screen.open("home");
+    auto tab = screen.image("images/buttons/menubar_home_UP.png");
+    ASSERT_NE(tab, nullptr);
+    EXPECT_NEAR(tab->contentBounds().yMax, gameHeight(), 1e-9) << "a gap under the bar";
+    engine::sdl::OffscreenRenderer picture(display::stage(), 1);
+    picture.draw(display::stage());
+    const double tabWidth = gameWidth() / 6;
+    for (int k = 0; k < 6; ++k) {
+        const int x = static_cast<int>(tabWidth * (k + 0.5));
+        for (int y = static_cast<int>(gameHeight()) - 6; y < static_cast<int>(gameHeight()); ++y) {
+            EXPECT_NE(picture.pixel(x, y), 0xFF000000u) << "black at " << x << "," << y;
+        }
     }
 }
 

@@ -70,6 +70,15 @@ const Case kCases[] = {
          whiteText(*panel, "Trophy Case", 160, 95);
      },
      ""},
+    {"a page's text under a bubble laid over it",
+     [](display::Group& page) {
+         blackPanel(page, 0, 0, 320, 480);
+         whiteText(page, "Currently Equipped", 100, 250);
+         auto bubble = display::newGroup(&page);
+         blackPanel(*bubble, 20, 230, 280, 60);
+         whiteText(*bubble, "Tap Rakkle to search the moor", 160, 252);
+     },
+     ""},
     {"grey on grey",
      [](display::Group& page) {
          display::newRect(&page, 0, 0, 320, 480)->setFillColor({120, 120, 120, 255});

@@ -35,7 +35,8 @@ std::string queryText(const std::string& text) {
 // Eye at the Mudflats, the one after meets the Bog Hag.
 class Rakkle : public ::testing::Test, public testsupport::ScreenFixture {
   protected:
-    Rakkle() : ScreenFixture({.devServer = true}) {
+    explicit Rakkle(engine::system::DeviceProfile device = engine::system::defaultProfile())
+        : ScreenFixture({.device = std::move(device), .devServer = true}) {
         GamePages::registerScreens();
         stubPages({"opponent_detail", "store"});
     }
@@ -80,6 +81,26 @@ class Rakkle : public ::testing::Test, public testsupport::ScreenFixture {
     }
     bool onShow(const std::string& page) const { return globalRegistry.current_page_name == page; }
 };
+
+class RakkleOnEachDevice : public Rakkle, public ::testing::WithParamInterface<const char*> {
+  protected:
+    RakkleOnEachDevice() : Rakkle(*engine::system::profileNamed(GetParam())) {}
+};
+
+TEST_P(RakkleOnEachDevice, SwapShowsAboveTheMenuBarWithoutScrolling) {
+    visit();
+    auto swap = GamePages::SwapGroup();
+    ASSERT_NE(swap, nullptr);
+    auto tab = image("images/buttons/menubar_home_UP.png");
+    ASSERT_NE(tab, nullptr);
+    const auto bounds = swap->contentBounds();
+    EXPECT_GE(bounds.yMin, 0);
+    EXPECT_LE(bounds.yMax, tab->contentBounds().yMin) << "under the menu bar";
+    EXPECT_TRUE(showing("Glass Eye")) << "every find keeps its row";
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, RakkleOnEachDevice,
+                         ::testing::Values("iphone", "ipad", "android"));
 
 TEST_F(Rakkle, ArrivingSearchesOnceWithTheClickAndABackNavigationShowsTheFindsAgainSilently) {
     visit();

@@ -47,9 +47,7 @@ std::string signUpScript(const std::string& name, Welcome welcome) {
 }
 
 BinaryWalk::BinaryWalk(const std::string& worldDir)
-    : server(worldDir), dir(freshDir("e2e")), shots(binaryDir() + "/e2e-screenshots") {
-    std::filesystem::create_directories(shots);
-}
+    : server(worldDir), dir(freshDir("e2e")), shots(screenshotDir()) {}
 
 int BinaryWalk::play(const std::string& name, const std::string& script, const std::string& data,
                      const std::string& options) {

@@ -128,7 +128,7 @@ class Checker {
           pixels_(pixels) {
         auto veil = std::find_if(all_.begin(), all_.end(), [](const Entry& e) { return e.modal; });
         for (const auto& entry : all_) {
-            if (veil == all_.end() || entry.index >= veil->index) {
+            if ((veil == all_.end() || entry.index >= veil->index) && !covered(entry)) {
                 shown_.push_back(entry);
             }
         }
@@ -153,6 +153,24 @@ class Checker {
     }
 
   private:
+    // A text wholly under an opaque picture drawn after it, such as a bubble or a panel laid
+    // over the page, cannot be read and does not collide; one under a band is the band's rule.
+    bool covered(const Entry& text) const {
+        if (!text.isText()) {
+            return false;
+        }
+        return std::any_of(all_.begin(), all_.end(), [&](const Entry& cover) {
+            return cover.index > text.index && cover.isPicture() && cover.band.empty() &&
+                   opaque(cover) && inside(text.box, cover.box);
+        });
+    }
+
+    static bool opaque(const Entry& picture) {
+        double fill =
+            picture.record->contains("fill") ? (*picture.record)["fill"][3].get<double>() / 255 : 1;
+        return picture.record->value("alpha", 1.0) * fill >= 0.9;
+    }
+
     struct Band {
         Box box;
         std::size_t lastIndex = 0;
@@ -274,11 +292,21 @@ class Checker {
         }
     }
 
-    static bool collide(const Entry& first, const Entry& second) {
+    bool collide(const Entry& first, const Entry& second) const {
         // A list scrolls its rows under the bands: those meet by design.
         bool scrolledUnderBand =
             (first.scrolls && !second.band.empty()) || (second.scrolls && !first.band.empty());
-        return !scrolledUnderBand && overlapping(first.box, second.box);
+        return !scrolledUnderBand && overlapping(first.box, second.box) &&
+               !coveredBetween(first, second);
+    }
+
+    // The later text lies on an opaque picture that hides the earlier one where they meet.
+    bool coveredBetween(const Entry& first, const Entry& second) const {
+        Box meeting = intersection(first.box, second.box);
+        return std::any_of(all_.begin(), all_.end(), [&](const Entry& cover) {
+            return cover.index > first.index && cover.index < second.index && cover.isPicture() &&
+                   opaque(cover) && inside(meeting, cover.box);
+        });
     }
 
     void checkBandsUnderVeil() {

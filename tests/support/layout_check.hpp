@@ -21,7 +21,8 @@ namespace testsupport {
 //                    under its centre, as tall as the text and smaller than the screen);
 //   "contrast"       the text's colour against what is drawn under it below 3:1, or below 4.5:1
 //                    under size 14.
-// Everything drawn before a modal lies under its veil and is not checked. Each finding names the
+// Everything drawn before a modal lies under its veil, and a text wholly under an opaque picture
+// drawn after it is covered: neither is checked. Each finding names the
 // page, the object and the rule; the table of exceptions in layout_check.cpp holds those a
 // layout keeps on purpose, each with its reason.
 std::vector<std::string> layoutFindings(const nlohmann::json& screen,

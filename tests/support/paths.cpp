@@ -18,6 +18,12 @@ std::string assetsDir() {
     return DROSSMOOR_ASSETS_DIR;
 }
 
+std::string screenshotDir() {
+    const std::string dir = binaryDir() + "/e2e-screenshots";
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
 std::string freshDir(const std::string& name) {
     static std::atomic<int> counter{0};
     auto dir = std::filesystem::path(binaryDir()) / "test-tmp" /

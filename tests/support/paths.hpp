@@ -9,6 +9,10 @@ std::string sourceDir();
 std::string binaryDir();
 std::string assetsDir();
 
+// The folder under the build tree where tests leave screenshots for people to look at, made when
+// it is missing.
+std::string screenshotDir();
+
 // A fresh empty directory under the build tree, unique to this call.
 std::string freshDir(const std::string& name);
 

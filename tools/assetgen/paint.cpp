@@ -166,19 +166,19 @@ void paintBlankButton(cairo_t* cr, const Picture& p, double w, double h) {
 void paintNothing(cairo_t*, const Picture&, double, double) {}
 
 // The gloss fades out towards the outer edge of the end slices, so it never shows past the fill.
+// It lights only the band above the label: the slices lie over the label, and a gloss across it
+// would wash the label into the fill.
 void paintSlice(cairo_t* cr, const Picture& p, double w, double h) {
     Colour c = colourOf(p, {255, 255, 255, 50});
     std::string stem = std::filesystem::path(p.entry.path).stem().string();
     double from = stem.ends_with("_left") ? 0 : 1, to = stem.ends_with("_right") ? 0 : 1;
-    for (auto [top, strength] : {std::pair{0.0, 1.0}, std::pair{0.5, 0.3}}) {
-        cairo_pattern_t* fade = cairo_pattern_create_linear(0, 0, w, 0);
-        cairo_pattern_add_color_stop_rgba(fade, 0, c.r, c.g, c.b, c.a * strength * from);
-        cairo_pattern_add_color_stop_rgba(fade, 1, c.r, c.g, c.b, c.a * strength * to);
-        cairo_rectangle(cr, 0, top * h, w, h / 2);
-        cairo_set_source(cr, fade);
-        cairo_fill(cr);
-        cairo_pattern_destroy(fade);
-    }
+    cairo_pattern_t* fade = cairo_pattern_create_linear(0, 0, w, 0);
+    cairo_pattern_add_color_stop_rgba(fade, 0, c.r, c.g, c.b, c.a * from);
+    cairo_pattern_add_color_stop_rgba(fade, 1, c.r, c.g, c.b, c.a * to);
+    cairo_rectangle(cr, 0, 0, w, h * 0.3);
+    cairo_set_source(cr, fade);
+    cairo_fill(cr);
+    cairo_pattern_destroy(fade);
 }
 
 // Which part of a panel built of pieces a picture is: a whole panel, or its top, middle or
