@@ -1,5 +1,6 @@
 #include "kit/buttons.hpp"
 
+#include "kit/fit-text.hpp"
 #include "runtime/loose-record.hpp"
 
 #include <stdexcept>
@@ -9,6 +10,22 @@ namespace GameUtils {
 namespace {
 
 namespace display = engine::display;
+
+// Clear of the rounded ends of a button's picture, on each side; in design units, like the
+// smallest size a label is set to before it is cut.
+constexpr double kLabelMargin = 4;
+constexpr double kLabelFloor = 10;
+
+void fitLabel(display::Text& label, double width, double height = 0) {
+    FitText(label, width, scale320(kLabelFloor), height);
+}
+
+// The label kept inside the picture it is drawn on, wide as it is less the margins.
+std::shared_ptr<display::Text> fittedLabel(std::shared_ptr<display::Text> label, double width,
+                                           double height) {
+    fitLabel(*label, width - 2 * scale320(kLabelMargin), height);
+    return label;
+}
 
 // One colour name's palette roles: the three lookups, then what a plain button draws.
 struct ButtonStyle {
@@ -79,8 +96,9 @@ std::shared_ptr<display::Group> plainButton(const nlohmann::json& label, double 
     } else {
         fill->setFillColor(style.plainFill->color(255));
     }
-    button->insert(
-        centerText(label, scale320(w / 2, true), height / 2, 12, true, *style.plainText));
+    button->insert(fittedLabel(
+        centerText(label, scale320(w / 2, true), height / 2, 12, true, *style.plainText), w,
+        height));
     button->data()["_shiny_mode"] = false;
     return button;
 }
@@ -99,9 +117,12 @@ std::shared_ptr<display::Group> customLook(const std::string& path, const nlohma
                                            double width, double size, const ColorTriple& colour) {
     auto look = display::newGroup();
     auto image = lookImage(*look, path, width);
-    look->insert(centerText(label, scale320(width / 2, true),
-                            image->contentHeight() / 2 - scale320(6), size, false, colour,
-                            scale320(width, true), TextOptions{.font = "Miso-Bold"}));
+    // The label's middle sits above the picture's, so its room reaches down twice as far.
+    const double middle = image->contentHeight() / 2 - scale320(6);
+    look->insert(
+        fittedLabel(centerText(label, scale320(width / 2, true), middle, size, false, colour,
+                               scale320(width, true), TextOptions{.font = "Miso-Bold"}),
+                    width, 2 * middle));
     return look;
 }
 
@@ -145,11 +166,15 @@ void DrawSliceButton(display::Group& button, const nlohmann::json& label,
         }
     }
     const auto& middle = slices[1];
+    auto text = centerText(label, scale320(middle->x() + w / 2, true),
+                           middle->height() / 2 + look.labelDrop, look.fontSize, true, look.text,
+                           scale320(look.labelWidth, true),
+                           TextOptions{.font = look.font, .embossed = true});
+    if (look.labelWidth > 0) {
+        fitLabel(*text, look.labelWidth, fill->contentHeight());
+    }
     // The label lies under the slices, so it goes in second, right after the fill.
-    button.insert(1, centerText(label, scale320(middle->x() + w / 2, true),
-                                middle->height() / 2 + look.labelDrop, look.fontSize, true,
-                                look.text, scale320(look.labelWidth, true),
-                                TextOptions{.font = look.font, .embossed = true}));
+    button.insert(1, text);
 }
 
 ColorTriple GetButtonTextColor(std::string_view color) {
@@ -183,6 +208,7 @@ void UpdateButton(display::Group& button, const nlohmann::json& label, std::stri
     fill->setStrokeColor(style.stroke->color());
     fill->setFillColor(style.fill->color(255));
     text->setText(shownText(label));
+    fitLabel(*text, fill->contentWidth() - 2 * scale320(kLabelMargin));
     text->setColor(style.text->color(255));
 }
 

@@ -11,11 +11,20 @@ namespace {
 
 constexpr const char* kCut = "...";
 
-// Width grows with size about in proportion, so one guess and a few steps down find the size.
-void shrinkTo(engine::display::Text& text, double width, double floor) {
-    double size = std::max(floor, std::floor(text.size() * width / text.contentWidth()));
+bool fits(const engine::display::Text& text, double width, double height) {
+    return text.contentWidth() <= width && (height <= 0 || text.contentHeight() <= height);
+}
+
+// Width and height grow with size about in proportion, so one guess and a few steps down find
+// the size.
+void shrinkTo(engine::display::Text& text, double width, double floor, double height) {
+    double factor = width / text.contentWidth();
+    if (height > 0) {
+        factor = std::min(factor, height / text.contentHeight());
+    }
+    double size = std::max(floor, std::floor(text.size() * factor));
     text.setSize(size);
-    while (text.contentWidth() > width && size > floor) {
+    while (!fits(text, width, height) && size > floor) {
         size = std::max(floor, size - 1);
         text.setSize(size);
     }
@@ -23,22 +32,24 @@ void shrinkTo(engine::display::Text& text, double width, double floor) {
 
 }  // namespace
 
-void FitText(engine::display::Text& text, double width, double floor) {
-    if (text.contentWidth() <= width) {
+void FitText(engine::display::Text& text, double width, double floor, double height) {
+    if (fits(text, width, height)) {
         return;
     }
     if (text.size() > floor) {
-        shrinkTo(text, width, floor);
+        shrinkTo(text, width, floor, height);
     }
     if (text.contentWidth() <= width) {
         return;
     }
     const std::string whole = text.text();
-    auto fits = [&text, width](const std::string& part) {
+    auto fitsCut = [&text, width](const std::string& part) {
         text.setText(part + kCut);
         return text.contentWidth() <= width;
     };
-    text.setText(engine::native::fittingText(whole, false, fits) + kCut);
+    const std::string kept = engine::native::fittingText(whole, false, fitsCut);
+    // "Long ..." reads worse than "Long...".
+    text.setText(kept.substr(0, kept.find_last_not_of(' ') + 1) + kCut);
 }
 
 }  // namespace GameUtils

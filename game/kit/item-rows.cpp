@@ -1,5 +1,6 @@
 #include "kit/item-rows.hpp"
 
+#include "kit/fit-text.hpp"
 #include "kit/player-rows.hpp"
 #include "kit/rarity.hpp"
 #include "protocol/request.hpp"
@@ -91,39 +92,93 @@ void addText(display::Group& row, std::shared_ptr<display::Text> text) {
     row.insert(std::move(text));
 }
 
-void addResearch(display::Group& row, const Shown& item, bool special) {
-    if (!item.research || item.type == "Permanent" || special) {
-        return;
-    }
-    const double value = *item.research;
-    const ColorTriple& colour = (value != 0 && value != 100) ? cl_red : cl_grey;
-    addText(row, centerText(numberText(value) + "%", 205, 11, 16, false, colour, {},
-                            TextOptions{.font = "Miso"}));
+// Design units from the row's left edge, as the header art draws the columns.
+constexpr double kResearchCentre = 205, kAttackCentre = 232, kDefenseCentre = 258;
+constexpr double kStatsRight = 270;  // short of the detail button
+constexpr double kNameLeft = 40;
+constexpr double kQualityCentre = 32;
+constexpr double kGap = 4;
+// Smallest sizes, in design units: numbers go smaller than names before they are cut.
+constexpr double kNameFloor = 10, kNumberFloor = 7, kQualityFloor = 6;
+// The light well at the list-box art's left end that holds the quality, as fractions of the
+// art's width and height.
+constexpr double kWellLeft = 0.0063, kWellRight = 0.061, kWellTop = 0.06;
+
+// The quality is centred at kQualityCentre inside the well: its room is twice the nearer edge's
+// distance across, and twice the distance from its middle at y to the well's top down.
+void fitToWell(display::Text& quality, const display::Image& listBox, double y) {
+    const double centre = scale320(kQualityCentre);
+    const double left = listBox.x() + listBox.contentWidth() * kWellLeft;
+    const double right = listBox.x() + listBox.contentWidth() * kWellRight;
+    const double top = listBox.y() + listBox.contentHeight() * kWellTop;
+    FitText(quality, 2 * std::min(centre - left, right - centre), scale320(kQualityFloor),
+            2 * (y - top));
 }
 
-void addQuality(display::Group& row, const Shown& item) {
+bool showsResearch(const Shown& item, bool special) {
+    return item.research && item.type != "Permanent" && !special;
+}
+
+// The numbers at the right, and where the name must end, in content units.
+struct NumberTexts {
+    std::shared_ptr<display::Text> research, attack, defense;
+    double nameRight = 0;
+};
+
+// Centred on its column and kept left of `right` (content units), the number takes the room the
+// text beside it leaves; returns where the next text to the left must end.
+double fitCentred(display::Text& number, double centre, double right) {
+    const double middle = scale320(centre);
+    FitText(number, 2 * (right - middle), scale320(kNumberFloor));
+    return middle - number.contentWidth() / 2 - scale320(kGap);
+}
+
+std::shared_ptr<display::Text> statText(double value, double centre, bool hidden) {
+    return centerText(shown(numberText(value), hidden), centre, 11, 16, false, cl_infotext, 30,
+                      TextOptions{.font = "Miso-Bold"});
+}
+
+// Laid out from the right, so a short defense or attack leaves the research its full size.
+NumberTexts numberTexts(const Shown& item, bool special, const ItemRowOptions& options) {
+    NumberTexts texts{.nameRight = scale320(kStatsRight)};
+    double& right = texts.nameRight;
+    if (!special && !options.hide_stats) {
+        texts.defense = statText(item.defense, kDefenseCentre, options.hide_info);
+        right = fitCentred(*texts.defense, kDefenseCentre, right);
+        texts.attack = statText(item.attack, kAttackCentre, options.hide_info);
+        right = fitCentred(*texts.attack, kAttackCentre, right);
+    }
+    if (showsResearch(item, special)) {
+        const double value = *item.research;
+        const ColorTriple& colour = (value != 0 && value != 100) ? cl_red : cl_grey;
+        texts.research = centerText(numberText(value) + "%", kResearchCentre, 11, 16, false, colour,
+                                    {}, TextOptions{.font = "Miso"});
+        right = fitCentred(*texts.research, kResearchCentre, right);
+    }
+    return texts;
+}
+
+void addQuality(display::Group& row, const display::Image& listBox, const Shown& item) {
     const std::string text = item.quality ? std::to_string(*item.quality) : "";
     double size = item.quality == 10 ? 15 : 22;
-    addText(row, centerText(text, 32, 11, size, false, cl_infotextdark, {},
-                            TextOptions{.font = "Miso-Bold"}));
+    // Centred a unit lower than the other columns, where the well leaves a digit most height.
+    constexpr double y = 12;
+    auto quality = centerText(text, kQualityCentre, y, size, false, cl_infotextdark, {},
+                              TextOptions{.font = "Miso-Bold"});
+    fitToWell(*quality, listBox, y);
+    addText(row, quality);
 }
 
-void addName(display::Group& row, const std::string& text, int rarity, bool hidden,
+// The name ends at right, in content units.
+void addName(display::Group& row, const std::string& text, int rarity, bool hidden, double right,
              double width = 245, double y = 11) {
-    auto name = leftText(shown(text, hidden), 40, y, 18, false, GetRarityColor(rarity), width,
-                         TextOptions{.font = "Miso-Bold"});
+    auto name = leftText(shown(text, hidden), kNameLeft, y, 18, false, GetRarityColor(rarity),
+                         width, TextOptions{.font = "Miso-Bold"});
+    FitText(*name, right - scale320(kNameLeft), scale320(kNameFloor));
     row.insert(name);
     if (auto depth = GetRarityPulse(rarity)) {
         PulseText(name, *depth);
     }
-}
-
-void addStats(display::Group& row, const Shown& item, bool hidden) {
-    const TextOptions font{.font = "Miso-Bold"};
-    addText(row, centerText(shown(numberText(item.attack), hidden), 232, 11, 16, false, cl_infotext,
-                            30, font));
-    addText(row, centerText(shown(numberText(item.defense), hidden), 258, 11, 16, false,
-                            cl_infotext, 30, font));
 }
 
 void darken(display::Group& row, display::Image& listBox) {
@@ -251,14 +306,18 @@ std::shared_ptr<display::Group> itemRow(const Shown& item, const ItemRowOptions&
     mask->setAlpha(0);
     row->setRef("active_mask", mask);
 
-    const bool special = isSpecialType(item.typeId);
-    addResearch(*row, item, special);
-    if (!options.trinkletype && !options.hide_stats && item.rarity != 16) {
-        addQuality(*row, item);
+    const NumberTexts numbers = numberTexts(item, isSpecialType(item.typeId), options);
+    if (numbers.research) {
+        addText(*row, numbers.research);
     }
-    addName(*row, item.name, item.rarity, options.hide_info);
-    if (!special && !options.hide_stats) {
-        addStats(*row, item, options.hide_info);
+    if (!options.trinkletype && !options.hide_stats && item.rarity != 16) {
+        addQuality(*row, *listBox, item);
+    }
+    addName(*row, item.name, item.rarity, options.hide_info, numbers.nameRight);
+    for (const auto& stat : {numbers.attack, numbers.defense}) {
+        if (stat) {
+            addText(*row, stat);
+        }
     }
     if (options.trinkletype) {
         darken(*row, *listBox);
@@ -379,7 +438,7 @@ std::shared_ptr<display::Group> GetSpecialItemRow(const records::BuyableRecord& 
     auto listBox = art(*row, "images/menu_pages/listbox_empty.png", scale320(kArtLeft));
     const TextOptions font{.font = "Miso"};
     // Narrowed so a long name stops short of the price.
-    addName(*row, offer.name, offer.rarity, false, 150, 9);
+    addName(*row, offer.name, offer.rarity, false, scale320(kNameLeft + 150), 150, 9);
     row->insert(leftText(offer.quote, 40, 22, 10, false, cl_infotext, 150, font));
     const std::string price = SpecialItemPrice(offer);
     row->insert(rightText(price, 262, 11, 14, true,

@@ -1,10 +1,10 @@
 #include "kit/menu-rows.hpp"
 
+#include "kit/fit-text.hpp"
 #include "kit/player-rows.hpp"
 #include "runtime/loose-record.hpp"
 #include "runtime/record.hpp"
 
-#include <cmath>
 #include <utility>
 
 namespace GameUtils {
@@ -34,14 +34,7 @@ const TextOptions kMisoBold{.font = "Miso-Bold"};
 // Clear of the tab at the left end of the list-box art.
 constexpr double kTextLeft = 18;
 constexpr double kIconRoom = 56;  // the icon, its margin and a gap before it
-
-// A text wider than its room, as drawn, is set smaller until it fits.
-void fitWidth(display::Text& shown, double room) {
-    const double width = shown.contentWidth();
-    if (room > 0 && width > room) {
-        shown.setSize(std::floor(shown.size() * room / width));
-    }
-}
+constexpr double kSubtitleFloor = 10;
 
 // Title over subtitle within the row's art, a margin inside its top and bottom borders; a pair
 // too tall for the art is set smaller together until it fits.
@@ -78,7 +71,8 @@ std::shared_ptr<display::Group> GetActionNug(const nlohmann::json& title,
     if (!shownText(subtitle).empty()) {
         auto shown = leftText(shownText(subtitle), kTextLeft, 31, 14, false, cl_infotext,
                               subtitleWidth, kMiso);
-        fitWidth(*shown, art->contentWidth() - scale320(kTextLeft + (hasIcon ? kIconRoom : 8)));
+        FitText(*shown, art->contentWidth() - scale320(kTextLeft + (hasIcon ? kIconRoom : 8)),
+                scale320(kSubtitleFloor));
         row->insert(shown);
     }
     if (hasIcon) {

@@ -467,17 +467,23 @@ void closeTextField() {
     engine::native::releaseKeyboardFocus();
 }
 
+namespace {
+// Faint enough to read as out of use, clear enough to still read its picture.
+constexpr double kDimmedAlpha = 0.4;
+}  // namespace
+
 Pressable::Pressable() {
     // An action that holds its own button would otherwise keep it alive after it is destroyed.
     onDestroy([this] { tap = nullptr; });
 }
 
 void Pressable::showPressed(bool pressed) {
+    const bool showsPressed = pressed && !dimmed_;
     if (auto main = ref("main_image")) {
-        main->setAlpha(pressed ? 0 : 1);
+        main->setAlpha(dimmed_ ? kDimmedAlpha : showsPressed ? 0 : 1);
     }
     if (auto mask = ref("active_mask")) {
-        mask->setAlpha(pressed ? 1 : 0);
+        mask->setAlpha(showsPressed ? 1 : 0);
     }
 }
 
@@ -486,6 +492,12 @@ void Pressable::disable(bool keepPressable) {
     if (!keepPressable) {
         disabled = true;
     }
+}
+
+void Pressable::showDisabled(bool answersTaps) {
+    dimmed_ = true;
+    showPressed(false);
+    disabled = !answersTaps;
 }
 
 std::shared_ptr<Pressable> newPressable(engine::display::Group* parent) {

@@ -164,8 +164,15 @@ class Pressable : public engine::display::Group {
     bool disabled = false;
     // Shows the pressed look; unless keepPressable, touches are ignored from now on.
     void disable(bool keepPressable = false);
+    // Shows the disabled look from now on: the normal look dimmed, never the pressed one, so it
+    // reads apart from a live or a chosen button. Unless answersTaps, touches are ignored; with
+    // it a tap still runs `tap`, which says why nothing happens.
+    void showDisabled(bool answersTaps = false);
 
     void showPressed(bool pressed);
+
+  private:
+    bool dimmed_ = false;
 };
 std::shared_ptr<Pressable> newPressable(engine::display::Group* parent = nullptr);
 

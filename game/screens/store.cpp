@@ -27,17 +27,22 @@ void addBalance(display::Group& content, double y, const std::string& label, std
         rightText(number_format(json(amount)), edge, y, 16, true, StoreBalanceColour(amount)));
 }
 
-void addMoreCash(display::Group& content, double top) {
+constexpr double kButtonGap = 6;
+
+// "Buy More" above "Earn More" at the panel's right end; returns the height they take with
+// their gaps.
+double addMoreCash(display::Group& content, double top) {
     auto buy = GameUtils::GetCustomButton(
         "Buy More", [](const display::TouchEvent&) { GameUtils::ShowPurchasesPrompt(); });
     auto earn = GameUtils::GetCustomButton("Earn More",
                                            [](const display::TouchEvent&) { offerwall::show(); });
-    const std::pair<std::shared_ptr<Pressable>, double> buttons[] = {{buy, top + 6},
-                                                                     {earn, top + 44}};
-    for (const auto& [button, y] : buttons) {
+    double y = top + kButtonGap;
+    for (const auto& button : {buy, earn}) {
         button->setPosition(scale320(298) - button->contentWidth(), y);
         content.insert(button);
+        y += button->contentHeight() + kButtonGap;
     }
+    return y - top;
 }
 
 double addBalances(display::Group& content, double y) {
@@ -45,6 +50,13 @@ double addBalances(display::Group& content, double y) {
         display::newImage(&content, "images/menu_pages/listbox_empty_large.png"), scale320(300));
     panel->setAnchor(0, 0);
     panel->setPosition(scale320(10), y);
+    if (StoreOffersMoreCash(engine::system::current().profile().model)) {
+        // The panel grows to hold both buttons, or "Earn More" would hang below it.
+        const double buttons = addMoreCash(content, y);
+        if (panel->contentHeight() < buttons) {
+            panel->setYScale(buttons / panel->height());
+        }
+    }
     const records::PlayerStats stats = user::face().stats;
     const std::int64_t gold = stats.money;
     const std::int64_t cash = stats.money_premium;
@@ -52,9 +64,6 @@ double addBalances(display::Group& content, double y) {
     const double middle = y + panel->contentHeight() / 2;
     addBalance(content, middle - 14, "Gold remaining:", gold, edge);
     addBalance(content, middle + 14, "Cash Remaining:", cash, edge);
-    if (StoreOffersMoreCash(engine::system::current().profile().model)) {
-        addMoreCash(content, y);
-    }
     return y + panel->contentHeight();
 }
 

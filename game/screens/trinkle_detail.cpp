@@ -138,7 +138,7 @@ void addKitButton(display::Group& content, double y, double middle, const std::s
     auto button = AddImageButton(content, image, 120, middle, y + 13, {});
     std::weak_ptr<Pressable> weak = button;
     if (refusal()) {
-        button->disable(true);
+        button->showDisabled(true);
     }
     button->tap = [refusal = std::move(refusal), use = std::move(use),
                    weak](const display::TouchEvent&) {
@@ -148,7 +148,7 @@ void addKitButton(display::Group& content, double y, double middle, const std::s
             return;
         }
         if (auto self = weak.lock()) {
-            self->disable(true);
+            self->showDisabled(true);
         }
         DeferTap(reason->timer, [text = reason->text] { GameUtils::ShowError(text); });
     };
@@ -165,7 +165,7 @@ void addTrophyButton(display::Group& content, double y, const TrinkleRecord& tri
                     GameUtils::ShowError(
                         "Item must be fully researched in order to add to your trophy case");
                     if (auto self = weak.lock()) {
-                        self->disable();
+                        self->showDisabled();
                     }
                     return;
                 case TrophyStep::Confirm:

@@ -87,7 +87,7 @@ void addSet(display::Group& content, double& y, const json& set, const json& own
                                  [id](const auto&) { user::workbenchCombine(id); });
     y += button->contentHeight() + 14;
     if (WorkbenchReadyCount(set, owned) < static_cast<int>(components.size())) {
-        button->disable();
+        button->showDisabled();
         return;
     }
     for (const auto& image : {title, bracket}) {

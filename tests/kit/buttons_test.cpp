@@ -238,6 +238,76 @@ TEST(GetCustomButton, BothLooksCarryTheLabelAboveTheImageMiddle) {
     }
 }
 
+bool within(const display::Bounds& inner, const display::Bounds& outer) {
+    return inner.xMin >= outer.xMin && inner.xMax <= outer.xMax && inner.yMin >= outer.yMin &&
+           inner.yMax <= outer.yMax;
+}
+
+// The picture a label is drawn on and the label, of each kind of labelled button.
+struct Labelled {
+    std::shared_ptr<display::Object> picture;
+    std::shared_ptr<display::Text> label;
+};
+
+std::vector<Labelled> labelledOf(const std::string& kind, const std::string& label) {
+    if (kind == "custom") {
+        auto button = GameUtils::GetCustomButton(label);
+        std::vector<Labelled> looks;
+        for (const char* look : {"main_image", "active_mask"}) {
+            auto group = std::dynamic_pointer_cast<display::Group>(button->ref(look));
+            looks.push_back(
+                {group->child(0), std::dynamic_pointer_cast<display::Text>(group->child(1))});
+        }
+        return looks;
+    }
+    auto button =
+        GameUtils::GetButton(label, 60, 25, {.color = "good", .shiny_mode = kind == "shiny"});
+    if (kind == "relabelled") {
+        GameUtils::UpdateButton(*button, label + label);
+    }
+    return {{fillOf(*button), labelOf(*button)}};
+}
+
+// A label wider than its button is set smaller, to a floor, and then cut, on every kind of
+// labelled button, so it always lies on its picture.
+TEST(ButtonLabels, ALongLabelShrinksThenIsCutInsideItsPicture) {
+    // The custom and shiny kinds give the size estimate a width, which already sets a very long
+    // label small; the plain kind gives none, so its long label is cut.
+    enum Shown { whole, cut, inside };
+    struct Case {
+        const char* kind;
+        const char* label;
+        Shown shown;
+    };
+    const std::string longName = "Lantern of the Long Drowned Chapel";
+    const Case cases[] = {
+        {"custom", "Earn More", whole},        {"custom", "Membership", whole},
+        {"custom", "Buy More", whole},         {"custom", longName.c_str(), inside},
+        {"shiny", "Promote", whole},           {"shiny", longName.c_str(), inside},
+        {"plain", "Promote", whole},           {"plain", longName.c_str(), cut},
+        {"relabelled", longName.c_str(), cut},
+    };
+    for (const char* profile : {"iphone", "ipad", "android"}) {
+        ScreenFixture screen({.device = *engine::system::profileNamed(profile)});
+        for (const Case& c : cases) {
+            for (const Labelled& look : labelledOf(c.kind, c.label)) {
+                SCOPED_TRACE(std::string(profile) + " " + c.kind + " " + look.label->text());
+                const auto bounds = look.label->contentBounds();
+                const auto picture = look.picture->contentBounds();
+                EXPECT_TRUE(within(bounds, picture)) << bounds.xMin << ".." << bounds.xMax << " in "
+                                                     << picture.xMin << ".." << picture.xMax;
+                if (c.shown == whole) {
+                    EXPECT_EQ(look.label->text(), c.label) << "a label that fits stays whole";
+                }
+                if (c.shown == cut) {
+                    EXPECT_TRUE(look.label->text().ends_with("..."));
+                    EXPECT_GE(look.label->size(), scale320(10)) << "no smaller than the floor";
+                }
+            }
+        }
+    }
+}
+
 TEST(GetButtonizedButton, ATapRunsTheActionWithTheTapSound) {
     ScreenFixture screen;
     int taps = 0;

@@ -79,7 +79,7 @@ TEST(ItemRow, QualityIsLeftOutForRarity16AndDrawnSmallerAtTen) {
         int rarity;
         int quality;
         ItemRowOptions options;
-        double size;  // 0: no quality
+        double size;  // the largest size; 0: no quality
     };
     const Case cases[] = {
         {3, 7, {}, 22},
@@ -100,7 +100,9 @@ TEST(ItemRow, QualityIsLeftOutForRarity16AndDrawnSmallerAtTen) {
             EXPECT_EQ(text, nullptr) << c.rarity;
         } else {
             ASSERT_NE(text, nullptr) << c.rarity;
-            EXPECT_DOUBLE_EQ(text->size(), c.size);
+            // The size is the most it may be: the light well may hold it smaller.
+            EXPECT_LE(text->size(), c.size);
+            EXPECT_GT(text->size(), 0);
         }
     }
 }
@@ -354,3 +356,99 @@ TEST(SpecialItemRow, ShowsNameQuoteAndPriceAndTheDetailButtonOnlyWithATap) {
 }
 
 }  // namespace
+
+namespace fit {
+
+using display::Bounds;
+
+bool inside(const Bounds& inner, const Bounds& outer) {
+    return inner.xMin >= outer.xMin && inner.xMax <= outer.xMax && inner.yMin >= outer.yMin &&
+           inner.yMax <= outer.yMax;
+}
+
+bool overlap(const Bounds& a, const Bounds& b) {
+    return a.xMin < b.xMax && b.xMin < a.xMax && a.yMin < b.yMax && b.yMin < a.yMax;
+}
+
+// Design units across, content units down, from the row's top left corner.
+Bounds across(double left, double right, double top, double bottom) {
+    return {scale320(left), top, scale320(right), bottom};
+}
+
+std::string describe(const Bounds& b) {
+    return "(" + std::to_string(b.xMin) + ", " + std::to_string(b.yMin) + ") to (" +
+           std::to_string(b.xMax) + ", " + std::to_string(b.yMax) + ")";
+}
+
+}  // namespace fit
+
+// A long name, full research and wide numbers each keep to their column of the header art, on
+// every device.
+TEST(ItemRow, EachTextKeepsToItsColumnWhateverItsLength) {
+    struct Case {
+        const char* profile;
+        int quality;
+        nlohmann::json research;  // null: none, so the name may run up to the attack
+        double attack, defense;
+    };
+    const Case cases[] = {
+        {"iphone", 7, 100, 1234, 88},  {"ipad", 7, 100, 12, 8},      {"android", 10, 100, 12, 8},
+        {"iphone", 10, 55, 999, 9999}, {"iphone", 4, nullptr, 5, 5},
+    };
+    const std::string name = "Lantern of the Long Drowned Chapel";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.profile) + " quality " + std::to_string(c.quality));
+        ScreenFixture screen({.device = *engine::system::profileNamed(c.profile)});
+        auto item = trinkle(1);
+        item.update({{"name", name},
+                     {"quality", c.quality},
+                     {"research", c.research},
+                     {"attack", c.attack},
+                     {"defense", c.defense}});
+        auto row = GetItemRow(item, {.tap = [](const display::TouchEvent&) {}});
+        const double height =
+            kit_test::findImage(*row, "images/menu_pages/listbox_empty.png")->contentHeight();
+        std::vector<std::shared_ptr<display::Text>> texts;
+        kit_test::collectTexts(*row, texts);
+        ASSERT_EQ(texts.size(), c.research.is_null() ? 4u : 5u);
+        const std::string quality = std::to_string(c.quality);
+        // The numbers keep their centres, the name its start; the defense ends short of the
+        // detail button.
+        auto roomOf = [&](const display::Text& text) {
+            const std::string& shown = text.text();
+            if (shown == quality && text.x() < scale320(40)) {
+                return fit::across(26.7, 41.3, height * 0.06, height * 0.94);  // the light well
+            }
+            if (shown.starts_with("Lantern")) {
+                return fit::across(40, 270, 0, height);
+            }
+            const double centre = shown.ends_with("%") ? 205 : text.x() < scale320(245) ? 232 : 258;
+            EXPECT_NEAR(text.x(), scale320(centre), 0.01) << shown;
+            return fit::across(40, 270, 0, height);
+        };
+        for (const auto& text : texts) {
+            const display::Bounds bounds = text->contentBounds();
+            SCOPED_TRACE(text->text() + " at " + fit::describe(bounds));
+            EXPECT_TRUE(fit::inside(bounds, roomOf(*text))) << fit::describe(roomOf(*text));
+            for (const auto& other : texts) {
+                if (other != text) {
+                    EXPECT_FALSE(fit::overlap(bounds, other->contentBounds())) << other->text();
+                }
+            }
+        }
+        auto shownName = texts[c.research.is_null() ? 1 : 2];
+        const std::string& shownText = shownName->text();
+        EXPECT_TRUE(shownText == name ||
+                    (shownText.starts_with("Lantern of the") && shownText.ends_with("...")))
+            << "whole, or cut to its column";
+        EXPECT_GE(shownName->size(), scale320(10)) << "no smaller than the floor";
+        std::vector<std::string> numbers = {quality, std::to_string(static_cast<int>(c.attack)),
+                                            std::to_string(static_cast<int>(c.defense))};
+        if (!c.research.is_null()) {
+            numbers.push_back(std::to_string(c.research.get<int>()) + "%");
+        }
+        for (const std::string& number : numbers) {
+            EXPECT_NE(screen.harness().findText(number), nullptr) << number << " keeps every digit";
+        }
+    }
+}

@@ -120,6 +120,30 @@ TEST(Buttonize, DisableShowsThePressedLookAndOnlyPlainDisableIgnoresTouches) {
     EXPECT_EQ(explaining.taps, 1);
 }
 
+// The disabled look reads apart from the pressed one, and a finger on the button never turns it
+// into the pressed look.
+TEST(Buttonize, ShowDisabledDimsTheNormalLookForGoodAndAnswersTapsOnlyWhenAsked) {
+    struct Case {
+        bool answersTaps;
+        int taps;
+    };
+    for (const Case& c : {Case{false, 0}, Case{true, 1}}) {
+        SCOPED_TRACE(c.answersTaps);
+        ButtonScreen s;
+        s.button->showDisabled(c.answersTaps);
+        const auto dimmed = [&] {
+            return s.normal->alpha() > 0 && s.normal->alpha() < 1 && s.pressed->alpha() == 0;
+        };
+        EXPECT_TRUE(dimmed());
+        s.touch(Phase::Began, 50, 25);
+        EXPECT_TRUE(dimmed()) << "held down";
+        s.touch(Phase::Ended, 50, 25);
+        EXPECT_TRUE(dimmed()) << "let go";
+        EXPECT_EQ(s.taps, c.taps);
+        EXPECT_EQ(s.screen.played().size(), static_cast<std::size_t>(c.taps));
+    }
+}
+
 TEST(Buttonize, FailingActionIsCaughtAfterTheNormalLookReturns) {
     ButtonScreen s;
     bool pressedDuringAction = true;

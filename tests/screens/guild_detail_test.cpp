@@ -180,6 +180,26 @@ TEST_F(GuildHall, TheMasterPromotesDemotesAndBootsAfterConfirming) {
     EXPECT_FALSE(showing("mira"));
 }
 
+// Each label lies on its button's picture, the first thing its button draws.
+TEST_F(GuildHall, TheMastersButtonLabelsLieOnTheirPictures) {
+    miraJoinsFogwardens();
+    screens_test::signInAsTomas(*this);
+    visitHall();
+    for (const char* label : {"Edit Desc", "Membership", "Promote", "Boot"}) {
+        SCOPED_TRACE(label);
+        auto text = harness().findText(label);
+        ASSERT_NE(text, nullptr);
+        ASSERT_NE(text->parent(), nullptr);
+        const auto bounds = text->contentBounds();
+        const auto picture = text->parent()->child(0)->contentBounds();
+        EXPECT_GE(bounds.xMin, picture.xMin);
+        EXPECT_LE(bounds.xMax, picture.xMax);
+        EXPECT_GE(bounds.yMin, picture.yMin);
+        EXPECT_LE(bounds.yMax, picture.yMax);
+    }
+    screens_test::expectPlacement(*this);
+}
+
 TEST_F(GuildHall, AMemberResignsAfterConfirmingAndLandsOnTheList) {
     miraJoinsFogwardens();
     screens_test::signInAsMira(*this);

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/store.hpp"
 #include "kit/lib-game-utils.hpp"
 #include "models/model-user/model-user.hpp"
@@ -105,6 +107,55 @@ TEST_F(Store, ARefusedOffersFetchOpensHomeBeforeTheErrorShows) {
     EXPECT_EQ(globalRegistry.current_page_name, "home");
     EXPECT_TRUE(showing("Store closed"));
 }
+
+bool within(const engine::display::Bounds& inner, const engine::display::Bounds& outer) {
+    return inner.xMin >= outer.xMin && inner.xMax <= outer.xMax && inner.yMin >= outer.yMin &&
+           inner.yMax <= outer.yMax;
+}
+
+class StoreOnDevice : public ::testing::TestWithParam<const char*>,
+                      public testsupport::ScreenFixture {
+  protected:
+    StoreOnDevice()
+        : ScreenFixture({.device = *engine::system::profileNamed(GetParam()), .devServer = true}) {
+        GamePages::registerScreens();
+    }
+    void SetUp() override { screens_test::signInAsMira(*this); }
+};
+
+// Both cash buttons lie on the balance panel, their labels on their pictures, and the offers
+// start below the panel.
+TEST_P(StoreOnDevice, TheCashButtonsAndTheirLabelsLieOnTheBalancePanel) {
+    GamePages::ChangePage("store");
+    awaitReplies(*this);
+    auto panels = images("images/menu_pages/listbox_empty_large.png");
+    ASSERT_FALSE(panels.empty());
+    // The balance panel is the topmost: the offer rows are drawn on the same picture.
+    const auto top =
+        std::min_element(panels.begin(), panels.end(), [](const auto& a, const auto& b) {
+            return a->contentBounds().yMin < b->contentBounds().yMin;
+        });
+    const auto panel = (*top)->contentBounds();
+    auto pictures = images("images/buttons/menu_button_blank_UP.png");
+    ASSERT_EQ(pictures.size(), 2u);
+    for (const char* label : {"Buy More", "Earn More"}) {
+        SCOPED_TRACE(label);
+        auto text = harness().findText(label);
+        ASSERT_NE(text, nullptr);
+        const auto bounds = text->contentBounds();
+        EXPECT_TRUE(within(bounds, panel)) << bounds.yMax << " below " << panel.yMax;
+        EXPECT_TRUE(std::any_of(pictures.begin(), pictures.end(), [&](const auto& picture) {
+            return within(bounds, picture->contentBounds());
+        })) << "on its button";
+    }
+    for (const auto& picture : pictures) {
+        EXPECT_TRUE(within(picture->contentBounds(), panel));
+    }
+    EXPECT_GE(harness().findText("Items for sale")->contentBounds().yMin, panel.yMax);
+    screens_test::expectPlacement(*this);
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, StoreOnDevice, ::testing::Values("iphone", "ipad", "android"));
 
 TEST(StoreRules, PricesBalancesAndTheCashButtons) {
     struct Price {

@@ -43,9 +43,11 @@ class TrinkleDetail : public ::testing::Test, public testsupport::ScreenFixture 
         trinkle.update(changes);
         return trinkle;
     }
+    // Dimmed, not pressed: a disabled button reads apart from a live one held down.
     bool looksDisabled(const std::string& button) const {
-        return image("images/buttons/" + button + "_UP.png") == nullptr &&
-               image("images/buttons/" + button + "_DN.png") != nullptr;
+        auto up = image("images/buttons/" + button + "_UP.png");
+        return up && up->effectiveAlpha() < 1 &&
+               image("images/buttons/" + button + "_DN.png") == nullptr;
     }
     bool hasButton(const std::string& button) const {
         return imageAtAnyAlpha("images/buttons/" + button + "_UP.png") != nullptr;
@@ -79,6 +81,7 @@ TEST_F(TrinkleDetail, WithoutKitsTheWorkbenchButtonsLookDisabledAndExplainAfterT
     visit({{"item_id", 101}});
     EXPECT_TRUE(showing("Upgrade Item"));
     EXPECT_TRUE(showing("Research Item"));
+    screens_test::expectPlacement(*this);
     struct Case {
         const char* button;
         const char* error;

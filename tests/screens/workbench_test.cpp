@@ -47,8 +47,10 @@ class Workbench : public ::testing::Test, public testsupport::ScreenFixture {
     static void forgetType(int id) {
         GameTrinkletype::construct().query("DELETE FROM trinkle_types WHERE id = ?", {id});
     }
+    // Dimmed, not pressed: a disabled button reads apart from a live one held down.
     bool assembleDisabled() const {
-        return image(kAssembleUp) == nullptr && image(kAssembleDown) != nullptr;
+        auto up = image(kAssembleUp);
+        return up && up->effectiveAlpha() < 1 && image(kAssembleDown) == nullptr;
     }
     bool pulsesGreen() const {
         auto box = image(kTitleBox);
@@ -117,6 +119,39 @@ TEST_F(Workbench, AssemblingAReadySetSendsItAndReopensWithTheNotice) {
     EXPECT_EQ(globalRegistry.current_page_name, "workbench");
     EXPECT_TRUE(showing("Assembled, and ready for use.  Try finding it in your Duffle Bag."));
     EXPECT_TRUE(showing("No items to assemble")) << "both parts went into the set";
+}
+
+// No part of the set is ready while Rusty Compass is at research 40.
+TEST_F(Workbench, AnAssembleButtonNotReadyIsDimmedAndATapOnItStaysSilent) {
+    visit();
+    ASSERT_TRUE(assembleDisabled());
+    EXPECT_NEAR(image(kAssembleUp)->effectiveAlpha(), 0.4, 0.01);
+    screens_test::expectPlacement(*this);
+    const auto textsBefore = harness().texts().size();
+    tapImage(kAssembleUp);
+    harness().advance(400);
+    EXPECT_TRUE(assembleDisabled()) << "the tap leaves its look";
+    EXPECT_EQ(received("api/workbench_combine"), 0);
+    EXPECT_TRUE(played().empty()) << "not even the tap sound";
+    EXPECT_EQ(harness().texts().size(), textsBefore) << "no word appears";
+}
+
+// The part rows fit their texts to the columns: a long name stops short of the research.
+TEST_F(Workbench, ALongComponentNameIsCutShortOfItsResearch) {
+    user::info["items_equipped"]["102"]["name"] = "Lantern of the Long Drowned Chapel";
+    visit();
+    std::shared_ptr<engine::display::Text> name;
+    for (const auto& text : harness().texts()) {
+        if (text->text().starts_with("Lantern of the")) {
+            name = text;
+        }
+    }
+    ASSERT_NE(name, nullptr);
+    EXPECT_TRUE(name->text().ends_with("..."));
+    auto research = harness().findText("100%");
+    ASSERT_NE(research, nullptr);
+    EXPECT_LE(name->contentBounds().xMax, research->contentBounds().xMin);
+    screens_test::expectPlacement(*this);
 }
 
 TEST_F(Workbench, MissingTypesAreFetchedOnceAVisitAndWhatStaysUnknownShowsAsQuestionMarks) {
