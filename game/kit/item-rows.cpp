@@ -1,5 +1,7 @@
 #include "kit/item-rows.hpp"
 
+#include "kit/panels.hpp"
+
 #include "kit/fit-text.hpp"
 #include "kit/player-rows.hpp"
 #include "kit/rarity.hpp"
@@ -95,6 +97,7 @@ void addText(display::Group& row, std::shared_ptr<display::Text> text) {
 // Design units from the row's left edge, as the header art draws the columns.
 constexpr double kResearchCentre = 205, kAttackCentre = 232, kDefenseCentre = 258;
 constexpr double kStatsRight = 270;  // short of the detail button
+constexpr double kPlainlyReadable = 14;
 constexpr double kNameLeft = 40;
 constexpr double kQualityCentre = 32;
 constexpr double kGap = 4;
@@ -117,6 +120,14 @@ void fitToWell(display::Text& quality, const display::Image& listBox, double y) 
 
 bool showsResearch(const Shown& item, bool special) {
     return item.research && item.type != "Permanent" && !special;
+}
+
+// Set smaller to make room, the research in its fixed colours needs a plate to read on the row.
+void addResearch(display::Group& row, const std::shared_ptr<display::Text>& research) {
+    addText(row, research);
+    if (research->size() < kPlainlyReadable) {
+        PlateBehind(research, Plate::dark, 1);
+    }
 }
 
 // The numbers at the right, and where the name must end, in content units.
@@ -308,7 +319,7 @@ std::shared_ptr<display::Group> itemRow(const Shown& item, const ItemRowOptions&
 
     const NumberTexts numbers = numberTexts(item, isSpecialType(item.typeId), options);
     if (numbers.research) {
-        addText(*row, numbers.research);
+        addResearch(*row, numbers.research);
     }
     if (!options.trinkletype && !options.hide_stats && item.rarity != 16) {
         addQuality(*row, *listBox, item);

@@ -1,5 +1,7 @@
 #include "kit/subnav.hpp"
 
+#include "kit/panels.hpp"
+
 #include "kit/buttons.hpp"
 #include "kit/fit-text.hpp"
 #include "kit/rarity.hpp"
@@ -120,6 +122,8 @@ struct HillHolder {
 constexpr double kHolderInset = 6;
 constexpr double kHolderGap = 3;
 constexpr double kHolderNameFloor = 9;
+// Below this size a name in its holder's colour needs a plate to read on the strip.
+constexpr double kHolderNamePlated = 14;
 constexpr double kHolderNameWidth = 100;
 
 void addHolder(display::Group& strip, std::size_t column, const HillHolder& holder,
@@ -140,6 +144,9 @@ void addHolder(display::Group& strip, std::size_t column, const HillHolder& hold
         std::min(scale320(kHolderNameWidth), columnRight - scale320(kHolderGap) - nameX);
     FitText(*name, room, scale320(kHolderNameFloor));
     group->insert(name);
+    if (name->size() < kHolderNamePlated) {
+        PlateBehind(name, Plate::dark, 1);
+    }
     group->addEventListener("tap", [id = field(king, "id")](const display::TouchEvent&) {
         openWith("opponent_detail", {{"opponent_id", id}, {"mode", "scouting"}});
         return true;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <functional>
 #include <ostream>
@@ -9,6 +10,9 @@
 
 #include "engine/display.hpp"
 #include "engine/layout.hpp"
+#include "kit/item-rows.hpp"
+#include "kit/subnav.hpp"
+#include "models/model-user/model-user.hpp"
 #include "tests/support/screen_fixture.hpp"
 
 namespace {
@@ -145,5 +149,58 @@ INSTANTIATE_TEST_SUITE_P(Cases, LayoutCheck, ::testing::ValuesIn(kCases), [](con
     }
     return name;
 });
+
+// The kit's pieces that ran their texts together, with the longest texts they meet: an item row
+// with a long name, full research and wide numbers, and the king-of-the-hill strip with long
+// names, each on the page alone.
+struct KitPiece {
+    const char* name;
+    std::function<display::ObjectPtr()> build;
+};
+
+const KitPiece kKitPieces[] = {
+    {"item row",
+     [] {
+         auto item = testsupport::trinkle(1, "equipped", 3, 7);
+         item.update({{"name", "Lantern of the Long Drowned Chapel"},
+                      {"research", 100},
+                      {"attack", 25},
+                      {"defense", 88}});
+         auto row = GameUtils::GetItemRow(item, {.tap = [](const display::TouchEvent&) {}});
+         row->setPosition(20, 200);
+         return row;
+     }},
+    {"king of the hill strip",
+     [] {
+         const nlohmann::json king = {{"id", 31}, {"user_name", "Brannockshire of the Fens"}};
+         user::info = {{"hill_kings", {{"hour", king}, {"day", king}, {"alltime", king}}}};
+         auto strip = GameUtils::GetHillKingSubnav();
+         strip->setPosition(0, 100);
+         return strip;
+     }},
+};
+
+void PrintTo(const KitPiece& piece, std::ostream* out) {
+    *out << piece.name;
+}
+
+class KitPieceLayout : public ::testing::TestWithParam<KitPiece>,
+                       public testsupport::ScreenFixture {};
+
+TEST_P(KitPieceLayout, PassesTheLayoutCheck) {
+    stubPage("kit_piece", [](display::Group& page) {
+        blackPanel(page, 0, 0, 320, 480);
+        page.insert(GetParam().build());
+    });
+    open("kit_piece");
+    expectLayout();
+}
+
+INSTANTIATE_TEST_SUITE_P(Pieces, KitPieceLayout, ::testing::ValuesIn(kKitPieces),
+                         [](const auto& info) {
+                             std::string name = info.param.name;
+                             std::replace(name.begin(), name.end(), ' ', '_');
+                             return name;
+                         });
 
 }  // namespace

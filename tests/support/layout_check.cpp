@@ -274,9 +274,16 @@ class Checker {
         return whole;
     }
 
+    // A text keeps clear of its picture's side edges: one that meets them lies on the frame.
     void checkOnPicture(const Entry& text) {
         auto picture = pictureUnder(text);
-        if (picture && !inside(text.box, wholePicture(*picture))) {
+        if (!picture) {
+            return;
+        }
+        Box room = wholePicture(*picture);
+        room.x0 += 2 * kSlack;
+        room.x1 -= 2 * kSlack;
+        if (!inside(text.box, room)) {
             report("off picture", text, "runs off " + describe(*picture));
         }
     }

@@ -17,8 +17,9 @@ namespace testsupport {
 //                    there;
 //   "above veil"     a band drawn over a modal's dimming veil;
 //   "overlap"        two texts overlapping by more than a pixel;
-//   "off picture"    a text running off the button or panel under it (the front-most picture
-//                    under its centre, as tall as the text and smaller than the screen);
+//   "off picture"    a text running off the button or panel under it or onto its side edges
+//                    (the front-most picture under its centre, as tall as the text and smaller
+//                    than the screen);
 //   "contrast"       the text's colour against what is drawn under it below 3:1, or below 4.5:1
 //                    under size 14.
 // Everything drawn before a modal lies under its veil, and a text wholly under an opaque picture
