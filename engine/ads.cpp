@@ -4,6 +4,7 @@
 
 #include "engine/events.hpp"
 #include "engine/guard.hpp"
+#include "engine/layout.hpp"
 #include "engine/native_layer.hpp"
 #include "engine/runtime.hpp"
 #include "engine/timer.hpp"
@@ -78,6 +79,8 @@ void Placeholder::show(const std::string& title, const std::string& text,
     auto& stage = display::stage();
     double width = stage.contentWidth(), height = stage.contentHeight();
     auto group = display::newGroup(&native::layer().alerts());
+    // The shade dims and blocks the whole screen, like a modal's veil.
+    layout::mark(*group, layout::Role::Modal);
     auto shade = display::newRect(group.get(), 0, 0, width, height);
     shade->setFillColor(kShade);
     shade->addEventListener("touch", swallow);

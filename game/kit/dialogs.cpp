@@ -14,6 +14,7 @@
 #include "models/model-user/social.hpp"
 #include "runtime/config-trinkle.hpp"
 #include "runtime/loose-record.hpp"
+#include "runtime/overlay.hpp"
 #include "runtime/page-variables.hpp"
 #include "runtime/pages.hpp"
 #include "runtime/record.hpp"
@@ -219,6 +220,8 @@ class DialogBuilder {
     void inPage() {
         if (auto page = globalRegistry.current_page.lock()) {
             page->insert(modal_);
+            // Now on the page, its veil must also cover the chat strip above the pages.
+            RaiseOverlays();
         }
     }
 

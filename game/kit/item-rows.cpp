@@ -3,6 +3,7 @@
 #include "kit/panels.hpp"
 
 #include "kit/fit-text.hpp"
+#include "kit/plates.hpp"
 #include "kit/player-rows.hpp"
 #include "kit/rarity.hpp"
 #include "protocol/request.hpp"
@@ -178,6 +179,10 @@ void addQuality(display::Group& row, const display::Image& listBox, const Shown&
                               TextOptions{.font = "Miso-Bold"});
     fitToWell(*quality, listBox, y);
     addText(row, quality);
+    if (item.quality) {
+        // The well's light runs thin under a fitted digit; the plate keeps the tag behind it.
+        PlateBehind(quality, Plate::light, 1);
+    }
 }
 
 // The name ends at right, in content units.

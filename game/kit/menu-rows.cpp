@@ -1,6 +1,7 @@
 #include "kit/menu-rows.hpp"
 
 #include "kit/fit-text.hpp"
+#include "kit/plates.hpp"
 #include "kit/player-rows.hpp"
 #include "runtime/loose-record.hpp"
 #include "runtime/record.hpp"
@@ -65,6 +66,7 @@ std::shared_ptr<display::Group> GetActionNug(const nlohmann::json& title,
         auto subtag = rightText(options.right_subtag, subtagRight, 40, 12, false,
                                 options.subtag_color, {}, kMiso);
         row->insert(subtag);
+        PlateBehind(subtag, Plate::dark);
         // A long subtitle would otherwise run under the subtag.
         subtitleWidth = subtagRight - scale320(subtag->contentWidth(), true) - 6 - kTextLeft;
     }

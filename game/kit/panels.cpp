@@ -26,9 +26,6 @@ using nlohmann::json;
 namespace {
 
 const TextOptions kMiso{.font = "Miso"};
-const display::Color kDarkPlate{40, 30, 22, 255};
-const display::Color kLightPlate{205, 178, 118, 255};
-constexpr double kPlateCorner = 4;
 const TextOptions kMisoBold{.font = "Miso-Bold"};
 
 std::shared_ptr<display::Text> put(display::Group& group, std::shared_ptr<display::Text> text) {
@@ -44,24 +41,6 @@ std::shared_ptr<display::Image> forwardArrow(display::Group& row, double middle)
 }
 
 }  // namespace
-
-std::shared_ptr<display::Rect> PlateBehind(const display::ObjectPtr& text, Plate plate,
-                                           double pad) {
-    display::Group& group = *text->parent();
-    const display::Bounds bounds = text->contentBounds();
-    const auto topLeft = group.contentToLocal(bounds.xMin - pad, bounds.yMin - pad);
-    const auto bottomRight = group.contentToLocal(bounds.xMax + pad, bounds.yMax + pad);
-    auto back = display::newRoundedRect(&group, topLeft[0], topLeft[1], bottomRight[0] - topLeft[0],
-                                        bottomRight[1] - topLeft[1], kPlateCorner);
-    back->setFillColor(plate == Plate::dark ? kDarkPlate : kLightPlate);
-    for (std::size_t k = 0; k < group.numChildren(); ++k) {
-        if (group.child(k) == text) {
-            group.insert(k, back);
-            break;
-        }
-    }
-    return back;
-}
 
 const std::vector<int> kTrophyTiers = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 14, 15};
 
@@ -95,9 +74,7 @@ std::shared_ptr<display::Group> GetTrophySummary(const records::TrophySummary& s
     // The rarity colours are the game's own; on the panel's brown most of them fade, and so do
     // the small headings.
     const double rows = 15 * static_cast<double>(kTrophyTiers.size());
-    auto table = display::newRoundedRect(panel.get(), 14, headings - 10, gameWidth() - 28,
-                                         rows + 25, kPlateCorner);
-    table->setFillColor(kDarkPlate);
+    NewPlate(*panel, 14, headings - 10, gameWidth() - 28, rows + 25, Plate::dark);
     put(*panel, leftText("Rarity", 20, headings, 13, false, cl_infotext, {}, kMisoBold));
     put(*panel, centerText("Quantity", 150, headings, 13, false, cl_infotext, {}, kMisoBold));
     put(*panel, centerText("Avg. Quality", 250, headings, 13, false, cl_infotext, {}, kMisoBold));
@@ -220,6 +197,10 @@ std::shared_ptr<display::Group> GetPaginator(double total, double perPage, int p
             GetButton(label, 30, 28, {.color = works ? "good" : "inactive", .shiny_mode = false});
         paginator->insert(b);
         b->setX(scale320(left));
+        if (!works) {
+            // White on the inactive grey is too faint to read.
+            PlateBehind(b->child(1), Plate::dark);
+        }
         if (works) {
             b->addEventListener("tap", [onPage, target](const display::TouchEvent&) {
                 if (onPage) {

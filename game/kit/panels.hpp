@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/display.hpp"
+#include "kit/plates.hpp"
 #include "runtime/config-trinkle.hpp"
 #include "runtime/records/player.hpp"
 
@@ -16,14 +17,6 @@
 // Summary panels and plain text rows. Every builder returns a group that the caller positions
 // and inserts.
 namespace GameUtils {
-
-// The plates that keep a text of a fixed colour readable on the panel's brown: dark under light
-// or strongly coloured text, light (the More menu's tag) under dark text.
-enum class Plate { dark, light };
-// A rounded plate pad units around the text (a text or a group of lines), put in the text's group
-// just under it; the text is already in its group and in place.
-std::shared_ptr<engine::display::Rect> PlateBehind(const engine::display::ObjectPtr& text,
-                                                   Plate plate, double pad = 3);
 
 // The tiers of the trophy case, in the order it lists them.
 extern const std::vector<int> kTrophyTiers;

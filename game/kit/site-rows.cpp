@@ -2,6 +2,7 @@
 
 #include "kit/buttons.hpp"
 #include "kit/item-rows.hpp"
+#include "kit/plates.hpp"
 #include "runtime/config-trinkle.hpp"
 #include "runtime/general-utils.hpp"
 #include "runtime/loose-record.hpp"
@@ -66,8 +67,10 @@ std::shared_ptr<display::Group> GetSiteNug(const records::RakkleSiteRow& site) {
     double right = scale320(background->contentWidth(), true);
     row->insert(leftText(site.name, 10, 13, 16, false, cl_infotext, {}, kMiso));
     row->insert(leftText(site.description, 10, 30, 13, false, cl_infotext, {}, kMiso));
-    row->insert(rightText("Level " + SiteLevelText(site) + "+", right - 8,
-                          background->contentHeight() - 8, 12, false, cl_orange, {}, kMiso));
+    auto level = rightText("Level " + SiteLevelText(site) + "+", right - 8,
+                           background->contentHeight() - 8, 12, false, cl_orange, {}, kMiso);
+    row->insert(level);
+    PlateBehind(level, Plate::dark);
     if (GetSiteState(site, user::face().stats.siteid) == SiteState::Here) {
         addHereTag(*row, *background);
         background->setTint({250, 100, 0, 255});

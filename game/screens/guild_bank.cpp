@@ -6,6 +6,7 @@
 #include "kit/dialogs.hpp"
 #include "kit/frame.hpp"
 #include "kit/lib-game-utils.hpp"
+#include "kit/plates.hpp"
 #include "models/model-guild/model-guild.hpp"
 #include "models/model-user/model-user.hpp"
 #include "runtime/config-trinkle.hpp"
@@ -39,7 +40,9 @@ void addHeader(display::Group& content, const records::GuildInfoRecord& record,
         leftText(master.value, 105, y, 13, false, master.good ? cl_goodthings : cl_infotext, 175));
     y += 22;
     content.insert(leftText("Gold:", 40, y, 13, true, cl_infotext));
-    content.insert(leftText(view.gold, 105, y, 13, true, cl_goodthings, 175));
+    auto gold = leftText(view.gold, 105, y, 13, true, cl_goodthings, 175);
+    content.insert(gold);
+    GameUtils::PlateBehind(gold, GameUtils::Plate::dark);
     y += 28;
 }
 
