@@ -34,7 +34,7 @@ inline std::vector<FetchingPage> pagesWith(const std::vector<FetchingPage>& own)
     std::vector<FetchingPage> pages = {
         {"home", "{}", ""},         {"talk", "{}", ""},
         {"messaging", "{}", ""},    {"settings", "{}", ""},
-        {"workbench", "{}", ""},    {"trinkle_detail", R"({"trinkle_id": 201})", ""},
+        {"workbench", "{}", ""},    {"trinkle_detail", R"({"item_id": 201})", ""},
         {"achievements", "{}", ""},
     };
     auto fetching = fetch_faults::pagesWith(own);
