@@ -86,7 +86,10 @@ GamePages::PageGroup FrameMenuPage(const std::shared_ptr<display::Group>& conten
 }
 
 void AddListHeading(display::Group& content, const std::string& text, double y) {
-    content.insert(leftText(text, 20, y, 15, true, cl_headertext));
+    auto heading = leftText(text, 20, y, 15, true, cl_headertext);
+    content.insert(heading);
+    // The header colour is dark: on the dark backdrop it needs a light plate to be read.
+    ::GameUtils::PlateBehind(heading, ::GameUtils::Plate::light);
 }
 
 std::shared_ptr<display::Group> RowCell(const display::ObjectPtr& row, double height, bool stroke) {
