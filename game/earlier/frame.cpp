@@ -63,6 +63,8 @@ std::shared_ptr<display::Group> FrameListScreen(display::Group& page,
     page.insert(::GameUtils::GetTopBar());
     for (const auto& strip : screen.strips) {
         page.insert(strip);
+        // The strip's art is partly see-through: rows scrolled under it would show in its title.
+        ::GameUtils::PlateBehind(strip, ::GameUtils::Plate::dark, 0);
     }
     return list;
 }
