@@ -63,6 +63,8 @@ std::shared_ptr<display::Group> FrameListScreen(display::Group& page,
     page.insert(::GameUtils::GetTopBar());
     for (const auto& strip : screen.strips) {
         page.insert(strip);
+        // The strip's art is partly see-through: rows scrolled under it would show in its title.
+        ::GameUtils::PlateBehind(strip, ::GameUtils::Plate::dark, 0);
     }
     return list;
 }
@@ -86,7 +88,10 @@ GamePages::PageGroup FrameMenuPage(const std::shared_ptr<display::Group>& conten
 }
 
 void AddListHeading(display::Group& content, const std::string& text, double y) {
-    content.insert(leftText(text, 20, y, 15, true, cl_headertext));
+    auto heading = leftText(text, 20, y, 15, true, cl_headertext);
+    content.insert(heading);
+    // The header colour is dark: on the dark backdrop it needs a light plate to be read.
+    ::GameUtils::PlateBehind(heading, ::GameUtils::Plate::light);
 }
 
 std::shared_ptr<display::Group> RowCell(const display::ObjectPtr& row, double height, bool stroke) {

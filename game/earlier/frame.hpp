@@ -59,7 +59,8 @@ GamePages::PageGroup FrameMenuPage(const std::shared_ptr<engine::display::Group>
 inline constexpr double kListHeadingY = 20;
 inline constexpr double kListTop = 40;
 
-// A list page's heading: 15 pt bold in the header text colour at x 20, its middle at y.
+// A list page's heading: 15 pt bold in the header text colour on a light plate, at x 20, its
+// middle at y.
 void AddListHeading(engine::display::Group& content, const std::string& text,
                     double y = kListHeadingY);
 

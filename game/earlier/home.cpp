@@ -5,6 +5,7 @@
 #include "kit/frame.hpp"
 #include "kit/item-rows.hpp"
 #include "kit/lib-game-utils.hpp"
+#include "kit/panels.hpp"
 #include "kit/rarity.hpp"
 #include "kit/table-list.hpp"
 #include "models/model-user/model-user.hpp"
@@ -63,7 +64,10 @@ std::shared_ptr<display::Group> statSheet(double top) {
     addEnergyTexts(*sheet, stats, top + 32);
     sheet->insert(leftText("Defense: " + stats.defense, kColumns[0], top + 48, 12));
     sheet->insert(leftText("Gold: " + stats.gold, kColumns[1], top + 48, 12, false, cl_gold));
-    sheet->insert(leftText("Cash: " + plate.cash, kColumns[2], top + 48, 12, false, cl_dark_green));
+    auto cash = leftText("Cash: " + plate.cash, kColumns[2], top + 48, 12, false, cl_dark_green);
+    sheet->insert(cash);
+    // The cash green is too light for the sheet's backdrop at this size.
+    ::GameUtils::PlateBehind(cash, ::GameUtils::Plate::dark);
     sheet->insert(
         leftText("Level: " + number_format(json(face.stats.level)), kColumns[0], top + 64, 12));
     sheet->insert(experience);

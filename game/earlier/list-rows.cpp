@@ -1,5 +1,6 @@
 #include "earlier/list-rows.hpp"
 
+#include "earlier/frame.hpp"
 #include "kit/player-rows.hpp"
 #include "kit/ranked-rows.hpp"
 #include "models/model-user/fights.hpp"
@@ -28,7 +29,7 @@ std::shared_ptr<display::Rect> outline(display::Group& content, double y, double
 }  // namespace
 
 double AddListHeader(display::Group& content, const std::string& text, double y) {
-    content.insert(leftText(text, 20, y + 12, 15, true, cl_headertext, 280));
+    AddListHeading(content, text, y + 12);
     return y + 25;
 }
 

@@ -17,7 +17,7 @@ namespace earlier::GameUtils {
 
 inline constexpr double kListRowHeight = 35;
 
-// The header (15 pt bold, header-text colour) at y; returns where the frame under it starts.
+// The list heading (earlier/frame) 12 below y; returns where the frame under it starts.
 double AddListHeader(engine::display::Group& content, const std::string& text, double y = 0);
 // The outlined frame of the rows from top.
 void AddListFrame(engine::display::Group& content, double top, std::size_t rows);

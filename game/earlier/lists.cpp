@@ -1,6 +1,7 @@
 #include "earlier/lists.hpp"
 
 #include "kit/frame.hpp"
+#include "kit/panels.hpp"
 #include "runtime/general-utils.hpp"
 #include "runtime/registry.hpp"
 
@@ -65,6 +66,10 @@ void AddBandHeading(display::Group& content, double y, const std::string& headin
                                  label->contentHeight() + 2 * kBandPadding);
     band->setFillColor({0, 0, 0, 200});
     content.insert(label);
+    // The dark text colour is made for light panels: on the dark band it gets one of its own.
+    if (colour == cl_infotextdark) {
+        ::GameUtils::PlateBehind(label, ::GameUtils::Plate::light);
+    }
 }
 
 }  // namespace earlier::GameUtils

@@ -23,7 +23,8 @@ std::shared_ptr<engine::display::Group> BoxRow(engine::display::Group& content, 
 // A row listener that runs the action for a tap in the row's right 45 units only.
 engine::display::Listener DetailZoneTap(std::function<void()> action);
 
-// The bold heading at design x 15 and, right after it on a dark band, the name in its colour.
+// The bold heading at design x 15 and, right after it on a dark band, the name in its colour (the
+// dark text colour on a light plate).
 void AddBandHeading(engine::display::Group& content, double y, const std::string& heading,
                     const std::string& name, const ColorTriple& colour);
 

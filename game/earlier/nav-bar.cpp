@@ -52,6 +52,10 @@ void addTab(display::Group& bar, const Tab& tab, double left, double top, bool s
     const double width = kDesignWidth / std::size(kTabs);
     auto button = ::GameUtils::GetButton(std::string(tab.label), width, kNavBarHeight,
                                          {.color = selected ? "cool" : "", .shiny_mode = false});
+    if (selected) {
+        // The cool look's pale blue label is faint on its blue at a tab's small size.
+        std::static_pointer_cast<display::Text>(button->child(1))->setColor(cl_white.color());
+    }
     bar.insert(button);
     button->setPosition(left, top);
     button->addEventListener("tap", [label = std::string(tab.label)](const display::TouchEvent&) {

@@ -1,5 +1,8 @@
 #include "earlier/settings.hpp"
 
+#include <algorithm>
+#include <memory>
+
 #include "earlier/frame.hpp"
 #include "kit/frame.hpp"
 #include "models/model-content.hpp"
@@ -21,10 +24,15 @@ constexpr double kBoxGap = 10;
 constexpr double kButtonRight = 18;
 constexpr double kNoteLeft = 25;
 
-void addBox(display::Group& content, double top, double height) {
+// The account box is 390 high, and taller when the sections' notes run below that.
+double accountBoxHeight(double sectionsBottom) {
+    return std::max(kAccountBoxHeight, sectionsBottom);
+}
+
+std::shared_ptr<display::Rect> newBox(double top, double height) {
     auto box = ::GameUtils::GetBubbleBG(height);
     box->setPosition(10, top);
-    content.insert(box);
+    return box;
 }
 
 }  // namespace
@@ -36,12 +44,13 @@ double MessageOptionsBoxHeight(const std::vector<std::string>& messageTypes) {
 PageGroup ShowSettingsPage(const PageParams&) {
     ::GamePages::KeepNotificationOptions();
     auto content = display::newGroup();
-    addBox(*content, 0, kAccountBoxHeight);
-    ::GamePages::AddAccountSections(
+    const double sectionsBottom = ::GamePages::AddAccountSections(
         *content, {.buttonRight = gameWidth() - kButtonRight, .noteLeft = kNoteLeft, .unit = 1});
-    const double top = kAccountBoxHeight + kBoxGap;
-    addBox(*content, top,
-           MessageOptionsBoxHeight(records::readContentFace(GameContent::info).message_types));
+    const double accountHeight = accountBoxHeight(sectionsBottom);
+    content->insert(0, newBox(0, accountHeight));
+    const double top = accountHeight + kBoxGap;
+    content->insert(newBox(
+        top, MessageOptionsBoxHeight(records::readContentFace(GameContent::info).message_types)));
     ::GamePages::AddMessageOptions(
         *content, top, {.headingY = 15, .headingSize = 14, .iconsY = 50, .firstRowY = 90});
     return GameUtils::FrameMenuPage(content, {.bottom = GameUtils::kRowsPageBottom});

@@ -9,6 +9,7 @@
 #include "kit/conventions.hpp"
 #include "kit/frame.hpp"
 #include "kit/item-rows.hpp"
+#include "kit/panels.hpp"
 #include "kit/purchase-prompt.hpp"
 #include "models/model-user/model-user.hpp"
 #include "models/model-user/trinkles.hpp"
@@ -32,9 +33,12 @@ constexpr double kArtMargin = 1;
 
 void addBalance(display::Group& content, double y, const std::string& label, std::int64_t amount) {
     content.insert(leftText(label, 20, y, 14, true, cl_infotext));
-    content.insert(rightText(
+    auto shown = rightText(
         number_format(json(amount)), 200, y, 14, true,
-        ::GamePages::StoreBalanceColour(amount, {.zero = cl_badthings, .other = cl_goodthings})));
+        ::GamePages::StoreBalanceColour(amount, {.zero = cl_badthings, .other = cl_goodthings}));
+    content.insert(shown);
+    // The red of a zero balance is too dark for the panel's backdrop.
+    ::GameUtils::PlateBehind(shown, ::GameUtils::Plate::dark);
 }
 
 void addMoreCashButton(display::Group& content, const std::string& label, const std::string& colour,

@@ -85,6 +85,16 @@ TEST_F(EarlierSettings, EveryLineOfSwitchesLiesInsideTheSecondBox) {
     EXPECT_EQ(field(globalRegistry.globalTempData, "notification_options"), json({"direct_push"}));
 }
 
+TEST_F(EarlierSettings, TheAccountBoxGrowsToHoldNotesThatRunPastItsHeight) {
+    ScreenFixture screen({.devServer = true});
+    show(screen);
+    auto note = screen.harness().findText("Enter yout cell phone number");
+    ASSERT_NE(note, nullptr) << "the cell number's note, the last of the account rows";
+    const double noteBottom = note->parent()->contentBounds().yMax;
+    ASSERT_GT(noteBottom - middleOf(screen, "Turn Off"), 390) << "every link unmade: four notes";
+    EXPECT_GT(middleOf(screen, "Message Options") - 15, noteBottom);
+}
+
 TEST_F(EarlierSettings, OffsetsStayInDesignUnitsOnAWideScreen) {
     ScreenFixture screen({.width = 640, .height = 960, .devServer = true});
     show(screen);

@@ -110,6 +110,18 @@ const Case kCases[] = {
          blackPanel(*bar, 0, 440, 320, 40);
      },
      ""},
+    {"a faint list row hidden under a bar",
+     [](display::Group& page) {
+         blackPanel(page, 0, 0, 320, 480);
+         auto list = display::newGroup(&page);
+         engine::layout::mark(*list, Role::Scrolls);
+         display::newText(list.get(), "not entered", 160, 460, "Miso", 11)
+             ->setColor({120, 20, 20, 255});
+         auto bar = display::newGroup(&page);
+         engine::layout::mark(*bar, Role::Band, "menu bar");
+         blackPanel(*bar, 0, 440, 320, 40);
+     },
+     ""},
     {"a strip over a modal's veil",
      [](display::Group& page) {
          auto modal = display::newGroup(&page);

@@ -154,14 +154,16 @@ class Checker {
 
   private:
     // A text wholly under an opaque picture drawn after it, such as a bubble or a panel laid
-    // over the page, cannot be read and does not collide; one under a band is the band's rule.
+    // over the page or a bar a list scrolls its row under, cannot be read and does not collide;
+    // any other text under a band is the band's rule.
     bool covered(const Entry& text) const {
         if (!text.isText()) {
             return false;
         }
         return std::any_of(all_.begin(), all_.end(), [&](const Entry& cover) {
-            return cover.index > text.index && cover.isPicture() && cover.band.empty() &&
-                   opaque(cover) && inside(text.box, cover.box);
+            return cover.index > text.index && cover.isPicture() &&
+                   (cover.band.empty() || text.scrolls) && opaque(cover) &&
+                   inside(text.box, cover.box);
         });
     }
 
