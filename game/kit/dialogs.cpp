@@ -1,5 +1,7 @@
 #include "kit/dialogs.hpp"
 
+#include "kit/plates.hpp"
+
 #include "kit/buttons.hpp"
 #include "kit/conventions.hpp"
 #include "kit/frame.hpp"
@@ -139,10 +141,13 @@ class DialogBuilder {
     // Where the next row goes.
     double nextRow() const { return y_; }
 
-    void label(const std::string& text, double size = kLabelSize, bool bold = false,
-               const ColorTriple& colour = cl_itemtext) {
-        modal_->insert(leftText(text, scale320(left_ + 15, true), y_, size, bold, colour));
+    std::shared_ptr<display::Text> label(const std::string& text, double size = kLabelSize,
+                                         bool bold = false,
+                                         const ColorTriple& colour = cl_itemtext) {
+        auto shown = leftText(text, scale320(left_ + 15, true), y_, size, bold, colour);
+        modal_->insert(shown);
         y_ += size + kRowGap;
+        return shown;
     }
 
     // A text line the model writes into, stored in the form under key.
@@ -666,9 +671,12 @@ void ShowLoginModal(LoginOptions options) {
         options.why.empty() ? std::nullopt : std::optional<DialogText>(DialogText{options.why}));
     const records::PlayerFace face = user::face();
     if (user::info.is_object() && !face.account.password_set) {
-        dialog.label("WARNING:", 14, true, cl_red);
+        // The warning's red reads on the dialog's light panel only on a plate.
+        PlateBehind(dialog.label("WARNING:", 14, true, cl_red), Plate::dark, 1);
         const std::string& name = face.stats.user_name;
-        dialog.label((name.empty() ? "This account" : name) + " has no password", 12, true, cl_red);
+        PlateBehind(dialog.label((name.empty() ? "This account" : name) + " has no password", 12,
+                                 true, cl_red),
+                    Plate::dark, 1);
     }
     dialog.labelledField("Username: ", "username_login", false, options.username);
     dialog.labelledField("Password: ", "password", true);

@@ -498,7 +498,12 @@ std::shared_ptr<display::Group> banner(const OpponentBanner& text, const Opponen
         view.outcome == "win" ? cl_goodbuttonbg_gradient : cl_badbuttonbg_gradient;
     fill->setFillGradient(colours.top.color(), colours.bottom.color());
     band->insert(centerText(text.title, 160, 17, 18, true, cl_white));
-    band->insert(centerText(text.line, 150, 40, 14, true, cl_white, 260));
+    auto line = centerText(text.line, 150, 40, 14, true, cl_white, 260);
+    band->insert(line);
+    // A long taunt set smaller no longer reads in white on the band's red without a plate.
+    if (line->size() < 14) {
+        GameUtils::PlateBehind(line, GameUtils::Plate::dark, 1);
+    }
     if (!view.hostile) {
         AddImageButton(
             *band, "object_detail", 25, 314, 15,

@@ -118,7 +118,7 @@ void expectButtonInPanel(testsupport::ScreenFixture& screen, const Case& c) {
             EXPECT_LE(text->contentBounds().yMax, shown.yMin) << text->text();
         }
     }
-    screens_test::expectPlacement(screen);
+    screen.expectLayout();
     GameUtils::KillModal();
 }
 

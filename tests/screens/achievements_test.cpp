@@ -78,7 +78,7 @@ TEST(AchievementRows, TitleAndSubtitleLieInsideTheirRowOnEveryDevice) {
         stockAchievements();
         user::info["data"]["achievements"] = {"2"};
         screen.open("achievements");
-        screens_test::expectPlacement(screen);
+        screen.expectLayout();
         for (const auto& art : screen.images("images/menu_pages/listbox_empty.png")) {
             const engine::display::Bounds row = art->contentBounds();
             const auto& parent = *art->parent();

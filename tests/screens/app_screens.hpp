@@ -133,14 +133,5 @@ inline void linkTomasToFacebook(testsupport::ScreenFixture& fixture) {
               1);
 }
 
-// Fails the test for each layout finding on show but those of contrast, which the palette's
-// colours decide rather than where a screen puts its texts.
-inline void expectPlacement(testsupport::ScreenFixture& fixture) {
-    for (const std::string& finding : fixture.layoutFindings()) {
-        if (finding.find(" contrast: ") == std::string::npos) {
-            ADD_FAILURE() << finding;
-        }
-    }
-}
 
 }  // namespace screens_test

@@ -197,7 +197,7 @@ TEST_F(GuildHall, TheMastersButtonLabelsLieOnTheirPictures) {
         EXPECT_GE(bounds.yMin, picture.yMin);
         EXPECT_LE(bounds.yMax, picture.yMax);
     }
-    screens_test::expectPlacement(*this);
+    expectLayout();
 }
 
 TEST_F(GuildHall, AMemberResignsAfterConfirmingAndLandsOnTheList) {
@@ -240,7 +240,7 @@ TEST_F(GuildHall, TheModeTogglesLeaveThePanelInPlaceAndTheirHeadingsOnScreen) {
         const auto shown = heading->contentBounds();
         EXPECT_GE(shown.xMin, 0);
         EXPECT_LE(shown.xMax, gameWidth());
-        screens_test::expectPlacement(*this);
+        expectLayout();
     }
 }
 

@@ -233,7 +233,7 @@ TEST_F(ManagedWarehouse, SeparatorsLieBetweenTheSlotsRows) {
     auto heading = harness().findText("Fogwardens [FOG]");
     ASSERT_NE(heading, nullptr);
     expectSeparatorsBetweenRows(*heading->parent());
-    screens_test::expectPlacement(*this);
+    expectLayout();
 }
 
 TEST_F(GuildWarehouse, AVisitorsSeparatorsLieBetweenTheSlotsRows) {
@@ -241,7 +241,7 @@ TEST_F(GuildWarehouse, AVisitorsSeparatorsLieBetweenTheSlotsRows) {
     auto heading = harness().findText("Fogwardens [FOG]");
     ASSERT_NE(heading, nullptr);
     expectSeparatorsBetweenRows(*heading->parent());
-    screens_test::expectPlacement(*this);
+    expectLayout();
 }
 
 }  // namespace

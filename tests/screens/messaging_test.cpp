@@ -255,7 +255,7 @@ TEST_F(Messages, AReplyIsSentAndShownUnderTheMessage) {
     EXPECT_LE(bubble.yMax, panel.yMax) << "the bubble runs past the panel";
     EXPECT_GE(bubble.xMin, panel.xMin);
     EXPECT_LE(bubble.xMax, panel.xMax);
-    screens_test::expectPlacement(*this);
+    expectLayout();
 }
 
 TEST_F(Messages, BlockAndUnblockReopenWithTheOtherChoice) {

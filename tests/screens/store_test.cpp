@@ -152,7 +152,7 @@ TEST_P(StoreOnDevice, TheCashButtonsAndTheirLabelsLieOnTheBalancePanel) {
         EXPECT_TRUE(within(picture->contentBounds(), panel));
     }
     EXPECT_GE(harness().findText("Items for sale")->contentBounds().yMin, panel.yMax);
-    screens_test::expectPlacement(*this);
+    expectLayout();
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, StoreOnDevice, ::testing::Values("iphone", "ipad", "android"));

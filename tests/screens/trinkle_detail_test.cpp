@@ -81,7 +81,7 @@ TEST_F(TrinkleDetail, WithoutKitsTheWorkbenchButtonsLookDisabledAndExplainAfterT
     visit({{"item_id", 101}});
     EXPECT_TRUE(showing("Upgrade Item"));
     EXPECT_TRUE(showing("Research Item"));
-    screens_test::expectPlacement(*this);
+    expectLayout();
     struct Case {
         const char* button;
         const char* error;

@@ -126,7 +126,7 @@ TEST_F(Workbench, AnAssembleButtonNotReadyIsDimmedAndATapOnItStaysSilent) {
     visit();
     ASSERT_TRUE(assembleDisabled());
     EXPECT_NEAR(image(kAssembleUp)->effectiveAlpha(), 0.4, 0.01);
-    screens_test::expectPlacement(*this);
+    expectLayout();
     const auto textsBefore = harness().texts().size();
     tapImage(kAssembleUp);
     harness().advance(400);
@@ -151,7 +151,7 @@ TEST_F(Workbench, ALongComponentNameIsCutShortOfItsResearch) {
     auto research = harness().findText("100%");
     ASSERT_NE(research, nullptr);
     EXPECT_LE(name->contentBounds().xMax, research->contentBounds().xMin);
-    screens_test::expectPlacement(*this);
+    expectLayout();
 }
 
 TEST_F(Workbench, MissingTypesAreFetchedOnceAVisitAndWhatStaysUnknownShowsAsQuestionMarks) {

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "tests/support/layout_check.hpp"
 #include "tests/support/paths.hpp"
 
 namespace testsupport {
@@ -105,6 +106,10 @@ void BinaryWalk::expectShots(const std::vector<std::string>& names) const {
         std::error_code missing;
         std::uintmax_t size = std::filesystem::file_size(shots + "/" + name + ".png", missing);
         EXPECT_GT(missing ? 0 : size, 1000u) << name;
+        for (const auto& finding :
+             layoutFindingsOfShot(dir + "/" + name + ".layout.json", shots + "/" + name + ".png")) {
+            ADD_FAILURE() << name << ": " << finding;
+        }
     }
 }
 

@@ -29,7 +29,24 @@ bool withinTwoUnitsLeft(const Box& object, const Box& screen);
 const Exception kExceptions[] = {
     {"*", "off screen", "", withinTwoUnitsLeft,
      "the earlier pages rest at x = -2, so their left edge lies two units off the screen"},
+    {"*", "contrast", "Invalid response from server", nullptr,
+     "the error box's red message on its black panel, both colours fixed: 4.16:1 at size 12"},
+    {"guild_warehouse", "contrast", "* Gold", nullptr,
+     "a price on the plain good button, label and fill colours fixed: 4.1-4.5:1 at size 12"},
+    {"settings", "contrast", "not registered", nullptr,
+     "the fixed bad-status red on its white plate, fitted to 7 units, reads 4.35:1"},
 };
+
+// An empty pattern matches any subject, one starting with '*' the subjects that end as it does.
+bool subjectMatches(const std::string& pattern, const std::string& subject) {
+    if (pattern.empty()) {
+        return true;
+    }
+    if (pattern[0] == '*') {
+        return subject.ends_with(pattern.substr(1));
+    }
+    return subject == pattern;
+}
 
 constexpr double kSlack = 1;  // a pixel of overlap is drawing, not collision
 
@@ -167,11 +184,7 @@ class Checker {
         });
     }
 
-    static bool opaque(const Entry& picture) {
-        double fill =
-            picture.record->contains("fill") ? (*picture.record)["fill"][3].get<double>() / 255 : 1;
-        return picture.record->value("alpha", 1.0) * fill >= 0.9;
-    }
+    static bool opaque(const Entry& picture) { return coverage(picture) >= 0.9; }
 
     struct Band {
         Box box;
@@ -197,9 +210,10 @@ class Checker {
     void report(const std::string& rule, const Entry& entry, const std::string& detail) {
         for (const auto& e : kExceptions) {
             bool pageMatches = std::string(e.page) == "*" || page_ == e.page;
-            bool subjectMatches = *e.subject == '\0' || entry.subject() == e.subject;
+
             bool applies = e.applies == nullptr || e.applies(entry.box, screen_);
-            if (pageMatches && rule == e.rule && subjectMatches && applies) {
+            if (pageMatches && rule == e.rule && subjectMatches(e.subject, entry.subject()) &&
+                applies) {
                 return;
             }
         }
@@ -276,15 +290,18 @@ class Checker {
         return whole;
     }
 
-    // A text keeps clear of its picture's side edges: one that meets them lies on the frame.
+    // A text keeps clear of its art's side edges: one that meets them lies on the frame.
     void checkOnPicture(const Entry& text) {
         auto picture = pictureUnder(text);
         if (!picture) {
             return;
         }
         Box room = wholePicture(*picture);
-        room.x0 += 2 * kSlack;
-        room.x1 -= 2 * kSlack;
+        // Button and panel art has a frame at its sides; a plate or fill has none.
+        if (picture->kind == "image") {
+            room.x0 += 2 * kSlack;
+            room.x1 -= 2 * kSlack;
+        }
         if (!inside(text.box, room)) {
             report("off picture", text, "runs off " + describe(*picture));
         }
@@ -333,6 +350,32 @@ class Checker {
 
     void checkContrast(const Entry& text);
 
+    // Dimmed on purpose under a see-through veil drawn after it, or partly hidden by a picture
+    // laid over it (a bubble, a bar a list scrolls it beneath): what lies under the text there is
+    // not what it is read on.
+    bool dimmedOrPartlyHidden(const Entry& text) const {
+        return std::any_of(all_.begin(), all_.end(), [&](const Entry& cover) {
+            if (cover.index <= text.index || !cover.isPicture()) {
+                return false;
+            }
+            if (!cover.band.empty()) {
+                return text.scrolls && overlapping(text.box, cover.box);
+            }
+            return translucent(cover) ? inside(text.box, cover.box)
+                                      : opaque(cover) && overlapping(text.box, cover.box);
+        });
+    }
+
+    static double coverage(const Entry& picture) {
+        double fill =
+            picture.record->contains("fill") ? (*picture.record)["fill"][3].get<double>() / 255 : 1;
+        return picture.record->value("alpha", 1.0) * fill;
+    }
+
+    static bool translucent(const Entry& picture) {
+        return picture.kind == "rect" && coverage(picture) >= 0.2 && coverage(picture) < 0.9;
+    }
+
     std::string page_;
     Box screen_;
     std::vector<Entry> all_, shown_;
@@ -367,7 +410,7 @@ bool unlikeInk(std::uint32_t argb, const nlohmann::json& color) {
 void Checker::checkContrast(const Entry& text) {
     const auto& record = *text.record;
     if (pixels_ == nullptr || !record.contains("color") || record.value("alpha", 1.0) < 0.99 ||
-        !inside(text.box, screen_)) {
+        !inside(text.box, screen_) || dimmedOrPartlyHidden(text)) {
         return;
     }
     double scale = pixels_->width / screen_.width();
@@ -385,8 +428,11 @@ void Checker::checkContrast(const Entry& text) {
     double ink = luminance(color[0].get<int>(), color[1].get<int>(), color[2].get<int>());
     double ground = ink;
     if (!under.empty()) {
-        std::nth_element(under.begin(), under.begin() + under.size() / 2, under.end());
-        ground = under[under.size() / 2];
+        // The letters' soft edges lie between ink and ground; the quarter farthest from the ink
+        // is the ground itself, also for small letters where edges are most of the box.
+        std::sort(under.begin(), under.end());
+        bool lightInk = ink > under[under.size() / 2];
+        ground = under[lightInk ? under.size() / 4 : under.size() * 3 / 4];
     }
     double ratio = (std::max(ink, ground) + 0.05) / (std::min(ink, ground) + 0.05);
     double least = record.value("size", 14.0) < 14 ? 4.5 : 3.0;
