@@ -133,6 +133,8 @@ PageParams record(json members = json::object()) {
 }
 
 TEST_F(EarlierRouter, WhileTheSplashLoadsAChangeOnlyShowsTheStatusAndRunsTheStep) {
+    // Its pages are stand-ins that write their names over the splash.
+    leaveLayoutUnchecked();
     settle("home");
     auto home = current();
     auto params = globalRegistry.current_page_params;

@@ -141,6 +141,7 @@ void PrintTo(const Case& c, std::ostream* out) {
 class LayoutCheck : public ::testing::TestWithParam<Case>, public testsupport::ScreenFixture {};
 
 TEST_P(LayoutCheck, FindsTheRuleBrokenAndNothingElse) {
+    leaveLayoutUnchecked();
     stubPage("layout_case", GetParam().build);
     open("layout_case");
     auto findings = layoutFindings();

@@ -20,17 +20,23 @@ struct Exception {
     const char* page;
     const char* rule;
     const char* subject;
-    bool (*applies)(const Box& object, const Box& screen);
+    bool (*applies)(const nlohmann::json& object, const Box& box, const Box& screen);
     const char* reason;
 };
 
-bool withinTwoUnitsLeft(const Box& object, const Box& screen);
+bool withinTwoUnitsLeft(const nlohmann::json& object, const Box& box, const Box& screen);
+bool inBadThingsRed(const nlohmann::json& object, const Box& box, const Box& screen);
+bool inResponseRed(const nlohmann::json& object, const Box& box, const Box& screen);
 
 const Exception kExceptions[] = {
     {"*", "off screen", "", withinTwoUnitsLeft,
      "the earlier pages rest at x = -2, so their left edge lies two units off the screen"},
-    {"*", "contrast", "Invalid response from server", nullptr,
-     "the error box's red message on its black panel, both colours fixed: 4.16:1 at size 12"},
+    {"*", "contrast", "", inBadThingsRed,
+     "the error box's text and the dialogs' error lines are in the fixed cl_badthings red, which "
+     "reads 2.6-4.2:1 on the error box and the dialog panels at their sizes"},
+    {"*", "contrast", "", inResponseRed,
+     "the sign-up page's and the searches' response lines are in the fixed red 255, 40, 20 at "
+     "size 11, which reads 2.6-3.4:1 on their panels"},
     {"guild_warehouse", "contrast", "* Gold", nullptr,
      "a price on the plain good button, label and fill colours fixed: 4.1-4.5:1 at size 12"},
     {"settings", "contrast", "not registered", nullptr,
@@ -103,8 +109,16 @@ bool inside(const Box& inner, const Box& outer) {
            inner.x1 <= outer.x1 + kSlack && inner.y1 <= outer.y1 + kSlack;
 }
 
-bool withinTwoUnitsLeft(const Box& object, const Box& screen) {
-    return object.x0 >= screen.x0 - 2 - kSlack && object.x1 <= screen.x1 + kSlack;
+bool withinTwoUnitsLeft(const nlohmann::json&, const Box& box, const Box& screen) {
+    return box.x0 >= screen.x0 - 2 - kSlack && box.x1 <= screen.x1 + kSlack;
+}
+
+bool inBadThingsRed(const nlohmann::json& object, const Box&, const Box&) {
+    return object.value("color", nlohmann::json()) == nlohmann::json{210, 47, 31, 255};
+}
+
+bool inResponseRed(const nlohmann::json& object, const Box&, const Box&) {
+    return object.value("color", nlohmann::json()) == nlohmann::json{255, 40, 20, 255};
 }
 
 std::vector<Entry> entriesOf(const nlohmann::json& objects) {
@@ -211,7 +225,7 @@ class Checker {
         for (const auto& e : kExceptions) {
             bool pageMatches = std::string(e.page) == "*" || page_ == e.page;
 
-            bool applies = e.applies == nullptr || e.applies(entry.box, screen_);
+            bool applies = e.applies == nullptr || e.applies(*entry.record, entry.box, screen_);
             if (pageMatches && rule == e.rule && subjectMatches(e.subject, entry.subject()) &&
                 applies) {
                 return;

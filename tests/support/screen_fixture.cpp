@@ -27,10 +27,17 @@ std::unique_ptr<DevServerRun> serverFor(const ScreenOptions& options) {
     return options.devServer ? std::make_unique<DevServerRun>() : nullptr;
 }
 
+bool layoutAtEndByDefault = false;
+
 }  // namespace
 
+void checkLayoutAtEnd() {
+    layoutAtEndByDefault = true;
+}
+
 ScreenFixture::ScreenFixture(ScreenOptions options)
-    : server_(serverFor(options)),
+    : layoutAtEnd_(layoutAtEndByDefault),
+      server_(serverFor(options)),
       client_(server_ ? server_->url() : GameClient::kServerUrl,
               server_ ? server_->salt() : GameClient::kSalt, std::move(options.device),
               options.width, options.height) {
@@ -48,7 +55,17 @@ ScreenFixture::ScreenFixture(ScreenOptions options)
 }
 
 ScreenFixture::~ScreenFixture() {
+    if (layoutAtEnd_) {
+        expectLayoutAtRest();
+    }
     dbBase::setDocumentsDirectory("");
+}
+
+// A page still sliding or fading is not what the player reads.
+void ScreenFixture::expectLayoutAtRest() {
+    if (globalRegistry.current_page.lock() && harness().runtime().tweens().running() == 0) {
+        expectLayout();
+    }
 }
 
 DevServerRun& ScreenFixture::server() {

@@ -76,6 +76,9 @@ class ScreenFixture {
     // expectLayout fails the test for each.
     std::vector<std::string> layoutFindings();
     void expectLayout();
+    // In a program that checks the layout at the end (checkLayoutAtEnd), leaves this test's
+    // last screen unchecked: one built to break a rule or made of stand-in pages.
+    void leaveLayoutUnchecked() { layoutAtEnd_ = false; }
 
     // Pages built by stubs that record each visit with the params it got.
     struct Visit {
@@ -110,12 +113,18 @@ class ScreenFixture {
     bool busy() const;
 
   private:
+    void expectLayoutAtRest();
+    bool layoutAtEnd_;
     std::unique_ptr<DevServerRun> server_;
     GameClient client_;
     engine::network::CurlNetwork* curl_ = nullptr;
     engine::testing::RecordingAudio* audio_ = nullptr;
     std::string dataDir_;
 };
+
+// From now on every fixture of the program checks the layout of the page it leaves on show when
+// its test ends, if that page is at rest. The screens' test programs turn it on.
+void checkLayoutAtEnd();
 
 // The text with every run of blanks and line breaks as one blank.
 std::string words(const std::string& text);
