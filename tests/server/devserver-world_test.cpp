@@ -27,7 +27,7 @@ json worldOf(const testsupport::DevServerRun& run) {
     return result ? json::parse(result->body, nullptr, false) : json();
 }
 
-class SeededWorld : public ::testing::Test {
+class ShippedWorld : public ::testing::Test {
   protected:
     json world() { return worldOf(run); }
     testsupport::DevServerRun run;
@@ -93,7 +93,7 @@ void expectTypeRowsFor(const testsupport::DevServerRun& run) {
     }
 }
 
-TEST_F(SeededWorld, EveryTrinkleAPlayerCanComeByHasItsTypeRow) {
+TEST_F(ShippedWorld, EveryTrinkleAPlayerCanComeByHasItsTypeRow) {
     expectTypeRowsFor(run);
 }
 
@@ -117,17 +117,17 @@ const PlayerStep messagingSession[] = {
     {"1", kMira, {"api/trade_reject", {{"id", "3"}}, "", noCheck}},
 };
 
-TEST_F(SeededWorld, EveryMessageTypeTheServerWritesIsListedWithADescription) {
+TEST_F(ShippedWorld, EveryMessageTypeTheServerWritesIsListedWithADescription) {
     for (const PlayerStep& turn : messagingSession) {
         SCOPED_TRACE(std::string(turn.step.action) + " by " + turn.player);
         testsupport::expectOutcome(
             run.payload(turn.step.action, turn.step.params, turn.player, turn.device),
             turn.step.refusal, turn.step.check);
     }
-    const json seed = world();
-    const json& content = seed["content"];
+    const json shipped = world();
+    const json& content = shipped["content"];
     std::set<std::string> written;
-    for (const json& message : seed["social"]["messages"]) {
+    for (const json& message : shipped["social"]["messages"]) {
         written.insert(message["type"].get<std::string>());
     }
     EXPECT_EQ(written, (std::set<std::string>{"direct", "tradepropose", "tradecancel",
@@ -205,7 +205,7 @@ const Step kitSession[] = {
      [](const json& data) { EXPECT_TRUE(data["user_items_stashed"].contains("5003")); }},
 };
 
-TEST_F(SeededWorld, KitsBoughtAtTheStoreResearchAndRepairAtTheWorkbench) {
+TEST_F(ShippedWorld, KitsBoughtAtTheStoreResearchAndRepairAtTheWorkbench) {
     for (const Step& step : kitSession) {
         SCOPED_TRACE(std::string(step.action) + " " + json(step.params).dump());
         testsupport::expectOutcome(run.payload(step.action, step.params), step.refusal, step.check);
@@ -226,24 +226,24 @@ class ShowcaseWorld : public ::testing::Test {
         return run.payload(action, std::move(params), player, device);
     }
 
-    testsupport::DevServerRun seed;
+    testsupport::DevServerRun standard;
     testsupport::DevServerRun run{showcaseCopy()};
 };
 
-TEST_F(ShowcaseWorld, KeepsTheSeedsPlayersAndTheirMessagesAsTheyAre) {
-    const json seeded = worldOf(seed);
+TEST_F(ShowcaseWorld, KeepsTheStandardWorldsPlayersAndTheirMessagesAsTheyAre) {
+    const json standardWorld = worldOf(standard);
     const json shown = worldOf(run);
-    for (const auto& [id, player] : seeded["users"].items()) {
+    for (const auto& [id, player] : standardWorld["users"].items()) {
         EXPECT_EQ(shown["users"][id], player) << "player " << id;
     }
-    for (std::size_t i = 0; i < seeded["social"]["messages"].size(); ++i) {
-        EXPECT_EQ(shown["social"]["messages"][i], seeded["social"]["messages"][i]);
+    for (std::size_t i = 0; i < standardWorld["social"]["messages"].size(); ++i) {
+        EXPECT_EQ(shown["social"]["messages"][i], standardWorld["social"]["messages"][i]);
     }
-    EXPECT_EQ(shown["guild_jobs"]["1"], seeded["guild_jobs"]["1"]);
+    EXPECT_EQ(shown["guild_jobs"]["1"], standardWorld["guild_jobs"]["1"]);
     json fogwardens = shown["guilds"]["1"];
     fogwardens.erase("applications");
     fogwardens.erase("invites");
-    EXPECT_EQ(fogwardens, seeded["guilds"]["1"]);
+    EXPECT_EQ(fogwardens, standardWorld["guilds"]["1"]);
 }
 
 TEST_F(ShowcaseWorld, EveryTrinkleItsPlayersHoldHasItsTypeRow) {
@@ -262,7 +262,7 @@ TEST_F(ShowcaseWorld, TheBeginnerIsOneTrophyShortOfTheGoals) {
 }
 
 // odile is in full mode with a trade each way, unread messages and kits in her duffle bag; the
-// counts the seed carries are those the server keeps when her records change.
+// counts the shipped world carries are those the server keeps when her records change.
 TEST_F(ShowcaseWorld, TheFullModePlayerHasTradesMessagesAndKits) {
     const json odile = as("4", "api/get_user")["data"];
     EXPECT_EQ(odile["user_data"]["mode"], 1);
