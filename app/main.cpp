@@ -37,7 +37,7 @@ void usage() {
         "usage: drossmoor [--headless] [--screenshot FILE] [--after MS] [--assets DIR]\n"
         "                 [--device iphone|ipad|android] [--data-dir DIR] [--settings FILE]\n"
         "                 [--server URL] [--demo native|modal|frame|ads|houseads]\n"
-        "                 [--script FILE] [--no-game] [--captions]\n"
+        "                 [--script FILE] [--frame-log FILE] [--no-game] [--captions]\n"
         "  --headless         run without a window (no display needed)\n"
         "  --screenshot FILE  headless: write a PNG of the screen once it is at rest (the\n"
         "                     page slid in, no reply awaited), then quit\n"
@@ -57,6 +57,8 @@ void usage() {
         "                     bar and the menu bar), ads (an HTML ad of the mediation) or\n"
         "                     houseads (the mediation's house ads, one after the other)\n"
         "  --script FILE      run the input script (below), then quit with its status\n"
+        "  --frame-log FILE   the window writes a line for every frame it draws: the\n"
+        "                     clock's ms, the turn's ms of CPU and the pixels drawn\n"
         "  --no-game          the engine alone, no game start (a baseline for timings)\n"
         "  --captions         draw the pictures with their file names on them, to find one\n"
         "In the window the O key turns the device a quarter.\n");
@@ -197,6 +199,8 @@ int main(int argc, char** argv) {
             demo = value();
         } else if (arg == "--script") {
             scriptFile = value();
+        } else if (arg == "--frame-log") {
+            loop.frameLog = value();
         } else if (arg == "--no-game") {
             game = false;
         } else if (arg == "--captions") {
@@ -235,6 +239,9 @@ int main(int argc, char** argv) {
         if (game) {
             GamePages::registerScreens();
             auto settings = loadSettings(settingsFile, server);
+            if (settings.has("renderer")) {
+                loop.renderer = settings.text("renderer");
+            }
             installStore(runtime, settings);
             if (!server.empty()) {
                 installDevelopmentFacebook(runtime);

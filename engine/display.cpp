@@ -19,6 +19,12 @@ std::array<long, kKindCount>& liveCounts() {
     return counts;
 }
 
+// Stamps of looks: one count for all objects, so no two objects or looks share a stamp.
+unsigned long nextStamp() {
+    static unsigned long last = 0;
+    return ++last;
+}
+
 bool& dirtyFlag() {
     static bool flag = true;
     return flag;
@@ -66,7 +72,7 @@ const char* phaseName(Phase phase) {
 
 // ---- Object
 
-Object::Object(Kind kind) : kind_(kind) {
+Object::Object(Kind kind) : kind_(kind), stamp_(nextStamp()) {
     ++liveCounts()[static_cast<std::size_t>(kind)];
     markDirty();
 }
@@ -77,6 +83,7 @@ Object::~Object() {
 
 void Object::changed() {
     if (alive_) {
+        stamp_ = nextStamp();
         markDirty();
         if (parent_ != nullptr) {
             parent_->revise();
@@ -152,12 +159,40 @@ std::array<double, 2> Object::localToContent(double lx, double ly) const {
     while (o != nullptr) {
         auto a = o->anchorPoint();
         double sx = (px - a[0]) * o->xScale_, sy = (py - a[1]) * o->yScale_;
-        double rad = o->rotation_ * std::numbers::pi / 180.0;
-        px = o->x_ + sx * std::cos(rad) - sy * std::sin(rad);
-        py = o->y_ + sx * std::sin(rad) + sy * std::cos(rad);
+        if (o->rotation_ == 0) {
+            px = o->x_ + sx;
+            py = o->y_ + sy;
+        } else {
+            double rad = o->rotation_ * std::numbers::pi / 180.0;
+            px = o->x_ + sx * std::cos(rad) - sy * std::sin(rad);
+            py = o->y_ + sx * std::sin(rad) + sy * std::cos(rad);
+        }
         o = o->parent_;
     }
     return {px, py};
+}
+
+Placement Object::placement() const {
+    auto a = anchorPoint();
+    double cos = 1, sin = 0;
+    if (rotation_ != 0) {
+        double rad = rotation_ * std::numbers::pi / 180.0;
+        cos = std::cos(rad);
+        sin = std::sin(rad);
+    }
+    Placement p{xScale_ * cos, xScale_ * sin, -yScale_ * sin, yScale_ * cos, 0, 0};
+    p.tx = x_ - a[0] * p.a - a[1] * p.c;
+    p.ty = y_ - a[0] * p.b - a[1] * p.d;
+    return p;
+}
+
+Placement Placement::then(const Placement& outer) const {
+    return {outer.a * a + outer.c * b,
+            outer.b * a + outer.d * b,
+            outer.a * c + outer.c * d,
+            outer.b * c + outer.d * d,
+            outer.a * tx + outer.c * ty + outer.tx,
+            outer.b * tx + outer.d * ty + outer.ty};
 }
 
 std::array<double, 2> Object::contentToLocal(double cx, double cy) const {

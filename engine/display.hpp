@@ -21,6 +21,16 @@ struct Bounds {
     double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
 };
 
+// A map of points between two objects' coordinates: x' = a x + c y + tx, y' = b x + d y + ty.
+struct Placement {
+    double a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+    // This map followed by the outer one.
+    Placement then(const Placement& outer) const;
+    std::array<double, 2> map(double x, double y) const {
+        return {a * x + c * y + tx, b * x + d * y + ty};
+    }
+};
+
 // The platform's own fonts; every other name is looked up among the fonts the system has.
 inline constexpr const char* kSystemFont = "SystemFont";
 inline constexpr const char* kSystemFontBold = "SystemFontBold";
@@ -107,6 +117,8 @@ class Object : public std::enable_shared_from_this<Object> {
     // Axis-aligned bounds on the screen (content coordinates), children included.
     virtual Bounds contentBounds() const;
 
+    // From this object's own coordinates to its parent's.
+    Placement placement() const;
     // Maps a point of this object's own coordinates to the screen and back.
     std::array<double, 2> localToContent(double lx, double ly) const;
     std::array<double, 2> contentToLocal(double cx, double cy) const;
@@ -139,6 +151,9 @@ class Object : public std::enable_shared_from_this<Object> {
     // Counts the changes of everything inside the object (not of its own place or look), so a
     // renderer can keep a drawing of the contents while the object only moves.
     unsigned long revision() const { return revision_; }
+    // Changes with every change of the object's own place or look; no two objects ever share
+    // one, so a renderer can tell what to draw again.
+    unsigned long stamp() const { return stamp_; }
     // Held while a tween moves the object and changes nothing else of it.
     bool moving() const { return movers_ > 0; }
     void beginMove() { ++movers_; }
@@ -171,6 +186,7 @@ class Object : public std::enable_shared_from_this<Object> {
     double anchorX_ = 0.5, anchorY_ = 0.5;
     bool visible_ = true;
     unsigned long revision_ = 0;
+    unsigned long stamp_;
     int movers_ = 0;
     nlohmann::json data_ = nlohmann::json::object();
     std::vector<std::pair<std::string, std::weak_ptr<Object>>> refs_;

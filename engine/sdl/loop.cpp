@@ -15,8 +15,8 @@
 #include "engine/input.hpp"
 #include "engine/native_layer.hpp"
 #include "engine/network.hpp"
+#include "engine/sdl/canvas.hpp"
 #include "engine/sdl/offscreen.hpp"
-#include "engine/sdl/renderer.hpp"
 #include "engine/sdl/sdl_audio.hpp"
 #include "engine/transition.hpp"
 
@@ -27,9 +27,6 @@ constexpr double kFrameMs = 1000.0 / 60.0;
 // With nothing due the loop sleeps until an event; a whole day stands for "until woken".
 constexpr double kForeverMs = 24.0 * 3600 * 1000;
 
-struct RendererDeleter {
-    void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
-};
 struct WindowDeleter {
     void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
 };
@@ -70,6 +67,17 @@ int wholeMs(double ms) {
 network::Network* awaitedNetwork(Runtime& runtime) {
     auto* net = runtime.find<network::Network>();
     return net != nullptr && net->busy() ? net : nullptr;
+}
+
+// The window's own events: its pixels lost, resized or uncovered.
+void windowEvent(const SDL_Event& e, Canvas& canvas) {
+    if (e.type == SDL_RENDER_TARGETS_RESET || e.type == SDL_RENDER_DEVICE_RESET ||
+        (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) {
+        canvas.lost();
+        display::markDirty();
+    } else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_EXPOSED) {
+        canvas.reshow();
+    }
 }
 
 void handleEvent(const SDL_Event& e, double ppu, bool& running, const LoopOptions& options) {
@@ -206,10 +214,9 @@ struct WakerScope {
 
 struct Window {
     std::unique_ptr<SDL_Window, WindowDeleter> window;
-    std::unique_ptr<SDL_Renderer, RendererDeleter> renderer;
+    std::unique_ptr<Canvas> canvas;
 };
 
-// An accelerated renderer where the machine has one, else SDL's software one.
 std::optional<Window> openWindow(const LoopOptions& options, int w, int h) {
     Window win;
     win.window.reset(SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
@@ -218,18 +225,47 @@ std::optional<Window> openWindow(const LoopOptions& options, int w, int h) {
         std::fprintf(stderr, "cannot open a window: %s\n", SDL_GetError());
         return std::nullopt;
     }
-    win.renderer.reset(SDL_CreateRenderer(win.window.get(), -1, SDL_RENDERER_ACCELERATED));
-    if (!win.renderer) {
-        win.renderer.reset(SDL_CreateRenderer(win.window.get(), -1, SDL_RENDERER_SOFTWARE));
-    }
-    if (!win.renderer) {
-        std::fprintf(stderr, "cannot draw in the window: %s\n", SDL_GetError());
+    win.canvas = Canvas::open(win.window.get(), chooseDrawing(options.renderer), w, h,
+                              options.pixelsPerUnit);
+    if (!win.canvas) {
         return std::nullopt;
     }
-    // The content keeps its shape in a resized window: letterbox.
-    SDL_RenderSetLogicalSize(win.renderer.get(), w, h);
     return win;
 }
+
+double cpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// The frame log of LoopOptions::frameLog; a run without one writes nothing.
+class FrameLog {
+  public:
+    FrameLog(const std::string& file, const Canvas& canvas)
+        : out_(file.empty() ? nullptr : std::fopen(file.c_str(), "w")) {
+        if (out_ != nullptr) {
+            std::fprintf(out_, "renderer %s\n", canvas.rendererName().c_str());
+        }
+    }
+    ~FrameLog() {
+        if (out_ != nullptr) {
+            std::fclose(out_);
+        }
+    }
+    FrameLog(const FrameLog&) = delete;
+    FrameLog& operator=(const FrameLog&) = delete;
+
+    void frame(double clockMs, double turnCpuMs, long pixels) {
+        if (out_ != nullptr) {
+            std::fprintf(out_, "frame %.1f %.3f %ld\n", clockMs, turnCpuMs, pixels);
+            std::fflush(out_);
+        }
+    }
+
+  private:
+    std::FILE* out_;
+};
 
 // The longest wait before the next turn; the input script may shorten it or end the loop.
 std::optional<int> planTurn(Runtime& runtime, const LoopOptions& options, double& wait) {
@@ -244,19 +280,15 @@ std::optional<int> planTurn(Runtime& runtime, const LoopOptions& options, double
     return std::nullopt;
 }
 
-// Sleeps on window events and, while replies are awaited, on the network's sockets.
-void sleepOnEvents(Runtime& runtime, SocketWatch& watch, double wait, double ppu, bool& running,
-                   const LoopOptions& options) {
+// Sleeps on window events and, while replies are awaited, on the network's sockets; the event
+// that wakes it stays queued for the next turn.
+void sleepOnEvents(Runtime& runtime, SocketWatch& watch, double wait) {
     network::Network* net = awaitedNetwork(runtime);
     if (net != nullptr) {
         watch.start(*net, wholeMs(wait));
     }
-    SDL_Event e;
-    bool got = SDL_WaitEventTimeout(&e, wholeMs(wait)) != 0;
+    SDL_WaitEventTimeout(nullptr, wholeMs(wait));
     watch.stop();
-    if (got) {
-        handleEvent(e, ppu, running, options);
-    }
 }
 
 int runWindow(Runtime& runtime, const LoopOptions& options) {
@@ -272,29 +304,33 @@ int runWindow(Runtime& runtime, const LoopOptions& options) {
     if (!win) {
         return 1;
     }
-    Renderer renderer(win->renderer.get(), ppu);
+    Canvas& canvas = *win->canvas;
+    FrameLog log(options.frameLog, canvas);
     Uint32 wakeEvent = SDL_RegisterEvents(1);
     SocketWatch watch(wakeEvent);
     WakerScope waker([wakeEvent] { pushWake(wakeEvent); });
     bool running = true;
     display::markDirty();
     while (running) {
+        double turnStart = cpuMs();
         SDL_Event e;
         while (SDL_PollEvent(&e) != 0) {
+            windowEvent(e, canvas);
             handleEvent(e, ppu, running, options);
         }
         runtime.update();
         if (display::dirty()) {
             display::clearDirty();
-            renderer.draw(runtime.stage());
-            SDL_RenderPresent(win->renderer.get());
+            if (long pixels = canvas.frame(runtime.stage()); pixels > 0) {
+                log.frame(runtime.clock().nowMs(), cpuMs() - turnStart, pixels);
+            }
         }
         double wait = 0;
         if (auto status = planTurn(runtime, options, wait)) {
             return *status;
         }
         if (running) {
-            sleepOnEvents(runtime, watch, wait, ppu, running, options);
+            sleepOnEvents(runtime, watch, wait);
         }
     }
     return 0;

@@ -16,6 +16,11 @@ struct LoopOptions {
     double afterMs = 0;
     double pixelsPerUnit = 2;
     std::string title = "Drossmoor";
+    // How the window is drawn: "software", "accelerated" or "auto" (SDL_RENDER_DRIVER overrides).
+    std::string renderer = "auto";
+    // The window appends a line to this file for every frame it draws: "frame", the clock's
+    // milliseconds, the milliseconds of CPU the turn took and the pixels drawn again.
+    std::string frameLog;
     // Called for keys pressed in the window (SDL key names, e.g. "O"), for debug commands.
     std::function<void(const std::string&)> onKey;
     // Runs after every turn of the loop (an input script): the longest wait before the next turn,

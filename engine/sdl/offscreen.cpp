@@ -74,6 +74,14 @@ void OffscreenRenderer::draw(const display::Stage& stage) {
     surface_->drawer->draw(stage);
 }
 
+std::vector<Rectangle> OffscreenRenderer::drawChanges(const display::Stage& stage) {
+    std::vector<Rectangle> drawn;
+    for (const SDL_Rect& r : surface_->drawer->drawChanges(stage)) {
+        drawn.push_back({r.x, r.y, r.w, r.h});
+    }
+    return drawn;
+}
+
 long OffscreenRenderer::framesDrawn() const {
     return surface_->drawer->framesDrawn();
 }

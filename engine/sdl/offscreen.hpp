@@ -23,6 +23,11 @@ struct Pixels {
 // The pixels of a PNG file; none when it cannot be read.
 std::optional<Pixels> readPng(const std::string& file);
 
+// A rectangle of pixels.
+struct Rectangle {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
 // Draws the display tree into a memory surface of the stage's size with the software renderer.
 // Needs no display. Throws std::runtime_error when SDL cannot make the surface.
 class OffscreenRenderer {
@@ -33,6 +38,8 @@ class OffscreenRenderer {
     OffscreenRenderer& operator=(const OffscreenRenderer&) = delete;
 
     void draw(const display::Stage& stage);
+    // Draws on the last frame only what changed since, as the window does; the rectangles drawn.
+    std::vector<Rectangle> drawChanges(const display::Stage& stage);
     long framesDrawn() const;
     // The last frame's pixel as 0xAARRGGBB.
     std::uint32_t pixel(int x, int y) const;

@@ -141,7 +141,7 @@ Shown straighten(SDL_Renderer* renderer, SDL_Texture* texture, int w, int h,
 }  // namespace
 
 Renderer::Renderer(SDL_Renderer* renderer, double pixelsPerUnit)
-    : renderer_(renderer), scale_(pixelsPerUnit) {
+    : renderer_(renderer), scale_(pixelsPerUnit), damage_(pixelsPerUnit) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
@@ -155,6 +155,27 @@ void Renderer::draw(const display::Stage& stage) {
     drawObject(stage, 1.0);
     dropUnusedLayers();
     ++frames_;
+}
+
+std::vector<SDL_Rect> Renderer::drawChanges(const display::Stage& stage) {
+    screen_ = {0, 0, static_cast<int>(std::lround(stage.contentWidth() * scale_)),
+               static_cast<int>(std::lround(stage.contentHeight() * scale_))};
+    std::vector<SDL_Rect> rects = damage_.update(stage);
+    if (rects.empty()) {
+        return rects;
+    }
+    for (const SDL_Rect& rect : rects) {
+        SDL_RenderSetClipRect(renderer_, &rect);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderFillRect(renderer_, &rect);
+        redrawn_ = &rect;
+        drawObject(stage, 1.0);
+    }
+    redrawn_ = nullptr;
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    dropUnusedLayers();
+    ++frames_;
+    return rects;
 }
 
 SDL_FPoint Renderer::toPixels(const display::Object& object, double lx, double ly) const {
@@ -225,6 +246,9 @@ void Renderer::capture(const display::Group& group, Layer& layer, SDL_FPoint ori
         return;
     }
     Texture texture = targetTexture(area.w, area.h);
+    SDL_Rect clip{};
+    bool clipped = SDL_RenderIsClipEnabled(renderer_) == SDL_TRUE;
+    SDL_RenderGetClipRect(renderer_, &clip);
     if (!texture || SDL_SetRenderTarget(renderer_, texture.get()) != 0) {
         return;
     }
@@ -240,7 +264,8 @@ void Renderer::capture(const display::Group& group, Layer& layer, SDL_FPoint ori
     std::optional<SDL_Rect> covered = backdrop(group, {x + area.x, y + area.y, area.w, area.h});
     Shown shown = covered ? Shown{*covered, true}
                           : straighten(renderer_, texture.get(), area.w, area.h, pixels_);
-    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_SetRenderTarget(renderer_, target_);
+    SDL_RenderSetClipRect(renderer_, clipped ? &clip : nullptr);
     SDL_SetTextureBlendMode(texture.get(), shown.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     layer.texture = std::move(texture);
     layer.source = shown.rect;
@@ -334,7 +359,7 @@ void Renderer::drawObject(const display::Object& object, double parentAlpha) {
         default:
             break;
     }
-    if (alpha <= 0) {
+    if (alpha <= 0 || (redrawn_ != nullptr && !capturing_ && !damage_.meets(object, *redrawn_))) {
         return;
     }
     switch (object.kind()) {

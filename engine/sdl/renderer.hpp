@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/display.hpp"
+#include "engine/sdl/damage.hpp"
 
 namespace engine::sdl {
 
@@ -22,6 +23,13 @@ class Renderer {
     Renderer& operator=(const Renderer&) = delete;
 
     void draw(const display::Stage& stage);
+    // Draws, on a target that still holds the last frame drawn here, only what changed since;
+    // returns the rectangles drawn, in pixels (none: the frame is as it was).
+    std::vector<SDL_Rect> drawChanges(const display::Stage& stage);
+    // The frame is drawn into this texture (null: the renderer's own target).
+    void setTarget(SDL_Texture* target) { target_ = target; }
+    // The target lost its frame: the next drawChanges draws all of it.
+    void forgetFrame() { damage_.forget(); }
     long framesDrawn() const { return frames_; }
 
   private:
@@ -68,7 +76,11 @@ class Renderer {
     Texture targetTexture(int w, int h);
 
     SDL_Renderer* renderer_;
+    SDL_Texture* target_ = nullptr;
     double scale_;
+    Damage damage_;
+    // While changes are drawn: the rectangle drawn again, outside which nothing is drawn.
+    const SDL_Rect* redrawn_ = nullptr;
     long frames_ = 0;
     SDL_Rect screen_{};
     // Subtracted from every point while a layer is drawn.

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/display.hpp"
+#include "engine/sdl/renderer.hpp"
+
+namespace engine::sdl {
+
+// How the window is drawn. Accelerated: an SDL renderer of the machine's (SDL_RENDER_DRIVER may
+// name one). Software: SDL's software renderer on the window's own pixels, which shows only the
+// rectangles a frame changed. Auto: the accelerated one where the machine has a real one.
+enum class Drawing { Software, Accelerated, Auto };
+
+// SDL_RENDER_DRIVER first, then the setting ("software", "accelerated" or "auto"); "auto" takes
+// the accelerated renderer unless its GL is itself drawn in software, which costs more than
+// SDL's software renderer and keeps every core busy.
+Drawing chooseDrawing(const std::string& setting);
+
+// The window's frame: a texture that keeps the last frame, so that a frame draws only what
+// changed, shown in the window at the content's shape (letterboxed when the window is resized).
+class Canvas {
+  public:
+    // Null when the window cannot be drawn in; the reason is on stderr.
+    static std::unique_ptr<Canvas> open(SDL_Window* window, Drawing drawing, int width, int height,
+                                        double pixelsPerUnit);
+    ~Canvas();
+    Canvas(const Canvas&) = delete;
+    Canvas& operator=(const Canvas&) = delete;
+
+    // Draws what changed on the stage and shows it; the pixels drawn again (0: nothing changed).
+    long frame(const display::Stage& stage);
+    // The window's pixels were lost or resized: the next frame draws and shows everything.
+    void lost();
+    // The window was uncovered: the last frame is shown again.
+    void reshow();
+    Drawing drawing() const { return drawing_; }
+    // The renderer's name, as SDL gives it.
+    std::string rendererName() const;
+
+  private:
+    Canvas(SDL_Window* window, SDL_Renderer* sdl, Drawing drawing, int width, int height,
+           double pixelsPerUnit);
+    bool attach();
+    void showSoftware(const std::vector<SDL_Rect>& rects);
+    void showAccelerated();
+
+    SDL_Window* window_;
+    SDL_Renderer* sdl_;
+    Drawing drawing_;
+    int width_, height_;
+    double pixelsPerUnit_;
+    SDL_Texture* frame_ = nullptr;
+    std::unique_ptr<Renderer> renderer_;
+    // The whole window is sent to the display with the next frame (its bars too).
+    bool showAll_ = true;
+};
+
+}  // namespace engine::sdl

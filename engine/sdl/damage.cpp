@@ -1,0 +1,231 @@
+#include "engine/sdl/damage.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine::sdl {
+namespace {
+
+// Drawing reaches a little past an object's bounds: edges rounded to whole pixels, the embossed
+// copy of a text one unit below it.
+constexpr double kReachUnits = 1.5;
+// More rectangles than this are drawn as the one rectangle around them all.
+constexpr std::size_t kMostRects = 16;
+// Past this share of the screen, one rectangle over everything costs less than several.
+constexpr double kWholeShare = 0.6;
+
+long area(const SDL_Rect& r) {
+    return static_cast<long>(r.w) * r.h;
+}
+
+SDL_Rect unite(const SDL_Rect& a, const SDL_Rect& b) {
+    SDL_Rect u{};
+    SDL_UnionRect(&a, &b, &u);
+    return u;
+}
+
+// The object's own drawing in its local coordinates.
+display::Bounds localBox(const display::Object& object) {
+    using display::Kind;
+    double w = object.width(), h = object.height(), reach = kReachUnits;
+    if (object.kind() == Kind::Line) {
+        const auto& line = static_cast<const display::Line&>(object);
+        display::Bounds b{1e300, 1e300, -1e300, -1e300};
+        for (const auto& p : line.points()) {
+            b = {std::min(b.xMin, p[0]), std::min(b.yMin, p[1]), std::max(b.xMax, p[0]),
+                 std::max(b.yMax, p[1])};
+        }
+        reach += line.lineWidth() / 2;
+        return {b.xMin - reach, b.yMin - reach, b.xMax + reach, b.yMax + reach};
+    }
+    if (object.kind() == Kind::Rect || object.kind() == Kind::RoundedRect ||
+        object.kind() == Kind::Circle) {
+        reach += static_cast<const display::Shape&>(object).strokeWidth() / 2;
+    }
+    return {-reach, -reach, w + reach, h + reach};
+}
+
+}  // namespace
+
+std::vector<SDL_Rect> Damage::update(const display::Stage& stage) {
+    SDL_Rect screen = {0, 0, static_cast<int>(std::lround(stage.contentWidth() * scale_)),
+                       static_cast<int>(std::lround(stage.contentHeight() * scale_))};
+    whole_ = drawn_.records.empty() || !SDL_RectEquals(&screen, &screen_);
+    screen_ = screen;
+    next_.clear();
+    damaged_.clear();
+    highestOrder_ = 0;
+    visit(stage, 1.0, &screen_, display::Placement{});
+    // What is left of the last frame is no longer drawn.
+    for (const Record& record : drawn_.records) {
+        if (!record.met) {
+            add(record.rect);
+        }
+    }
+    std::swap(drawn_, next_);
+    if (whole_) {
+        return {screen_};
+    }
+    return merged();
+}
+
+bool Damage::meets(const display::Object& object, const SDL_Rect& rect) {
+    std::size_t at = 0;
+    const Record* record = drawn_.find(object, at);
+    return record == nullptr || SDL_HasIntersection(&record->rect, &rect) == SDL_TRUE;
+}
+
+Damage::Record* Damage::Frame::find(const display::Object& object, std::size_t& at) {
+    if (cursor_ < records.size() && records[cursor_].object == &object) {
+        at = cursor_++;
+        return &records[at];
+    }
+    if (!indexed_) {
+        index_.clear();
+        index_.reserve(records.size());
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            index_.emplace(records[i].object, i);
+        }
+        indexed_ = true;
+    }
+    auto found = index_.find(&object);
+    if (found == index_.end()) {
+        return nullptr;
+    }
+    at = found->second;
+    cursor_ = at + 1;
+    return &records[at];
+}
+
+void Damage::Frame::clear() {
+    records.clear();
+    index_.clear();
+    cursor_ = 0;
+    indexed_ = false;
+}
+
+// Follows what the renderer draws: hidden and fully faded objects are not drawn, a clipped
+// group draws nothing outside its clip.
+void Damage::visit(const display::Object& object, double alpha, const SDL_Rect* clip,
+                   const display::Placement& parent) {
+    if (!object.isVisible()) {
+        return;
+    }
+    double shown = alpha * object.alpha();
+    if (shown <= 0) {
+        return;
+    }
+    display::Placement place = object.placement().then(parent);
+    if (object.kind() != display::Kind::Group) {
+        Record now = recordOf(object, shown, clip, place);
+        compare(object, now);
+        next_.records.push_back(now);
+        return;
+    }
+    const auto& group = static_cast<const display::Group&>(object);
+    SDL_Rect inner{};
+    if (auto bounds = group.clipBounds()) {
+        SDL_Rect own = {static_cast<int>(std::floor(bounds->xMin * scale_)),
+                        static_cast<int>(std::floor(bounds->yMin * scale_)), 0, 0};
+        own.w = static_cast<int>(std::ceil(bounds->xMax * scale_)) - own.x;
+        own.h = static_cast<int>(std::ceil(bounds->yMax * scale_)) - own.y;
+        if (SDL_IntersectRect(clip, &own, &inner) == SDL_FALSE) {
+            return;
+        }
+        clip = &inner;
+    }
+    for (const auto& child : group.children()) {
+        visit(*child, shown, clip, place);
+    }
+}
+
+Damage::Record Damage::recordOf(const display::Object& object, double alpha, const SDL_Rect* clip,
+                                const display::Placement& place) const {
+    Record r;
+    r.object = &object;
+    r.stamp = object.stamp();
+    r.place = {static_cast<float>(place.a),  static_cast<float>(place.b),
+               static_cast<float>(place.c),  static_cast<float>(place.d),
+               static_cast<float>(place.tx), static_cast<float>(place.ty)};
+    r.alpha = static_cast<float>(alpha);
+    display::Bounds box = localBox(object);
+    double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+    for (auto [lx, ly] : {std::array<double, 2>{box.xMin, box.yMin},
+                          {box.xMax, box.yMin},
+                          {box.xMin, box.yMax},
+                          {box.xMax, box.yMax}}) {
+        auto [cx, cy] = place.map(lx, ly);
+        x0 = std::min(x0, cx), y0 = std::min(y0, cy), x1 = std::max(x1, cx), y1 = std::max(y1, cy);
+    }
+    auto px = [this](double v, bool up) {
+        double p = std::clamp(v * scale_, -1e6, 1e6);
+        return static_cast<int>(up ? std::ceil(p) : std::floor(p));
+    };
+    SDL_Rect own = {px(x0, false), px(y0, false), 0, 0};
+    own.w = px(x1, true) - own.x;
+    own.h = px(y1, true) - own.y;
+    if (SDL_IntersectRect(clip, &own, &r.rect) == SDL_FALSE) {
+        r.rect = {};
+    }
+    return r;
+}
+
+// An object drawn below one it was drawn above last frame was moved in the order: it damages
+// its rectangle, which holds every place where the two meet.
+void Damage::compare(const display::Object& object, const Record& now) {
+    std::size_t order = 0;
+    Record* last = drawn_.find(object, order);
+    if (last == nullptr) {
+        add(now.rect);
+        return;
+    }
+    last->met = true;
+    bool reordered = order < highestOrder_;
+    highestOrder_ = std::max(highestOrder_, order);
+    if (reordered || last->stamp != now.stamp || last->place != now.place ||
+        last->alpha != now.alpha || SDL_RectEquals(&last->rect, &now.rect) == SDL_FALSE) {
+        add(last->rect);
+        add(now.rect);
+    }
+}
+
+void Damage::add(const SDL_Rect& rect) {
+    if (rect.w > 0 && rect.h > 0) {
+        damaged_.push_back(rect);
+    }
+}
+
+// Rectangles that overlap, or whose union costs little more than the two, become their union.
+std::vector<SDL_Rect> Damage::merged() const {
+    std::vector<SDL_Rect> rects = damaged_;
+    for (bool merging = true; merging && rects.size() > 1 && rects.size() <= 4 * kMostRects;) {
+        merging = false;
+        for (std::size_t i = 0; i < rects.size() && !merging; ++i) {
+            for (std::size_t j = i + 1; j < rects.size() && !merging; ++j) {
+                SDL_Rect u = unite(rects[i], rects[j]);
+                if (SDL_HasIntersection(&rects[i], &rects[j]) == SDL_TRUE ||
+                    area(u) <= area(rects[i]) + area(rects[j])) {
+                    rects[i] = u;
+                    rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(j));
+                    merging = true;
+                }
+            }
+        }
+    }
+    long total = 0;
+    for (const auto& r : rects) {
+        total += area(r);
+    }
+    if (rects.size() > kMostRects || static_cast<double>(total) > kWholeShare * area(screen_)) {
+        SDL_Rect all = rects.front();
+        for (const auto& r : rects) {
+            all = unite(all, r);
+        }
+        SDL_Rect onScreen{};
+        SDL_IntersectRect(&all, &screen_, &onScreen);
+        return {onScreen};
+    }
+    return rects;
+}
+
+}  // namespace engine::sdl

@@ -1,0 +1,155 @@
+// Drawing only what changed must leave the frame as drawing all of it would.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/display.hpp"
+#include "engine/sdl/offscreen.hpp"
+#include "engine/testing/harness.hpp"
+
+namespace {
+
+namespace display = engine::display;
+using engine::sdl::OffscreenRenderer;
+using engine::sdl::Rectangle;
+
+// A screen of the kinds of objects there are: a backdrop, overlapping panels, a text, a line and
+// a clipped list whose rows reach past its clip.
+struct Scene {
+    std::shared_ptr<display::Rect> back, left, right;
+    std::shared_ptr<display::Circle> dot;
+    std::shared_ptr<display::Text> label;
+    std::shared_ptr<display::Line> line;
+    std::shared_ptr<display::Group> panel, list;
+
+    Scene() {
+        back = display::newRect(nullptr, 0, 0, 320, 480);
+        back->setFillColor({20, 30, 60, 255});
+        panel = display::newGroup();
+        left = display::newRect(panel.get(), 40, 60, 120, 90);
+        left->setFillColor({200, 40, 40, 255});
+        right = display::newRoundedRect(panel.get(), 100, 100, 120, 90, 12);
+        right->setFillColor({40, 200, 40, 200});
+        right->setStrokeWidth(3);
+        right->setStrokeColor({250, 250, 250, 255});
+        dot = display::newCircle(nullptr, 260, 300, 25);
+        dot->setFillColor({230, 200, 20, 255});
+        label = display::newText(nullptr, "Gold 1200", 160, 30, display::kSystemFontBold, 18);
+        label->setColor({255, 255, 255, 255});
+        line = display::newLine(nullptr, 20, 420, 200, 440);
+        line->setWidth(3);
+        auto clip = display::newGroup();
+        clip->setPosition(20, 250);
+        clip->setClip(180, 120);
+        list = display::newGroup(clip.get());
+        for (int row = 0; row < 6; ++row) {
+            auto r = display::newRect(list.get(), 0, row * 40.0, 200, 36);
+            r->setFillColor({static_cast<std::uint8_t>(60 + row * 30), 80, 160, 255});
+            display::newText(list.get(), "Row " + std::to_string(row), 60, row * 40.0 + 18,
+                             display::kSystemFont, 14);
+        }
+    }
+};
+
+int largestDifference(const engine::sdl::Pixels& a, const engine::sdl::Pixels& b) {
+    int worst = 0;
+    for (std::size_t i = 0; i < a.argb.size(); ++i) {
+        for (int shift = 0; shift < 32; shift += 8) {
+            worst = std::max(worst, std::abs(static_cast<int>((a.argb[i] >> shift) & 0xff) -
+                                             static_cast<int>((b.argb[i] >> shift) & 0xff)));
+        }
+    }
+    return worst;
+}
+
+long areaOf(const std::vector<Rectangle>& rects) {
+    long total = 0;
+    for (const Rectangle& r : rects) {
+        total += static_cast<long>(r.w) * r.h;
+    }
+    return total;
+}
+
+struct Case {
+    const char* what;
+    std::function<void(Scene&)> change;
+};
+
+TEST(Damage, AFrameDrawnFromItsChangesShowsWhatDrawingAllOfItShows) {
+    const std::vector<Case> cases = {
+        {"a text's words", [](Scene& s) { s.label->setText("Gold 99999 and more"); }},
+        {"a text fading", [](Scene& s) { s.label->setAlpha(0.35); }},
+        {"a colour",
+         [](Scene& s) {
+             s.left->setFillColor({10, 10, 250, 255});
+         }},
+        {"a shape moved", [](Scene& s) { s.dot->setX(60); }},
+        {"a shape hidden", [](Scene& s) { s.right->setVisible(false); }},
+        {"a shape removed", [](Scene& s) { s.left->removeSelf(); }},
+        {"a shape added",
+         [](Scene& s) { display::newRect(s.panel.get(), 150, 50, 30, 200)->setFillColor({}); }},
+        {"a shape brought to the front", [](Scene& s) { s.left->toFront(); }},
+        {"a shape sent to the back", [](Scene& s) { s.right->toBack(); }},
+        {"a group moved", [](Scene& s) { s.panel->setPosition(30, -20); }},
+        {"a group faded", [](Scene& s) { s.panel->setAlpha(0.5); }},
+        {"a group turned", [](Scene& s) { s.panel->setRotation(20); }},
+        {"a clipped list scrolled", [](Scene& s) { s.list->setY(-55); }},
+        {"a line grown", [](Scene& s) { s.line->append(300, 380); }},
+        {"a text grown", [](Scene& s) { s.label->setSize(30); }},
+        {"two far apart changes",
+         [](Scene& s) {
+             s.label->setText("Gold 7");
+             s.line->setColor({255, 0, 0, 255});
+         }},
+    };
+    for (const Case& c : cases) {
+        engine::testing::Harness h;
+        Scene scene;
+        OffscreenRenderer changes(h.stage(), 1);
+        EXPECT_EQ(areaOf(changes.drawChanges(h.stage())), 320L * 480) << "the first frame";
+        c.change(scene);
+        EXPECT_GT(areaOf(changes.drawChanges(h.stage())), 0) << c.what;
+        OffscreenRenderer whole(h.stage(), 1);
+        whole.draw(h.stage());
+        EXPECT_LE(largestDifference(changes.drawnPixels(), whole.drawnPixels()), 2) << c.what;
+    }
+}
+
+TEST(Damage, OnlyTheChangedBoxIsDrawnAndAnUnchangedFrameNotAtAll) {
+    engine::testing::Harness h;
+    Scene scene;
+    OffscreenRenderer changes(h.stage(), 1);
+    changes.drawChanges(h.stage());
+    EXPECT_TRUE(changes.drawChanges(h.stage()).empty()) << "nothing changed";
+    scene.label->setAlpha(0.5);
+    auto drawn = changes.drawChanges(h.stage());
+    ASSERT_EQ(drawn.size(), 1U);
+    EXPECT_LE(areaOf(drawn),
+              2 * static_cast<long>((scene.label->width() + 4) * (scene.label->height() + 4)));
+    // A change out of sight, in the list's rows beyond its clip, draws nothing.
+    std::static_pointer_cast<display::Rect>(scene.list->child(10))->setFillColor({1, 2, 3, 255});
+    EXPECT_TRUE(changes.drawChanges(h.stage()).empty());
+}
+
+TEST(Damage, AnObjectInTheFreedPlaceOfAnotherIsStillDrawn) {
+    engine::testing::Harness h;
+    Scene scene;
+    OffscreenRenderer changes(h.stage(), 1);
+    changes.drawChanges(h.stage());
+    // The new rectangle may take the memory of the old one, at the same place and size.
+    scene.dot->removeSelf();
+    scene.dot.reset();
+    auto again = display::newCircle(nullptr, 260, 300, 25);
+    again->setFillColor({10, 240, 240, 255});
+    changes.drawChanges(h.stage());
+    OffscreenRenderer whole(h.stage(), 1);
+    whole.draw(h.stage());
+    EXPECT_LE(largestDifference(changes.drawnPixels(), whole.drawnPixels()), 2);
+}
+
+}  // namespace
