@@ -1,5 +1,7 @@
 #include "engine/sdl/canvas.hpp"
 
+#include <SDL_syswm.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -32,6 +34,39 @@ bool drawnInSoftware(const std::string& glName) {
     return name.find("llvmpipe") != std::string::npos ||
            name.find("softpipe") != std::string::npos || name.find("swrast") != std::string::npos;
 }
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+// GLX_MESA_copy_sub_buffer: a rectangle of the back buffer shown without swapping buffers, so
+// the back buffer keeps the last frame and a frame sends only what changed to the display.
+std::function<void(const SDL_Rect&, int)> subBufferCopy(SDL_Window* window) {
+    SDL_SysWMinfo wm;
+    SDL_VERSION(&wm.version);
+    if (SDL_GetWindowWMInfo(window, &wm) != SDL_TRUE || wm.subsystem != SDL_SYSWM_X11) {
+        return nullptr;
+    }
+    using Extensions = const char* (*)(Display*, int);
+    using Copy = void (*)(Display*, ::Window, int, int, int, int);
+    auto extensions =
+        reinterpret_cast<Extensions>(SDL_GL_GetProcAddress("glXQueryExtensionsString"));
+    const char* names = extensions != nullptr ? extensions(wm.info.x11.display, 0) : nullptr;
+    auto copy = reinterpret_cast<Copy>(SDL_GL_GetProcAddress("glXCopySubBufferMESA"));
+    if (names == nullptr ||
+        std::string(names).find("GLX_MESA_copy_sub_buffer") == std::string::npos ||
+        copy == nullptr) {
+        return nullptr;
+    }
+    Display* display = wm.info.x11.display;
+    ::Window drawable = wm.info.x11.window;
+    // GL counts rows from the bottom of the window.
+    return [display, drawable, copy](const SDL_Rect& r, int windowHeight) {
+        copy(display, drawable, r.x, windowHeight - r.y - r.h, r.w, r.h);
+    };
+}
+#else
+std::function<void(const SDL_Rect&, int)> subBufferCopy(SDL_Window*) {
+    return nullptr;
+}
+#endif
 
 // An accelerated renderer, or null when the machine has none worth taking.
 SDL_Renderer* acceleratedRenderer(SDL_Window* window, Drawing asked) {
@@ -77,6 +112,9 @@ std::unique_ptr<Canvas> Canvas::open(SDL_Window* window, Drawing asked, int widt
         return nullptr;
     }
     std::unique_ptr<Canvas> canvas(new Canvas(window, sdl, drawing, width, height, pixelsPerUnit));
+    if (drawing == Drawing::Accelerated && !glRendererName(sdl).empty()) {
+        canvas->copyToFront_ = subBufferCopy(window);
+    }
     if (!canvas->attach()) {
         std::fprintf(stderr, "cannot draw in the window: %s\n", SDL_GetError());
         return nullptr;
@@ -109,16 +147,22 @@ bool Canvas::attach() {
     if (frame_ != nullptr) {
         SDL_DestroyTexture(frame_);
     }
-    frame_ = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width_,
-                               height_);
+    frame_ = nullptr;
     // The window's target keeps the content's shape; the frame's has its own size.
     if (drawing_ == Drawing::Accelerated) {
         SDL_RenderSetLogicalSize(sdl_, width_, height_);
     }
-    if (frame_ == nullptr || SDL_SetRenderTarget(sdl_, frame_) != 0) {
-        return false;
-    }
     showAll_ = true;
+    if (copyToFront_) {
+        SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
+        SDL_RenderClear(sdl_);
+    } else {
+        frame_ = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width_,
+                                   height_);
+        if (frame_ == nullptr || SDL_SetRenderTarget(sdl_, frame_) != 0) {
+            return false;
+        }
+    }
     renderer_ = std::make_unique<Renderer>(sdl_, pixelsPerUnit_);
     renderer_->setTarget(frame_);
     return true;
@@ -138,10 +182,31 @@ long Canvas::frame(const display::Stage& stage) {
     }
     if (drawing_ == Drawing::Software) {
         showSoftware(rects);
+    } else if (copyToFront_) {
+        showSubBuffers(rects);
     } else {
         showAccelerated();
     }
     return pixels;
+}
+
+std::vector<SDL_Rect> Canvas::inWindow(const std::vector<SDL_Rect>& rects, int width,
+                                       int height) const {
+    double scale =
+        std::min(static_cast<double>(width) / width_, static_cast<double>(height) / height_);
+    double left = (width - width_ * scale) / 2, top = (height - height_ * scale) / 2;
+    auto at = [&](int v, double offset, bool up) {
+        double p = offset + v * scale;
+        return static_cast<int>(up ? std::ceil(p) : std::floor(p));
+    };
+    std::vector<SDL_Rect> out;
+    for (const SDL_Rect& r : rects) {
+        SDL_Rect to = {at(r.x, left, false), at(r.y, top, false), 0, 0};
+        to.w = at(r.x + r.w, left, true) - to.x;
+        to.h = at(r.y + r.h, top, true) - to.y;
+        out.push_back(to);
+    }
+    return out;
 }
 
 // The changed rectangles copied to the window's pixels, scaled to the window, and only they
@@ -151,21 +216,10 @@ void Canvas::showSoftware(const std::vector<SDL_Rect>& rects) {
     if (surface == nullptr) {
         return;
     }
-    double scale = std::min(static_cast<double>(surface->w) / width_,
-                            static_cast<double>(surface->h) / height_);
-    double left = (surface->w - width_ * scale) / 2, top = (surface->h - height_ * scale) / 2;
-    auto at = [&](int v, double offset, bool up) {
-        double p = offset + v * scale;
-        return static_cast<int>(up ? std::ceil(p) : std::floor(p));
-    };
-    std::vector<SDL_Rect> shown;
+    std::vector<SDL_Rect> shown = inWindow(rects, surface->w, surface->h);
     SDL_SetRenderTarget(sdl_, nullptr);
-    for (const SDL_Rect& r : rects) {
-        SDL_Rect to = {at(r.x, left, false), at(r.y, top, false), 0, 0};
-        to.w = at(r.x + r.w, left, true) - to.x;
-        to.h = at(r.y + r.h, top, true) - to.y;
-        SDL_RenderCopy(sdl_, frame_, &r, &to);
-        shown.push_back(to);
+    for (std::size_t i = 0; i < rects.size(); ++i) {
+        SDL_RenderCopy(sdl_, frame_, &rects[i], &shown[i]);
     }
     SDL_RenderFlush(sdl_);
     SDL_SetRenderTarget(sdl_, frame_);
@@ -173,6 +227,18 @@ void Canvas::showSoftware(const std::vector<SDL_Rect>& rects) {
         SDL_UpdateWindowSurface(window_);
     } else {
         SDL_UpdateWindowSurfaceRects(window_, shown.data(), static_cast<int>(shown.size()));
+    }
+    showAll_ = false;
+}
+
+void Canvas::showSubBuffers(const std::vector<SDL_Rect>& rects) {
+    SDL_RenderFlush(sdl_);
+    int width = 0, height = 0;
+    SDL_GL_GetDrawableSize(window_, &width, &height);
+    std::vector<SDL_Rect> shown =
+        showAll_ ? std::vector<SDL_Rect>{{0, 0, width, height}} : inWindow(rects, width, height);
+    for (const SDL_Rect& r : shown) {
+        copyToFront_(r, height);
     }
     showAll_ = false;
 }
@@ -188,6 +254,13 @@ void Canvas::showAccelerated() {
 
 // A resized window has new pixels, which the software renderer must draw on afresh.
 void Canvas::lost() {
+    if (copyToFront_) {
+        renderer_->forgetFrame();
+        SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
+        SDL_RenderClear(sdl_);
+        showAll_ = true;
+        return;
+    }
     if (drawing_ == Drawing::Software) {
         renderer_.reset();
         SDL_DestroyTexture(frame_);
@@ -210,6 +283,9 @@ void Canvas::reshow() {
     }
     if (drawing_ == Drawing::Software) {
         SDL_UpdateWindowSurface(window_);
+    } else if (copyToFront_) {
+        showAll_ = true;
+        showSubBuffers({});
     } else {
         showAccelerated();
     }

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,7 +47,10 @@ class Canvas {
     Canvas(SDL_Window* window, SDL_Renderer* sdl, Drawing drawing, int width, int height,
            double pixelsPerUnit);
     bool attach();
+    // The content's rectangles where they are in the window's pixels (width x height).
+    std::vector<SDL_Rect> inWindow(const std::vector<SDL_Rect>& rects, int width, int height) const;
     void showSoftware(const std::vector<SDL_Rect>& rects);
+    void showSubBuffers(const std::vector<SDL_Rect>& rects);
     void showAccelerated();
 
     SDL_Window* window_;
@@ -54,6 +58,9 @@ class Canvas {
     Drawing drawing_;
     int width_, height_;
     double pixelsPerUnit_;
+    // Where the GL shows a rectangle of its back buffer (row counted from the window's top, the
+    // window's height); then the back buffer is the frame and there is no frame texture.
+    std::function<void(const SDL_Rect&, int)> copyToFront_;
     SDL_Texture* frame_ = nullptr;
     std::unique_ptr<Renderer> renderer_;
     // The whole window is sent to the display with the next frame (its bars too).

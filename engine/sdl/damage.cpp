@@ -70,9 +70,18 @@ std::vector<SDL_Rect> Damage::update(const display::Stage& stage) {
 }
 
 bool Damage::meets(const display::Object& object, const SDL_Rect& rect) {
-    std::size_t at = 0;
-    const Record* record = drawn_.find(object, at);
+    const Record* record = drawn_.findAhead(object);
     return record == nullptr || SDL_HasIntersection(&record->rect, &rect) == SDL_TRUE;
+}
+
+Damage::Record* Damage::Frame::findAhead(const display::Object& object) {
+    for (std::size_t i = cursor_; i < records.size(); ++i) {
+        if (records[i].object == &object) {
+            cursor_ = i + 1;
+            return &records[i];
+        }
+    }
+    return nullptr;
 }
 
 Damage::Record* Damage::Frame::find(const display::Object& object, std::size_t& at) {

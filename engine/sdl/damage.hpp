@@ -24,9 +24,11 @@ class Damage {
     std::vector<SDL_Rect> update(const display::Stage& stage);
     // The next update draws the whole screen (the frame it drew on was lost).
     void forget() { drawn_.clear(); }
-    // Whether the object was drawn this frame where it meets the rectangle; objects the last
-    // update did not see (inside a drawing of their group) count as meeting it.
+    // Whether the object was drawn this frame where it meets the rectangle. Asked in drawing
+    // order from the frame's first object on after rewind(); objects the last update did not see
+    // count as meeting it.
     bool meets(const display::Object& object, const SDL_Rect& rect);
+    void rewind() { drawn_.rewind(); }
 
   private:
     struct Record {
@@ -44,6 +46,9 @@ class Damage {
       public:
         std::vector<Record> records;
         Record* find(const display::Object& object, std::size_t& at);
+        // For objects asked in order, some left out: looked for from the last one found on.
+        Record* findAhead(const display::Object& object);
+        void rewind() { cursor_ = 0; }
         void clear();
 
       private:

@@ -169,6 +169,7 @@ std::vector<SDL_Rect> Renderer::drawChanges(const display::Stage& stage) {
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderFillRect(renderer_, &rect);
         redrawn_ = &rect;
+        damage_.rewind();
         drawObject(stage, 1.0);
     }
     redrawn_ = nullptr;
