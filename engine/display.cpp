@@ -172,6 +172,25 @@ std::array<double, 2> Object::localToContent(double lx, double ly) const {
     return {px, py};
 }
 
+void Object::beginMove(std::optional<Bounds> span) {
+    if (movers_ == 0) {
+        moveSpan_ = span;
+    } else if (moveSpan_ && span) {
+        moveSpan_ =
+            Bounds{std::min(moveSpan_->xMin, span->xMin), std::min(moveSpan_->yMin, span->yMin),
+                   std::max(moveSpan_->xMax, span->xMax), std::max(moveSpan_->yMax, span->yMax)};
+    } else {
+        moveSpan_.reset();
+    }
+    ++movers_;
+}
+
+void Object::endMove() {
+    if (movers_ > 0 && --movers_ == 0) {
+        moveSpan_.reset();
+    }
+}
+
 Placement Object::placement() const {
     auto a = anchorPoint();
     double cos = 1, sin = 0;

@@ -156,12 +156,11 @@ class Object : public std::enable_shared_from_this<Object> {
     unsigned long stamp() const { return stamp_; }
     // Held while a tween moves the object and changes nothing else of it.
     bool moving() const { return movers_ > 0; }
-    void beginMove() { ++movers_; }
-    void endMove() {
-        if (movers_ > 0) {
-            --movers_;
-        }
-    }
+    // span: the box of the places (x, y) the move takes the object through, where known.
+    void beginMove(std::optional<Bounds> span = std::nullopt);
+    void endMove();
+    // Every place the moves under way take the object through; none when one of them is unknown.
+    const std::optional<Bounds>& moveSpan() const { return moveSpan_; }
 
   protected:
     explicit Object(Kind kind);
@@ -188,6 +187,7 @@ class Object : public std::enable_shared_from_this<Object> {
     unsigned long revision_ = 0;
     unsigned long stamp_;
     int movers_ = 0;
+    std::optional<Bounds> moveSpan_;
     nlohmann::json data_ = nlohmann::json::object();
     std::vector<std::pair<std::string, std::weak_ptr<Object>>> refs_;
     struct ListenerEntry {

@@ -80,6 +80,7 @@ std::array<std::optional<double>, PropCount> targets(const Params& p) {
 struct TweenState {
     display::Handle<> object;
     Params params;
+    double createdMs = 0;
     double startMs;
     bool started = false;
     bool done = false;
@@ -104,6 +105,15 @@ bool onlyMoves(const Params& p) {
     return (p.x || p.y) && !p.alpha && !p.xScale && !p.yScale && !p.rotation;
 }
 
+// The box of the places a move goes through: from where the tween begins to where it ends.
+display::Bounds moveSpan(const display::Object& o, const TweenState& t) {
+    auto at = [&](const std::array<std::optional<double>, PropCount>& values, int p) {
+        return values[p].value_or(get(o, p));
+    };
+    double x0 = at(t.begin, X), x1 = at(t.end, X), y0 = at(t.begin, Y), y1 = at(t.end, Y);
+    return {std::min(x0, x1), std::min(y0, y1), std::max(x0, x1), std::max(y0, y1)};
+}
+
 }  // namespace
 
 TransitionHandle Tweener::add(const display::ObjectPtr& object, Params params, bool from) {
@@ -112,7 +122,8 @@ TransitionHandle Tweener::add(const display::ObjectPtr& object, Params params, b
     }
     auto t = std::make_shared<TweenState>();
     t->object = object;
-    t->startMs = clock_.nowMs() + std::max(params.delay, 0.0);
+    t->createdMs = clock_.nowMs();
+    t->startMs = t->createdMs + std::max(params.delay, 0.0);
     auto given = targets(params);
     if (from) {
         // The given values show at once; the tween runs back to the object's own.
@@ -129,7 +140,7 @@ TransitionHandle Tweener::add(const display::ObjectPtr& object, Params params, b
     }
     t->moves = onlyMoves(params);
     if (t->moves) {
-        object->beginMove();
+        object->beginMove(moveSpan(*object, *t));
     }
     t->params = std::move(params);
     TransitionHandle handle = t;
@@ -185,6 +196,15 @@ void Tweener::update(double nowMs) {
                 auto done = std::move(t->params.onComplete);
                 guarded([&] { done(*object); });
             }
+        }
+    }
+}
+
+void Tweener::startMadeSinceAt(double sinceMs, double nowMs) {
+    for (auto& t : tweens_) {
+        if (t->createdMs >= sinceMs && t->createdMs < nowMs) {
+            t->startMs += nowMs - t->createdMs;
+            t->createdMs = nowMs;
         }
     }
 }

@@ -40,6 +40,9 @@ class Tweener {
     void update(double nowMs);
     // Tweens registered and not yet finished, those still in their delay included.
     std::size_t running() const { return tweens_.size(); }
+    // Tweens made since sinceMs start counting at nowMs instead: a frame that took long to build
+    // what they move does not cut into them.
+    void startMadeSinceAt(double sinceMs, double nowMs);
     // True when a tween moves at nowMs; one still in its delay does not.
     bool animating(double nowMs) const;
     // Clock time at which the next delayed tween starts, or a negative number when none waits.

@@ -312,25 +312,28 @@ int runWindow(Runtime& runtime, const LoopOptions& options) {
     bool running = true;
     display::markDirty();
     while (running) {
-        double turnStart = cpuMs();
+        double turnCpu = cpuMs(), turnClock = runtime.clock().nowMs();
         SDL_Event e;
         while (SDL_PollEvent(&e) != 0) {
             windowEvent(e, canvas);
             handleEvent(e, ppu, running, options);
         }
+        // The input script acts where window input does, ahead of the turn's update.
+        LoopOptions::Turn input = options.onTurn ? options.onTurn() : LoopOptions::Turn{};
+        if (input.exitStatus) {
+            return *input.exitStatus;
+        }
         runtime.update();
         if (display::dirty()) {
             display::clearDirty();
             if (long pixels = canvas.frame(runtime.stage()); pixels > 0) {
-                log.frame(runtime.clock().nowMs(), cpuMs() - turnStart, pixels);
+                log.frame(runtime.clock().nowMs(), cpuMs() - turnCpu, pixels);
             }
-        }
-        double wait = 0;
-        if (auto status = planTurn(runtime, options, wait)) {
-            return *status;
+            // A slide starts once the frame that built and captured its pages is on show.
+            runtime.tweens().startMadeSinceAt(turnClock, runtime.clock().nowMs());
         }
         if (running) {
-            sleepOnEvents(runtime, watch, wait);
+            sleepOnEvents(runtime, watch, std::min(waitMs(runtime), input.waitMs));
         }
     }
     return 0;

@@ -160,8 +160,10 @@ void Renderer::draw(const display::Stage& stage) {
 std::vector<SDL_Rect> Renderer::drawChanges(const display::Stage& stage) {
     screen_ = {0, 0, static_cast<int>(std::lround(stage.contentWidth() * scale_)),
                static_cast<int>(std::lround(stage.contentHeight() * scale_))};
+    prepareLayers(stage);
     std::vector<SDL_Rect> rects = damage_.update(stage);
     if (rects.empty()) {
+        dropUnusedLayers();
         return rects;
     }
     for (const SDL_Rect& rect : rects) {
@@ -186,9 +188,11 @@ SDL_FPoint Renderer::toPixels(const display::Object& object, double lx, double l
 }
 
 // A group that a tween only moves is drawn once into a texture, which then moves instead of the
-// group being drawn again every frame. False when the group is to be drawn directly.
+// group being drawn again every frame, and stays while the group rests unchanged. False when the
+// group is to be drawn directly.
 bool Renderer::drawLayer(const display::Group& group) {
-    if (!group.moving() || capturing_ || group.clipBounds() || !movesOnly(group)) {
+    if (capturing_ || group.clipBounds() || !movesOnly(group) ||
+        (!group.moving() && !freshLayer(group))) {
         return false;
     }
     SDL_FPoint origin = toPixels(group, 0, 0);
@@ -211,6 +215,15 @@ bool Renderer::drawLayer(const display::Group& group) {
                    layer.source.w, layer.source.h};
     SDL_RenderCopy(renderer_, layer.texture.get(), &layer.source, &at);
     return true;
+}
+
+// A group that has stopped with its contents as they were drawn while it moved: the drawing
+// still holds, which spares the frame where it comes to rest drawing all of it again.
+bool Renderer::freshLayer(const display::Group& group) const {
+    auto found = layers_.find(&group);
+    return found != layers_.end() && found->second.texture && !found->second.changing &&
+           found->second.object.lock().get() == &group &&
+           found->second.revision == group.revision();
 }
 
 Renderer::Layer& Renderer::layerFor(const display::Group& group, SDL_FPoint origin) {
@@ -236,11 +249,49 @@ Renderer::Layer& Renderer::layerFor(const display::Group& group, SDL_FPoint orig
     return layer;
 }
 
-// The layer holds what the screen can show while the group moves up to a screen's length
-// either way.
+// What the screen can show of the group along its move, in pixels about the group's origin at
+// (x, y): the screen as the group sees it at either end of the move and on the way between. A
+// move of unknown extent reaches up to a screen's length either way.
+SDL_Rect Renderer::moveReach(const display::Group& group, int x, int y) const {
+    const auto& span = group.moveSpan();
+    if (!span) {
+        return {-screen_.w - x, -screen_.h - y, 3 * screen_.w, 3 * screen_.h};
+    }
+    auto shift = [this](double to, double from, bool up) {
+        double p = (to - from) * scale_;
+        return static_cast<int>(up ? std::ceil(p) : std::floor(p));
+    };
+    int left = -x - shift(span->xMax, group.x(), true);
+    int right = -x - shift(span->xMin, group.x(), false) + screen_.w;
+    int top = -y - shift(span->yMax, group.y(), true);
+    int bottom = -y - shift(span->yMin, group.y(), false) + screen_.h;
+    return {left, top, right - left, bottom - top};
+}
+
+// Groups that have begun to move are drawn into their layers before the frame they first show
+// in, even while they are still off the screen.
+void Renderer::prepareLayers(const display::Group& group) {
+    for (const auto& child : group.children()) {
+        if (child->kind() != display::Kind::Group || !child->isVisible() || child->alpha() <= 0) {
+            continue;
+        }
+        const auto& inner = static_cast<const display::Group&>(*child);
+        if (!inner.moving() || inner.clipBounds() || !movesOnly(inner)) {
+            prepareLayers(inner);
+            continue;
+        }
+        SDL_FPoint origin = toPixels(inner, 0, 0);
+        Layer& layer = layerFor(inner, origin);
+        if (!layer.changing && !layer.texture) {
+            capture(inner, layer, origin);
+        }
+    }
+}
+
+// The layer holds what the screen can show while the group moves.
 void Renderer::capture(const display::Group& group, Layer& layer, SDL_FPoint origin) {
     int x = static_cast<int>(std::lround(origin.x)), y = static_cast<int>(std::lround(origin.y));
-    SDL_Rect reach = {-screen_.w - x, -screen_.h - y, 3 * screen_.w, 3 * screen_.h};
+    SDL_Rect reach = moveReach(group, x, y);
     SDL_Rect area{};
     keepSpare(std::move(layer.texture));
     if (!SDL_IntersectRect(&reach, &layer.content, &area)) {

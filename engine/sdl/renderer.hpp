@@ -68,8 +68,11 @@ class Renderer {
         bool changing = false;
     };
     bool drawLayer(const display::Group& group);
+    bool freshLayer(const display::Group& group) const;
     Layer& layerFor(const display::Group& group, SDL_FPoint origin);
     void capture(const display::Group& group, Layer& layer, SDL_FPoint origin);
+    SDL_Rect moveReach(const display::Group& group, int x, int y) const;
+    void prepareLayers(const display::Group& group);
     std::optional<SDL_Rect> backdrop(const display::Group& group, SDL_Rect area);
     void dropUnusedLayers();
     void keepSpare(Texture texture);

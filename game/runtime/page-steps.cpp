@@ -33,9 +33,10 @@ bool isTrue(const nlohmann::json& params, std::string_view key) {
     return isSet(field(params, key));
 }
 
-// The aprons come up in front of the page; null ones were shown at once.
+// The aprons come up in front of the page; null ones were shown at once. Empty ones are left
+// as they are, so the page that slid in is not changed and keeps the drawing it slid in with.
 void showAprons(const std::shared_ptr<display::Group>& aprons) {
-    if (!aprons) {
+    if (!aprons || aprons->numChildren() == 0) {
         return;
     }
     aprons->toFront();
