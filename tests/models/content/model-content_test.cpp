@@ -126,6 +126,9 @@ int copiesMade(const std::function<void()>& action) {
 TEST_F(ContentFetch, OnlyAReplyWithOtherContentThanTheLastCopyIsCopiedAgain) {
     json first = contenttest::catalogue();
     first["server_time"] = kDeviceTime;
+    // Members of that name further in are content; "rules" comes before "server_time".
+    first["rules"] = {{"server_time", 5}};
+    first["trinkle_types"][0]["server_time"] = 5;
     auto fetchAndStore = [&](const json& data) {
         return copiesMade([&] {
             fetch({.text = signedReply({{"success", 1}, {"data", data}})});
@@ -141,13 +144,9 @@ TEST_F(ContentFetch, OnlyAReplyWithOtherContentThanTheLastCopyIsCopiedAgain) {
         {"the same reply", [](json&) {}, 0},
         {"a later server time", [](json& data) { data["server_time"] = kDeviceTime + 60; }, 0},
         {"a row changed", [](json& data) { data["trinkle_types"][0]["name"] = "Compass"; }, 1},
-        {"a row's own server time", [](json& data) { data["trinkle_types"][0]["server_time"] = 5; },
+        {"a row's own server time", [](json& data) { data["trinkle_types"][0]["server_time"] = 6; },
          1},
-        {"a server time deeper down",
-         [](json& data) {
-             data["rules"] = {{"server_time", 5}};
-         },
-         1},
+        {"a server time further in", [](json& data) { data["rules"]["server_time"] = 6; }, 1},
     };
     for (const auto& c : cases) {
         TearDown();
