@@ -1,7 +1,9 @@
-// Copying a content record of 10,000 trinkle types into the content database, against the same
-// rows written by raw SQLite with one prepared statement in one transaction.
+// Copying a content record of 10,000 trinkle types into the content database, with the
+// fingerprint of its reply that tells a start whether to copy, against the same rows written by
+// raw SQLite with one prepared statement in one transaction.
 #include "models/lib-content.hpp"
 #include "models/model-content.hpp"
+#include "protocol/reply.hpp"
 #include "runtime/db-utils.hpp"
 
 #include <benchmark/benchmark.h>
@@ -145,10 +147,14 @@ BENCHMARK(BM_RawSqliteOnePreparedStatement)->Unit(benchmark::kMillisecond);
 void BM_StoreContentFetch(benchmark::State& state) {
     Documents documents;
     GameContent::info = contentRecord(typeRows());
+    GameContent::info["server_time"] = 1767225600;
+    const std::string reply = protocol::replyBody(
+        {{"success", 1}, {"data", GameContent::info}}, 1767225600, "bench-salt");
     for (auto _ : state) {
         state.PauseTiming();
         Documents::removeDatabase();
         state.ResumeTiming();
+        benchmark::DoNotOptimize(GameContent::ReplyFingerprint(reply));
         ContentUtils::StoreContentFetch(nullptr);
     }
     GameContent::info = nullptr;

@@ -4,13 +4,15 @@
 // to its first frame) measured in the same run. Each moment is taken when the binary's script
 // prints its stamp, so the exit that follows is not counted. The chain to home waits on no fixed
 // animation: the router's slides and flashes run after a page is on show. A fourth run, with a
-// sound device open, times the exit that follows its first frame.
+// sound device open, times the exit that follows its first frame. Each figure is the median of
+// the ten runs, so one run disturbed by the machine does not move it.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -99,6 +101,12 @@ double exitWithSound(std::vector<std::string> args) {
     return ms;
 }
 
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
 fs::path script(const fs::path& dir, const std::string& name, const std::string& text) {
     fs::path file = dir / (name + ".txt");
     std::ofstream(file) << text;
@@ -136,11 +144,11 @@ void Startup(benchmark::State& state) {
         state.SkipWithError("the sign-up run did not reach home");
         return;
     }
-    double bare = 0, firstFrame = 0, toHome = 0, exit = 0;
+    std::vector<double> bare, firstFrame, toHome, exit;
     bool ok = true;
-    auto add = [&ok](double& sum, double ms) {
+    auto add = [&ok](std::vector<double>& runs, double ms) {
         ok = ok && ms >= 0;
-        sum += ms;
+        runs.push_back(ms);
     };
     for (auto _ : state) {
         add(bare, timeToStamp({"--headless", "--no-game", "--script", first.string()}, "first"));
@@ -154,13 +162,13 @@ void Startup(benchmark::State& state) {
         state.SkipWithError("a run failed");
         return;
     }
-    double n = static_cast<double>(state.iterations());
-    state.counters["bare_ms"] = bare / n;
-    state.counters["first_frame_ms"] = firstFrame / n;
-    state.counters["home_ms"] = toHome / n;
-    state.counters["exit_with_sound_ms"] = exit / n;
-    state.counters["first_frame_ratio"] = firstFrame / bare;
-    state.counters["home_ratio"] = toHome / bare;
+    const double bareMs = median(bare);
+    state.counters["bare_ms"] = bareMs;
+    state.counters["first_frame_ms"] = median(firstFrame);
+    state.counters["home_ms"] = median(toHome);
+    state.counters["exit_with_sound_ms"] = median(exit);
+    state.counters["first_frame_ratio"] = median(firstFrame) / bareMs;
+    state.counters["home_ratio"] = median(toHome) / bareMs;
 }
 
 BENCHMARK(Startup)->Unit(benchmark::kMillisecond)->Iterations(10);

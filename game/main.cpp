@@ -28,7 +28,7 @@ void resetGameGlobals() {
     user::reset();
     user::resetCreditRetries();
     Chat::load();
-    GameContent::info = nullptr;
+    GameContent::reset();
     device_id.clear();
     notification_token.reset();
     j_mac_address.reset();

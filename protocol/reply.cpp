@@ -117,6 +117,116 @@ CheckedReply decodePayload(std::string_view text) {
     return CheckedReply{ReplyFault::none, std::move(payload)};
 }
 
+// Builds a record as it is read and stops at the first record or list deeper than the cap, so
+// the nesting is counted in the same pass that decodes.
+class CappedDecode {
+  public:
+    using Json = nlohmann::json;
+    explicit CappedDecode(Json& result) : dom_(result, false) {}
+
+    bool null() { return dom_.null(); }
+    bool boolean(bool value) { return dom_.boolean(value); }
+    bool number_integer(Json::number_integer_t value) { return dom_.number_integer(value); }
+    bool number_unsigned(Json::number_unsigned_t value) { return dom_.number_unsigned(value); }
+    bool number_float(Json::number_float_t value, const Json::string_t& text) {
+        return dom_.number_float(value, text);
+    }
+    bool string(Json::string_t& value) { return dom_.string(value); }
+    bool binary(Json::binary_t& value) { return dom_.binary(value); }
+    bool key(Json::string_t& name) { return dom_.key(name); }
+    bool start_object(std::size_t size) {
+        return ++depth_ <= kMaxReplyDepth && dom_.start_object(size);
+    }
+    bool start_array(std::size_t size) {
+        return ++depth_ <= kMaxReplyDepth && dom_.start_array(size);
+    }
+    bool end_object() {
+        --depth_;
+        return dom_.end_object();
+    }
+    bool end_array() {
+        --depth_;
+        return dom_.end_array();
+    }
+    template <class Exception>
+    bool parse_error(std::size_t at, const std::string& token, const Exception& error) {
+        return dom_.parse_error(at, token, error);
+    }
+
+  private:
+    nlohmann::detail::json_sax_dom_parser<Json> dom_;
+    int depth_ = 0;
+};
+
+bool isJsonSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// Whether the text is {"payload": with nothing but white space around it.
+bool plainOpening(std::string_view text) {
+    while (!text.empty() && isJsonSpace(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && isJsonSpace(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text == kPayloadOpening;
+}
+
+// The verdict on the body's members and the signature; the payload text is the slice cut from
+// the body, nothing when none could be cut.
+ReplyFault envelopeFault(std::string_view body, std::optional<std::string_view> payloadText,
+                         std::string_view salt) {
+    Envelope envelope;
+    if (!nlohmann::json::sax_parse(body, &envelope) || !envelope.readable()) {
+        return ReplyFault::notJson;
+    }
+    const auto* payloadMember = envelope.member("payload");
+    if (!envelope.isObject() || payloadMember == nullptr || payloadMember->is_null()) {
+        return ReplyFault::noPayload;
+    }
+    const auto* ts = envelope.member("ts");
+    if (ts == nullptr || !ts->is_number() || !(ts->get<double>() > 0)) {
+        return ReplyFault::tsJacked;
+    }
+    const auto* sig = envelope.member("sig");
+    if (sig == nullptr || sig->is_null()) {
+        return ReplyFault::noSig;
+    }
+    if (!payloadText) {
+        return ReplyFault::payloadNotObject;
+    }
+    if (!sig->is_string() ||
+        replySignature(ts->get<double>(), *payloadText, salt) != sig->get<std::string>()) {
+        return ReplyFault::badSignature;
+    }
+    return ReplyFault::none;
+}
+
+// The check in one pass over the payload, for a body that opens with its payload: when the slice
+// decodes whole, the body is JSON exactly when it is with an empty record in the slice's place,
+// and its members outside the payload are the same. Nothing when the body is of another shape.
+std::optional<CheckedReply> checkOpeningPayload(std::string_view body, std::string_view payloadText,
+                                                std::string_view salt) {
+    const auto start = static_cast<std::size_t>(payloadText.data() - body.data());
+    if (!plainOpening(body.substr(0, start))) {
+        return std::nullopt;
+    }
+    nlohmann::json payload;
+    CappedDecode decode(payload);
+    if (!nlohmann::json::sax_parse(payloadText, &decode)) {
+        return std::nullopt;
+    }
+    std::string envelope(body.substr(0, start));
+    envelope += "{}";
+    envelope += body.substr(start + payloadText.size());
+    ReplyFault fault = envelopeFault(envelope, payloadText, salt);
+    if (fault != ReplyFault::none) {
+        return failed(fault);
+    }
+    return CheckedReply{ReplyFault::none, std::move(payload)};
+}
+
 }  // namespace
 
 std::string_view faultText(ReplyFault fault) {
@@ -189,29 +299,15 @@ std::string replyBody(const nlohmann::json& payload, double ts, std::string_view
 }
 
 CheckedReply checkReply(std::string_view body, std::string_view salt) {
-    Envelope envelope;
-    if (!nlohmann::json::sax_parse(body, &envelope) || !envelope.readable()) {
-        return failed(ReplyFault::notJson);
-    }
-    const auto* payloadMember = envelope.member("payload");
-    if (!envelope.isObject() || payloadMember == nullptr || payloadMember->is_null()) {
-        return failed(ReplyFault::noPayload);
-    }
-    const auto* ts = envelope.member("ts");
-    if (ts == nullptr || !ts->is_number() || !(ts->get<double>() > 0)) {
-        return failed(ReplyFault::tsJacked);
-    }
-    const auto* sig = envelope.member("sig");
-    if (sig == nullptr || sig->is_null()) {
-        return failed(ReplyFault::noSig);
-    }
     auto payloadText = cutPayload(body);
-    if (!payloadText) {
-        return failed(ReplyFault::payloadNotObject);
+    if (payloadText) {
+        if (auto checked = checkOpeningPayload(body, *payloadText, salt)) {
+            return std::move(*checked);
+        }
     }
-    if (!sig->is_string() ||
-        replySignature(ts->get<double>(), *payloadText, salt) != sig->get<std::string>()) {
-        return failed(ReplyFault::badSignature);
+    ReplyFault fault = envelopeFault(body, payloadText, salt);
+    if (fault != ReplyFault::none) {
+        return failed(fault);
     }
     // Decode the verified slice itself: a body with a second "payload" member must not hand the
     // caller a text other than the one the signature covers.

@@ -13,6 +13,7 @@
 #include "engine/media.hpp"
 #include "engine/sdl/fonts.hpp"
 #include "engine/sdl/html_page.hpp"
+#include "engine/text_sizes.hpp"
 
 namespace engine::sdl {
 namespace {
@@ -114,7 +115,8 @@ class SdlMetrics : public media::Metrics {
   public:
     std::array<double, 2> measureText(const std::string& font, double size, const std::string& text,
                                       double wrapWidth) override {
-        return sdl::measureText(font, size, text, wrapWidth);
+        return sizes_.find(font, size, text, wrapWidth,
+                           [&] { return sdl::measureText(font, size, text, wrapWidth); });
     }
     std::array<double, 2> textEnd(const std::string& font, double size, const std::string& text,
                                   double wrapWidth) override {
@@ -124,6 +126,10 @@ class SdlMetrics : public media::Metrics {
     std::optional<std::array<int, 2>> imageSize(const std::string& file) override {
         return cachedImageSize(file);
     }
+
+  private:
+    // Room for the texts of many screens; a text is a few hundred bytes here.
+    media::TextSizes sizes_{4096};
 };
 
 }  // namespace

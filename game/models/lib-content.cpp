@@ -2,7 +2,6 @@
 
 #include "model-content.hpp"
 #include "protocol/number_text.hpp"
-#include "protocol/sha1.hpp"
 #include "runtime/db-utils.hpp"
 #include "runtime/lib-debug.hpp"
 #include "runtime/loose-record.hpp"
@@ -254,17 +253,6 @@ void storeTable(dbBase::Connection& db, const std::string& name, const json& col
     }
 }
 
-// A fingerprint of what the copy writes, kept in the database header (`user_version`) so a start
-// with unchanged content skips the copy. Never 0, which a database that was never written holds.
-long contentFingerprint(const json& described) {
-    std::string text = described.dump();
-    for (const auto& [name, columns] : described.items()) {
-        text += field(GameContent::info, name).dump();
-    }
-    long bits = std::stol(protocol::sha1Hex(text).substr(0, 8), nullptr, 16) & 0x7fffffff;
-    return bits == 0 ? 1 : bits;
-}
-
 long storedFingerprint(dbBase::Connection& db) {
     const json rows = db.execute("PRAGMA user_version");
     return rows.empty() ? 0 : static_cast<long>(num(field(rows[0], "user_version")));
@@ -277,8 +265,10 @@ void storeContent() {
         print("The content record describes no tables to store");
         return;
     }
-    const long fingerprint = contentFingerprint(described);
-    if (storedFingerprint(db) == fingerprint) {
+    // Kept in the database header, so a start with the content of the last copy skips it; a
+    // record that came from no reply (0, as a database never written holds) is always copied.
+    const long fingerprint = GameContent::Fingerprint();
+    if (fingerprint != 0 && storedFingerprint(db) == fingerprint) {
         return;
     }
     dbBase::Transaction transaction(db);

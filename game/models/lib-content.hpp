@@ -13,8 +13,8 @@ namespace ContentUtils {
 // name or type is refused is left out with one console line, as is a row that SQLite refuses;
 // the rest is stored. Text values are stored exactly as sent. A database that cannot be opened or
 // written is set aside and the copy made into a new one; a disk that is full or cannot be written
-// raises the database error, and nothing is set aside. Content the database already holds from
-// an earlier copy (the same tables and rows) is not copied again.
+// raises the database error, and nothing is set aside. A record kept from a reply with the
+// fingerprint of the database's last copy (GameContent::Fingerprint) is not copied again.
 void StoreContentFetch(const std::function<void()>& callback);
 
 }  // namespace ContentUtils

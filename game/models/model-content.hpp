@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <functional>
+#include <string_view>
 
 // The content record: the game's catalogue and rules, fetched once per run.
 namespace GameContent {
@@ -17,6 +18,17 @@ namespace GameContent {
 // used.
 void GetContent(const nlohmann::json& user_info, bool flag, std::function<void()> callback,
                 std::function<void(const nlohmann::json& reply)> onFailure = {});
+
+// The fingerprint of a content reply body: its payload's bytes as the server sent them, less the
+// server time that every reply changes.
+long ReplyFingerprint(std::string_view body);
+
+// The fingerprint of the content reply the record was kept from, the same for replies that differ
+// only in their server time; 0 when the record came from no reply.
+long Fingerprint();
+
+// Forgets the content record and its fingerprint.
+void reset();
 
 // The image step of the loading chain: calls the callback at once and answers true.
 bool UpdateImages(const std::function<void()>& callback);

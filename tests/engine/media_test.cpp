@@ -4,6 +4,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "engine/diagnostics.hpp"
 #include "engine/display.hpp"
@@ -81,6 +82,42 @@ TEST(Media, TextsMeasureTheSameAtEachSizeWhateverSizeCameBefore) {
     for (double size : {20.0, 13.0, 40.0, 40.0, 20.0}) {
         EXPECT_EQ(width(size), size == 20 ? at20 : size == 40 ? at40 : at13) << size;
     }
+}
+
+// The metrics keep the sizes of texts measured before; a text measured again has the size its
+// shaping gives, whichever texts came between.
+TEST(Media, ATextMeasuredAgainHasTheSizeOfAFreshMeasure) {
+    engine::testing::Harness h;
+    struct Case {
+        const char* font;
+        double size;
+        const char* text;
+        double wrapWidth;
+    };
+    const Case cases[] = {
+        {display::kSystemFont, 14, "Trinkles of Drossmoor", 0},
+        {display::kSystemFontBold, 14, "Trinkles of Drossmoor", 0},
+        {display::kSystemFont, 20, "Trinkles of Drossmoor", 0},
+        {display::kSystemFont, 14, "Trinkles of Drossmoor", 60},
+        {"Economica-Regular", 14, "Trinkles of Drossmoor", 0},
+    };
+    auto measure = [](const Case& c) {
+        return engine::media::metrics().measureText(c.font, c.size, c.text, c.wrapWidth);
+    };
+    // Each fresh size from metrics that have measured nothing else.
+    std::vector<std::array<double, 2>> fresh;
+    for (const auto& c : cases) {
+        engine::sdl::installMedia();
+        fresh.push_back(measure(c));
+    }
+    for (int round = 0; round < 2; ++round) {
+        for (std::size_t i = 0; i < std::size(cases); ++i) {
+            const Case& c = cases[i];
+            EXPECT_EQ(measure(c), fresh[i]) << c.font << " " << c.size << " " << c.wrapWidth;
+        }
+    }
+    EXPECT_NE(fresh[0], fresh[1]);
+    EXPECT_NE(fresh[0], fresh[3]);
 }
 
 // Sizes that no font library gives, so a size that reaches the display tree is known to come

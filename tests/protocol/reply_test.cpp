@@ -100,6 +100,51 @@ TEST(CheckReply, BadBodiesGiveClearFaultsAndNeverThrow) {
     }
 }
 
+// Only the body's own members count, and of a repeated one the last; the white space around a
+// body is no part of it.
+TEST(CheckReply, MembersAreReadAtTheTopLevelAndTheLastOfARepeatedOneCounts) {
+    const std::string payload = "{\"success\":1,\"data\":{\"n\":2}}";
+    const std::string good = body(payload, "5");
+    const std::string sig = protocol::sha1Hex("5" + payload + kSalt);
+    auto plus = [&](const std::string& member) {
+        return good.substr(0, good.size() - 1) + "," + member + "}";
+    };
+    struct Case {
+        const char* name;
+        std::string text;
+        ReplyFault fault;
+    };
+    const Case cases[] = {
+        {"white space around", " \n" + good + "\r\n", ReplyFault::none},
+        {"ts only in the payload",
+         "{\"payload\":{\"success\":1,\"ts\":5},\"sig\":\"" +
+             protocol::sha1Hex("5{\"success\":1,\"ts\":5}" + std::string(kSalt)) + "\"}",
+         ReplyFault::tsJacked},
+        {"sig only in the payload", "{\"payload\":{\"success\":1,\"sig\":\"x\"},\"ts\":5}",
+         ReplyFault::noSig},
+        {"ts and sig in an inner record",
+         "{\"payload\":" + payload + ",\"meta\":{\"ts\":5,\"sig\":\"" + sig + "\"}}",
+         ReplyFault::tsJacked},
+        {"a later null payload", plus("\"payload\":null"), ReplyFault::noPayload},
+        {"a later ts of 0", plus("\"ts\":0"), ReplyFault::tsJacked},
+        {"a later ts the sig is not over", plus("\"ts\":6"), ReplyFault::badSignature},
+        {"a later wrong sig", plus("\"sig\":\"" + std::string(40, '0') + "\""),
+         ReplyFault::badSignature},
+        {"a later right sig",
+         "{\"payload\":" + payload + ",\"sig\":\"x\",\"ts\":5,\"sig\":\"" + sig + "\"}",
+         ReplyFault::none},
+        {"members broken after the payload",
+         "{\"payload\":" + payload + ",\"ts\":5,,\"sig\":\"" + sig + "\"}", ReplyFault::notJson},
+    };
+    for (const auto& c : cases) {
+        auto checked = protocol::checkReply(c.text, kSalt);
+        EXPECT_EQ(checked.fault, c.fault) << c.name << ": " << protocol::faultText(checked.fault);
+        EXPECT_EQ(checked.payload,
+                  c.fault == ReplyFault::none ? nlohmann::json::parse(payload) : nlohmann::json())
+            << c.name;
+    }
+}
+
 TEST(CheckReply, NoReadableReplyIsToldApartFromAFailedCheck) {
     EXPECT_TRUE(protocol::unanswered(ReplyFault::notJson));
     EXPECT_TRUE(protocol::unanswered(ReplyFault::noPayload));

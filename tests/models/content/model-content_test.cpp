@@ -10,6 +10,7 @@
 #include "models/model-user/model-user.hpp"
 #include "runtime/db-utils.hpp"
 #include "runtime/general-utils.hpp"
+#include "runtime/lib-debug.hpp"
 #include "runtime/pages.hpp"
 #include "runtime/registry.hpp"
 #include "tests/models/content/catalogue.hpp"
@@ -106,6 +107,71 @@ TEST_F(ContentFetch, ARecordWithoutServerTimeIsKeptWithoutAnOffset) {
     EXPECT_TRUE(GameContent::info.is_object());
     EXPECT_FALSE(GameContent::info.contains("time_offset"));
     EXPECT_EQ(adjusted_os_time(), kDeviceTime);
+}
+
+// Copies of the content into the database: each copy runs in one transaction.
+int copiesMade(const std::function<void()>& action) {
+    debug_sql = true;
+    std::string out = contenttest::printed(action);
+    debug_sql = false;
+    int copies = 0;
+    for (auto at = out.find("BEGIN"); at != std::string::npos; at = out.find("BEGIN", at + 1)) {
+        ++copies;
+    }
+    return copies;
+}
+
+// The database keeps the fingerprint of the reply it was last copied from: the same content is
+// not copied again however late the server sends it, and any other change is.
+TEST_F(ContentFetch, OnlyAReplyWithOtherContentThanTheLastCopyIsCopiedAgain) {
+    json first = contenttest::catalogue();
+    first["server_time"] = kDeviceTime;
+    // Members of that name further in are content; "rules" comes before "server_time".
+    first["rules"] = {{"server_time", 5}};
+    first["trinkle_types"][0]["server_time"] = 5;
+    auto fetchAndStore = [&](const json& data) {
+        return copiesMade([&] {
+            fetch({.text = signedReply({{"success", 1}, {"data", data}})});
+            ContentUtils::StoreContentFetch(nullptr);
+        });
+    };
+    struct Case {
+        const char* what;
+        std::function<void(json&)> change;
+        int copies;
+    };
+    const Case cases[] = {
+        {"the same reply", [](json&) {}, 0},
+        {"a later server time", [](json& data) { data["server_time"] = kDeviceTime + 60; }, 0},
+        {"a row changed", [](json& data) { data["trinkle_types"][0]["name"] = "Compass"; }, 1},
+        {"a row's own server time", [](json& data) { data["trinkle_types"][0]["server_time"] = 6; },
+         1},
+        {"a server time further in", [](json& data) { data["rules"]["server_time"] = 6; }, 1},
+    };
+    for (const auto& c : cases) {
+        TearDown();
+        SetUp();
+        ASSERT_EQ(fetchAndStore(first), 1) << c.what;
+        json later = first;
+        c.change(later);
+        EXPECT_EQ(fetchAndStore(later), c.copies) << c.what;
+        EXPECT_EQ((*GameTrinkletype::GetById(1001))["name"], later["trinkle_types"][0]["name"])
+            << c.what;
+    }
+}
+
+// A database written by a version that fingerprinted the tables' dump holds a fingerprint above 0,
+// which no reply gives: its copy is made again.
+TEST_F(ContentFetch, ADatabaseFingerprintedByAnEarlierVersionIsCopiedAgain) {
+    const std::string reply = signedReply({{"success", 1}, {"data", contenttest::catalogue()}});
+    fetch({.text = reply});
+    ContentUtils::StoreContentFetch(nullptr);
+    dbBase(json{{"db", "content"}}).query("PRAGMA user_version = 1234567");
+    EXPECT_EQ(copiesMade([&] {
+                  fetch({.text = reply});
+                  ContentUtils::StoreContentFetch(nullptr);
+              }),
+              1);
 }
 
 TEST(GameContentImages, TheImageStepCallsBackAtOnce) {
