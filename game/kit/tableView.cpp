@@ -1,5 +1,6 @@
 #include "kit/tableView.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -21,6 +22,30 @@ constexpr double kTapSlop = 10;      // units a press may move on the list's axi
 constexpr double kStopSpeed = 0.01;  // units per ms below which coasting ends
 constexpr double kDecay = 0.9;       // speed kept per frame of 1/60 s
 constexpr double kSpringMs = 400;
+constexpr double kReachScreens = 2;  // how far beyond the view lazy rows are made
+
+// Makes its rows in order, as far down as a list needs them.
+class LazyRows : public display::Group {
+  public:
+    LazyRows(std::size_t count, double height, RowMaker make)
+        : count_(count), height_(height), make_(std::move(make)) {}
+    // Makes the rows that start above bottom, in the group's own coordinates.
+    void reach(double bottom) {
+        while (made_ < count_ && static_cast<double>(made_) * height_ < bottom) {
+            auto row = make_(made_);
+            if (row) {
+                row->setPosition(0, static_cast<double>(made_) * height_);
+                insert(row);
+            }
+            ++made_;
+        }
+    }
+
+  private:
+    std::size_t count_, made_ = 0;
+    double height_;
+    RowMaker make_;
+};
 
 struct DragState {
     display::Handle<List> active;
@@ -35,6 +60,7 @@ struct DragState {
     double lastTime = 0;  // the last coasting frame
     std::optional<double> trackTime, trackPos;
     int trackListener = 0, coastListener = 0;
+    std::vector<display::Handle<LazyRows>> lazy;
 };
 
 DragState& state() {
@@ -46,11 +72,23 @@ double position(const List& list) {
     return list.horizontal_scroll ? list.x() : list.y();
 }
 
+// Makes the lazy rows that the view, ahead units further down, comes near.
+void reachRows(double ahead = 0) {
+    auto& s = state();
+    std::erase_if(s.lazy, [](const display::Handle<LazyRows>& rows) { return !rows.alive(); });
+    for (const auto& handle : s.lazy) {
+        if (auto rows = handle.lock()) {
+            rows->reach(rows->contentToLocal(0, s.screenH * (1 + kReachScreens) + ahead)[1]);
+        }
+    }
+}
+
 void place(List& list, double value) {
     if (list.horizontal_scroll) {
         list.setX(value);
     } else {
         list.setY(value);
+        reachRows();
     }
 }
 
@@ -95,6 +133,9 @@ void tweenTo(List& list, double target, double time) {
     }
     params.time = time;
     params.easing = transition::Easing::OutQuad;
+    if (!list.horizontal_scroll) {
+        reachRows(std::max(0.0, list.y() - target));
+    }
     list.tween = transition::to(list.shared_from_this(), params);
 }
 
@@ -304,6 +345,18 @@ std::shared_ptr<List> newList(ListViewOptions options) {
     place(*list, options.top);
     makeActive(list);
     return list;
+}
+
+std::shared_ptr<display::Group> lazyRows(std::size_t count, double height, RowMaker make) {
+    if (!state().initialised) {
+        init();
+    }
+    auto rows = std::make_shared<LazyRows>(count, height, std::move(make));
+    display::stage().insert(rows);
+    // Until it is placed, the group's top is taken for the screen's.
+    rows->reach(state().screenH * (1 + kReachScreens));
+    state().lazy.push_back(rows);
+    return rows;
 }
 
 void reset() {

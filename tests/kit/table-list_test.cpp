@@ -156,4 +156,84 @@ TEST(TableList, BuildingAndRemovingListsKeepsTheGroupCountFlat) {
     EXPECT_EQ(liveGroups(), before);
 }
 
+// A page's content holding a lazy column of 1,000 rows 40 high, in a list as the framed pages
+// put it; each row's tap records the row's index.
+struct LazyPage {
+    std::shared_ptr<display::Group> group;
+    std::shared_ptr<tableView::List> list;
+    std::shared_ptr<display::Group> rows;
+    std::vector<std::size_t> made, tapped;
+};
+
+std::unique_ptr<LazyPage> lazyPage() {
+    auto page = std::make_unique<LazyPage>();
+    auto content = display::newGroup();
+    display::newRect(content.get(), 0, 0, 300, 40 * 1000 + 100);  // the panel behind the rows
+    page->rows = tableView::lazyRows(1000, 40, [p = page.get()](std::size_t i) {
+        p->made.push_back(i);
+        auto row = display::newGroup();
+        display::newRect(row.get(), 0, 0, 300, 38)
+            ->addEventListener("tap", [p, i](const display::TouchEvent&) {
+                p->tapped.push_back(i);
+                return true;
+            });
+        return row;
+    });
+    page->rows->setPosition(0, 50);
+    content->insert(page->rows);
+    page->group = tableList({{{"content", content}}}, {.padding = 0, .top = 0});
+    page->list = std::static_pointer_cast<tableView::List>(page->group->child(0));
+    return page;
+}
+
+// The row whose band covers the screen's y, with the list where it is.
+std::size_t rowAt(const LazyPage& page, double y) {
+    return static_cast<std::size_t>((y - page.list->y() - 50) / 40);
+}
+
+TEST(TableList, LazyRowsAreMadeInOrderAsTheListComesNearThemAndAnswerTaps) {
+    engine::testing::Harness h;
+    resetGameGlobals();
+    auto page = lazyPage();
+    const std::size_t first = page->made.size();
+    EXPECT_GT(first * 40, 480u) << "the first screen is made at once";
+    EXPECT_LT(first, 100u) << "but not the whole list";
+
+    // Moved at once and by a tween: the rows then in view are there to tap.
+    page->list->scrollTo(-20000, 0);
+    h.tapAt(100, 201);
+    page->list->scrollTo(-30000, 400);
+    h.advance(500);
+    h.tapAt(100, 201);
+    EXPECT_EQ(page->tapped, (std::vector<std::size_t>{503, 753}));
+
+    // A drag makes the rows it brings up from below the screen.
+    h.touch(Phase::Began, 100, 400);
+    h.advance(17);
+    h.touch(Phase::Moved, 100, 100);
+    h.advance(17);
+    EXPECT_LT(page->list->y(), -30200);
+    EXPECT_GT(page->made.size(), rowAt(*page, 480));
+    h.touch(Phase::Ended, 100, 100);
+
+    // Made once each, in order, and drawn in that order at their places.
+    for (std::size_t i = 0; i < page->made.size(); ++i) {
+        ASSERT_EQ(page->made[i], i);
+        ASSERT_DOUBLE_EQ(page->rows->child(i)->y(), 40.0 * static_cast<double>(i));
+    }
+    EXPECT_LT(page->made.size(), 1000u);
+}
+
+TEST(TableList, RemovedLazyRowsAreNeverMadeAgain) {
+    engine::testing::Harness h;
+    resetGameGlobals();
+    auto gone = lazyPage();
+    const std::size_t made = gone->made.size();
+    gone->group->removeSelf();
+    auto other = lazyPage();
+    other->list->scrollTo(-20000, 0);
+    EXPECT_EQ(gone->made.size(), made);
+    EXPECT_GT(other->made.size(), 500u);
+}
+
 }  // namespace
