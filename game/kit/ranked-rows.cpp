@@ -49,16 +49,18 @@ void AddPlayerRows(display::Group& content, double& y,
         if (options.striped && rank % 2 == 0) {
             AddRowStripe(content, y);
         }
+        // The taps share one copy of the record as sent; the row keeps nothing else of it.
+        auto sent = std::make_shared<const json>(entry.sent.record);
         GameUtils::UserRowOptions row{
             .rank = rank,
             .button = "attack",
             .hide_button = !attack,
-            .row_tap = [entry, mode = options.mode](const display::TouchEvent&) {
-                OpenOpponent(entry, mode);
+            .row_tap = [sent, mode = options.mode](const display::TouchEvent&) {
+                OpenOpponent(*sent, mode);
                 return true;
             }};
         if (attack) {
-            row.tap = [sent = entry.sent.record](const display::TouchEvent&) { user::fight(sent); };
+            row.tap = [sent](const display::TouchEvent&) { user::fight(*sent); };
         }
         auto built = GameUtils::GetUserRow(entry, row);
         built->setPosition(0, y);
