@@ -24,25 +24,39 @@ constexpr double kDecay = 0.9;       // speed kept per frame of 1/60 s
 constexpr double kSpringMs = 400;
 constexpr double kReachScreens = 2;  // how far beyond the view lazy rows are made
 
-// Makes its rows in order, as far down as a list needs them.
+// Makes its rows where a list needs them, each drawn after the rows above it.
 class LazyRows : public display::Group {
   public:
     LazyRows(std::size_t count, double height, RowMaker make)
-        : count_(count), height_(height), make_(std::move(make)) {}
-    // Makes the rows that start above bottom, in the group's own coordinates.
-    void reach(double bottom) {
-        while (made_ < count_ && static_cast<double>(made_) * height_ < bottom) {
-            auto row = make_(made_);
-            if (row) {
-                row->setPosition(0, static_cast<double>(made_) * height_);
-                insert(row);
+        : made_(count, false), shown_(count, false), height_(height), make_(std::move(make)) {}
+    // Makes the rows that reach between top and bottom, in the group's own coordinates; rows
+    // without a height all sit at the top, so all are made.
+    void reach(double top, double bottom) {
+        const bool flat = height_ <= 0;
+        const std::size_t first = flat ? 0 : rowAt(top);
+        const std::size_t last = flat ? made_.size() : std::min(made_.size(), rowAt(bottom) + 1);
+        auto at = static_cast<std::size_t>(
+            std::count(shown_.begin(), shown_.begin() + static_cast<std::ptrdiff_t>(first), true));
+        for (std::size_t i = first; i < last; ++i) {
+            if (!made_[i]) {
+                made_[i] = true;
+                if (auto row = make_(i)) {
+                    row->setPosition(0, static_cast<double>(i) * height_);
+                    insert(at, row);
+                    shown_[i] = true;
+                }
             }
-            ++made_;
+            at += shown_[i] ? 1 : 0;
         }
     }
 
   private:
-    std::size_t count_, made_ = 0;
+    std::size_t rowAt(double y) const {
+        return static_cast<std::size_t>(
+            std::clamp(y / height_, 0.0, static_cast<double>(made_.size())));
+    }
+
+    std::vector<bool> made_, shown_;  // shown: made, and a row came of it
     double height_;
     RowMaker make_;
 };
@@ -72,13 +86,16 @@ double position(const List& list) {
     return list.horizontal_scroll ? list.x() : list.y();
 }
 
-// Makes the lazy rows that the view, ahead units further down, comes near.
-void reachRows(double ahead = 0) {
+// Makes the lazy rows near the view, and near it after the list moves down by shift.
+void reachRows(double shift = 0) {
     auto& s = state();
     std::erase_if(s.lazy, [](const display::Handle<LazyRows>& rows) { return !rows.alive(); });
+    const double reach = s.screenH * kReachScreens;
     for (const auto& handle : s.lazy) {
         if (auto rows = handle.lock()) {
-            rows->reach(rows->contentToLocal(0, s.screenH * (1 + kReachScreens) + ahead)[1]);
+            const double top = rows->contentToLocal(0, -reach)[1];
+            const double bottom = rows->contentToLocal(0, s.screenH + reach)[1];
+            rows->reach(std::min(top, top - shift), std::max(bottom, bottom - shift));
         }
     }
 }
@@ -134,7 +151,7 @@ void tweenTo(List& list, double target, double time) {
     params.time = time;
     params.easing = transition::Easing::OutQuad;
     if (!list.horizontal_scroll) {
-        reachRows(std::max(0.0, list.y() - target));
+        reachRows(target - list.y());
     }
     list.tween = transition::to(list.shared_from_this(), params);
 }
@@ -354,7 +371,7 @@ std::shared_ptr<display::Group> lazyRows(std::size_t count, double height, RowMa
     auto rows = std::make_shared<LazyRows>(count, height, std::move(make));
     display::stage().insert(rows);
     // Until it is placed, the group's top is taken for the screen's.
-    rows->reach(state().screenH * (1 + kReachScreens));
+    rows->reach(0, state().screenH * (1 + kReachScreens));
     state().lazy.push_back(rows);
     return rows;
 }

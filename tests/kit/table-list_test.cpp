@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "engine/testing/harness.hpp"
@@ -186,12 +188,7 @@ std::unique_ptr<LazyPage> lazyPage() {
     return page;
 }
 
-// The row whose band covers the screen's y, with the list where it is.
-std::size_t rowAt(const LazyPage& page, double y) {
-    return static_cast<std::size_t>((y - page.list->y() - 50) / 40);
-}
-
-TEST(TableList, LazyRowsAreMadeInOrderAsTheListComesNearThemAndAnswerTaps) {
+TEST(TableList, LazyRowsAreMadeWhereTheListComesNearThemAndAnswerTaps) {
     engine::testing::Harness h;
     resetGameGlobals();
     auto page = lazyPage();
@@ -199,29 +196,34 @@ TEST(TableList, LazyRowsAreMadeInOrderAsTheListComesNearThemAndAnswerTaps) {
     EXPECT_GT(first * 40, 480u) << "the first screen is made at once";
     EXPECT_LT(first, 100u) << "but not the whole list";
 
-    // Moved at once and by a tween: the rows then in view are there to tap.
+    // Moved at once, by a tween and by five drags of 440 units: the rows then in view are
+    // there to tap.
     page->list->scrollTo(-20000, 0);
     h.tapAt(100, 201);
     page->list->scrollTo(-30000, 400);
     h.advance(500);
     h.tapAt(100, 201);
-    EXPECT_EQ(page->tapped, (std::vector<std::size_t>{503, 753}));
-
-    // A drag makes the rows it brings up from below the screen.
-    h.touch(Phase::Began, 100, 400);
-    h.advance(17);
-    h.touch(Phase::Moved, 100, 100);
-    h.advance(17);
-    EXPECT_LT(page->list->y(), -30200);
-    EXPECT_GT(page->made.size(), rowAt(*page, 480));
-    h.touch(Phase::Ended, 100, 100);
-
-    // Made once each, in order, and drawn in that order at their places.
-    for (std::size_t i = 0; i < page->made.size(); ++i) {
-        ASSERT_EQ(page->made[i], i);
-        ASSERT_DOUBLE_EQ(page->rows->child(i)->y(), 40.0 * static_cast<double>(i));
+    for (int drag = 0; drag < 5; ++drag) {
+        h.touch(Phase::Began, 100, 460);
+        h.advance(17);
+        h.touch(Phase::Moved, 100, 20);
+        h.touch(Phase::Ended, 100, 20);
     }
-    EXPECT_LT(page->made.size(), 1000u);
+    EXPECT_EQ(page->list->y(), -32200);
+    h.tapAt(100, 201);
+    EXPECT_EQ(page->tapped, (std::vector<std::size_t>{503, 753, 808}));
+
+    // Back up to rows between those made: made once each, none that a jump passed over, and
+    // drawn in the rows' order.
+    page->list->scrollTo(-10000, 0);
+    EXPECT_EQ(std::count(page->made.begin(), page->made.end(), 251), 1);
+    EXPECT_EQ(std::set<std::size_t>(page->made.begin(), page->made.end()).size(),
+              page->made.size());
+    EXPECT_EQ(std::count(page->made.begin(), page->made.end(), 150), 0);
+    for (std::size_t i = 1; i < page->rows->numChildren(); ++i) {
+        ASSERT_LT(page->rows->child(i - 1)->y(), page->rows->child(i)->y());
+    }
+    EXPECT_EQ(page->rows->numChildren(), page->made.size());
 }
 
 TEST(TableList, RemovedLazyRowsAreNeverMadeAgain) {
@@ -233,7 +235,7 @@ TEST(TableList, RemovedLazyRowsAreNeverMadeAgain) {
     auto other = lazyPage();
     other->list->scrollTo(-20000, 0);
     EXPECT_EQ(gone->made.size(), made);
-    EXPECT_GT(other->made.size(), 500u);
+    EXPECT_EQ(std::count(other->made.begin(), other->made.end(), 503), 1);
 }
 
 }  // namespace

@@ -46,8 +46,11 @@ TEST_F(HomeSlots, HomeBuildsWithAWildSlotCountFromTheServer) {
     record["data"]["stashsize"] = -7;
     user::info = record;
     open("home");
-    // Rows are made as the list comes near them: past the last slot, every one has been.
-    listView()->scrollTo(-GamePages::RowHeight() * GamePages::kMostSlots, 0);
+    // Rows are made as the list comes near them: moved a screen at a time past the last slot,
+    // the list has made every one.
+    for (double y = 0; y > -GamePages::RowHeight() * GamePages::kMostSlots; y -= 400) {
+        listView()->scrollTo(y, 0);
+    }
     EXPECT_EQ(countTexts(" - Nothing - "), GamePages::kMostSlots - 1);
     EXPECT_NE(harness().findText("Trinkle 3"), nullptr) << "the bag's trinkle stays listed";
 }
