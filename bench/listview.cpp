@@ -2,18 +2,26 @@
 // list with a plain transition (the cheapest way the engine moves it); what measuring the list
 // costs; and the cost of a press, against the engine's hit test that every press pays. Every row is
 // a content group with a backing picture and a label, as the screens' item rows are; the list is
-// 34,000 units long whatever the row count, so the flick coasts the same distance.
+// 34,000 units long whatever the row count, so the flick coasts the same distance. Then the cost
+// of building a list per row from 10 to 10,000 rows, against making the same rows' contents alone.
+// Last, the heap the leaderboard rows hold per player.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <string>
 
 #include "engine/events.hpp"
+#include "engine/resources.hpp"
 #include "engine/testing/harness.hpp"
 #include "engine/transition.hpp"
+#include "kit/ranked-rows.hpp"
 #include "kit/table-list.hpp"
 #include "kit/tableView.hpp"
 #include "main.hpp"
+#include "runtime/config-trinkle.hpp"
 #include "runtime/general-utils.hpp"
+#include "runtime/record.hpp"
+#include "runtime/records/opponent.hpp"
 #include "runtime/registry.hpp"
 
 namespace {
@@ -24,8 +32,7 @@ using display::Phase;
 constexpr double kFrame = 1000.0 / 60.0;
 constexpr double kListHeight = 34000;
 
-std::shared_ptr<tableView::List> buildList(int rows) {
-    resetGameGlobals();
+std::vector<tableView::RowRecord> rowRecords(int rows) {
     std::vector<tableView::RowRecord> records;
     for (int i = 0; i < rows; ++i) {
         auto content = display::newGroup();
@@ -34,12 +41,21 @@ std::shared_ptr<tableView::List> buildList(int rows) {
                          display::kSystemFont, 12);
         records.push_back({{"content", content}});
     }
+    return records;
+}
+
+std::shared_ptr<tableView::List> listOf(std::vector<tableView::RowRecord> records) {
     TableListOptions options;
     options.top = 0;
     options.padding = 0;
     options.bottom = 120;
     auto group = tableList(std::move(records), options);
     return std::static_pointer_cast<tableView::List>(group->child(0));
+}
+
+std::shared_ptr<tableView::List> buildList(int rows) {
+    resetGameGlobals();
+    return listOf(rowRecords(rows));
 }
 
 void frame(engine::testing::Harness& h) {
@@ -133,6 +149,95 @@ void BM_HitTest(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_HitTest)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// Building a list of rows; per_row should stay flat from 100 to 10,000 rows.
+void BM_BuildList(benchmark::State& state) {
+    engine::testing::Harness h;
+    const int rows = static_cast<int>(state.range(0));
+    resetGameGlobals();
+    for (auto _ : state) {
+        auto list = listOf(rowRecords(rows));
+        state.PauseTiming();
+        list->parent()->removeSelf();
+        state.ResumeTiming();
+    }
+    state.counters["per_row"] = benchmark::Counter(
+        rows, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_BuildList)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// Baseline: the same rows' contents made and destroyed without a list.
+void BM_BuildRowsBaseline(benchmark::State& state) {
+    engine::testing::Harness h;
+    const int rows = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        auto records = rowRecords(rows);
+        state.PauseTiming();
+        for (const auto& record : records) {
+            record.front().second->removeSelf();
+        }
+        state.ResumeTiming();
+    }
+    state.counters["per_row"] = benchmark::Counter(
+        rows, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_BuildRowsBaseline)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// A board entry as the server sends it: the player, the guild tag and six equipped trinkles.
+nlohmann::json leader(int id) {
+    nlohmann::json equipped = nlohmann::json::object();
+    for (int i = 0; i < 6; ++i) {
+        const int trinkle = id * 10 + i;
+        equipped[std::to_string(trinkle)] = {
+            {"id", trinkle}, {"name", "Trinkle " + std::to_string(trinkle)},
+            {"rarity", 3},   {"quality", 5},
+            {"attack", 40},  {"defense", 12},
+            {"type", "misc"}};
+    }
+    return {{"user_data", {{"id", id}, {"user_name", "Player " + std::to_string(id)}}},
+            {"user", {{"email", ""}}},
+            {"guild_shortname", "OWL"},
+            {"user_items_equipped", equipped},
+            {"summary", {{"rank", id}, {"trophies", 3}}},
+            {"num_trophies", 3}};
+}
+
+double heapInUse() {
+    return static_cast<double>(mallinfo2().uordblks);
+}
+
+// The heap a leaderboard's rows hold per player, against the player's record as read (what the
+// rows are built from, freed once the page is built).
+void BM_LeaderboardRowsMemory(benchmark::State& state) {
+    engine::testing::Harness h;
+    resetGameGlobals();
+    resetConfig();
+    engine::resources::setRoot(DROSSMOOR_ASSETS_DIR);
+    user::info = {{"data", {{"mode", 1}}}};  // full mode: every row has its attack button
+    const int players = static_cast<int>(state.range(0));
+    double held = 0, record = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        double before = heapInUse();
+        std::vector<records::OpponentRecord> entries;
+        for (int id = 1; id <= players; ++id) {
+            entries.push_back(records::readOpponent(leader(id)).valueOr());
+        }
+        record = heapInUse() - before;
+        auto content = display::newGroup();
+        double y = 0;
+        before = heapInUse();
+        state.ResumeTiming();
+        GamePages::AddPlayerRows(*content, y, entries, {.mode = "leaderboard", .striped = true});
+        state.PauseTiming();
+        held = heapInUse() - before;
+        content->removeSelf();
+        state.ResumeTiming();
+    }
+    state.counters["row_bytes_per_player"] = held / players;
+    state.counters["record_bytes_per_player"] = record / players;
+}
+BENCHMARK(BM_LeaderboardRowsMemory)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

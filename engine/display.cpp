@@ -273,10 +273,9 @@ void Object::toBack() {
 void Object::destroyTree() {
     if (auto* group = dynamic_cast<Group*>(this)) {
         // Children first, last to first, so no child outlives its parent.
-        while (!group->children_.empty()) {
-            auto child = group->children_.back();
-            group->children_.pop_back();
-            child->parent_ = nullptr;
+        while (group->count_ > 0) {
+            auto child = group->slots_.back();
+            group->unlink(*child);
             child->destroyTree();
         }
     }
@@ -382,13 +381,15 @@ void Object::removeOnDestroy(int id) {
 Group::Group() : Object(Kind::Group) {}
 
 Group::~Group() {
-    for (auto& child : children_) {
-        child->parent_ = nullptr;
+    for (auto& child : slots_) {
+        if (child) {
+            child->parent_ = nullptr;
+        }
     }
 }
 
 void Group::insert(const ObjectPtr& child) {
-    insert(children_.size(), child);
+    insert(count_, child);
 }
 
 void Group::insert(std::size_t index, const ObjectPtr& child) {
@@ -403,41 +404,109 @@ void Group::insert(std::size_t index, const ObjectPtr& child) {
     if (child->parent_ != nullptr) {
         child->parent_->detach(*child);
     }
-    index = std::min(index, children_.size());
-    children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(index), child);
+    index = std::min(index, count_);
+    if (index == count_) {
+        child->slot_ = slots_.size();
+        slots_.push_back(child);
+    } else if (index == 0) {
+        if (first_ == 0) {
+            makeRoomAtBack();
+        }
+        child->slot_ = --first_;
+        slots_[first_] = child;
+    } else {
+        closeHoles();
+        slots_.insert(slots_.begin() + static_cast<std::ptrdiff_t>(first_ + index), child);
+        renumber(first_ + index);
+    }
     child->parent_ = this;
+    ++count_;
     revise();
     markDirty();
 }
 
+std::span<const ObjectPtr> Group::children() const {
+    closeHoles();
+    return {slots_.data() + first_, count_};
+}
+
 ObjectPtr Group::child(std::size_t index) const {
-    return index < children_.size() ? children_[index] : nullptr;
+    return index < count_ ? children()[index] : nullptr;
 }
 
 std::optional<std::size_t> Group::indexOf(const Object& child) const {
-    for (std::size_t i = 0; i < children_.size(); ++i) {
-        if (children_[i].get() == &child) {
-            return i;
-        }
+    if (child.parent_ != this) {
+        return std::nullopt;
     }
-    return std::nullopt;
+    closeHoles();
+    return child.slot_ - first_;
 }
 
 void Group::detach(Object& child) {
-    auto it = std::find_if(children_.begin(), children_.end(),
-                           [&](const ObjectPtr& c) { return c.get() == &child; });
-    if (it != children_.end()) {
-        auto keep = *it;  // the child may be last owned here
-        children_.erase(it);
-        child.parent_ = nullptr;
-        revise();
-        markDirty();
+    if (child.parent_ != this) {
+        return;
+    }
+    auto keep = slots_[child.slot_];  // the child may be last owned here
+    unlink(child);
+    revise();
+    markDirty();
+}
+
+void Group::unlink(Object& child) {
+    const std::size_t slot = child.slot_;
+    slots_[slot].reset();
+    child.parent_ = nullptr;
+    if (--count_ == 0) {
+        slots_.clear();
+        first_ = holes_ = 0;
+    } else if (slot + 1 == slots_.size()) {
+        for (slots_.pop_back(); !slots_.back(); slots_.pop_back()) {
+            --holes_;
+        }
+    } else if (slot == first_) {
+        for (++first_; !slots_[first_]; ++first_) {
+            --holes_;
+        }
+    } else if (++holes_ > count_ + 16) {
+        closeHoles();  // so a group whose children keep leaving unread stays small
+    }
+}
+
+void Group::closeHoles() const {
+    if (holes_ == 0) {
+        return;
+    }
+    std::size_t kept = first_;
+    for (std::size_t i = first_; i < slots_.size(); ++i) {
+        if (slots_[i]) {
+            slots_[kept] = std::move(slots_[i]);
+            slots_[kept]->slot_ = kept;
+            ++kept;
+        }
+    }
+    slots_.resize(kept);
+    holes_ = 0;
+}
+
+void Group::makeRoomAtBack() {
+    closeHoles();
+    const std::size_t room = std::max<std::size_t>(count_, 4);
+    slots_.insert(slots_.begin(), room, nullptr);
+    first_ += room;
+    renumber(first_);
+}
+
+void Group::renumber(std::size_t from) const {
+    for (std::size_t i = from; i < slots_.size(); ++i) {
+        if (slots_[i]) {
+            slots_[i]->slot_ = i;
+        }
     }
 }
 
 Bounds Group::localBounds() const {
     Bounds b = emptyBounds();
-    for (const auto& child : children_) {
+    for (const auto& child : children()) {
         Bounds cb = child->contentBounds();
         if (isEmpty(cb)) {
             continue;
@@ -465,7 +534,7 @@ double Group::height() const {
 
 Bounds Group::contentBounds() const {
     Bounds b = emptyBounds();
-    for (const auto& child : children_) {
+    for (const auto& child : children()) {
         Bounds cb = child->contentBounds();
         if (!isEmpty(cb)) {
             include(b, cb.xMin, cb.yMin);

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -181,6 +182,7 @@ class Object : public std::enable_shared_from_this<Object> {
     Kind kind_;
     bool alive_ = true;
     Group* parent_ = nullptr;
+    std::size_t slot_ = 0;  // where the parent keeps it
     double x_ = 0, y_ = 0, xScale_ = 1, yScale_ = 1, rotation_ = 0, alpha_ = 1;
     double anchorX_ = 0.5, anchorY_ = 0.5;
     bool visible_ = true;
@@ -207,11 +209,14 @@ class Group : public Object {
     Group();
     ~Group() override;
 
+    // At the front or the back in constant time; at an index between them the children after
+    // it move up.
     void insert(const ObjectPtr& child);
     void insert(std::size_t index, const ObjectPtr& child);
-    std::size_t numChildren() const { return children_.size(); }
+    std::size_t numChildren() const { return count_; }
     ObjectPtr child(std::size_t index) const;
-    const std::vector<ObjectPtr>& children() const { return children_; }
+    // In drawing order, back first; valid until the group's children change.
+    std::span<const ObjectPtr> children() const;
     std::optional<std::size_t> indexOf(const Object& child) const;
 
     double width() const override;
@@ -233,8 +238,18 @@ class Group : public Object {
   private:
     friend class Object;
     void detach(Object& child);
+    // Takes the child out of its slot, leaving a hole unless it was at either end.
+    void unlink(Object& child);
+    void closeHoles() const;
+    void makeRoomAtBack();
+    void renumber(std::size_t from) const;
 
-    std::vector<ObjectPtr> children_;
+    // The children in drawing order from first_ on; a child that leaves the middle leaves an
+    // empty slot (a hole) that the next read closes, and the room before first_ takes children
+    // sent to the back, so neither shifts the others.
+    mutable std::vector<ObjectPtr> slots_;
+    mutable std::size_t first_ = 0, holes_ = 0;
+    std::size_t count_ = 0;
     std::array<double, 2> origin_{0, 0};
     std::optional<std::array<double, 2>> clip_;
 };

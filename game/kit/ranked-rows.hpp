@@ -21,7 +21,8 @@ struct PlayerRowsOptions {
     std::string mode;      // the opponent screen's mode a row opens
     bool striped = false;  // every second row on a faint band
 };
-// Adds one row per entry from y down, ranked from 1, RowHeight() apart; y moves past the last.
+// Adds one row per entry from y down, ranked from 1, RowHeight() apart, each made as a list comes
+// near it (tableView::lazyRows); y moves past the last.
 void AddPlayerRows(engine::display::Group& content, double& y,
                    const std::vector<records::OpponentRecord>& entries,
                    const PlayerRowsOptions& options);

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <span>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -63,7 +64,7 @@ constexpr double kLabelPad = 4;
 
 void labelsOf(const display::Object& object, std::vector<std::shared_ptr<display::Text>>& out) {
     const auto* group = dynamic_cast<const display::Group*>(&object);
-    for (const auto& child : group ? group->children() : std::vector<display::ObjectPtr>{}) {
+    for (const auto& child : group ? group->children() : std::span<const display::ObjectPtr>{}) {
         if (auto text = std::dynamic_pointer_cast<display::Text>(child)) {
             out.push_back(text);
         } else {

@@ -1,5 +1,6 @@
 #include "kit/tableView.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -21,6 +22,44 @@ constexpr double kTapSlop = 10;      // units a press may move on the list's axi
 constexpr double kStopSpeed = 0.01;  // units per ms below which coasting ends
 constexpr double kDecay = 0.9;       // speed kept per frame of 1/60 s
 constexpr double kSpringMs = 400;
+constexpr double kReachScreens = 2;  // how far beyond the view lazy rows are made
+
+// Makes its rows where a list needs them, each drawn after the rows above it.
+class LazyRows : public display::Group {
+  public:
+    LazyRows(std::size_t count, double height, RowMaker make)
+        : made_(count, false), shown_(count, false), height_(height), make_(std::move(make)) {}
+    // Makes the rows that reach between top and bottom, in the group's own coordinates; rows
+    // without a height all sit at the top, so all are made.
+    void reach(double top, double bottom) {
+        const bool flat = height_ <= 0;
+        const std::size_t first = flat ? 0 : rowAt(top);
+        const std::size_t last = flat ? made_.size() : std::min(made_.size(), rowAt(bottom) + 1);
+        auto at = static_cast<std::size_t>(
+            std::count(shown_.begin(), shown_.begin() + static_cast<std::ptrdiff_t>(first), true));
+        for (std::size_t i = first; i < last; ++i) {
+            if (!made_[i]) {
+                made_[i] = true;
+                if (auto row = make_(i)) {
+                    row->setPosition(0, static_cast<double>(i) * height_);
+                    insert(at, row);
+                    shown_[i] = true;
+                }
+            }
+            at += shown_[i] ? 1 : 0;
+        }
+    }
+
+  private:
+    std::size_t rowAt(double y) const {
+        return static_cast<std::size_t>(
+            std::clamp(y / height_, 0.0, static_cast<double>(made_.size())));
+    }
+
+    std::vector<bool> made_, shown_;  // shown: made, and a row came of it
+    double height_;
+    RowMaker make_;
+};
 
 struct DragState {
     display::Handle<List> active;
@@ -35,6 +74,7 @@ struct DragState {
     double lastTime = 0;  // the last coasting frame
     std::optional<double> trackTime, trackPos;
     int trackListener = 0, coastListener = 0;
+    std::vector<display::Handle<LazyRows>> lazy;
 };
 
 DragState& state() {
@@ -46,11 +86,26 @@ double position(const List& list) {
     return list.horizontal_scroll ? list.x() : list.y();
 }
 
+// Makes the lazy rows near the view, and near it after the list moves down by shift.
+void reachRows(double shift = 0) {
+    auto& s = state();
+    std::erase_if(s.lazy, [](const display::Handle<LazyRows>& rows) { return !rows.alive(); });
+    const double reach = s.screenH * kReachScreens;
+    for (const auto& handle : s.lazy) {
+        if (auto rows = handle.lock()) {
+            const double top = rows->contentToLocal(0, -reach)[1];
+            const double bottom = rows->contentToLocal(0, s.screenH + reach)[1];
+            rows->reach(std::min(top, top - shift), std::max(bottom, bottom - shift));
+        }
+    }
+}
+
 void place(List& list, double value) {
     if (list.horizontal_scroll) {
         list.setX(value);
     } else {
         list.setY(value);
+        reachRows();
     }
 }
 
@@ -95,6 +150,9 @@ void tweenTo(List& list, double target, double time) {
     }
     params.time = time;
     params.easing = transition::Easing::OutQuad;
+    if (!list.horizontal_scroll) {
+        reachRows(target - list.y());
+    }
     list.tween = transition::to(list.shared_from_this(), params);
 }
 
@@ -304,6 +362,18 @@ std::shared_ptr<List> newList(ListViewOptions options) {
     place(*list, options.top);
     makeActive(list);
     return list;
+}
+
+std::shared_ptr<display::Group> lazyRows(std::size_t count, double height, RowMaker make) {
+    if (!state().initialised) {
+        init();
+    }
+    auto rows = std::make_shared<LazyRows>(count, height, std::move(make));
+    display::stage().insert(rows);
+    // Until it is placed, the group's top is taken for the screen's.
+    rows->reach(0, state().screenH * (1 + kReachScreens));
+    state().lazy.push_back(rows);
+    return rows;
 }
 
 void reset() {

@@ -49,6 +49,12 @@ class List : public engine::display::Group {
     void scrollTo(double position = 0, double time = 400);
 };
 
+using RowMaker = std::function<engine::display::ObjectPtr(std::size_t)>;
+// A column of count rows, height apart from the group's top, for a long list: the rows within
+// a few screens of the view are made at once, the others by make(i) as a list comes near them.
+// Row i goes at (0, i * height) of the group, drawn after the rows above it.
+std::shared_ptr<engine::display::Group> lazyRows(std::size_t count, double height, RowMaker make);
+
 // Reads the usable screen size and the row offset; again after a rotation.
 void init();
 // The list of one row per record, on the stage; it becomes the list that touches move.

@@ -7,6 +7,7 @@
 #include "kit/item-rows.hpp"
 #include "kit/panels.hpp"
 #include "kit/site-rows.hpp"
+#include "kit/tableView.hpp"
 #include "models/model-guild/model-guild.hpp"
 #include "models/model-user/model-user.hpp"
 #include "models/model-user/trinkles.hpp"
@@ -64,6 +65,14 @@ void drop() {
     });
 }
 
+display::ObjectPtr trinkleRow(const json& item) {
+    GameUtils::ItemRowOptions options{.mode = "swappable"};
+    if (!item.is_null()) {
+        options.tap = [item](const display::TouchEvent&) { openDetail(item); };
+    }
+    return GameUtils::GetItemRow(item, options);
+}
+
 void addButtonRow(display::Group& content, double& y) {
     struct Entry {
         const char* image;
@@ -106,21 +115,17 @@ void addTrinklePanel(display::Group& content, double& y, const std::string& titl
         y += 22;
     }
     auto rows = HomeRows(items, slots);
-    double inner = RowHeight() * static_cast<double>(rows.size()) + (bag ? 15 : 0);
+    const std::size_t count = rows.size();
+    double inner = RowHeight() * static_cast<double>(count) + (bag ? 15 : 0);
     auto panel = GameUtils::GetItemsSubBG(inner, scale320(kPanelWidth), bag);
     panel->setPosition(scale320(15), y);
     content.insert(panel);
-    double rowY = y + scale320(10) + (bag ? 7.5 : 0);
-    for (const auto& item : rows) {
-        GameUtils::ItemRowOptions options{.mode = "swappable"};
-        if (!item.is_null()) {
-            options.tap = [item](const display::TouchEvent&) { openDetail(item); };
-        }
-        auto row = GameUtils::GetItemRow(item, options);
-        row->setPosition(0, rowY);
-        content.insert(row);
-        rowY += RowHeight();
-    }
+    // A bag of thousands would hold the screen up for seconds if every row were made now.
+    auto made = tableView::lazyRows(count, RowHeight(), [rows = std::move(rows)](std::size_t i) {
+        return trinkleRow(rows[i]);
+    });
+    made->setPosition(0, y + scale320(10) + (bag ? 7.5 : 0));
+    content.insert(made);
     y = panel->contentBounds().yMax + 10;
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -59,7 +60,8 @@ class FrameworkNotices : public ::testing::Test, public testsupport::ScreenFixtu
     // The rounded box of an error box or notice: the first rounded rectangle of the modal.
     std::shared_ptr<display::Rect> box() const {
         auto modal = globalRegistry.modal.lock();
-        for (const auto& child : modal ? modal->children() : std::vector<display::ObjectPtr>{}) {
+        for (const auto& child :
+             modal ? modal->children() : std::span<const display::ObjectPtr>{}) {
             if (auto rect = std::dynamic_pointer_cast<display::Rect>(child);
                 rect && rect->cornerRadius() > 0) {
                 return rect;

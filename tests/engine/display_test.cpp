@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
 #include "engine/resources.hpp"
 #include "engine/testing/harness.hpp"
 #include "engine/timer.hpp"
@@ -127,6 +130,93 @@ TEST(Display, InsertOrderToFrontAndToBack) {
     EXPECT_EQ(g->child(0), a);
     EXPECT_EQ(c->parent(), g.get());
     EXPECT_EQ(g->numChildren(), 3u);
+}
+
+// Every way a child enters, leaves or moves in a group, checked after each step against a plain
+// list of the expected order: the order drawn, indexOf, child(i) and where a child that left is.
+TEST(Display, ChildrenKeepTheirOrderThroughInsertsRemovalsAndMoves) {
+    Harness h;
+    auto g = display::newGroup();
+    auto other = display::newGroup();
+    std::vector<display::ObjectPtr> expected, gone;
+    std::mt19937 random(7);
+    auto pick = [&](std::size_t n) {
+        return std::uniform_int_distribution<std::size_t>(0, n - 1)(random);
+    };
+    for (int step = 0; step < 3000; ++step) {
+        const std::size_t op = expected.empty() ? 0 : pick(7);
+        if (op <= 1) {
+            // Sometimes a child that sits in another group, which must leave that one.
+            display::ObjectPtr child = display::newRect(other.get(), 0, 0, 1, 1);
+            const std::size_t at = op == 0 ? pick(expected.size() + 2) : expected.size();
+            g->insert(at, child);
+            expected.insert(
+                expected.begin() + static_cast<std::ptrdiff_t>(std::min(at, expected.size())),
+                child);
+            EXPECT_EQ(other->indexOf(*child), std::nullopt);
+        } else {
+            const std::size_t i = pick(expected.size());
+            auto child = expected[i];
+            expected.erase(expected.begin() + static_cast<std::ptrdiff_t>(i));
+            if (op == 2) {
+                child->toFront();
+                expected.push_back(child);
+            } else if (op == 3) {
+                child->toBack();
+                expected.insert(expected.begin(), child);
+            } else if (op == 4) {
+                other->insert(child);
+                gone.push_back(child);
+            } else if (op == 5) {
+                const std::size_t at = pick(expected.size() + 2);
+                g->insert(at, child);  // moves within the group
+                expected.insert(
+                    expected.begin() + static_cast<std::ptrdiff_t>(std::min(at, expected.size())),
+                    child);
+            } else {
+                child->removeSelf();
+                gone.push_back(child);
+            }
+        }
+        if (step % 97 == 0 || step > 2950) {
+            ASSERT_EQ(g->numChildren(), expected.size()) << step;
+            auto shown = g->children();
+            ASSERT_TRUE(std::equal(shown.begin(), shown.end(), expected.begin(), expected.end()))
+                << step;
+            for (std::size_t i = 0; i < expected.size(); ++i) {
+                ASSERT_EQ(g->indexOf(*expected[i]), i) << step;
+                ASSERT_EQ(g->child(i), expected[i]) << step;
+            }
+            for (const auto& left : gone) {
+                ASSERT_EQ(g->indexOf(*left), std::nullopt) << step;
+                ASSERT_NE(left->parent(), g.get()) << step;
+            }
+        }
+    }
+    EXPECT_EQ(g->child(expected.size()), nullptr);
+}
+
+// Destroying a group with holes and room left by moves reaches every child once.
+TEST(Display, DestroyingAGroupAfterMovesDestroysEachChildOnce) {
+    Harness h;
+    auto g = display::newGroup();
+    std::vector<std::shared_ptr<display::Rect>> rects;
+    int destroyed = 0;
+    for (int i = 0; i < 40; ++i) {
+        rects.push_back(display::newRect(g.get(), 0, 0, 1, 1));
+        rects.back()->onDestroy([&] { ++destroyed; });
+    }
+    for (int i = 5; i < 40; i += 3) {
+        rects[static_cast<std::size_t>(i)]->toBack();
+    }
+    rects[10]->removeSelf();
+    rects[20]->removeSelf();
+    g->removeSelf();
+    EXPECT_EQ(destroyed, 40);
+    for (const auto& r : rects) {
+        EXPECT_FALSE(r->alive());
+        EXPECT_EQ(r->parent(), nullptr);
+    }
 }
 
 TEST(Display, ImagesReportSizeVariantsAndFailures) {

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "engine/testing/harness.hpp"
@@ -154,6 +156,86 @@ TEST(TableList, BuildingAndRemovingListsKeepsTheGroupCountFlat) {
     }
     h.advance(1000);
     EXPECT_EQ(liveGroups(), before);
+}
+
+// A page's content holding a lazy column of 1,000 rows 40 high, in a list as the framed pages
+// put it; each row's tap records the row's index.
+struct LazyPage {
+    std::shared_ptr<display::Group> group;
+    std::shared_ptr<tableView::List> list;
+    std::shared_ptr<display::Group> rows;
+    std::vector<std::size_t> made, tapped;
+};
+
+std::unique_ptr<LazyPage> lazyPage() {
+    auto page = std::make_unique<LazyPage>();
+    auto content = display::newGroup();
+    display::newRect(content.get(), 0, 0, 300, 40 * 1000 + 100);  // the panel behind the rows
+    page->rows = tableView::lazyRows(1000, 40, [p = page.get()](std::size_t i) {
+        p->made.push_back(i);
+        auto row = display::newGroup();
+        display::newRect(row.get(), 0, 0, 300, 38)
+            ->addEventListener("tap", [p, i](const display::TouchEvent&) {
+                p->tapped.push_back(i);
+                return true;
+            });
+        return row;
+    });
+    page->rows->setPosition(0, 50);
+    content->insert(page->rows);
+    page->group = tableList({{{"content", content}}}, {.padding = 0, .top = 0});
+    page->list = std::static_pointer_cast<tableView::List>(page->group->child(0));
+    return page;
+}
+
+TEST(TableList, LazyRowsAreMadeWhereTheListComesNearThemAndAnswerTaps) {
+    engine::testing::Harness h;
+    resetGameGlobals();
+    auto page = lazyPage();
+    const std::size_t first = page->made.size();
+    EXPECT_GT(first * 40, 480u) << "the first screen is made at once";
+    EXPECT_LT(first, 100u) << "but not the whole list";
+
+    // Moved at once, by a tween and by five drags of 440 units: the rows then in view are
+    // there to tap.
+    page->list->scrollTo(-20000, 0);
+    h.tapAt(100, 201);
+    page->list->scrollTo(-30000, 400);
+    h.advance(500);
+    h.tapAt(100, 201);
+    for (int drag = 0; drag < 5; ++drag) {
+        h.touch(Phase::Began, 100, 460);
+        h.advance(17);
+        h.touch(Phase::Moved, 100, 20);
+        h.touch(Phase::Ended, 100, 20);
+    }
+    EXPECT_EQ(page->list->y(), -32200);
+    h.tapAt(100, 201);
+    EXPECT_EQ(page->tapped, (std::vector<std::size_t>{503, 753, 808}));
+
+    // Back up to rows between those made: made once each, none that a jump passed over, and
+    // drawn in the rows' order.
+    page->list->scrollTo(-10000, 0);
+    EXPECT_EQ(std::count(page->made.begin(), page->made.end(), 251), 1);
+    EXPECT_EQ(std::set<std::size_t>(page->made.begin(), page->made.end()).size(),
+              page->made.size());
+    EXPECT_EQ(std::count(page->made.begin(), page->made.end(), 150), 0);
+    for (std::size_t i = 1; i < page->rows->numChildren(); ++i) {
+        ASSERT_LT(page->rows->child(i - 1)->y(), page->rows->child(i)->y());
+    }
+    EXPECT_EQ(page->rows->numChildren(), page->made.size());
+}
+
+TEST(TableList, RemovedLazyRowsAreNeverMadeAgain) {
+    engine::testing::Harness h;
+    resetGameGlobals();
+    auto gone = lazyPage();
+    const std::size_t made = gone->made.size();
+    gone->group->removeSelf();
+    auto other = lazyPage();
+    other->list->scrollTo(-20000, 0);
+    EXPECT_EQ(gone->made.size(), made);
+    EXPECT_EQ(std::count(other->made.begin(), other->made.end(), 503), 1);
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+#include "kit/conventions.hpp"
+#include "kit/tableView.hpp"
 #include "models/model-user/model-user.hpp"
 #include "tests/screens/app_screens.hpp"
 
@@ -44,6 +46,11 @@ TEST_F(HomeSlots, HomeBuildsWithAWildSlotCountFromTheServer) {
     record["data"]["stashsize"] = -7;
     user::info = record;
     open("home");
+    // Rows are made as the list comes near them: moved a screen at a time past the last slot,
+    // the list has made every one.
+    for (double y = 0; y > -GamePages::RowHeight() * GamePages::kMostSlots; y -= 400) {
+        listView()->scrollTo(y, 0);
+    }
     EXPECT_EQ(countTexts(" - Nothing - "), GamePages::kMostSlots - 1);
     EXPECT_NE(harness().findText("Trinkle 3"), nullptr) << "the bag's trinkle stays listed";
 }

@@ -10,6 +10,7 @@
 #include "models/model-user/model-user.hpp"
 #include "runtime/loose-record.hpp"
 #include "runtime/page-variables.hpp"
+#include "runtime/records/trinkle.hpp"
 #include "runtime/registry.hpp"
 #include "tests/screens/app_screens.hpp"
 
@@ -96,6 +97,24 @@ TEST_F(Home, ListsFillUpToTheirSlotsWithEmptyRowsAndNeverCutTrinklesOff) {
     EXPECT_EQ(countTexts(" - Nothing - "), 4);
     EXPECT_NE(harness().findText("Currently Equipped"), nullptr);
     EXPECT_NE(harness().findText("Duffle Bag"), nullptr);
+}
+
+TEST_F(Home, ALongBagMakesItsLastRowsOnlyWhenTheListComesNearAndTheyStillSelect) {
+    std::vector<json> stashed;
+    for (int id = 1; id <= 400; ++id) {
+        stashed.push_back(trinkle(id, "stash"));
+    }
+    json record = playerRecord({}, stashed);
+    record["data"]["stashsize"] = 400;
+    open(record);
+    const json lastRow = GamePages::HomeRows(records::stashedMap(user::info), 400).back();
+    const std::string last = lastRow["name"];
+    EXPECT_EQ(harness().findText(last), nullptr) << "not made before the list comes near";
+    auto list = listView();
+    ASSERT_NE(list, nullptr);
+    list->scrollTo(-GamePages::RowHeight() * 400, 0);
+    select(last);
+    EXPECT_EQ(GamePages::SelectedIds("selected_stash"), std::vector<json>{lastRow["id"]});
 }
 
 TEST_F(Home, SelectingLightsTheArrowOfItsSideAndDeselectingDarkensIt) {

@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include "kit/conventions.hpp"
 #include "kit/frame.hpp"
 #include "kit/lib-game-utils.hpp"
 #include "kit/rarity.hpp"
+#include "kit/tableView.hpp"
 #include "models/model-user/model-user.hpp"
 #include "runtime/loose-record.hpp"
 #include "runtime/pages.hpp"
@@ -114,6 +116,30 @@ TEST_F(Leaderboard, TheGuildBoardRanksGuildsWithoutARarityStripAndARowOpensItsHa
     EXPECT_EQ(globalRegistry.current_page_name, "leaderboard");
     EXPECT_TRUE(showing("Fogwardens"));
     EXPECT_EQ(received("api/leaders"), 2);
+}
+
+TEST_F(Leaderboard, ALongBoardMakesItsLowRowsAsTheListComesNearAndTheyOpenTheirPlayer) {
+    json leaders = json::array();
+    for (int id = 1; id <= 500; ++id) {
+        leaders.push_back(
+            {{"user_data", {{"id", id + 100}, {"user_name", "p" + std::to_string(id)}}},
+             {"num_trophies", 3}});
+    }
+    user::info["leaders"] = leaders;
+    user::info["leaders_asked"] = {{"type", "users"}};
+    visit("leaderboard", {{"api_call", true}});
+    EXPECT_EQ(received("api/leaders"), 0);
+    EXPECT_TRUE(showing("p1"));
+    EXPECT_EQ(harness().findText("p480"), nullptr) << "not made before the list comes near";
+
+    auto list = listView();
+    ASSERT_NE(list, nullptr);
+    list->scrollTo(-GamePages::RowHeight() * 479, 0);
+    EXPECT_TRUE(showing("480."));
+    screens_test::tapInList(*this, harness().findText("p480"));
+    ASSERT_EQ(opened().size(), 1u);
+    EXPECT_EQ(opened()[0].name, "opponent_detail");
+    EXPECT_EQ(opened()[0].params["opponent"]["user_data"]["id"], 580);
 }
 
 TEST_F(Leaderboard, AGuildEntryWithoutAGuildIsSkippedAndTheRanksCloseUp) {
