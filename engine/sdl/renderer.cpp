@@ -124,14 +124,27 @@ Shown straighten(SDL_Renderer* renderer, SDL_Texture* texture, int w, int h,
     if (shown.opaque) {
         return shown;
     }
-    for (std::size_t i = 0; i < static_cast<std::size_t>(w) * static_cast<std::size_t>(h); ++i) {
-        Uint32& p = pixels[i];
-        Uint32 a = p >> 24;
-        auto channel = [&](int shift) {
-            return std::min<Uint32>(255, (((p >> shift) & 0xff) * 255 + a / 2) / a) << shift;
-        };
-        if (a != 255) {
-            p = a == 0 ? 0 : (a << 24) | channel(16) | channel(8) | channel(0);
+    // 255 / a in 16-bit fixed point: a multiplication a channel instead of a division.
+    static const std::array<Uint32, 256> inverse = [] {
+        std::array<Uint32, 256> table{};
+        for (Uint32 a = 1; a < 256; ++a) {
+            table[a] = ((255U << 16) + a / 2) / a;
+        }
+        return table;
+    }();
+    for (int y = shown.rect.y; y < shown.rect.y + shown.rect.h; ++y) {
+        Uint32* row = pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
+        for (int x = shown.rect.x; x < shown.rect.x + shown.rect.w; ++x) {
+            Uint32& p = row[x];
+            Uint32 a = p >> 24;
+            if (a == 255 || a == 0) {
+                continue;
+            }
+            auto channel = [&](int shift) {
+                return std::min<Uint32>(255, (((p >> shift) & 0xff) * inverse[a] + 0x8000) >> 16)
+                       << shift;
+            };
+            p = (a << 24) | channel(16) | channel(8) | channel(0);
         }
     }
     SDL_UpdateTexture(texture, nullptr, pixels.data(), w * 4);
