@@ -67,3 +67,45 @@ TEST(Transition, EasingsStartAtZeroEndAtOneAndKeepTheirShape) {
 }
 
 }  // namespace
+
+namespace {
+
+// A slide's tweens are made while its page is built; the frame that builds and draws it may
+// take long, and the slide must not have run off meanwhile.
+TEST(Transition, TweensMadeInALongTurnCountFromTheEndOfTheTurn) {
+    Harness h;
+    auto made = display::newRect(nullptr, 0, 0, 10, 10);
+    auto earlier = display::newRect(nullptr, 0, 0, 10, 10);
+    made->setX(0);
+    transition::to(earlier, {.x = 100, .time = 200});
+    h.advance(50);
+    double turnStart = h.runtime().clock().nowMs();
+    transition::to(made, {.x = 100, .time = 200});
+    h.advance(120);
+    h.runtime().tweens().startMadeSinceAt(turnStart, h.runtime().clock().nowMs());
+    h.advance(100);
+    EXPECT_NEAR(made->x(), 50, 1e-6) << "counted from the end of the turn it was made in";
+    EXPECT_DOUBLE_EQ(earlier->x(), 100) << "a tween made before the turn runs on its own time";
+}
+
+// What a move goes through bounds what a renderer keeps of the moving object.
+TEST(Transition, AMoveKnowsTheSpanItGoesThrough) {
+    Harness h;
+    auto page = display::newGroup();
+    page->setPosition(0, 10);
+    transition::from(page, {.x = 320, .time = 200});
+    ASSERT_TRUE(page->moving());
+    ASSERT_TRUE(page->moveSpan());
+    EXPECT_DOUBLE_EQ(page->moveSpan()->xMin, 0);
+    EXPECT_DOUBLE_EQ(page->moveSpan()->xMax, 320);
+    EXPECT_DOUBLE_EQ(page->moveSpan()->yMin, 10);
+    EXPECT_DOUBLE_EQ(page->moveSpan()->yMax, 10);
+    transition::to(page, {.y = -40, .time = 100});
+    EXPECT_DOUBLE_EQ(page->moveSpan()->yMin, -40) << "two moves at once: the span of both";
+    EXPECT_DOUBLE_EQ(page->moveSpan()->xMax, 320);
+    h.advance(300);
+    EXPECT_FALSE(page->moving());
+    EXPECT_FALSE(page->moveSpan());
+}
+
+}  // namespace
