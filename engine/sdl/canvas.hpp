@@ -8,19 +8,10 @@
 #include <vector>
 
 #include "engine/display.hpp"
+#include "engine/sdl/drawing.hpp"
 #include "engine/sdl/renderer.hpp"
 
 namespace engine::sdl {
-
-// How the window is drawn. Accelerated: an SDL renderer of the machine's (SDL_RENDER_DRIVER may
-// name one). Software: SDL's software renderer on the window's own pixels, which shows only the
-// rectangles a frame changed. Auto: the accelerated one where the machine has a real one.
-enum class Drawing { Software, Accelerated, Auto };
-
-// SDL_RENDER_DRIVER first, then the setting ("software", "accelerated" or "auto"); "auto" takes
-// the accelerated renderer unless its GL is itself drawn in software, which costs more than
-// SDL's software renderer and keeps every core busy.
-Drawing chooseDrawing(const std::string& setting);
 
 // The window's frame: a texture that keeps the last frame, so that a frame draws only what
 // changed, shown in the window at the content's shape (letterboxed when the window is resized).

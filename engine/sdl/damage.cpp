@@ -24,10 +24,11 @@ SDL_Rect unite(const SDL_Rect& a, const SDL_Rect& b) {
     return u;
 }
 
-// The object's own drawing in its local coordinates.
-display::Bounds localBox(const display::Object& object) {
+}  // namespace
+
+display::Bounds drawnBox(const display::Object& object, double reach) {
     using display::Kind;
-    double w = object.width(), h = object.height(), reach = kReachUnits;
+    double w = object.width(), h = object.height();
     if (object.kind() == Kind::Line) {
         const auto& line = static_cast<const display::Line&>(object);
         display::Bounds b{1e300, 1e300, -1e300, -1e300};
@@ -44,8 +45,6 @@ display::Bounds localBox(const display::Object& object) {
     }
     return {-reach, -reach, w + reach, h + reach};
 }
-
-}  // namespace
 
 std::vector<SDL_Rect> Damage::update(const display::Stage& stage) {
     SDL_Rect screen = {0, 0, static_cast<int>(std::lround(stage.contentWidth() * scale_)),
@@ -157,7 +156,7 @@ Damage::Record Damage::recordOf(const display::Object& object, double alpha, con
                static_cast<float>(place.c),  static_cast<float>(place.d),
                static_cast<float>(place.tx), static_cast<float>(place.ty)};
     r.alpha = static_cast<float>(alpha);
-    display::Bounds box = localBox(object);
+    display::Bounds box = drawnBox(object, kReachUnits);
     double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
     for (auto [lx, ly] : {std::array<double, 2>{box.xMin, box.yMin},
                           {box.xMax, box.yMin},

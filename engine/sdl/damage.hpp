@@ -11,6 +11,10 @@
 
 namespace engine::sdl {
 
+// Where an object draws in its own coordinates: its bounds, its stroke and a reach (units) past
+// them for what drawing adds there.
+display::Bounds drawnBox(const display::Object& object, double reach);
+
 // What changed on the screen from one frame to the next, in pixels. Every object drawn is
 // remembered by its look (its stamp), its place on the screen, its alpha down the tree and its
 // place in the drawing order; an object whose record differs damages where it was drawn and

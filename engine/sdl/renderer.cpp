@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 #include "engine/sdl/fonts.hpp"
@@ -232,11 +233,100 @@ bool Renderer::drawLayer(const display::Group& group) {
 
 // A group that has stopped with its contents as they were drawn while it moved: the drawing
 // still holds, which spares the frame where it comes to rest drawing all of it again.
-bool Renderer::freshLayer(const display::Group& group) const {
+bool Renderer::freshLayer(const display::Group& group) {
     auto found = layers_.find(&group);
-    return found != layers_.end() && found->second.texture && !found->second.changing &&
-           found->second.object.lock().get() == &group &&
-           found->second.revision == group.revision();
+    if (found == layers_.end() || !found->second.texture || found->second.changing ||
+        found->second.object.lock().get() != &group) {
+        return false;
+    }
+    Layer& layer = found->second;
+    if (layer.revision == group.revision()) {
+        return true;
+    }
+    // Changes where the drawing does not show now (bands off the screen shown) leave it as is.
+    SDL_FPoint origin = toPixels(group, 0, 0);
+    SDL_Rect screen = shifted(screen_, -static_cast<int>(std::lround(origin.x)),
+                              -static_cast<int>(std::lround(origin.y)));
+    SDL_Rect shown{};
+    SDL_IntersectRect(&screen, &layer.area, &shown);
+    if (seenIn(layer.contents, shown) != seenIn(contentsOf(group, layer.area), shown)) {
+        return false;
+    }
+    layer.revision = group.revision();
+    return true;
+}
+
+namespace {
+
+void mix(std::uint64_t& hash, std::uint64_t value) {
+    hash = (hash ^ value) * 0x100000001b3ULL;
+}
+
+std::uint64_t bitsOf(double value) {
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+}  // namespace
+
+// What a drawing of the group depends on inside an area of its own pixels: the look, place
+// (about the group) and alpha of every object drawn there, in drawing order.
+std::vector<Renderer::Drawn> Renderer::contentsOf(const display::Group& group,
+                                                  const SDL_Rect& area) const {
+    std::vector<Drawn> drawn;
+    collect(group, display::Placement{}, 1.0, area, drawn);
+    return drawn;
+}
+
+std::vector<std::uint64_t> Renderer::seenIn(const std::vector<Drawn>& drawn, const SDL_Rect& area) {
+    std::vector<std::uint64_t> seen;
+    for (const Drawn& d : drawn) {
+        if (SDL_HasIntersection(&d.rect, &area) == SDL_TRUE) {
+            seen.push_back(d.key);
+        }
+    }
+    return seen;
+}
+
+void Renderer::collect(const display::Group& group, const display::Placement& place, double alpha,
+                       const SDL_Rect& area, std::vector<Drawn>& drawn) const {
+    for (const auto& child : group.children()) {
+        double shown = alpha * child->alpha();
+        if (!child->isVisible() || shown <= 0) {
+            continue;
+        }
+        display::Placement inner = child->placement().then(place);
+        if (child->kind() == display::Kind::Group) {
+            collect(static_cast<const display::Group&>(*child), inner, shown, area, drawn);
+            continue;
+        }
+        display::Bounds box = drawnBox(*child, 0);
+        double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+        for (auto [lx, ly] : {std::array<double, 2>{box.xMin, box.yMin},
+                              {box.xMax, box.yMin},
+                              {box.xMin, box.yMax},
+                              {box.xMax, box.yMax}}) {
+            auto [cx, cy] = inner.map(lx, ly);
+            x0 = std::min(x0, cx), y0 = std::min(y0, cy), x1 = std::max(x1, cx),
+            y1 = std::max(y1, cy);
+        }
+        auto px = [this](double v, bool up) {
+            double p = std::clamp(v * scale_, -1e6, 1e6);
+            return static_cast<int>(up ? std::ceil(p) : std::floor(p));
+        };
+        SDL_Rect rect = {px(x0, false), px(y0, false), px(x1, true) - px(x0, false),
+                         px(y1, true) - px(y0, false)};
+        if (SDL_HasIntersection(&rect, &area) == SDL_FALSE) {
+            continue;
+        }
+        std::uint64_t key = 0xcbf29ce484222325ULL;
+        mix(key, child->stamp());
+        for (double v : {inner.a, inner.b, inner.c, inner.d, inner.tx, inner.ty, shown}) {
+            mix(key, bitsOf(v));
+        }
+        drawn.push_back({key, rect});
+    }
 }
 
 Renderer::Layer& Renderer::layerFor(const display::Group& group, SDL_FPoint origin) {
@@ -335,6 +425,7 @@ void Renderer::capture(const display::Group& group, Layer& layer, SDL_FPoint ori
     layer.texture = std::move(texture);
     layer.source = shown.rect;
     layer.area = area;
+    layer.contents = contentsOf(group, area);
     layer.drawnAt = frames_;
 }
 

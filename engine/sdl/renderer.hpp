@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -57,18 +58,28 @@ class Renderer {
     SDL_Texture* textTexture(const display::Text& text, int& w, int& h);
     SDL_FPoint toPixels(const display::Object& object, double lx, double ly) const;
 
+    // An object a layer's drawing shows: its look, place and alpha as one key, and its pixels.
+    struct Drawn {
+        std::uint64_t key;
+        SDL_Rect rect;
+    };
     // A moving group's contents drawn once, in pixels about the group's origin.
     struct Layer {
         std::weak_ptr<const display::Object> object;
         Texture texture;
         SDL_Rect content{}, area{}, source{};
         unsigned long revision = 0;
+        std::vector<Drawn> contents;
         long drawnAt = -1, usedAt = 0;
         // Contents that change frame after frame are drawn directly.
         bool changing = false;
     };
     bool drawLayer(const display::Group& group);
-    bool freshLayer(const display::Group& group) const;
+    bool freshLayer(const display::Group& group);
+    std::vector<Drawn> contentsOf(const display::Group& group, const SDL_Rect& area) const;
+    void collect(const display::Group& group, const display::Placement& place, double alpha,
+                 const SDL_Rect& area, std::vector<Drawn>& drawn) const;
+    static std::vector<std::uint64_t> seenIn(const std::vector<Drawn>& drawn, const SDL_Rect& area);
     Layer& layerFor(const display::Group& group, SDL_FPoint origin);
     void capture(const display::Group& group, Layer& layer, SDL_FPoint origin);
     SDL_Rect moveReach(const display::Group& group, int x, int y) const;

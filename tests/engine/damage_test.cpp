@@ -11,6 +11,7 @@
 #include "engine/display.hpp"
 #include "engine/sdl/offscreen.hpp"
 #include "engine/testing/harness.hpp"
+#include "engine/transition.hpp"
 
 namespace {
 
@@ -150,6 +151,54 @@ TEST(Damage, AnObjectInTheFreedPlaceOfAnotherIsStillDrawn) {
     OffscreenRenderer whole(h.stage(), 1);
     whole.draw(h.stage());
     EXPECT_LE(largestDifference(changes.drawnPixels(), whole.drawnPixels()), 2);
+}
+
+}  // namespace
+
+namespace {
+
+// A page keeps the drawing it slid in with while what shows of it stays as it was; a change
+// that shows must be drawn.
+TEST(Damage, APageAtRestAfterItsSlideShowsItsChangesAndNotItsHiddenBands) {
+    struct Change {
+        const char* what;
+        std::function<void(display::Rect& panel, display::Group& bands)> apply;
+    };
+    const std::vector<Change> changes = {
+        {"a band off the screen shown",
+         [](display::Rect&, display::Group& bands) { bands.setVisible(true); }},
+        {"a panel's colour",
+         [](display::Rect& panel, display::Group&) {
+             panel.setFillColor({250, 250, 10, 255});
+         }},
+        {"both", [](display::Rect& panel, display::Group& bands) {
+             bands.setVisible(true);
+             bands.toFront();
+             panel.setFillColor({10, 250, 250, 255});
+         }}};
+    for (const Change& c : changes) {
+        engine::testing::Harness h;
+        auto page = display::newGroup();
+        display::newRect(page.get(), 0, 0, 320, 480)->setFillColor({30, 30, 30, 255});
+        auto panel = display::newRect(page.get(), 40, 100, 200, 120);
+        panel->setFillColor({200, 60, 60, 255});
+        auto bands = display::newGroup(page.get());
+        display::newRect(bands.get(), -200, 0, 200, 480)->setFillColor({0, 0, 250, 255});
+        display::newRect(bands.get(), 0, -100, 320, 100)->setFillColor({0, 250, 0, 255});
+        bands->setVisible(false);
+        OffscreenRenderer changes(h.stage(), 1);
+        engine::transition::from(page, {.x = 320, .time = 200});
+        for (int frame = 0; frame < 15; ++frame) {
+            changes.drawChanges(h.stage());
+            h.advance(1000.0 / 60);
+        }
+        changes.drawChanges(h.stage());
+        c.apply(*panel, *bands);
+        changes.drawChanges(h.stage());
+        OffscreenRenderer whole(h.stage(), 1);
+        whole.draw(h.stage());
+        EXPECT_LE(largestDifference(changes.drawnPixels(), whole.drawnPixels()), 3) << c.what;
+    }
 }
 
 }  // namespace

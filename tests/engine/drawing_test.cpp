@@ -1,8 +1,9 @@
-#include "engine/sdl/canvas.hpp"
+#include "engine/sdl/drawing.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -11,7 +12,7 @@ using engine::sdl::Drawing;
 
 // SDL_RENDER_DRIVER overrides the setting; the setting names the drawing; anything else leaves
 // the choice to the machine.
-TEST(Canvas, TheDriverAskedForThenTheSettingChooseHowTheWindowIsDrawn) {
+TEST(Drawing, TheDriverAskedForThenTheSettingChooseHowTheWindowIsDrawn) {
     struct Case {
         const char* driver;
         const char* setting;
