@@ -46,6 +46,23 @@ display::Bounds drawnBox(const display::Object& object, double reach) {
     return {-reach, -reach, w + reach, h + reach};
 }
 
+SDL_Rect pixelsCovered(const display::Bounds& box, const display::Placement& place, double scale) {
+    double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+    for (auto [lx, ly] : {std::array<double, 2>{box.xMin, box.yMin},
+                          {box.xMax, box.yMin},
+                          {box.xMin, box.yMax},
+                          {box.xMax, box.yMax}}) {
+        auto [cx, cy] = place.map(lx, ly);
+        x0 = std::min(x0, cx), y0 = std::min(y0, cy), x1 = std::max(x1, cx), y1 = std::max(y1, cy);
+    }
+    auto px = [scale](double v, bool up) {
+        double p = std::clamp(v * scale, -1e6, 1e6);
+        return static_cast<int>(up ? std::ceil(p) : std::floor(p));
+    };
+    return {px(x0, false), px(y0, false), px(x1, true) - px(x0, false),
+            px(y1, true) - px(y0, false)};
+}
+
 std::vector<SDL_Rect> Damage::update(const display::Stage& stage) {
     SDL_Rect screen = {0, 0, static_cast<int>(std::lround(stage.contentWidth() * scale_)),
                        static_cast<int>(std::lround(stage.contentHeight() * scale_))};
@@ -156,22 +173,7 @@ Damage::Record Damage::recordOf(const display::Object& object, double alpha, con
                static_cast<float>(place.c),  static_cast<float>(place.d),
                static_cast<float>(place.tx), static_cast<float>(place.ty)};
     r.alpha = static_cast<float>(alpha);
-    display::Bounds box = drawnBox(object, kReachUnits);
-    double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
-    for (auto [lx, ly] : {std::array<double, 2>{box.xMin, box.yMin},
-                          {box.xMax, box.yMin},
-                          {box.xMin, box.yMax},
-                          {box.xMax, box.yMax}}) {
-        auto [cx, cy] = place.map(lx, ly);
-        x0 = std::min(x0, cx), y0 = std::min(y0, cy), x1 = std::max(x1, cx), y1 = std::max(y1, cy);
-    }
-    auto px = [this](double v, bool up) {
-        double p = std::clamp(v * scale_, -1e6, 1e6);
-        return static_cast<int>(up ? std::ceil(p) : std::floor(p));
-    };
-    SDL_Rect own = {px(x0, false), px(y0, false), 0, 0};
-    own.w = px(x1, true) - own.x;
-    own.h = px(y1, true) - own.y;
+    SDL_Rect own = pixelsCovered(drawnBox(object, kReachUnits), place, scale_);
     if (SDL_IntersectRect(clip, &own, &r.rect) == SDL_FALSE) {
         r.rect = {};
     }

@@ -14,6 +14,8 @@ namespace engine::sdl {
 // Where an object draws in its own coordinates: its bounds, its stroke and a reach (units) past
 // them for what drawing adds there.
 display::Bounds drawnBox(const display::Object& object, double reach);
+// The whole pixels a box of an object's coordinates covers once placed (scale: pixels a unit).
+SDL_Rect pixelsCovered(const display::Bounds& box, const display::Placement& place, double scale);
 
 // What changed on the screen from one frame to the next, in pixels. Every object drawn is
 // remembered by its look (its stamp), its place on the screen, its alpha down the tree and its

@@ -301,22 +301,7 @@ void Renderer::collect(const display::Group& group, const display::Placement& pl
             collect(static_cast<const display::Group&>(*child), inner, shown, area, drawn);
             continue;
         }
-        display::Bounds box = drawnBox(*child, 0);
-        double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
-        for (auto [lx, ly] : {std::array<double, 2>{box.xMin, box.yMin},
-                              {box.xMax, box.yMin},
-                              {box.xMin, box.yMax},
-                              {box.xMax, box.yMax}}) {
-            auto [cx, cy] = inner.map(lx, ly);
-            x0 = std::min(x0, cx), y0 = std::min(y0, cy), x1 = std::max(x1, cx),
-            y1 = std::max(y1, cy);
-        }
-        auto px = [this](double v, bool up) {
-            double p = std::clamp(v * scale_, -1e6, 1e6);
-            return static_cast<int>(up ? std::ceil(p) : std::floor(p));
-        };
-        SDL_Rect rect = {px(x0, false), px(y0, false), px(x1, true) - px(x0, false),
-                         px(y1, true) - px(y0, false)};
+        SDL_Rect rect = pixelsCovered(drawnBox(*child, 0), inner, scale_);
         if (SDL_HasIntersection(&rect, &area) == SDL_FALSE) {
             continue;
         }
