@@ -192,15 +192,13 @@ std::array<double, 2> measureText(const std::string& fontName, double size, cons
         return {0.6 * size * static_cast<double>(text.size()), size * 1.2};
     }
     double scale = size / px;
-    double widest = 0;
     auto lines = wrapLines(f, text, wrapWidth / scale);
-    for (const auto& line : lines) {
+    // A wrapped text is as wide as its wrap, whatever its lines: those are not shaped again.
+    double widest = wrapWidth > 0 ? wrapWidth / scale : 0;
+    for (std::size_t i = 0; wrapWidth <= 0 && i < lines.size(); ++i) {
         int w = 0, h = 0;
-        TTF_SizeUTF8(f, line.c_str(), &w, &h);
+        TTF_SizeUTF8(f, lines[i].c_str(), &w, &h);
         widest = std::max(widest, static_cast<double>(w));
-    }
-    if (wrapWidth > 0) {
-        widest = wrapWidth / scale;
     }
     double height = static_cast<double>(TTF_FontLineSkip(f)) * static_cast<double>(lines.size());
     return {widest * scale, height * scale};
