@@ -165,10 +165,15 @@ std::vector<std::string> wrapLines(TTF_Font* f, const std::string& text, double 
         std::stringstream words(paragraph);
         std::string word, line;
         while (words >> word) {
-            std::string candidate = line.empty() ? word : line + " " + word;
+            // A line's first word is on it however wide it is, so it is not measured.
+            if (line.empty()) {
+                line = word;
+                continue;
+            }
+            std::string candidate = line + " " + word;
             int w = 0, h = 0;
             TTF_SizeUTF8(f, candidate.c_str(), &w, &h);
-            if (w > wrapWidthPx && !line.empty()) {
+            if (w > wrapWidthPx) {
                 lines.push_back(line);
                 line = word;
             } else {
