@@ -1,10 +1,16 @@
 #include "engine/sdl/fonts.hpp"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -48,6 +54,49 @@ struct FontCloser {
     void operator()(TTF_Font* f) const { TTF_CloseFont(f); }
 };
 
+// A font file mapped into memory: FreeType reads its tables in hundreds of small pieces, each a
+// seek and a read of the file when it is opened by name.
+class MappedFile {
+  public:
+    explicit MappedFile(const std::string& file) {
+        int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        struct stat st {};
+        if (fd < 0) {
+            return;
+        }
+        if (fstat(fd, &st) == 0 && st.st_size > 0 &&
+            st.st_size <= std::numeric_limits<int>::max()) {
+            void* data =
+                mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+            if (data != MAP_FAILED) {
+                data_ = data;
+                size_ = static_cast<std::size_t>(st.st_size);
+            }
+        }
+        ::close(fd);
+    }
+    ~MappedFile() {
+        if (data_ != nullptr) {
+            munmap(data_, size_);
+        }
+    }
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+
+    // The font read from the mapping, else from the file by name.
+    TTF_Font* openFont(const std::string& file, int pixelSize) const {
+        if (data_ == nullptr) {
+            return TTF_OpenFont(file.c_str(), pixelSize);
+        }
+        SDL_RWops* rw = SDL_RWFromConstMem(data_, static_cast<int>(size_));
+        return rw != nullptr ? TTF_OpenFontRW(rw, 1, pixelSize) : nullptr;
+    }
+
+  private:
+    void* data_ = nullptr;
+    std::size_t size_ = 0;
+};
+
 bool ttfReady() {
     static bool ready = [] {
         if (TTF_Init() != 0) {
@@ -76,6 +125,7 @@ TTF_Font* font(const std::string& name, int pixelSize) {
         return nullptr;
     }
     struct Open {
+        std::unique_ptr<MappedFile> file;  // outlives the font, which reads from it
         std::unique_ptr<TTF_Font, FontCloser> font;
         int size = 0;
     };
@@ -87,7 +137,8 @@ TTF_Font* font(const std::string& name, int pixelSize) {
     auto [found, fresh] = open.try_emplace(file);
     Open& o = found->second;
     if (fresh) {
-        o.font.reset(TTF_OpenFont(file.c_str(), pixelSize));
+        o.file = std::make_unique<MappedFile>(file);
+        o.font.reset(o.file->openFont(file, pixelSize));
         o.size = pixelSize;
         if (!o.font) {
             std::fprintf(stderr, "cannot open font %s: %s\n", file.c_str(), TTF_GetError());
@@ -114,10 +165,15 @@ std::vector<std::string> wrapLines(TTF_Font* f, const std::string& text, double 
         std::stringstream words(paragraph);
         std::string word, line;
         while (words >> word) {
-            std::string candidate = line.empty() ? word : line + " " + word;
+            // A line's first word is on it however wide it is, so it is not measured.
+            if (line.empty()) {
+                line = word;
+                continue;
+            }
+            std::string candidate = line + " " + word;
             int w = 0, h = 0;
             TTF_SizeUTF8(f, candidate.c_str(), &w, &h);
-            if (w > wrapWidthPx && !line.empty()) {
+            if (w > wrapWidthPx) {
                 lines.push_back(line);
                 line = word;
             } else {
@@ -141,15 +197,13 @@ std::array<double, 2> measureText(const std::string& fontName, double size, cons
         return {0.6 * size * static_cast<double>(text.size()), size * 1.2};
     }
     double scale = size / px;
-    double widest = 0;
     auto lines = wrapLines(f, text, wrapWidth / scale);
-    for (const auto& line : lines) {
+    // A wrapped text is as wide as its wrap, whatever its lines: those are not shaped again.
+    double widest = wrapWidth > 0 ? wrapWidth / scale : 0;
+    for (std::size_t i = 0; wrapWidth <= 0 && i < lines.size(); ++i) {
         int w = 0, h = 0;
-        TTF_SizeUTF8(f, line.c_str(), &w, &h);
+        TTF_SizeUTF8(f, lines[i].c_str(), &w, &h);
         widest = std::max(widest, static_cast<double>(w));
-    }
-    if (wrapWidth > 0) {
-        widest = wrapWidth / scale;
     }
     double height = static_cast<double>(TTF_FontLineSkip(f)) * static_cast<double>(lines.size());
     return {widest * scale, height * scale};

@@ -86,11 +86,11 @@ Size decodedSize(const std::string& file) {
 
 Size readImageSize(const std::string& file) {
     std::ifstream in(file, std::ios::binary);
-    unsigned char first = 0;
-    if (!in.read(reinterpret_cast<char*>(&first), 1)) {
+    // A peek, not a read and a seek back: the seek would drop the buffer and read the file again.
+    const auto first = in.peek();
+    if (first == std::ifstream::traits_type::eof()) {
         return std::nullopt;
     }
-    in.seekg(0);
     if (first == 0x89) {
         return pngSize(in);
     }

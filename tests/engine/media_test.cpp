@@ -120,6 +120,35 @@ TEST(Media, ATextMeasuredAgainHasTheSizeOfAFreshMeasure) {
     EXPECT_NE(fresh[0], fresh[3]);
 }
 
+// Lines break between words where the next would pass the wrap; a word wider than the wrap keeps
+// a line of its own, and each paragraph starts one. A wrapped text is as wide as its wrap.
+TEST(Media, WrappedTextsBreakBetweenWordsAndKeepAWordWiderThanTheWrapWhole) {
+    engine::testing::Harness h;
+    auto size = [](const std::string& text, double wrap) {
+        return engine::media::metrics().measureText(display::kSystemFont, 20, text, wrap);
+    };
+    const auto [word, line] = size("Drossmoor", 0);
+    struct Case {
+        const char* text;
+        double wrap;
+        int lines;
+    };
+    const Case cases[] = {
+        {"Drossmoor Drossmoor", 3 * word, 1},
+        {"Drossmoor Drossmoor", 1.5 * word, 2},
+        {"Drossmoor of", word / 2, 2},
+        {"of Drossmoor", word / 2, 2},
+        {"Drossmoor", word / 2, 1},
+        {"of\nDrossmoor", 3 * word, 2},
+        {"", word, 1},
+    };
+    for (const auto& c : cases) {
+        auto measured = size(c.text, c.wrap);
+        EXPECT_DOUBLE_EQ(measured[1], c.lines * line) << c.text << " at " << c.wrap;
+        EXPECT_DOUBLE_EQ(measured[0], c.wrap) << c.text << " at " << c.wrap;
+    }
+}
+
 // Sizes that no font library gives, so a size that reaches the display tree is known to come
 // from here.
 class FixedMetrics : public engine::media::Metrics {
