@@ -371,7 +371,7 @@ struct Scroller {
     }
 };
 
-// The frame times as counters: mean, median and most, in ms.
+// The frame times as counters: mean, median and most, in ms, and how many took over 4 ms.
 void report(benchmark::State& state, std::vector<double> frames) {
     std::sort(frames.begin(), frames.end());
     double sum = 0;
@@ -382,6 +382,8 @@ void report(benchmark::State& state, std::vector<double> frames) {
     state.counters["mean_ms"] = frames.empty() ? 0 : sum / static_cast<double>(frames.size());
     state.counters["median_ms"] = frames.empty() ? 0 : frames[frames.size() / 2];
     state.counters["most_ms"] = frames.empty() ? 0 : frames.back();
+    state.counters["over_4ms"] =
+        static_cast<double>(frames.end() - std::upper_bound(frames.begin(), frames.end(), 4.0));
 }
 
 // Each round drags the page 40 frames at 12 units a frame, lets go and coasts for 50 frames,

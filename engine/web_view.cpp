@@ -472,10 +472,10 @@ void WebView::layout() {
     drawStatus();
 }
 
-// A sixteenth of the view: a band is drawn in a fraction of a frame, so a drag draws ahead of
+// A twenty-fourth of the view: a band is drawn in a fraction of a frame, so a drag draws ahead of
 // itself without a frame that takes long.
 double WebView::tileHeight() const {
-    return std::max(16.0, std::ceil(height() / 16));
+    return std::max(16.0, std::ceil(height() / 24));
 }
 
 std::shared_ptr<display::Group> WebView::drawBand(double top, double bottom) {
