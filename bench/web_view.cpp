@@ -1,18 +1,26 @@
 // Laying out and drawing a page the web view shows, with litehtml, against the tag stripper the
 // view had before (kept here only as the baseline): the chat strip page, a 100 KB page, and pages
-// of "&" characters growing in size (litehtml linear in the size; the stripper was not).
+// of "&" characters growing in size (litehtml linear in the size; the stripper was not). Then
+// the CPU of a frame while a 100 KB page is dragged and coasts in a web view on a 640x1136 stage
+// drawn as the window draws (only what changed), against a full draw of the same view at rest.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cctype>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/display.hpp"
 #include "engine/sdl/html_page.hpp"
+#include "engine/sdl/offscreen.hpp"
 #include "engine/sdl/renderer.hpp"
 #include "engine/testing/harness.hpp"
+#include "engine/web_view.hpp"
 
 namespace {
 
@@ -334,6 +342,97 @@ BENCHMARK(BM_StripperAmpersands)
     ->Range(16 << 10, 128 << 10)
     ->Unit(benchmark::kMillisecond)
     ->Complexity();
+
+// ---- Scrolling a page in a web view
+
+constexpr double kFrameMs = 1000.0 / 60;
+
+double cpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// A 320x568 stage at 2 pixels a unit with a web view filling it, the 100 KB page on show.
+struct Scroller {
+    engine::testing::Harness h{320, 568};
+    engine::sdl::OffscreenRenderer offscreen{h.stage(), 2};
+    std::shared_ptr<engine::native::WebView> view;
+
+    Scroller() {
+        auto dir = std::filesystem::temp_directory_path() / "drossmoor-bench-web";
+        std::filesystem::create_directories(dir);
+        std::ofstream(dir / "page.html") << bigPage(100 << 10);
+        view = engine::native::newWebView(nullptr, 160, 284, 320, 568);
+        view->request("page.html", dir);
+        h.step();
+        h.step();
+        offscreen.draw(h.stage());
+    }
+};
+
+// The frame times as counters: mean, median and most, in ms, and how many took over 4 ms.
+void report(benchmark::State& state, std::vector<double> frames) {
+    std::sort(frames.begin(), frames.end());
+    double sum = 0;
+    for (double f : frames) {
+        sum += f;
+    }
+    state.counters["frames"] = static_cast<double>(frames.size());
+    state.counters["mean_ms"] = frames.empty() ? 0 : sum / static_cast<double>(frames.size());
+    state.counters["median_ms"] = frames.empty() ? 0 : frames[frames.size() / 2];
+    state.counters["most_ms"] = frames.empty() ? 0 : frames.back();
+    state.counters["over_4ms"] =
+        static_cast<double>(frames.end() - std::upper_bound(frames.begin(), frames.end(), 4.0));
+}
+
+// Each round drags the page 40 frames at 12 units a frame, lets go and coasts for 50 frames,
+// down the page and back up once it reaches an end. Only frames where the page moved count.
+void BM_WebViewScroll100KB(benchmark::State& state) {
+    Scroller s;
+    std::vector<double> frames;
+    double direction = 1, y = 500;
+    int frame = 0;
+    for (auto _ : state) {
+        double before = s.view->scrollY(), start = cpuMs();
+        int phase = frame++ % 90;
+        if (phase == 0) {
+            y = direction > 0 ? 500 : 60;
+            s.h.touch(engine::display::Phase::Began, 160, y);
+        } else if (phase < 40) {
+            y -= 12 * direction;
+            s.h.touch(engine::display::Phase::Moved, 160, y);
+        } else if (phase == 40) {
+            s.h.touch(engine::display::Phase::Ended, 160, y);
+        }
+        s.h.advance(kFrameMs);
+        s.offscreen.drawChanges(s.h.stage());
+        double spent = cpuMs() - start;
+        if (s.view->scrollY() != before) {
+            frames.push_back(spent);
+        }
+        double lowest = s.view->pageHeight() - 568;
+        if ((direction > 0 && s.view->scrollY() >= lowest) ||
+            (direction < 0 && s.view->scrollY() <= 0)) {
+            direction = -direction;
+        }
+    }
+    report(state, frames);
+}
+BENCHMARK(BM_WebViewScroll100KB)->Unit(benchmark::kMillisecond)->Iterations(900);
+
+// The baseline: the same view at rest, the whole screen drawn each frame.
+void BM_WebViewFullDraw100KB(benchmark::State& state) {
+    Scroller s;
+    std::vector<double> frames;
+    for (auto _ : state) {
+        double start = cpuMs();
+        s.offscreen.draw(s.h.stage());
+        frames.push_back(cpuMs() - start);
+    }
+    report(state, frames);
+}
+BENCHMARK(BM_WebViewFullDraw100KB)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -22,6 +22,60 @@ double nowMs() {
 
 }  // namespace
 
+Coast::~Coast() {
+    if (hasRuntime()) {
+        stop();
+    }
+}
+
+void Coast::grab(double y) {
+    stop();
+    lastY_ = y;
+    lastMs_ = nowMs();
+}
+
+void Coast::follow(double y) {
+    double now = nowMs();
+    if (now > lastMs_) {
+        velocity_ = (y - lastY_) / (now - lastMs_);
+    }
+    lastY_ = y;
+    lastMs_ = now;
+}
+
+void Coast::release(std::function<bool(double distance)> move, std::function<void()> ended) {
+    if (nowMs() - lastMs_ > kStaleMs || std::abs(velocity_) < kStopSpeed) {
+        velocity_ = 0;
+        return;
+    }
+    lastMs_ = nowMs();
+    move_ = std::move(move);
+    ended_ = std::move(ended);
+    listener_ =
+        events::addEventListener("enterFrame", [this](const events::Event&) { frame(nowMs()); });
+}
+
+void Coast::frame(double now) {
+    double elapsed = now - lastMs_;
+    lastMs_ = now;
+    double distance = velocity_ * elapsed;
+    velocity_ *= std::pow(kDecayPerMs, elapsed);
+    if (!move_(distance) || std::abs(velocity_) < kStopSpeed) {
+        stop();
+        if (auto ended = std::move(ended_)) {
+            ended();
+        }
+    }
+}
+
+void Coast::stop() {
+    velocity_ = 0;
+    if (listener_ != 0) {
+        events::removeEventListener(listener_);
+        listener_ = 0;
+    }
+}
+
 ScrollView::ScrollView(const ScrollViewOptions& options)
     : height_(options.height), bottomPadding_(options.bottomPadding) {
     // A transparent fill is still hit, so the whole view takes the touches its content leaves.
@@ -33,14 +87,10 @@ ScrollView::ScrollView(const ScrollViewOptions& options)
     insert(content_);
     layout::mark(*this, layout::Role::Scrolls);
     addEventListener("touch", [this](const TouchEvent& event) { return touched(event); });
-    onDestroy([this] { stopCoasting(); });
+    onDestroy([this] { coast_.stop(); });
 }
 
-ScrollView::~ScrollView() {
-    if (hasRuntime()) {
-        stopCoasting();
-    }
-}
+ScrollView::~ScrollView() = default;
 
 double ScrollView::lowerBound() const {
     auto bounds = content_->localBounds();
@@ -53,11 +103,9 @@ bool ScrollView::touched(const TouchEvent& event) {
         case Phase::Began:
             input::setFocus(shared_from_this());
             transition::cancel(spring_);
-            stopCoasting();
-            startY_ = lastY_ = event.y;
+            coast_.grab(event.y);
+            startY_ = event.y;
             startContentY_ = content_->y();
-            lastMs_ = nowMs();
-            velocity_ = 0;
             // Measured once a touch: the content does not change while it is dragged.
             lower_ = lowerBound();
             break;
@@ -71,12 +119,7 @@ bool ScrollView::touched(const TouchEvent& event) {
                     y = lower_ + (y - lower_) / 2;
                 }
                 content_->setY(y);
-                double now = nowMs();
-                if (now > lastMs_) {
-                    velocity_ = (event.y - lastY_) / (now - lastMs_);
-                }
-                lastY_ = event.y;
-                lastMs_ = now;
+                coast_.follow(event.y);
             }
             break;
         case Phase::Ended:
@@ -96,32 +139,11 @@ void ScrollView::release() {
         springTo(y > 0 ? 0 : lower_);
         return;
     }
-    if (nowMs() - lastMs_ > kStaleMs || std::abs(velocity_) < kStopSpeed) {
-        return;
-    }
-    lastMs_ = nowMs();
-    Handle<ScrollView> self(std::static_pointer_cast<ScrollView>(shared_from_this()));
-    coastListener_ = events::addEventListener("enterFrame", [self](const events::Event&) {
-        if (auto view = self.lock()) {
-            view->coastFrame(nowMs());
-        }
+    coast_.release([this](double distance) {
+        double to = content_->y() + distance;
+        content_->setY(std::clamp(to, lower_, 0.0));
+        return to <= 0 && to >= lower_;
     });
-}
-
-void ScrollView::coastFrame(double now) {
-    double elapsed = now - lastMs_;
-    lastMs_ = now;
-    double y = content_->y() + velocity_ * elapsed;
-    velocity_ *= std::pow(kDecayPerMs, elapsed);
-    if (y > 0 || y < lower_) {
-        content_->setY(std::clamp(y, lower_, 0.0));
-        stopCoasting();
-        return;
-    }
-    content_->setY(y);
-    if (std::abs(velocity_) < kStopSpeed) {
-        stopCoasting();
-    }
 }
 
 void ScrollView::springTo(double y) {
@@ -130,14 +152,6 @@ void ScrollView::springTo(double y) {
     params.time = kSpringMs;
     params.easing = transition::Easing::OutQuad;
     spring_ = transition::to(content_, params);
-}
-
-void ScrollView::stopCoasting() {
-    velocity_ = 0;
-    if (coastListener_ != 0) {
-        events::removeEventListener(coastListener_);
-        coastListener_ = 0;
-    }
 }
 
 std::shared_ptr<ScrollView> newScrollView(Group* parent, double left, double top,

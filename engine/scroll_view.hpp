@@ -1,11 +1,35 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "engine/display.hpp"
 #include "engine/transition.hpp"
 
 namespace engine::display {
+
+// The speed of a finger dragging along y, and the coast that follows when it lets go: each frame
+// moves on by the speed, which decays.
+class Coast {
+  public:
+    ~Coast();
+    // A touch began: any coast under way stops.
+    void grab(double y);
+    void follow(double y);
+    // The finger let go: move(distance) runs each frame until the speed dies out or it returns
+    // false, then ended. A finger held still before it let go, or one too slow, coasts not at all.
+    void release(std::function<bool(double distance)> move, std::function<void()> ended = {});
+    void stop();
+    bool coasting() const { return listener_ != 0; }
+
+  private:
+    void frame(double nowMs);
+
+    double lastY_ = 0, lastMs_ = 0, velocity_ = 0;  // velocity in units per ms
+    int listener_ = 0;
+    std::function<bool(double)> move_;
+    std::function<void()> ended_;
+};
 
 struct ScrollViewOptions {
     double width = 320;
@@ -33,16 +57,13 @@ class ScrollView : public Group {
   private:
     bool touched(const TouchEvent& event);
     void release();
-    void coastFrame(double nowMs);
     void springTo(double y);
-    void stopCoasting();
 
     double height_, bottomPadding_;
     std::shared_ptr<Group> content_;
     double startY_ = 0, startContentY_ = 0;
-    double lastY_ = 0, lastMs_ = 0, velocity_ = 0;  // velocity in units per ms
     double lower_ = 0;
-    int coastListener_ = 0;
+    Coast coast_;
     transition::TransitionHandle spring_;
 };
 

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "engine/files.hpp"
 #include "engine/guard.hpp"
@@ -19,6 +21,9 @@ namespace {
 constexpr double kPadding = 6;
 constexpr double kStatusSize = 11;
 constexpr std::uintmax_t kMaxPageBytes = 4 << 20;
+constexpr double kEndless = std::numeric_limits<double>::infinity();
+// Drawn past a band's end, to find where a line that crosses it ends.
+constexpr double kBandSlack = 40;
 
 std::string lower(std::string_view text) {
     std::string out(text);
@@ -123,6 +128,46 @@ std::string downloadName(const std::string& url) {
             return c == '.' || std::isalnum(static_cast<unsigned char>(c)) != 0;
         });
     return name + (plain ? extension : std::string());
+}
+
+// ---- Bands of a page
+
+// A plain filled rectangle: cut across, its pieces draw the pixels it drew.
+bool cuttable(const display::Object& object) {
+    if (object.kind() != display::Kind::Rect) {
+        return false;
+    }
+    const auto& rect = static_cast<const display::Rect&>(object);
+    return rect.cornerRadius() == 0 && rect.strokeWidth() == 0;
+}
+
+// The place nearest `want` between lo and hi that no object but a plain rectangle crosses, so a
+// band ending there draws each object once: the first from want on going down, the last up to it
+// going up.
+std::optional<double> cutNear(const display::Group& drawn, double want, double lo, double hi,
+                              bool down) {
+    std::vector<std::pair<double, double>> solid;
+    std::vector<double> places{down ? std::ceil(want) : std::floor(want)};
+    for (const auto& object : drawn.children()) {
+        auto b = object->contentBounds();
+        if (!cuttable(*object) && b.yMax > b.yMin) {
+            solid.emplace_back(b.yMin, b.yMax);
+            places.push_back(down ? std::ceil(b.yMax) : std::floor(b.yMin));
+        }
+    }
+    std::sort(places.begin(), places.end());
+    if (!down) {
+        std::reverse(places.begin(), places.end());
+    }
+    for (double place : places) {
+        bool ahead = down ? place >= want : place <= want;
+        if (ahead && place >= lo && place <= hi &&
+            std::none_of(solid.begin(), solid.end(),
+                         [&](auto s) { return s.first < place && place < s.second; })) {
+            return place;
+        }
+    }
+    return std::nullopt;
 }
 
 // ---- The web popup
@@ -390,6 +435,22 @@ void WebView::makeParts() {
     frame_ = display::newGroup(view.get());
 }
 
+// The view's border is a line of one unit about its edge, drawn as a stroke of the fill would
+// be, so that the fill under the page can go undrawn while the border stays.
+void WebView::drawBorder() {
+    if (border_) {
+        border_->removeSelf();
+    }
+    auto view = this->view();
+    border_ = display::newLine(view.get(), 0, 0, width(), 0);
+    view->insert(1, border_);  // over the fill, under the page
+    border_->append(width(), height());
+    border_->append(0, height());
+    border_->append(0, 0);
+    border_->setColor({150, 150, 150, 255});
+    border_->setVisible(background_);
+}
+
 void WebView::layout() {
     auto view = this->view();
     if (!view) {
@@ -400,33 +461,146 @@ void WebView::layout() {
     }
     back_->setSize(width(), height());
     back_->setPosition(width() / 2, height() / 2);
-    back_->setFillColor(background_ ? display::Color{255, 255, 255, 255}
-                                    : display::Color{0, 0, 0, 0});
-    back_->setStrokeColor({150, 150, 150, 255});
-    back_->setStrokeWidth(background_ ? 1 : 0);
+    drawBorder();
     frame_->setClip(width(), height());
     if (html_ && laidOutWidth_ != width()) {
         html_->layout(width(), height());
         laidOutWidth_ = width();
     }
+    dropTiles();
     scrollTo(scroll_);
-    drawPage();
     drawStatus();
 }
 
-// Draws the page from a view's height above the part on show to one below it, so a drag redraws
-// only when it leaves that band.
-void WebView::drawPage() {
-    if (content_) {
-        content_->removeSelf();
+// A twenty-fourth of the view: a band is drawn in a fraction of a frame, so a drag draws ahead of
+// itself without a frame that takes long.
+double WebView::tileHeight() const {
+    return std::max(16.0, std::ceil(height() / 24));
+}
+
+std::shared_ptr<display::Group> WebView::drawBand(double top, double bottom) {
+    auto drawn = std::make_shared<display::Group>();
+    html_->draw(*drawn, top, bottom);
+    return drawn;
+}
+
+// The objects of the drawn band that belong to [top, bottom): those that start there, and the
+// part there of the rectangles that cross its ends. At the page's ends the band is open.
+WebView::Tile WebView::takeTile(display::Group& drawn, double top, double bottom) {
+    double lo = top <= 0 ? -kEndless : top, hi = bottom >= pageHeight() ? kEndless : bottom;
+    auto group = std::make_shared<display::Group>();
+    std::vector<display::ObjectPtr> objects(drawn.children().begin(), drawn.children().end());
+    for (const auto& object : objects) {
+        auto b = object->contentBounds();
+        if (cuttable(*object)) {
+            double from = std::max(b.yMin, lo), to = std::min(b.yMax, hi);
+            if (to <= from) {
+                continue;
+            }
+            auto& rect = static_cast<display::Rect&>(*object);
+            rect.setSize(rect.width(), to - from);
+            rect.setY(from);
+        } else if (b.yMin < lo || b.yMin >= hi) {
+            continue;
+        }
+        object->setY(object->y() - top);
+        group->insert(object);
     }
-    content_ = display::newGroup(frame_.get());
-    content_->setPosition(0, -scroll_);
-    drawnTop_ = std::max(0.0, scroll_ - height());
-    drawnBottom_ = scroll_ + 2 * height();
-    if (html_) {
-        html_->draw(*content_, drawnTop_, drawnBottom_);
+    return {top, bottom, group, opaqueTo(*group, top)};
+}
+
+// How far down the page a band's first object, a plain opaque rectangle across the view from the
+// band's top (the page's background), hides what lies behind it; the band's top when it does not.
+double WebView::opaqueTo(const display::Group& tile, double top) const {
+    if (tile.children().empty() || !cuttable(*tile.children().front())) {
+        return top;
     }
+    const auto& rect = static_cast<const display::Rect&>(*tile.children().front());
+    bool across = rect.x() <= 0 && rect.x() + rect.width() >= width() && rect.y() <= 0;
+    return across && rect.alpha() >= 1 && rect.fillColor().a == 255 && !rect.fillBottom()
+               ? top + rect.y() + rect.height()
+               : top;
+}
+
+// The last place at or above y where a band may start.
+double WebView::cutAbove(double y) {
+    for (double reach = tileHeight() + kBandSlack;; reach *= 2) {
+        double from = std::max(0.0, y - reach);
+        auto cut = cutNear(*drawBand(from, y), y, from, y, false);
+        if (cut || from <= 0) {
+            return cut.value_or(0);
+        }
+    }
+}
+
+WebView::Tile WebView::tileBelow(double top) {
+    for (double reach = tileHeight() + kBandSlack;; reach *= 2) {
+        bool last = top + reach >= pageHeight();
+        // The last band takes the page's background down to the view's foot, as a short page's.
+        double end = last ? std::max({top + reach, pageHeight(), height()}) : top + reach;
+        auto drawn = drawBand(top, end);
+        auto cut = cutNear(*drawn, top + tileHeight(), top, last ? pageHeight() : end, true);
+        if (cut || last) {
+            return takeTile(*drawn, top, std::min(cut.value_or(pageHeight()), pageHeight()));
+        }
+    }
+}
+
+WebView::Tile WebView::tileAbove(double bottom) {
+    for (double reach = tileHeight() + kBandSlack;; reach *= 2) {
+        double from = std::max(0.0, bottom - reach);
+        auto drawn = drawBand(from, bottom);
+        auto cut = cutNear(*drawn, bottom - tileHeight(), from, bottom, false);
+        if (cut || from <= 0) {
+            return takeTile(*drawn, cut.value_or(0), bottom);
+        }
+    }
+}
+
+// A band only ever moves, through the places of the page's scroll: it is drawn once into a
+// layer, which moves with the scroll and stays while the page rests.
+void WebView::addTile(Tile tile, bool below) {
+    frame_->insert(below ? frame_->children().size() : 0, tile.group);
+    double lowest = std::max(0.0, pageHeight() - height());
+    tile.group->beginMove(display::Bounds{0, tile.top - lowest, 0, tile.top});
+    tiles_.insert(below ? tiles_.end() : tiles_.begin(), std::move(tile));
+}
+
+void WebView::dropTiles() {
+    for (auto& tile : tiles_) {
+        tile.group->removeSelf();
+    }
+    tiles_.clear();
+}
+
+// Bands cover the view, and one more is drawn ahead on each call until they reach half a view
+// past it either way; bands a view away go, as each costs the drawing of every frame a little.
+void WebView::coverView() {
+    double bottom = std::min(scroll_ + height(), pageHeight());
+    if (tiles_.empty() || tiles_.back().bottom < scroll_ || tiles_.front().top > bottom) {
+        dropTiles();
+        addTile(tileBelow(cutAbove(scroll_)), true);
+    }
+    while (tiles_.back().bottom < bottom) {
+        addTile(tileBelow(tiles_.back().bottom), true);
+    }
+    while (tiles_.front().top > scroll_) {
+        addTile(tileAbove(tiles_.front().top), false);
+    }
+    if (tiles_.back().bottom < std::min(bottom + height() / 2, pageHeight())) {
+        addTile(tileBelow(tiles_.back().bottom), true);
+    } else if (tiles_.front().top > std::max(0.0, scroll_ - height() / 2)) {
+        addTile(tileAbove(tiles_.front().top), false);
+    }
+    auto far = [&](const Tile& t) {
+        return t.bottom < scroll_ - height() || t.top > scroll_ + 2 * height();
+    };
+    std::erase_if(tiles_, [&](const Tile& t) {
+        if (far(t)) {
+            t.group->removeSelf();
+        }
+        return far(t);
+    });
 }
 
 void WebView::drawStatus() {
@@ -448,23 +622,48 @@ void WebView::drawStatus() {
 void WebView::scrollTo(double y) {
     double lowest = std::max(0.0, pageHeight() - height());
     scroll_ = std::clamp(y, 0.0, lowest);
-    if (!content_) {
+    if (!html_ || !frame_) {
         return;
     }
-    content_->setY(-scroll_);
-    if (scroll_ < drawnTop_ || scroll_ + height() > drawnBottom_) {
-        drawPage();
+    coverView();
+    bool hidden = true;
+    for (const auto& tile : tiles_) {
+        tile.group->setY(tile.top - scroll_);
+        bool last = &tile == &tiles_.back();
+        hidden = hidden && tile.opaqueTo >= (last ? scroll_ + height() : tile.bottom);
     }
+    // The view's fill is not drawn where the page's own background hides it.
+    back_->setAlpha(hidden ? 0 : 1);
 }
 
 bool WebView::touched(const display::TouchEvent& event) {
     if (event.phase == display::Phase::Began) {
         dragFrom_ = scroll_;
+        coast_.grab(event.y);
         input::setFocus(back_);
     } else if (event.phase == display::Phase::Moved) {
         scrollTo(dragFrom_ - (event.y - event.yStart));
+        coast_.follow(event.y);
+    } else {
+        input::setFocus(nullptr);
+        letGo();
     }
     return true;
+}
+
+// The page coasts on with the finger's speed; at rest it sits on whole units, where its text is
+// drawn as a page drawn afresh there draws it.
+void WebView::letGo() {
+    auto rest = [this] { scrollTo(std::round(scroll_)); };
+    coast_.release(
+        [this](double distance) {
+            scrollTo(scroll_ - distance);
+            return scroll_ > 0 && scroll_ < std::max(0.0, pageHeight() - height());
+        },
+        rest);
+    if (!coast_.coasting()) {
+        rest();
+    }
 }
 
 bool WebView::tapped(const display::TouchEvent& event) {
@@ -480,9 +679,11 @@ bool WebView::tapped(const display::TouchEvent& event) {
 }
 
 void WebView::removed() {
+    coast_.stop();
     back_.reset();
+    border_.reset();
     frame_.reset();
-    content_.reset();
+    tiles_.clear();
     statusText_.reset();
     html_.reset();
     ++generation_;  // a page or an image still on its way finds nobody

@@ -5,10 +5,12 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/deferred.hpp"
 #include "engine/display.hpp"
 #include "engine/native_layer.hpp"
+#include "engine/scroll_view.hpp"
 
 namespace engine::html {
 class Page;
@@ -73,10 +75,27 @@ class WebView : public Control {
     void imageArrived(const std::string& url, const std::string& file, unsigned generation);
     void followRefresh();
     void makeParts();
-    void drawPage();
+    void drawBorder();
     void drawStatus();
+    // A band of the page drawn as one group, placed at its top, which moves as one picture.
+    struct Tile {
+        double top, bottom;
+        std::shared_ptr<display::Group> group;
+        double opaqueTo;  // the page's background hides what is behind the band down to here
+    };
+    double opaqueTo(const display::Group& tile, double top) const;
+    double tileHeight() const;
+    std::shared_ptr<display::Group> drawBand(double top, double bottom);
+    Tile takeTile(display::Group& drawn, double top, double bottom);
+    double cutAbove(double y);
+    Tile tileBelow(double top);
+    Tile tileAbove(double bottom);
+    void addTile(Tile tile, bool below);
+    void dropTiles();
+    void coverView();
     void scrollTo(double y);
     bool touched(const display::TouchEvent& event);
+    void letGo();
     bool tapped(const display::TouchEvent& event);
 
     std::filesystem::path baseDir_;
@@ -89,9 +108,12 @@ class WebView : public Control {
     std::function<bool(const UrlRequestEvent&)> gate_;
     std::unique_ptr<html::Page> html_;
     std::map<std::string, std::string> images_;  // address: file, empty while it is not at hand
-    double laidOutWidth_ = 0, scroll_ = 0, dragFrom_ = 0, drawnTop_ = 0, drawnBottom_ = 0;
+    double laidOutWidth_ = 0, scroll_ = 0, dragFrom_ = 0;
     std::shared_ptr<display::Rect> back_;
-    std::shared_ptr<display::Group> frame_, content_;
+    std::shared_ptr<display::Line> border_;
+    std::shared_ptr<display::Group> frame_;
+    std::vector<Tile> tiles_;  // top to bottom, each from where the one before ends
+    display::Coast coast_;
     std::shared_ptr<display::Text> statusText_;
     Deferred later_;
 };

@@ -167,6 +167,52 @@ std::size_t utf8Prefix(const std::string& text, int characters) {
     return i;
 }
 
+// The height an element and everything in it take on the page, so a draw can pass over what lies
+// outside its window: litehtml walks the whole tree on every draw, which on a long page costs more
+// than drawing the part on show.
+struct Extent {
+    litehtml::element* element = nullptr;
+    int top = 0, bottom = 0;
+    bool anywhere = false;  // holds a positioned element, which may be drawn away from its box
+    std::vector<Extent> children;
+};
+
+Extent extentOf(litehtml::element& element) {
+    Extent extent{&element};
+    auto placed = element.get_placement();
+    extent.top = placed.y - element.content_margins_top();
+    extent.bottom = placed.bottom() + element.content_margins_bottom();
+    extent.anywhere = element.is_positioned();
+    for (std::size_t i = 0; i < element.get_children_count(); ++i) {
+        auto child = element.get_child(static_cast<int>(i));
+        if (!child) {
+            continue;
+        }
+        Extent inner = extentOf(*child);
+        extent.top = std::min(extent.top, inner.top);
+        extent.bottom = std::max(extent.bottom, inner.bottom);
+        extent.anywhere = extent.anywhere || inner.anywhere;
+        extent.children.push_back(std::move(inner));
+    }
+    return extent;
+}
+
+// Marks the elements wholly outside the window as skipped, which the draw passes over; each one
+// marked goes into `hidden`. List items stay, as their numbers count their siblings.
+void hideOutside(const Extent& extent, const litehtml::position& window,
+                 std::vector<litehtml::element*>& hidden) {
+    for (const auto& child : extent.children) {
+        bool outside = child.bottom < window.top() - 1 || child.top > window.bottom() + 1;
+        if (outside && !child.anywhere && !child.element->skip() &&
+            child.element->get_display() != litehtml::display_list_item) {
+            child.element->skip(true);
+            hidden.push_back(child.element);
+        } else {
+            hideOutside(child, window, hidden);
+        }
+    }
+}
+
 }  // namespace
 
 class HtmlPage::Container : public litehtml::document_container {
@@ -186,6 +232,7 @@ class HtmlPage::Container : public litehtml::document_container {
 
     html::Sources sources_;
     litehtml::document::ptr document_;
+    Extent extent_;
     std::vector<Font> fonts_;
     std::string title_;
     int width_ = 0, height_ = 0;
@@ -453,6 +500,8 @@ void HtmlPage::layout(double width, double height) {
     c.height_ = std::max(1, static_cast<int>(height));
     c.document_->media_changed();
     c.document_->render(c.width_);
+    auto root = c.document_->root();
+    c.extent_ = root ? extentOf(*root) : Extent{};
 }
 
 double HtmlPage::width() const {
@@ -469,7 +518,12 @@ void HtmlPage::draw(display::Group& into, double top, double bottom) {
     c.lastText_.reset();
     c.window_ = {0, static_cast<int>(std::floor(top)), c.width_,
                  static_cast<int>(std::ceil(bottom - top))};
+    std::vector<litehtml::element*> hidden;
+    hideOutside(c.extent_, c.window_, hidden);
     c.document_->draw(0, 0, 0, &c.window_);
+    for (auto* element : hidden) {
+        element->skip(false);
+    }
     c.targets_.clear();
 }
 

@@ -7,7 +7,9 @@
 
 #include "engine/curl/curl_network.hpp"
 #include "engine/files.hpp"
+#include "engine/html.hpp"
 #include "engine/input.hpp"
+#include "engine/sdl/offscreen.hpp"
 #include "engine/testing/harness.hpp"
 #include "engine/testing/scripted_network.hpp"
 #include "tests/support/loopback_server.hpp"
@@ -126,6 +128,128 @@ TEST_F(WebViewTest, APageLargerThanItsViewIsClippedAndScrollsByDrag) {
     drag(160, 200, 2000);
     EXPECT_EQ(view->scrollY(), 0);
     EXPECT_NE(h.findText("First line"), nullptr);
+}
+
+// A long page of many looks: backgrounds across lines, a rounded box, borders, a list, links.
+std::string longPage() {
+    std::string html =
+        "<body style=\"margin:0;font-size:13px;background:#f4eedd\">"
+        "<div style=\"background:#334;color:#fff;padding:6px\">Top of the page</div>";
+    for (int i = 0; i < 60; ++i) {
+        auto n = std::to_string(i);
+        html += i % 7 == 3
+                    ? "<div style=\"background:#c33;border-radius:9px;padding:9px\">Boxed " + n +
+                          "<br>its second line</div>"
+                    : "<p style=\"border-left:3px solid #06c;margin:3px 0\">Line " + n +
+                          " and <a href=\"#l" + n + "\">link " + n + "</a> with <b>bold</b> " +
+                          "words enough to wrap it over two lines of the view</p>";
+        if (i % 11 == 5) {
+            html += "<ol><li>first of " + n + "</li><li>second</li><li>third</li></ol>";
+        }
+    }
+    return html + "</body>";
+}
+
+// The texts of the view that its box shows.
+std::vector<std::string> shownTexts(const std::vector<std::shared_ptr<display::Text>>& texts,
+                                    const display::Bounds& box) {
+    std::vector<std::string> out;
+    for (const auto& text : texts) {
+        auto b = text->contentBounds();
+        if (b.yMin < box.yMax && b.yMax > box.yMin) {
+            out.push_back(text->text());
+        }
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// The page dragged, then let go still (no coast) or moving: drawn frame by frame as the window
+// draws, it shows at rest what the page drawn afresh at that scroll shows, and the texts a whole
+// page drawn in one go has there.
+TEST_F(WebViewTest, AScrolledPageShowsWhatAFreshDrawAtItsScrollShows) {
+    struct Case {
+        const char* what;
+        bool coasts;
+    };
+    for (const Case c : {Case{"dragged", false}, Case{"coasted", true}}) {
+        SCOPED_TRACE(c.what);
+        auto view = open(longPage(), 300, 300);
+        engine::sdl::OffscreenRenderer window(h.stage(), 2);
+        window.drawChanges(h.stage());
+        h.touch(display::Phase::Began, 160, 380);
+        for (int i = 1; i <= 30; ++i) {
+            h.advance(1000.0 / 60);
+            h.touch(display::Phase::Moved, 160, 380 - 9 * i);
+            window.drawChanges(h.stage());
+        }
+        h.advance(c.coasts ? 1000.0 / 60 : 200);
+        h.touch(display::Phase::Ended, 160, 110);
+        double dragged = view->scrollY();
+        for (int i = 0; i < 240; ++i) {
+            h.advance(1000.0 / 60);
+            window.drawChanges(h.stage());
+        }
+        ASSERT_GT(dragged, 250) << "past the bands drawn when the page came";
+        double scroll = view->scrollY();
+        EXPECT_EQ(scroll > dragged + 100, c.coasts);
+        EXPECT_EQ(scroll, std::round(scroll)) << "rests on whole units";
+
+        auto page =
+            engine::html::newPage(longPage(), {[](const std::string& r) { return r; },
+                                               [](const std::string&) { return ""; },
+                                               [](const std::string&) { return std::nullopt; }});
+        page->layout(300, 300);
+        auto whole = display::newGroup();
+        page->draw(*whole, 0, page->height());
+        whole->setPosition(10, 90 - scroll);
+        std::vector<std::shared_ptr<display::Text>> drawn;
+        for (const auto& object : display::objectsOnShow(whole)) {
+            if (object->kind() == display::Kind::Text) {
+                drawn.push_back(std::static_pointer_cast<display::Text>(object));
+            }
+        }
+        auto box = view->view()->contentBounds();
+        EXPECT_EQ(shownTexts(textsIn(*view), box), shownTexts(drawn, box));
+        whole->removeSelf();
+
+        auto scrolled = window.drawnPixels();
+        view->setHasBackground(true);  // lays the view out again: its bands drawn afresh
+        h.step();
+        EXPECT_EQ(view->scrollY(), scroll);
+        engine::sdl::OffscreenRenderer fresh(h.stage(), 2);
+        fresh.drawChanges(h.stage());
+        auto again = fresh.drawnPixels();
+        EXPECT_TRUE(scrolled.argb == again.argb);
+        view->removeSelf();
+    }
+}
+
+TEST_F(WebViewTest, LinksTapWhereTheyShowAfterACoast) {
+    auto view = open(longPage(), 300, 300);
+    h.touch(display::Phase::Began, 160, 380);
+    for (int i = 1; i <= 10; ++i) {
+        h.advance(1000.0 / 60);
+        h.touch(display::Phase::Moved, 160, 380 - 20 * i);
+    }
+    h.touch(display::Phase::Ended, 160, 180);
+    h.advance(3000);
+    ASSERT_GT(view->scrollY(), 400);
+    auto box = view->view()->contentBounds();
+    int tapped = 0;
+    for (const auto& text : textsIn(*view)) {
+        auto b = text->contentBounds();
+        if (text->text().rfind("link ", 0) != 0 || b.yMin < box.yMin || b.yMax > box.yMax) {
+            continue;
+        }
+        heard.clear();
+        h.tap(text);
+        h.step();
+        ASSERT_EQ(heard.size(), 1u) << text->text();
+        EXPECT_EQ(heard[0].url, "file://" + dir + "/shown.html#l" + text->text().substr(5));
+        ++tapped;
+    }
+    EXPECT_GE(tapped, 2);
 }
 
 TEST_F(WebViewTest, AMetaRefreshNavigatesAfterItsDelay) {
