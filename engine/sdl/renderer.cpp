@@ -182,8 +182,11 @@ std::vector<SDL_Rect> Renderer::drawChanges(const display::Stage& stage) {
     }
     for (const SDL_Rect& rect : rects) {
         SDL_RenderSetClipRect(renderer_, &rect);
+        // Cleared as a copy: an opaque fill needs no blending.
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderFillRect(renderer_, &rect);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
         redrawn_ = &rect;
         damage_.rewind();
         drawObject(stage, 1.0);
@@ -622,7 +625,12 @@ void Renderer::drawShape(const display::Shape& shape, double alpha) {
         auto w = static_cast<float>(shape.width()), h = static_cast<float>(shape.height());
         outline = {{0, 0}, {w, 0}, {w, h}, {0, h}};
     }
-    drawPolygon(shape, outline, shape.fillColor(), shape.fillBottom(), alpha);
+    // A see-through fill (a touch catcher) draws nothing, yet would be filled pixel by pixel.
+    bool seeThrough =
+        shape.fillColor().a == 0 && (!shape.fillBottom() || shape.fillBottom()->a == 0);
+    if (!seeThrough) {
+        drawPolygon(shape, outline, shape.fillColor(), shape.fillBottom(), alpha);
+    }
     if (shape.strokeWidth() > 0) {
         drawStroke(shape, outline, shape.strokeColor(), shape.strokeWidth(), alpha);
     }
