@@ -188,11 +188,13 @@ TEST(Damage, APageAtRestAfterItsSlideShowsItsChangesAndNotItsHiddenBands) {
         bands->setVisible(false);
         OffscreenRenderer changes(h.stage(), 1);
         engine::transition::from(page, {.x = 320, .time = 200});
-        for (int frame = 0; frame < 15; ++frame) {
+        for (int frame = 0; frame < 11; ++frame) {
             changes.drawChanges(h.stage());
             h.advance(1000.0 / 60);
         }
         changes.drawChanges(h.stage());
+        // The change comes with the frame the slide ends in, as the aprons do.
+        h.advance(50);
         c.apply(*panel, *bands);
         changes.drawChanges(h.stage());
         OffscreenRenderer whole(h.stage(), 1);
