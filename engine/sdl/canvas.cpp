@@ -132,22 +132,24 @@ Canvas::Canvas(SDL_Window* window, SDL_Renderer* sdl, Drawing drawing, int width
       pixelsPerUnit_(pixelsPerUnit) {}
 
 Canvas::~Canvas() {
-    renderer_.reset();
-    if (frame_ != nullptr) {
-        SDL_DestroyTexture(frame_);
-    }
+    detach();
     if (sdl_ != nullptr) {
         SDL_DestroyRenderer(sdl_);
     }
 }
 
-// The frame texture and a renderer drawing into it; the first frame draws everything.
-bool Canvas::attach() {
+// Lets go of the renderer and the frame texture, which belong to the SDL renderer.
+void Canvas::detach() {
     renderer_.reset();
     if (frame_ != nullptr) {
         SDL_DestroyTexture(frame_);
+        frame_ = nullptr;
     }
-    frame_ = nullptr;
+}
+
+// The frame texture and a renderer drawing into it; the first frame draws everything.
+bool Canvas::attach() {
+    detach();
     // The window's target keeps the content's shape; the frame's has its own size.
     if (drawing_ == Drawing::Accelerated) {
         SDL_RenderSetLogicalSize(sdl_, width_, height_);
@@ -262,9 +264,7 @@ void Canvas::lost() {
         return;
     }
     if (drawing_ == Drawing::Software) {
-        renderer_.reset();
-        SDL_DestroyTexture(frame_);
-        frame_ = nullptr;
+        detach();
         SDL_DestroyRenderer(sdl_);
         sdl_ = softwareRenderer(window_);
         if (sdl_ != nullptr) {

@@ -38,6 +38,7 @@ class Canvas {
     Canvas(SDL_Window* window, SDL_Renderer* sdl, Drawing drawing, int width, int height,
            double pixelsPerUnit);
     bool attach();
+    void detach();
     // The content's rectangles where they are in the window's pixels (width x height).
     std::vector<SDL_Rect> inWindow(const std::vector<SDL_Rect>& rects, int width, int height) const;
     void showSoftware(const std::vector<SDL_Rect>& rects);

@@ -33,10 +33,9 @@ bool isTrue(const nlohmann::json& params, std::string_view key) {
     return isSet(field(params, key));
 }
 
-// The aprons come up in front of the page; null ones were shown at once. Empty ones are left
-// as they are, so the page that slid in is not changed and keeps the drawing it slid in with.
+// The aprons come up in front of the page; null ones were shown at once.
 void showAprons(const std::shared_ptr<display::Group>& aprons) {
-    if (!aprons || aprons->numChildren() == 0) {
+    if (!aprons) {
         return;
     }
     aprons->toFront();
