@@ -98,11 +98,11 @@ std::string query(const std::string& path, bool overlayKeys, double width) {
     return url;
 }
 
-// Both pages steer the overlay by the fragment of an address they load; only pages of the
-// game's own web server may do so.
-void onAddress(const engine::native::UrlRequestEvent& event) {
+// The overlay shows the game's own web server alone: an address elsewhere neither loads nor
+// steers. Its pages steer the overlay by the fragment of an address they load.
+bool admitAddress(const engine::native::UrlRequestEvent& event) {
     if (!engine::native::sameOrigin(event.url, WEB_URL)) {
-        return;
+        return false;
     }
     auto parts = engine::native::parseUrl(event.url);
     if (parts->fragment == "chatexpand") {
@@ -110,6 +110,7 @@ void onAddress(const engine::native::UrlRequestEvent& event) {
     } else if (parts->fragment == "chatminimize") {
         switch_to_msg_indicators();
     }
+    return true;
 }
 
 std::shared_ptr<WebView> newView(double left, double width, double height, bool visible) {
@@ -118,7 +119,7 @@ std::shared_ptr<WebView> newView(double left, double width, double height, bool 
     view->setAnchor(0, 0);
     view->setPosition(left, 0);
     view->setVisible(visible);
-    view->setListener(onAddress);
+    view->setGate(admitAddress);
     return view;
 }
 

@@ -371,6 +371,34 @@ TEST_F(ChatTest, TheRoomListensOnlyToAddressesOfTheWebServer) {
     }
 }
 
+TEST_F(ChatTest, ALinkOrFormLeadsOnlyToPagesOfTheWebServer) {
+    start("iphone");
+    open();
+    auto room = firstRoom();
+    ASSERT_NE(room, nullptr);
+    struct Case {
+        std::string address, type;
+        std::string loaded;  // empty: the view stays on its page and nothing is fetched
+    };
+    const std::string web = kWebUrl;
+    const Case cases[] = {
+        {"https://elsewhere.test/chatmobile/", "link", ""},
+        {"https://elsewhere.test/post", "form", ""},
+        {"http://chat.drossmoor.test:8443/chatmobile/", "link", ""},
+        {"https://chat.drossmoor.test:8443@elsewhere.test/", "link", ""},
+        {web + "chatmobile/rules", "link", web + "chatmobile/rules"},
+        {"/chatmobile/guild?id=3", "form", web + "chatmobile/guild?id=3"},
+    };
+    for (const auto& c : cases) {
+        const std::string before = room->url();
+        const auto fetched = net->urls().size();
+        room->navigate(c.address, c.type);
+        h->advance(20);
+        EXPECT_EQ(room->url(), c.loaded.empty() ? before : c.loaded) << c.address;
+        EXPECT_EQ(net->urls().size(), fetched + (c.loaded.empty() ? 0 : 1)) << c.address;
+    }
+}
+
 TEST_F(ChatTest, ValuesInTheChatAddressesAreEscaped) {
     start("iphone");
     open();
