@@ -147,10 +147,14 @@ namespace {
 
 constexpr const char* kListPanel = "list_panel";
 
-// The framed panel at the back of the content, as high as the content reaches below its top.
-void putListPanel(display::Group& content) {
-    const double top = content.localToContent(0, 0)[1];
-    auto panel = GameUtils::GetItemsBG(content.contentBounds().yMax - top);
+// How far the content reaches below its top.
+double contentReach(const display::Group& content) {
+    return content.contentBounds().yMax - content.localToContent(0, 0)[1];
+}
+
+// The framed panel at the back of the content, height high below its top.
+void putListPanel(display::Group& content, double height) {
+    auto panel = GameUtils::GetItemsBG(height);
     content.insert(0, panel);
     panel->setPosition(5, 0);
     content.setRef(kListPanel, panel);
@@ -164,7 +168,7 @@ void RefitListPanel(display::Group& content) {
         return;
     }
     panel->removeSelf();
-    putListPanel(content);
+    putListPanel(content, contentReach(content));
 }
 
 double ListTop() {
@@ -180,7 +184,7 @@ std::shared_ptr<display::Group> FrameListPage(display::Group& page,
     }
     // A panel around nothing would float over the empty-state veil.
     if (content->numChildren() > 0) {
-        putListPanel(*content);
+        putListPanel(*content, options.panel_height.value_or(contentReach(*content)));
     }
     auto list =
         tableList({{{"content", content}}}, {.padding = 0, .top = 0, .bottom = options.bottom});

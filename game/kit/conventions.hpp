@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -77,9 +78,11 @@ struct ListFrameOptions {
     engine::display::ObjectPtr veil;
     // The top bar's options (GameUtils::GetTopBar), e.g. a `title` of its own.
     nlohmann::json topbar;
+    // The framed panel's height below the content's top; absent: as far as the content reaches.
+    std::optional<double> panel_height;
 };
 // Frames a list screen in its order: background, veil, the content (with the framed panel
-// sized to it at its back, unless it is empty) as the one cell of a list view under the top bar,
+// at its back, unless it is empty) as the one cell of a list view under the top bar,
 // the top bar, the sub-navigation strip and the menu bar. Returns the group of tableList (the list
 // view its first child), also kept as the content group's ref `scroll_table`.
 // The top of FrameListPage's list view on the screen.

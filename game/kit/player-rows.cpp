@@ -140,7 +140,9 @@ std::shared_ptr<display::Group> GetUserRow(const records::OpponentRecord& oppone
     const double artRight = artLeft + art->contentWidth();
     const double middle = art->contentHeight() / 2;
 
-    double nameX = 35;
+    // Furthest left without a rank or an icon, yet clear of the light end cap a rank stands on:
+    // the light name would not read there.
+    double nameX = 45;
     if (globalRegistry.current_page_name == "arena") {
         auto icon =
             scaleHeightTo(display::newImage(row.get(), GetDifficultyIcon(theirs, mine)), 20);

@@ -21,6 +21,7 @@ namespace display = engine::display;
 using nlohmann::json;
 
 constexpr double kRowHeight = 28;  // the favourites sit closer than the other player lists
+constexpr double kPanelTrim = 25;  // the panel stops this far above the last row's end
 
 using records::OpponentRecord;
 
@@ -36,7 +37,8 @@ GameUtils::UserRowOptions favoriteRow(const OpponentRecord& entry, bool attack) 
     return row;
 }
 
-void addFavoriteRows(display::Group& content, const std::vector<OpponentRecord>& entries) {
+// The rows under their heading; returns where the last row ends.
+double addFavoriteRows(display::Group& content, const std::vector<OpponentRecord>& entries) {
     const bool fullMode = user::isFullMode();
     const std::int64_t now = engine::runtime().clock().osTime();
     content.insert(leftText("Favorites", 15, 20, 18, true, cl_infotext));
@@ -52,6 +54,7 @@ void addFavoriteRows(display::Group& content, const std::vector<OpponentRecord>&
         content.insert(built);
         y += kRowHeight;
     }
+    return y;
 }
 
 }  // namespace
@@ -81,7 +84,7 @@ PageGroup favorites(const PageParams& params) {
             "No Favorites Yet", "You can add favorites when you are checking out other users ",
             {.subtitle_size = 10});
     } else {
-        addFavoriteRows(*content, entries);
+        frame.panel_height = addFavoriteRows(*content, entries) - kPanelTrim;
     }
     FrameListPage(*page, content, frame);
     return {.group = page, .scroll_group = content};

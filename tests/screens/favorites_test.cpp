@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/runtime.hpp"
+#include "engine/sdl/offscreen.hpp"
+#include "kit/frame.hpp"
 #include "models/model-user/model-user.hpp"
 #include "runtime/loose-record.hpp"
 #include "runtime/pages.hpp"
@@ -31,6 +33,16 @@ class Favorites : public ::testing::Test, public testsupport::ScreenFixture {
     void visit(json params = json::object()) {
         GamePages::ChangePage("favorites", std::make_shared<json>(std::move(params)));
         awaitReplies(*this);
+    }
+    // The list held with count favourites, tomas0, tomas1, ..., as on the way back.
+    void showFavorites(int count) {
+        json list = json::array();
+        for (int i = 0; i < count; ++i) {
+            list.push_back(
+                {{"user_data", {{"id", 2 + i}, {"user_name", "tomas" + std::to_string(i)}}}});
+        }
+        user::info["favorites"] = list;
+        visit({{"api_call", true}});
     }
 };
 
@@ -82,6 +94,40 @@ TEST_F(Favorites, OnlyAFullModePlayerMayAttackAndOnlyAnUnprotectedFavourite) {
         EXPECT_EQ(image(kAttack) != nullptr, c.attack);
         EXPECT_EQ(image(kStrip) != nullptr, c.strip);
     }
+}
+
+TEST_F(Favorites, ThePanelStopsTwentyFiveUnitsAboveTheLastRowsEnd) {
+    for (int count : {1, 3, 10}) {
+        SCOPED_TRACE(count);
+        showFavorites(count);
+        auto name = harness().findText("tomas0");
+        ASSERT_NE(name, nullptr);
+        const auto& content = *name->parent()->parent();
+        const double lastRowEnd = 40 + 28.0 * count;
+        EXPECT_DOUBLE_EQ(content.child(0)->contentHeight(),
+                         GameUtils::GetItemsBG(lastRowEnd - 25)->contentHeight());
+    }
+}
+
+// The row's left end is a light cap, where a rank stands in dark ink; the light name starts past
+// it.
+TEST_F(Favorites, ANameStartsOnTheRowNotOnItsLightEndCap) {
+    showFavorites(1);
+    auto name = harness().findText("tomas0");
+    auto art = image("images/menu_pages/listbox_empty.png");
+    ASSERT_NE(name, nullptr);
+    ASSERT_NE(art, nullptr);
+    engine::sdl::OffscreenRenderer renderer(harness().stage(), 1);
+    renderer.draw(harness().stage());
+    const auto brightness = [&](double x) {
+        const auto middle = art->contentBounds();
+        const std::uint32_t argb =
+            renderer.pixel(static_cast<int>(x), static_cast<int>((middle.yMin + middle.yMax) / 2));
+        return ((argb >> 16) & 0xff) + ((argb >> 8) & 0xff) + (argb & 0xff);
+    };
+    const double cap = art->contentBounds().xMin + 5;
+    EXPECT_LT(brightness(name->contentBounds().xMin - 1), brightness(cap) / 2)
+        << "the name's first letter is on the light cap";
 }
 
 }  // namespace
