@@ -231,7 +231,12 @@ TEST_F(Messages, AFailedFetchOrMarkShowsTheServersErrorAndLeavesTheMessageUnread
 }
 
 TEST_F(Messages, AReplyIsSentAndShownUnderTheMessage) {
-    visit("message_detail", {{"message", directMessage()}, {"allow_reply", true}});
+    std::string longMessage = "Fancy a trade?";
+    for (int line = 0; line < 30; ++line) {
+        longMessage += "\nline " + std::to_string(line);
+    }
+    visit("message_detail",
+          {{"message", directMessage({{"content", longMessage}})}, {"allow_reply", true}});
     EXPECT_TRUE(showing("Fancy a trade?"));
     tapText("Reply");
     ASSERT_NE(GameUtils::FormInput("message_content"), nullptr);
@@ -255,6 +260,14 @@ TEST_F(Messages, AReplyIsSentAndShownUnderTheMessage) {
     EXPECT_LE(bubble.yMax, panel.yMax) << "the bubble runs past the panel";
     EXPECT_GE(bubble.xMin, panel.xMin);
     EXPECT_LE(bubble.xMax, panel.xMax);
+    // From the top the page scrolls as far as the bubble's foot, above the menu bar.
+    const double barTop = image("images/buttons/menubar_home_UP.png")->contentBounds().yMin;
+    listView()->scrollTo(0, 0);
+    ASSERT_GT(replies.child(0)->contentBounds().yMax, barTop);
+    for (int drag = 0; drag < 4; ++drag) {
+        screens_test::dragList(*this, 400, 100);
+    }
+    EXPECT_LE(replies.child(0)->contentBounds().yMax, barTop);
     expectLayout();
 }
 
