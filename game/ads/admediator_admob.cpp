@@ -1,6 +1,5 @@
 #include "ads/admediator_admob.hpp"
 
-#include <cctype>
 #include <map>
 
 #include "ads/admediator.hpp"
@@ -28,24 +27,6 @@ std::string setting(const char* key) {
 
 std::int64_t nowSeconds() {
     return engine::runtime().clock().osTime();
-}
-
-bool hexAt(const std::string& text, std::size_t i) {
-    return i < text.size() && std::isxdigit(static_cast<unsigned char>(text[i]));
-}
-
-// Every "%" with two hexadecimal digits becomes that byte; "+" stays as it is.
-std::string percentDecode(const std::string& text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && hexAt(text, i + 1) && hexAt(text, i + 2)) {
-            out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
-            i += 2;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
 }
 
 struct Gmsg {
@@ -101,27 +82,9 @@ void raiseAnswer(bool available, const std::string& html) {
 
 }  // namespace
 
-std::string formEncodeValue(std::string_view text) {
-    static const char* kHex = "0123456789ABCDEF";
-    std::string out;
-    for (char c : text) {
-        auto byte = static_cast<unsigned char>(c);
-        if (c == '\n') {
-            out += "%0D%0A";
-        } else if (c == ' ') {
-            out += '+';
-        } else if (std::isalnum(byte) && byte < 128) {
-            out += c;
-        } else {
-            out += {'%', kHex[byte >> 4], kHex[byte & 15]};
-        }
-    }
-    return out;
-}
-
 AdmobAdapter::AdmobAdapter()
-    : platform_(formEncodeValue(engine::system::current().profile().model)),
-      submodel_(formEncodeValue(engine::system::current().profile().architecture)),
+    : platform_(engine::native::formEncode(engine::system::current().profile().model)),
+      submodel_(engine::native::formEncode(engine::system::current().profile().architecture)),
       userAgent_(getUserAgentString().value_or("")) {}
 
 void AdmobAdapter::init(const json& networkParams) {
@@ -144,9 +107,9 @@ std::string AdmobAdapter::requestUrl() {
         server.pop_back();
     }
     std::string url = server + "/mads/gma?u_audio=1&hl=en&preqs=" + std::to_string(requests_) +
-                      "&app_name=" + formEncodeValue(appIdentifier_) +
+                      "&app_name=" + engine::native::formEncode(appIdentifier_) +
                       "&u_h=480&cap_bs=1&u_so=p&u_w=320&ptime=" + std::to_string(ptime) +
-                      "&js=afma-sdk-i-v5.0.5&slotname=" + formEncodeValue(slot) +
+                      "&js=afma-sdk-i-v5.0.5&slotname=" + engine::native::formEncode(slot) +
                       "&platform=" + platform_ + "&submodel=" + submodel_ +
                       "&u_sd=2&format=300x250_mb&output=html&region=mobile_app&u_tz=-120&ex=1"
                       "&client_sdk=1&askip=" +
@@ -224,7 +187,8 @@ void AdmobAdapter::followGmsg(const std::string& url) {
     if (target == gmsg.query.end()) {
         return;
     }
-    std::string address = percentDecode(target->second);
+    std::string address =
+        engine::native::percentDecode(target->second, engine::native::Plus::Itself);
     if (!isWebAddress(address)) {
         return;
     }

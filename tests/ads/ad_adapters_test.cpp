@@ -141,19 +141,6 @@ TEST_F(Adapters, TheHtmlNetworkCountsItsRequestsAcrossConfigurations) {
               request.headers.end());
 }
 
-TEST_F(Adapters, FormEncodingKeepsOnlyLettersDigitsAndBlanks) {
-    const std::pair<std::string, std::string> cases[] = {
-        {"iPhone Simulator", "iPhone+Simulator"},
-        {"a,b.c-d_e", "a%2Cb%2Ec%2Dd%5Fe"},
-        {"line\nnext", "line%0D%0Anext"},
-        {"\xc3\xa9", "%C3%A9"},
-        {"", ""},
-    };
-    for (const auto& [text, encoded] : cases) {
-        EXPECT_EQ(formEncodeValue(text), encoded) << text;
-    }
-}
-
 TEST_F(Adapters, TestModeUsesTheTestSlotAndNoSlotFallsBack) {
     network().script(kAdServer, {.text = "no ad"});
     configure({entry("admob", 100, 1, {{"test", true}}), entry("houseads", 0, 2, json::array())});
