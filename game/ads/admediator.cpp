@@ -156,7 +156,9 @@ void removeNetwork(const Adapter& network) {
     }
 }
 
-std::optional<std::string> applyEntry(const json& given) {
+// needsPriority: the entry stands among others, and without a priority two networks could not
+// be ordered for the fallback.
+std::optional<std::string> applyEntry(const json& given, bool needsPriority) {
     records::Read<records::AdNetworkEntry> read = records::readAdNetworkEntry(given);
     if (!read) {
         return read.reason();
@@ -168,6 +170,9 @@ std::optional<std::string> applyEntry(const json& given) {
             removeNetwork(network);
         }
         return std::nullopt;
+    }
+    if (needsPriority && !entry.backfillpriority) {
+        return entry.name + " lacks backfillpriority";
     }
     bool added = !network;
     if (added) {
@@ -201,14 +206,7 @@ bool applyNetworks(const json& networks) {
     }
     std::string skipped;
     for (const json& entry : networks) {
-        std::optional<std::string> fault;
-        // Without a priority two networks could not be ordered for the fallback.
-        if (networks.size() > 1 && entry.is_object() && !entry.contains("backfillpriority")) {
-            fault = "an entry lacks backfillpriority";
-        } else {
-            fault = applyEntry(entry);
-        }
-        if (fault) {
+        if (std::optional<std::string> fault = applyEntry(entry, networks.size() > 1)) {
             skipped += (skipped.empty() ? "" : "; ") + *fault;
         }
     }
@@ -444,7 +442,7 @@ void init(const json& params) {
 }
 
 bool addNetwork(const json& entry) {
-    auto fault = applyEntry(entry);
+    auto fault = applyEntry(entry, false);
     if (fault) {
         reportBad(*fault);
     }

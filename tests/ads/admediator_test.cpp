@@ -197,6 +197,26 @@ TEST_F(Mediation, EntriesEnableDisableAndRenumber) {
     EXPECT_EQ(fakes["houseads"]->idx, 0);
 }
 
+// A network is switched off by its name alone; its weight and priority are not asked for.
+TEST_F(Mediation, AMinimalDisabledEntryTakesItsNetworkOut) {
+    const json offs[] = {
+        {{"name", "admediator_chartboost"}, {"enabled", false}},
+        {{"name", "admediator_chartboost"}, {"enabled", false}, {"weight", "none"}},
+    };
+    fakes["admob"]->answer = noAd();
+    for (const json& off : offs) {
+        configure({entry("admob", 50, 1), entry("chartboost", 50, 2)});
+        fakes["chartboost"]->requests = 0;
+        configure({off, entry("admob", 100, 1)});
+        show(nullptr);
+        EXPECT_EQ(fakes["chartboost"]->requests, 0) << off.dump();  // no fallback to it
+        EXPECT_EQ(fakes["admob"]->inits.back(), nullptr);
+    }
+    EXPECT_TRUE(addNetwork({{"name", "admediator_admob"}, {"enabled", false}}));
+    show(nullptr);
+    EXPECT_EQ(current_network, "");
+}
+
 TEST_F(Mediation, BadEntriesAreSkippedAndTheTableIsStillBuilt) {
     const json bad[] = {
         {{"name", "admediator_nosuch"}, {"weight", 10}, {"backfillpriority", 1}},
