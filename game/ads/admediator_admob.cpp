@@ -69,6 +69,12 @@ void openLater(const char* timerName, const std::string& url) {
                                    }));
 }
 
+// The app name and slot come from the configuration and go out as they are, but whatever could
+// end the value or add a pair of its own is escaped, so outside text cannot change the query.
+std::string asGiven(const std::string& value) {
+    return engine::native::percentEncode(value, "-._~");
+}
+
 std::string rewritePage(std::string page) {
     replaceAll(page, kOwnViewport, std::string(kOwnViewport) + "_disabled");
     replaceAll(page, "<head>", "<head>" + viewportMetaTagForPlatform() + "<meta charset='utf-8'>");
@@ -107,10 +113,10 @@ std::string AdmobAdapter::requestUrl() {
         server.pop_back();
     }
     std::string url = server + "/mads/gma?u_audio=1&hl=en&preqs=" + std::to_string(requests_) +
-                      "&app_name=" + engine::native::formEncode(appIdentifier_) +
+                      "&app_name=" + asGiven(appIdentifier_) +
                       "&u_h=480&cap_bs=1&u_so=p&u_w=320&ptime=" + std::to_string(ptime) +
-                      "&js=afma-sdk-i-v5.0.5&slotname=" + engine::native::formEncode(slot) +
-                      "&platform=" + platform_ + "&submodel=" + submodel_ +
+                      "&js=afma-sdk-i-v5.0.5&slotname=" + asGiven(slot) + "&platform=" + platform_ +
+                      "&submodel=" + submodel_ +
                       "&u_sd=2&format=300x250_mb&output=html&region=mobile_app&u_tz=-120&ex=1"
                       "&client_sdk=1&askip=" +
                       std::to_string(askip_) + "&caps=SdkAdmobApiForAds&jsv=3";

@@ -105,7 +105,7 @@ class Adapters : public ::testing::Test, public testsupport::ScreenFixture {
 TEST_F(Adapters, TheHtmlNetworkCountsItsRequestsAcrossConfigurations) {
     network().script(kAdServer, {.text = "no ad"});
     harness().clock().setOsTime(2'000'000);
-    json params = {{"publisherId", "a1 b&c"}, {"appIdentifier", "com.drossmoor.trinkle"}};
+    json params = {{"publisherId", "a1 b&c=1#x"}, {"appIdentifier", "com.drossmoor.trinkle"}};
     configure({entry("admob", 100, 1, params)});
     show(nullptr);
     harness().clock().setOsTime(2'000'003);
@@ -131,8 +131,9 @@ TEST_F(Adapters, TheHtmlNetworkCountsItsRequestsAcrossConfigurations) {
     for (auto& query : sent) {
         EXPECT_EQ(query["platform"], "iPhone+Simulator");
         EXPECT_EQ(query["submodel"], "iPhone5%2C2");
-        EXPECT_EQ(query["slotname"], "a1+b%26c");
-        EXPECT_EQ(query["app_name"], "com%2Edrossmoor%2Etrinkle");
+        EXPECT_EQ(query["slotname"], "a1%20b%26c%3D1%23x");
+        EXPECT_FALSE(query.contains("c"));
+        EXPECT_EQ(query["app_name"], "com.drossmoor.trinkle");
         EXPECT_FALSE(query.contains("adtest"));
     }
     const auto& request = network().requests().back();
@@ -148,7 +149,7 @@ TEST_F(Adapters, TestModeUsesTheTestSlotAndNoSlotFallsBack) {
     settle();
     ASSERT_EQ(adRequests().size(), 1u);
     EXPECT_EQ(adRequests()[0]["slotname"], "a1234567890abcd");
-    EXPECT_EQ(adRequests()[0]["app_name"], "com%2Eyourcompany%2Eyourapp");
+    EXPECT_EQ(adRequests()[0]["app_name"], "com.yourcompany.yourapp");
     EXPECT_TRUE(adRequests()[0].contains("adtest"));
     configure({entry("admob", 100, 1, json::object())});
     heard.clear();
