@@ -60,7 +60,9 @@ struct State {
     int nativeListener = 0;
     std::function<double()> random;
     // The display side.
-    engine::display::Handle<engine::display::Group> adGroup;
+    // Held from show to destroy, not only watched: a group its caller removed still has the next
+    // show take the ad down, or its popup and the adapter's ad would stay behind.
+    std::shared_ptr<engine::display::Group> adGroup;
     std::function<void()> onClose;
     std::string imageUrl, adUrl, style, lastHtml;
     bool popupOpen = false;
@@ -96,6 +98,12 @@ void reportBad(const std::string& why) {
 
 double pixelsPerUnit() {
     return engine::system::current().profile().scale;
+}
+
+// The ad group while it lives; null without an ad on show and once its caller removed it.
+std::shared_ptr<engine::display::Group> placedGroup() {
+    auto& group = state().adGroup;
+    return group && group->alive() ? group : nullptr;
 }
 
 std::filesystem::path tempDir() {
@@ -305,7 +313,7 @@ void imageArrived(const engine::network::Response& event) {
     if (event.isError) {
         return;
     }
-    auto group = state().adGroup.lock();
+    auto group = placedGroup();
     auto image = engine::display::newImageFile(group.get(), event.file.string());
     if (state().style == "fullscreen" && image->width() > 0 && image->height() > 0) {
         auto& stage = engine::display::stage();
@@ -326,7 +334,7 @@ void imageArrived(const engine::network::Response& event) {
 
 void showImage() {
     closePopup();
-    auto group = state().adGroup.lock();
+    auto group = placedGroup();
     if (state().style == "fullscreen" && group) {
         addCloseImage(*group);
     }
@@ -349,7 +357,7 @@ void fallBack() {
 
 void onAdResponse(const engine::events::Event& event) {
     fxpcall([&] {
-        if (!state().adGroup.alive()) {
+        if (!placedGroup()) {
             return;
         }
         const records::AdResponseEvent answer = records::readAdResponseEvent(event);
@@ -498,7 +506,7 @@ void loadNewAd() {
 }
 
 std::shared_ptr<engine::display::Group> show(std::function<void()> onClose) {
-    if (state().adGroup.alive()) {
+    if (state().adGroup) {
         destroy();
     }
     state().onClose = std::move(onClose);
@@ -536,13 +544,13 @@ void closed() {
 }
 
 bool isActive() {
-    return state().adGroup.alive();
+    return state().adGroup != nullptr;
 }
 
 void setPosition(double x, double y) {
     state().adX = x;
     state().adY = y;
-    if (auto group = state().adGroup.lock()) {
+    if (auto group = placedGroup()) {
         group->setPosition(x, y);
     }
 }

@@ -333,6 +333,22 @@ TEST_F(Mediation, ThePopupLoadsOnlyItsOwnPage) {
               std::vector<std::string>{"https://ads.example.invalid/landing"});
 }
 
+TEST_F(Mediation, AGroupItsCallerRemovedIsStillTakenDownByTheNextShow) {
+    configure({entry("admob", 100, 1)});
+    fakes["admob"]->answer = json{{"name", "adMediator_adResponse"},
+                                  {"available", true},
+                                  {"htmlContent", "<html><body>old ad</body></html>"}};
+    auto group = show(nullptr);
+    harness().stage().insert(group);
+    ASSERT_NE(engine::native::webPopup(), nullptr);
+    group->removeSelf();
+    EXPECT_TRUE(isActive());  // until destroy
+    fakes["admob"]->answer.reset();
+    show(nullptr);
+    EXPECT_EQ(fakes["admob"]->destroys, 1);
+    EXPECT_EQ(engine::native::webPopup(), nullptr);  // the old page is not shown again
+}
+
 TEST_F(Mediation, AnAdsLinkWhereNoBrowserCanStartSaysSo) {
     configure({entry("admob", 100, 1)});
     fakes["admob"]->answer = json{{"name", "adMediator_adResponse"},
