@@ -607,13 +607,9 @@ void adresponse(const json& msg) {
     }
 }
 
-bool isWebAddress(const std::string& url) {
-    auto parts = engine::native::parseUrl(url);
-    return parts && (parts->scheme == "http" || parts->scheme == "https");
-}
-
+// The ad networks here are stand-ins: what an ad opens stays on this machine, as its images do.
 void openInBrowser(const std::string& url) {
-    if (isWebAddress(url) && !engine::native::openURL(url)) {
+    if (engine::ads::isLoopback(url) && !engine::native::openURL(url)) {
         GameUtils::ShowNotice("No browser could be opened for the ad");
     }
 }

@@ -1,8 +1,11 @@
 #include "ads/admediator_admob.hpp"
 
+#include <algorithm>
+#include <cctype>
 #include <map>
 
 #include "ads/admediator.hpp"
+#include "engine/ads.hpp"
 #include "engine/events.hpp"
 #include "engine/runtime.hpp"
 #include "engine/system.hpp"
@@ -73,6 +76,26 @@ void openLater(const char* timerName, const std::string& url) {
 // end the value or add a pair of its own is escaped, so outside text cannot change the query.
 std::string asGiven(const std::string& value) {
     return engine::native::percentEncode(value, "-._~");
+}
+
+// A page of the ad's own hosts stays in the popup; any other leaves the ad for the browser.
+void leaveForOtherHosts(const std::string& url) {
+    auto parts = engine::native::parseUrl(url);
+    auto server = engine::native::parseUrl(setting("admob_server_url"));
+    std::string host = parts ? parts->host : std::string();
+    if (host.empty() ||
+        ((!server || host != server->host) && host != setting("admob_services_host"))) {
+        openLater("adOpenUrl2", url);
+    }
+}
+
+// What the popup fetches over HTTP comes from this machine only, as ad images do; its file pages
+// stay in its own directory, and other schemes load nothing.
+bool mayLoad(const std::string& url) {
+    std::string scheme = url.substr(0, url.find(':'));
+    std::transform(scheme.begin(), scheme.end(), scheme.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return (scheme != "http" && scheme != "https") || engine::ads::isLoopback(url);
 }
 
 std::string rewritePage(std::string page) {
@@ -166,27 +189,18 @@ std::optional<WebPopupListener> AdmobAdapter::customWebPopupListener() {
 }
 
 bool AdmobAdapter::followLink(const std::string& url) {
-    if (url.find("file://") != std::string::npos) {
-        return true;
-    }
-    if (url.find("gmsg://") != std::string::npos) {
-        followGmsg(url);
-        return true;
-    }
-    if (url.find("http://") != std::string::npos || url.find("https://") != std::string::npos) {
-        auto parts = engine::native::parseUrl(url);
-        auto server = engine::native::parseUrl(setting("admob_server_url"));
-        std::string host = parts ? parts->host : std::string();
-        if (!host.empty() &&
-            ((server && host == server->host) || host == setting("admob_services_host"))) {
-            return true;
+    if (url.find("file://") == std::string::npos) {
+        if (url.find("gmsg://") != std::string::npos) {
+            followGmsg(url);
+        } else if (url.find("http://") != std::string::npos ||
+                   url.find("https://") != std::string::npos) {
+            leaveForOtherHosts(url);
         }
-        openLater("adOpenUrl2", url);
     }
-    return true;
+    return mayLoad(url);
 }
 
-// Click pings and opened pages go to web addresses only.
+// Click pings and opened pages stay on this machine, as ad images do.
 void AdmobAdapter::followGmsg(const std::string& url) {
     Gmsg gmsg = parseGmsg(url);
     auto target = gmsg.query.find("u");
@@ -195,7 +209,7 @@ void AdmobAdapter::followGmsg(const std::string& url) {
     }
     std::string address =
         engine::native::percentDecode(target->second, engine::native::Plus::Itself);
-    if (!isWebAddress(address)) {
+    if (!engine::ads::isLoopback(address)) {
         return;
     }
     if (gmsg.path == "/click" && address != lastClick_) {

@@ -326,11 +326,14 @@ TEST_F(Mediation, ThePopupLoadsOnlyItsOwnPage) {
     EXPECT_EQ(popup->page().text, "ad");
     EXPECT_EQ(engine::native::webPopup(), nullptr);  // the leaving link closed it
     EXPECT_TRUE(engine::native::urlRecord().opened.empty());
-    show(nullptr);
-    engine::native::webPopup()->navigate("https://ads.example.invalid/landing");
-    harness().advance(50);
+    for (const char* link : {"https://ads.example.invalid/landing", "http://127.0.0.1:9601/land"}) {
+        show(nullptr);
+        engine::native::webPopup()->navigate(link);
+        harness().advance(50);
+    }
+    // An ad opens only what stays on this machine, as its images come.
     EXPECT_EQ(engine::native::urlRecord().opened,
-              std::vector<std::string>{"https://ads.example.invalid/landing"});
+              std::vector<std::string>{"http://127.0.0.1:9601/land"});
 }
 
 TEST_F(Mediation, AGroupItsCallerRemovedIsStillTakenDownByTheNextShow) {
@@ -356,7 +359,7 @@ TEST_F(Mediation, AnAdsLinkWhereNoBrowserCanStartSaysSo) {
                                   {"htmlContent", "<html><body>ad</body></html>"}};
     show(nullptr);
     testsupport::NothingOpens nothing;
-    engine::native::webPopup()->navigate("https://ads.example.invalid/landing");
+    engine::native::webPopup()->navigate("http://127.0.0.1:9601/land");
     harness().advance(500);
     EXPECT_TRUE(showing("No browser could be opened for the ad"));
 }
@@ -369,7 +372,7 @@ TEST_F(Mediation, AFullScreenImageAdClosesByItsImageAndOpensByTheAd) {
     fakes["houseads"]->answer = json{{"name", "adMediator_adResponse"},
                                      {"available", true},
                                      {"imageUrl", "http://127.0.0.1/ad.png"},
-                                     {"adUrl", "https://ads.example.invalid/go"},
+                                     {"adUrl", "http://127.0.0.1:9601/go"},
                                      {"style", "fullscreen"}};
     int closes = 0;
     auto group = show([&] { ++closes; });
@@ -385,7 +388,7 @@ TEST_F(Mediation, AFullScreenImageAdClosesByItsImageAndOpensByTheAd) {
     harness().tap(picture);
     EXPECT_EQ(closes, 2);
     EXPECT_EQ(engine::native::urlRecord().opened,
-              std::vector<std::string>{"https://ads.example.invalid/go"});
+              std::vector<std::string>{"http://127.0.0.1:9601/go"});
     show(nullptr);
     destroy();  // the image of this show arrives after it came down, and is dropped
     std::size_t before = harness().stage().numChildren();
