@@ -199,10 +199,10 @@ std::string chatPost(World& world, const protocol::Params& query, std::int64_t n
     if (!room || chat::post(world, *room, *player, text, now) != chat::Posted::tooLong) {
         return roomPage(world, query, {});
     }
-    return roomPage(world, query,
-                    {"Not sent: a line holds at most " + std::to_string(chat::kLongestPost) +
-                         " characters, this one " + std::to_string(chat::characters(text)) + ".",
-                     text});
+    return roomPage(
+        world, query,
+        {"Not sent: a line holds at most " + std::to_string(chat::kLongestPost) + " characters.",
+         text});
 }
 
 std::string messageIndicators(World& world, const protocol::Params& query) {

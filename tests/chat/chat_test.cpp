@@ -222,6 +222,35 @@ TEST_F(ChatTest, ShowHideAndTheSwitchesBetweenStripAndRoom) {
     EXPECT_FALSE(Chat::is_indicator_visible());
 }
 
+// The server counts what a room page shows as read, so the room out of sight holds back its
+// page's own refresh until it is on show; the strip, which only counts, refreshes as it likes.
+TEST_F(ChatTest, ARoomOutOfSightFollowsItsPagesRefreshOnlyOnceOnShow) {
+    start("iphone");
+    const std::string refreshing = "<meta http-equiv=\"refresh\" content=\"5\"><p>page</p>";
+    net->script(std::string(kWebUrl) + "chatmobile/", {.text = refreshing});
+    open();
+    h->advance(12000);
+    EXPECT_EQ(requested("chatmobile/").size(), 1u) << "the room's page waits";
+    EXPECT_GE(requested("chatmobile/msg_indicators").size(), 3u) << "the strip's does not";
+
+    Chat::switch_to_chat();
+    h->advance(20);
+    EXPECT_EQ(requested("chatmobile/").size(), 2u) << "on show, the held refresh";
+    h->advance(5100);
+    EXPECT_EQ(requested("chatmobile/").size(), 3u) << "and then every five seconds";
+
+    h->tap(closeTab());
+    h->advance(12000);
+    EXPECT_EQ(requested("chatmobile/").size(), 3u);
+    Chat::hide();
+    Chat::show();
+    h->advance(20);
+    EXPECT_EQ(requested("chatmobile/").size(), 4u) << "the overlay's own load goes through";
+    Chat::switch_to_chat();
+    h->advance(20);
+    EXPECT_EQ(requested("chatmobile/").size(), 4u) << "nothing held: the room keeps its page";
+}
+
 TEST_F(ChatTest, WithTheChatBarOffNothingIsDrawnNotEvenAHide) {
     start("iphone");
     open();

@@ -131,8 +131,7 @@ TEST_F(ChatRooms, ALineLongerThanTheLimitIsRefusedAndLeftInTheFieldToShorten) {
     EXPECT_EQ(posts("global").size(), 1u) << "280 characters, twice as many bytes";
 
     std::string refused = say(kMira, longest + "!");
-    EXPECT_TRUE(holds(refused, "Not sent: a line holds at most 280 characters, this one 281."))
-        << refused;
+    EXPECT_TRUE(holds(refused, "Not sent: a line holds at most 280 characters.")) << refused;
     EXPECT_TRUE(holds(refused, "value=\"" + longest + "!\""));
     say(kMira, " \t ");
     post(kMira, "other=1");
