@@ -35,10 +35,10 @@ const char* const kRoomStyle =
     ".who{color:#6b5a44;font-size:11px}"
     ".msg{padding:6px 8px;background:#ffffff;border:1px solid #d8ccb0}"
     ".msg b{color:#7a3b12}"
-    ".msg .when{color:#8a7a60;font-size:10px}"
+    ".msg .when{color:#6b5a44;font-size:10px}"
     ".rooms{margin:8px 10px 0}.notice{color:#a61b1b}"
     "form{margin:8px 10px}input{width:70%}"
-    ".layout{color:#8a7a60;font-size:10px}"
+    ".layout{color:#6b5a44;font-size:10px}"
     "a{color:#0b5394;font-weight:bold}";
 
 // Both chat pages load themselves again, so that posts show up without a tap.
@@ -144,7 +144,7 @@ std::string postForm(const protocol::Params& query, const RoomNote& note) {
     return (note.notice.empty() ? ""
                                 : "<p class=\"notice\">" + escapeHtml(note.notice) + "</p>\n") +
            "<form method=\"post\" action=\"" + escapeHtml(roomAddress(query, isGuildRoom(query))) +
-           "\"><input type=\"text\" name=\"text\" maxlength=\"" +
+           "\"><input type=\"text\" name=\"text\" placeholder=\"Say something\" maxlength=\"" +
            std::to_string(chat::kLongestPost) + "\" value=\"" + escapeHtml(note.draft) +
            "\"> <button type=\"submit\">Send</button></form>\n";
 }
