@@ -134,7 +134,8 @@ std::string roomTabs(World& world, const nlohmann::json& player, const protocol:
            tab("Guild chat", true) + "</p>\n";
 }
 
-// What a room page shows beside the posts: a line about the last post, and its text to mend.
+// What a room page shows beside the posts: a line about the last post, and its text to mend,
+// which a refresh of the page would lose.
 struct RoomNote {
     std::string notice;
     std::string draft;
@@ -180,7 +181,7 @@ std::string roomPage(World& world, const protocol::Params& query, const RoomNote
                     "</p>\n" + roomTabs(world, *player, query) +
                     roomPosts(world, *player, query, note) + layout +
                     "<p><a href=\"#chatminimize\">Minimize</a></p>\n",
-                kRoomRefreshSeconds);
+                note.draft.empty() ? kRoomRefreshSeconds : 0);
 }
 
 }  // namespace

@@ -133,6 +133,7 @@ TEST_F(ChatRooms, ALineLongerThanTheLimitIsRefusedAndLeftInTheFieldToShorten) {
     std::string refused = say(kMira, longest + "!");
     EXPECT_TRUE(holds(refused, "Not sent: a line holds at most 280 characters.")) << refused;
     EXPECT_TRUE(holds(refused, "value=\"" + longest + "!\""));
+    EXPECT_FALSE(holds(refused, "http-equiv=\"refresh\"")) << "a refresh would lose the text";
     say(kMira, " \t ");
     post(kMira, "other=1");
     EXPECT_EQ(posts("global").size(), 1u) << "nothing more was kept";
