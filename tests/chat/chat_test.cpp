@@ -521,6 +521,16 @@ TEST_F(ChatTest, TheQuietRefreshRedrawsHomeOnlyWhenTheRoomDoesNotCoverIt) {
     EXPECT_TRUE(Chat::is_displaying_chatroom());
 }
 
+// Runs the loop until the view's page has come over the real HTTP client.
+void awaitPage(testsupport::GameClient& client, engine::network::CurlNetwork& curl,
+               const engine::native::WebView& view) {
+    client.harness().step();
+    for (int round = 0; round < 200 && view.isLoading(); ++round) {
+        curl.wait(25);
+        client.harness().step();
+    }
+}
+
 // The development server's chat pages, reached over the real HTTP client with escaped values.
 TEST(ChatOnDevServer, TheRoomShowsThePlayerAndTheLayoutItWasAskedFor) {
     testsupport::DevServerRun server;
@@ -534,11 +544,7 @@ TEST(ChatOnDevServer, TheRoomShowsThePlayerAndTheLayoutItWasAskedFor) {
     Chat::show();
     auto room = globalRegistry.webview_chat.lock();
     ASSERT_NE(room, nullptr);
-    client.harness().step();
-    for (int round = 0; round < 200 && room->isLoading(); ++round) {
-        curl.wait(25);
-        client.harness().step();
-    }
+    awaitPage(client, curl, *room);
     const std::string& text = room->page().text;
     EXPECT_NE(text.find("Signed in as mira"), std::string::npos) << text;
     EXPECT_NE(text.find("Room width 320, app version 2.2"), std::string::npos) << text;
@@ -548,6 +554,32 @@ TEST(ChatOnDevServer, TheRoomShowsThePlayerAndTheLayoutItWasAskedFor) {
     client.harness().step();
     EXPECT_FALSE(Chat::is_displaying_chatroom());
     EXPECT_TRUE(Chat::is_indicator_visible());
+}
+
+// tomas, of the Fogwardens, follows the room's link to his guild's room, his device kept.
+TEST(ChatOnDevServer, AGuildMemberFollowsTheRoomsLinkToTheGuildRoom) {
+    testsupport::DevServerRun server;
+    testsupport::GameClient client{server.url(), server.salt()};
+    auto& curl = client.useCurl({.connectTimeoutMs = 1500, .totalTimeoutMs = 1500});
+    WEB_URL = server.url();
+    device_id = "drossmoor-dev-device-2";
+    user::info = player();
+    user::info["data"]["id"] = 2;
+    Chat::init();
+    Chat::show();
+    auto room = globalRegistry.webview_chat.lock();
+    ASSERT_NE(room, nullptr);
+    awaitPage(client, curl, *room);
+    Chat::switch_to_chat();
+    client.harness().step();
+    auto link = client.harness().findText("Guild chat");
+    ASSERT_NE(link, nullptr) << room->page().text;
+    client.harness().tap(link);
+    awaitPage(client, curl, *room);
+    EXPECT_NE(room->page().text.find("Guild chat: Fogwardens"), std::string::npos)
+        << room->page().text;
+    EXPECT_EQ(testsupport::queryOf(room->url()).at("device_id"), "drossmoor-dev-device-2");
+    EXPECT_TRUE(Chat::is_displaying_chatroom());
 }
 
 }  // namespace
