@@ -55,22 +55,6 @@ bool spawn(const std::vector<std::string>& command) {
     return true;
 }
 
-std::string percentEncode(std::string_view text, std::string_view keep) {
-    static const char* const hex = "0123456789ABCDEF";
-    std::string out;
-    for (char c : text) {
-        auto u = static_cast<unsigned char>(c);
-        if (std::isalnum(u) != 0 || keep.find(c) != std::string_view::npos) {
-            out += c;
-        } else {
-            out += '%';
-            out += hex[u >> 4];
-            out += hex[u & 0xF];
-        }
-    }
-    return out;
-}
-
 // Mail addresses keep their "@"; everything that could end a field is escaped.
 std::string addresses(const std::vector<std::string>& list) {
     std::string out;
@@ -109,6 +93,16 @@ bool isSchemeText(std::string_view scheme) {
     });
 }
 
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    return c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+}
+
 int defaultPort(std::string_view scheme) {
     if (scheme == "http") {
         return 80;
@@ -127,6 +121,52 @@ std::optional<int> portNumber(std::string_view text) {
 }
 
 }  // namespace
+
+std::string percentEncode(std::string_view text, std::string_view keep) {
+    static const char* const hex = "0123456789ABCDEF";
+    std::string out;
+    for (char c : text) {
+        auto u = static_cast<unsigned char>(c);
+        if ((u < 0x80 && std::isalnum(u) != 0) || keep.find(c) != std::string_view::npos) {
+            out += c;
+        } else {
+            out += '%';
+            out += hex[u >> 4];
+            out += hex[u & 0xF];
+        }
+    }
+    return out;
+}
+
+std::string formEncode(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '\n') {
+            out += "%0D%0A";
+        } else if (c == ' ') {
+            out += '+';
+        } else {
+            out += percentEncode(std::string_view(&c, 1), "");
+        }
+    }
+    return out;
+}
+
+std::string percentDecode(std::string_view text, Plus plus) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '+' && plus == Plus::Blank) {
+            out += ' ';
+        } else if (text[i] == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 &&
+                   hexValue(text[i + 2]) >= 0) {
+            out += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
 
 std::optional<UrlParts> parseUrl(std::string_view url) {
     auto colon = url.find("://");

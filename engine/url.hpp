@@ -19,6 +19,20 @@ std::optional<UrlParts> parseUrl(std::string_view url);
 // True when both addresses parse and agree in scheme, host and port.
 bool sameOrigin(std::string_view a, std::string_view b);
 
+// Every byte but ASCII letters, digits and the characters in keep as "%" and two upper-case
+// hexadecimal digits.
+std::string percentEncode(std::string_view text, std::string_view keep);
+// A form-encoded query value (application/x-www-form-urlencoded): line feeds become CR LF, every
+// byte but an ASCII letter, digit or blank "%" and two upper-case hexadecimal digits, and blanks
+// "+". percentDecode with Plus::Blank reads it back.
+std::string formEncode(std::string_view text);
+
+// How a "+" reads: a blank in form-encoded query names and values, itself in paths and every
+// other part of an address.
+enum class Plus { Itself, Blank };
+// Every "%" with two hexadecimal digits becomes that byte; any other "%" stays as it is.
+std::string percentDecode(std::string_view text, Plus plus);
+
 // True for the addresses the system may open: http, https and mailto, with no blank or control
 // character in them. Everything else (file:, javascript:, data:, ...) is refused.
 bool isOpenableUrl(std::string_view url);

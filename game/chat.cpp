@@ -18,6 +18,7 @@
 #include "runtime/registry.hpp"
 
 #include <memory>
+#include <utility>
 
 namespace Chat {
 namespace {
@@ -46,6 +47,8 @@ struct State {
     double roomX = 0;
     double roomHeight = 480 - kRoomBottomRoom;
     std::string platform, model;
+    int roomLoadsAsked = 0;        // the overlay's own loads of the room, not yet taken
+    bool roomRefreshHeld = false;  // the room's page asked to load again while out of sight
 };
 
 State& state() {
@@ -113,6 +116,27 @@ bool admitAddress(const engine::native::UrlRequestEvent& event) {
     return true;
 }
 
+// The server counts the posts a room page shows as read: a room out of sight follows its page's
+// own refresh only once it is on show again.
+bool roomMayLoad(const engine::native::UrlRequestEvent& event) {
+    if (!admitAddress(event)) {
+        return false;
+    }
+    auto& s = state();
+    if (event.type != "other" || event.errorCode != 0) {
+        return true;
+    }
+    if (s.roomLoadsAsked > 0) {
+        --s.roomLoadsAsked;
+        return true;
+    }
+    if (is_displaying_chatroom()) {
+        return true;
+    }
+    s.roomRefreshHeld = true;
+    return false;
+}
+
 std::shared_ptr<WebView> newView(double left, double width, double height, bool visible) {
     auto view = engine::native::newWebView(overlay().get(), 0, 0, width, height,
                                            engine::native::Drawn::inPlace);
@@ -136,7 +160,10 @@ bool createViews() {
     }
     if (!live(s.room)) {
         auto room = newView(s.roomX, gameWidth() - kRoomGap, s.roomHeight, split);
+        room->setGate(roomMayLoad);
         s.room = room;
+        s.roomLoadsAsked = 0;
+        s.roomRefreshHeld = false;
         if (globalRegistry.webview_chat.expired()) {
             globalRegistry.webview_chat = room;
         }
@@ -152,6 +179,9 @@ void openRoom() {
     if (auto room = live(state().room)) {
         room->setVisible(true);
         show_close_button();
+        if (std::exchange(state().roomRefreshHeld, false)) {
+            room->reload();
+        }
     }
 }
 
@@ -235,6 +265,8 @@ void refresh(bool strip, bool room) {
         view->request(msg_indicators_url());
     }
     if (auto view = live(state().room); room && view) {
+        ++state().roomLoadsAsked;
+        state().roomRefreshHeld = false;
         view->request(chatroom_url());
     }
 }

@@ -23,6 +23,7 @@
 #include <ctime>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
@@ -124,6 +125,8 @@ void sendJson(httplib::Response& res, const nlohmann::json& value, int status = 
 
 }  // namespace
 
+using PageBuilder = std::function<std::string(World&, const protocol::Params&)>;
+
 // How many connections may wait to be taken.
 constexpr int kListenBacklog = 128;
 
@@ -152,8 +155,7 @@ struct DevServer::Impl {
     nlohmann::json act(const Action& action, const std::string& path,
                        const protocol::Params& params);
     void sendSigned(httplib::Response& res, nlohmann::json payload, const Fault& fault);
-    void answerPage(const httplib::Request& req, httplib::Response& res,
-                    std::string (*build)(World&, const protocol::Params&));
+    void answerPage(const httplib::Request& req, httplib::Response& res, const PageBuilder& build);
     void answerAdImage(const httplib::Request& req, httplib::Response& res);
     void control(const std::string& pattern, httplib::Server::Handler handler);
     void setFault(const httplib::Request& req, httplib::Response& res);
@@ -189,6 +191,12 @@ void DevServer::Impl::routes() {
     http.Get(R"(/api/.*)", [this](const auto& req, auto& res) { answerAction(req, res); });
     http.Get("/chatmobile/",
              [this](const auto& req, auto& res) { answerPage(req, res, pages::chatRoom); });
+    // The room's form: its fields come with the room's own query.
+    http.Post("/chatmobile/", [this](const auto& req, auto& res) {
+        answerPage(req, res, [](World& world, const protocol::Params& params) {
+            return pages::chatPost(world, params, static_cast<std::int64_t>(std::time(nullptr)));
+        });
+    });
     http.Get("/chatmobile/msg_indicators", [this](const auto& req, auto& res) {
         answerPage(req, res, pages::messageIndicators);
     });
@@ -425,15 +433,23 @@ void DevServer::Impl::sendSigned(httplib::Response& res, nlohmann::json payload,
     res.set_content(body, "application/json");
 }
 
+// A page may change the world too (a chat post, the posts a player has seen), kept as an
+// action's changes are.
 void DevServer::Impl::answerPage(const httplib::Request& req, httplib::Response& res,
-                                 std::string (*build)(World&, const protocol::Params&)) {
+                                 const PageBuilder& build) {
     Fault fault = begin(req.path.substr(1), req, std::nullopt);
     if (answeredByFault(fault, req, res)) {
         return;
     }
     protocol::Params query(req.params.begin(), req.params.end());
-    std::lock_guard lock(mutex);
+    std::unique_lock lock(mutex);
     res.set_content(build(world, query), "text/html; charset=utf-8");
+    if (!world.finishAction()) {
+        return;
+    }
+    const std::uint64_t change = ++changes;
+    lock.unlock();
+    saveWorld(change);
 }
 
 void DevServer::Impl::answerAdImage(const httplib::Request& req, httplib::Response& res) {

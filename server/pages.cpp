@@ -1,9 +1,12 @@
 #include "server/pages.hpp"
 
+#include <ctime>
 #include <fstream>
 #include <iterator>
 
+#include "server/chat.hpp"
 #include "server/encoding.hpp"
+#include "server/guilds.hpp"
 #include "server/players.hpp"
 
 namespace devserver::pages {
@@ -32,12 +35,24 @@ const char* const kRoomStyle =
     ".who{color:#6b5a44;font-size:11px}"
     ".msg{padding:6px 8px;background:#ffffff;border:1px solid #d8ccb0}"
     ".msg b{color:#7a3b12}"
-    ".layout{color:#8a7a60;font-size:10px}"
+    ".msg .when{color:#6b5a44;font-size:10px}"
+    ".rooms{margin:8px 10px 0}.notice{color:#a61b1b}"
+    "form{margin:8px 10px}input{width:70%}"
+    ".layout{color:#6b5a44;font-size:10px}"
     "a{color:#0b5394;font-weight:bold}";
 
-std::string page(const std::string& title, const char* style, const std::string& body) {
-    return "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" + escapeHtml(title) +
-           "</title><style>" + style + "</style></head>\n<body>\n" + body + "</body></html>\n";
+// Both chat pages load themselves again, so that posts show up without a tap.
+constexpr int kRoomRefreshSeconds = 5;
+constexpr int kStripRefreshSeconds = 10;
+
+std::string page(const std::string& title, const char* style, const std::string& body,
+                 int refreshSeconds = 0) {
+    const std::string refresh = refreshSeconds > 0 ? "<meta http-equiv=\"refresh\" content=\"" +
+                                                         std::to_string(refreshSeconds) + "\">"
+                                                   : "";
+    return "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">" + refresh + "<title>" +
+           escapeHtml(title) + "</title><style>" + style + "</style></head>\n<body>\n" + body +
+           "</body></html>\n";
 }
 
 // The page's player when the query names one signed in on the query's device.
@@ -70,20 +85,125 @@ std::string layoutLine(const protocol::Params& query, const std::string& what) {
     return line + "</p>\n";
 }
 
-}  // namespace
+bool isGuildRoom(const protocol::Params& query) {
+    return value(query, "room") == "guild";
+}
 
-std::string chatRoom(World& world, const protocol::Params& query) {
+// The room's own address: the player, the device and the layout its query names, and the room.
+std::string roomAddress(const protocol::Params& query, bool guild) {
+    std::string address = "/chatmobile/?";
+    for (const char* key : {"user_id", "device_id", "width", "version"}) {
+        if (query.contains(key)) {
+            address += std::string(address.ends_with('?') ? "" : "&") + key + "=" +
+                       protocol::escapeQueryValue(value(query, key));
+        }
+    }
+    return address + (guild ? "&room=guild" : "");
+}
+
+std::string clockTime(std::int64_t ts) {
+    std::time_t time = ts;
+    std::tm parts{};
+    char text[8] = "";
+    gmtime_r(&time, &parts);
+    std::strftime(text, sizeof text, "%H:%M", &parts);
+    return text;
+}
+
+std::string postLines(const nlohmann::json& posts) {
+    std::string lines;
+    for (const auto& post : posts) {
+        lines += "<p class=\"msg\"><b>" + escapeHtml(post.value("name", "")) + ":</b> " +
+                 escapeHtml(post.value("text", "")) + " <span class=\"when\">" +
+                 clockTime(post.value("ts", std::int64_t{0})) + "</span></p>\n";
+    }
+    return lines;
+}
+
+// The links between the global room and the guild's, which only its members see.
+std::string roomTabs(World& world, const nlohmann::json& player, const protocol::Params& query) {
+    auto tab = [&](const std::string& name, bool guild) {
+        return guild == isGuildRoom(query)
+                   ? "<b>" + name + "</b>"
+                   : "<a href=\"" + escapeHtml(roomAddress(query, guild)) + "\">" + name + "</a>";
+    };
+    if (!chat::roomOf(world, player, true)) {
+        return "";
+    }
+    return "<p class=\"rooms\">" + tab("Global chat", false) + " &middot; " +
+           tab("Guild chat", true) + "</p>\n";
+}
+
+// What a room page shows beside the posts: a line about the last post, and its text to mend,
+// which a refresh of the page would lose.
+struct RoomNote {
+    std::string notice;
+    std::string draft;
+};
+
+std::string postForm(const protocol::Params& query, const RoomNote& note) {
+    return (note.notice.empty() ? ""
+                                : "<p class=\"notice\">" + escapeHtml(note.notice) + "</p>\n") +
+           "<form method=\"post\" action=\"" + escapeHtml(roomAddress(query, isGuildRoom(query))) +
+           "\"><input type=\"text\" name=\"text\" placeholder=\"Say something\" maxlength=\"" +
+           std::to_string(chat::kLongestPost) + "\" value=\"" + escapeHtml(note.draft) +
+           "\"> <button type=\"submit\">Send</button></form>\n";
+}
+
+// The room's heading, greeting and posts; a guild room only for the guild's members.
+std::string roomPosts(World& world, const nlohmann::json& player, const protocol::Params& query,
+                      const RoomNote& note) {
+    auto room = chat::roomOf(world, player, isGuildRoom(query));
+    if (!room) {
+        return "<h2>Guild chat</h2>\n<p class=\"notice\">Only the members of a guild read its "
+               "chat.</p>\n";
+    }
+    const std::string heading =
+        isGuildRoom(query)
+            ? "Guild chat: " + escapeHtml(guilds::of(world, player)->value("name", ""))
+            : "Global chat";
+    const std::string greeting = isGuildRoom(query) ? ""
+                                                    : "<p class=\"msg\"><b>Moor Warden:</b> "
+                                                      "Welcome to the moor, " +
+                                                          escapeHtml(userName(player)) + ".</p>\n";
+    return "<h2>" + heading + "</h2>\n" + greeting + postLines(chat::showTo(world, *room, player)) +
+           postForm(query, note);
+}
+
+std::string roomPage(World& world, const protocol::Params& query, const RoomNote& note) {
     const std::string layout = layoutLine(query, "Room");
     const auto* player = viewer(world, query);
     if (player == nullptr) {
         return page("Chat", kRoomStyle, "<h1>Chat</h1>\n<p>Not signed in</p>\n" + layout);
     }
-    const std::string name = escapeHtml(userName(*player));
     return page("Chat", kRoomStyle,
-                "<h1>Chat</h1>\n<p class=\"who\">Signed in as " + name +
-                    "</p>\n<h2>Global chat</h2>\n<p class=\"msg\"><b>Moor Warden:</b> Welcome to "
-                    "the moor, " +
-                    name + ".</p>\n" + layout + "<p><a href=\"#chatminimize\">Minimize</a></p>\n");
+                "<h1>Chat</h1>\n<p class=\"who\">Signed in as " + escapeHtml(userName(*player)) +
+                    "</p>\n" + roomTabs(world, *player, query) +
+                    roomPosts(world, *player, query, note) + layout +
+                    "<p><a href=\"#chatminimize\">Minimize</a></p>\n",
+                note.draft.empty() ? kRoomRefreshSeconds : 0);
+}
+
+}  // namespace
+
+std::string chatRoom(World& world, const protocol::Params& query) {
+    return roomPage(world, query, {});
+}
+
+std::string chatPost(World& world, const protocol::Params& query, std::int64_t now) {
+    const auto* player = viewer(world, query);
+    if (player == nullptr) {
+        return roomPage(world, query, {});
+    }
+    auto room = chat::roomOf(world, *player, isGuildRoom(query));
+    const std::string text = value(query, "text");
+    if (!room || chat::post(world, *room, *player, text, now) != chat::Posted::tooLong) {
+        return roomPage(world, query, {});
+    }
+    return roomPage(
+        world, query,
+        {"Not sent: a line holds at most " + std::to_string(chat::kLongestPost) + " characters.",
+         text});
 }
 
 std::string messageIndicators(World& world, const protocol::Params& query) {
@@ -94,7 +214,8 @@ std::string messageIndicators(World& world, const protocol::Params& query) {
     }
     return page("Messages", kStripStyle,
                 "<a href=\"#chatexpand\">Chat</a><span class=\"unread\">" +
-                    std::to_string(players::unreadCount(*player)) + " unread</span>\n" + layout);
+                    std::to_string(chat::unread(world, *player)) + " unread</span>\n" + layout,
+                kStripRefreshSeconds);
 }
 
 std::string forum(World&, const protocol::Params&) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -10,7 +11,12 @@ namespace devserver::pages {
 
 // The web host's pages, by path; the chat pages show whose they are, the width and version the
 // client asked for, and link to the fragments "chatexpand" and "chatminimize" that it reads.
+// The room (`room` "guild" for the player's guild, else the global one) shows its posts, newest
+// last, with the form that posts to its own address; seeing them clears them from the unread
+// count of the strip. Both pages refresh themselves.
 std::string chatRoom(World& world, const protocol::Params& query);
+// A post of the room's form (its `text`), answered with the room.
+std::string chatPost(World& world, const protocol::Params& query, std::int64_t now);
 std::string messageIndicators(World& world, const protocol::Params& query);
 
 // The web view's fixed pages: the forum, the how-to and the Twitter registration.

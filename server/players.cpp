@@ -203,12 +203,4 @@ nlohmann::json fullUserResult(World& world, nlohmann::json& player) {
     return result;
 }
 
-int unreadCount(const nlohmann::json& player) {
-    int count = 0;
-    for (const auto& entry : player.value("unread_messages", nlohmann::json::array())) {
-        count += entry.value("num", 0);
-    }
-    return count;
-}
-
 }  // namespace devserver::players

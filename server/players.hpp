@@ -39,6 +39,4 @@ bool setPassword(nlohmann::json& player, std::string_view password);
 // on its next fetch.
 nlohmann::json fullUserResult(World& world, nlohmann::json& player);
 
-int unreadCount(const nlohmann::json& player);
-
 }  // namespace devserver::players

@@ -60,7 +60,9 @@ struct State {
     int nativeListener = 0;
     std::function<double()> random;
     // The display side.
-    engine::display::Handle<engine::display::Group> adGroup;
+    // Held from show to destroy, not only watched: a group its caller removed still has the next
+    // show take the ad down, or its popup and the adapter's ad would stay behind.
+    std::shared_ptr<engine::display::Group> adGroup;
     std::function<void()> onClose;
     std::string imageUrl, adUrl, style, lastHtml;
     bool popupOpen = false;
@@ -96,6 +98,12 @@ void reportBad(const std::string& why) {
 
 double pixelsPerUnit() {
     return engine::system::current().profile().scale;
+}
+
+// The ad group while it lives; null without an ad on show and once its caller removed it.
+std::shared_ptr<engine::display::Group> placedGroup() {
+    auto& group = state().adGroup;
+    return group && group->alive() ? group : nullptr;
 }
 
 std::filesystem::path tempDir() {
@@ -156,7 +164,9 @@ void removeNetwork(const Adapter& network) {
     }
 }
 
-std::optional<std::string> applyEntry(const json& given) {
+// needsPriority: the entry stands among others, and without a priority two networks could not
+// be ordered for the fallback.
+std::optional<std::string> applyEntry(const json& given, bool needsPriority) {
     records::Read<records::AdNetworkEntry> read = records::readAdNetworkEntry(given);
     if (!read) {
         return read.reason();
@@ -168,6 +178,9 @@ std::optional<std::string> applyEntry(const json& given) {
             removeNetwork(network);
         }
         return std::nullopt;
+    }
+    if (needsPriority && !entry.backfillpriority) {
+        return entry.name + " lacks backfillpriority";
     }
     bool added = !network;
     if (added) {
@@ -201,14 +214,7 @@ bool applyNetworks(const json& networks) {
     }
     std::string skipped;
     for (const json& entry : networks) {
-        std::optional<std::string> fault;
-        // Without a priority two networks could not be ordered for the fallback.
-        if (networks.size() > 1 && entry.is_object() && !entry.contains("backfillpriority")) {
-            fault = "an entry lacks backfillpriority";
-        } else {
-            fault = applyEntry(entry);
-        }
-        if (fault) {
+        if (std::optional<std::string> fault = applyEntry(entry, networks.size() > 1)) {
             skipped += (skipped.empty() ? "" : "; ") + *fault;
         }
     }
@@ -307,7 +313,7 @@ void imageArrived(const engine::network::Response& event) {
     if (event.isError) {
         return;
     }
-    auto group = state().adGroup.lock();
+    auto group = placedGroup();
     auto image = engine::display::newImageFile(group.get(), event.file.string());
     if (state().style == "fullscreen" && image->width() > 0 && image->height() > 0) {
         auto& stage = engine::display::stage();
@@ -328,7 +334,7 @@ void imageArrived(const engine::network::Response& event) {
 
 void showImage() {
     closePopup();
-    auto group = state().adGroup.lock();
+    auto group = placedGroup();
     if (state().style == "fullscreen" && group) {
         addCloseImage(*group);
     }
@@ -351,7 +357,7 @@ void fallBack() {
 
 void onAdResponse(const engine::events::Event& event) {
     fxpcall([&] {
-        if (!state().adGroup.alive()) {
+        if (!placedGroup()) {
             return;
         }
         const records::AdResponseEvent answer = records::readAdResponseEvent(event);
@@ -444,7 +450,7 @@ void init(const json& params) {
 }
 
 bool addNetwork(const json& entry) {
-    auto fault = applyEntry(entry);
+    auto fault = applyEntry(entry, false);
     if (fault) {
         reportBad(*fault);
     }
@@ -500,7 +506,7 @@ void loadNewAd() {
 }
 
 std::shared_ptr<engine::display::Group> show(std::function<void()> onClose) {
-    if (state().adGroup.alive()) {
+    if (state().adGroup) {
         destroy();
     }
     state().onClose = std::move(onClose);
@@ -538,13 +544,13 @@ void closed() {
 }
 
 bool isActive() {
-    return state().adGroup.alive();
+    return state().adGroup != nullptr;
 }
 
 void setPosition(double x, double y) {
     state().adX = x;
     state().adY = y;
-    if (auto group = state().adGroup.lock()) {
+    if (auto group = placedGroup()) {
         group->setPosition(x, y);
     }
 }
@@ -601,13 +607,9 @@ void adresponse(const json& msg) {
     }
 }
 
-bool isWebAddress(const std::string& url) {
-    auto parts = engine::native::parseUrl(url);
-    return parts && (parts->scheme == "http" || parts->scheme == "https");
-}
-
+// The ad networks here are stand-ins: what an ad opens stays on this machine, as its images do.
 void openInBrowser(const std::string& url) {
-    if (isWebAddress(url) && !engine::native::openURL(url)) {
+    if (engine::ads::isLoopback(url) && !engine::native::openURL(url)) {
         GameUtils::ShowNotice("No browser could be opened for the ad");
     }
 }

@@ -35,9 +35,8 @@ void setPosition(double x, double y);
 std::optional<std::string> getUserAgentString();
 std::string viewportMetaTagForPlatform();
 std::string shouldDisplayInterstitial();
-// True for http and https addresses.
-bool isWebAddress(const std::string& url);
-// Opens an ad's web address in the system browser; anything but http and https is dropped.
+// Opens an ad's address in the system browser. Only http and https addresses of this machine
+// open, by the rule ad images follow; anything else is dropped.
 void openInBrowser(const std::string& url);
 // Closes the HTML popup when it is open.
 void closeWebPopup();

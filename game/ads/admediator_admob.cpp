@@ -1,9 +1,11 @@
 #include "ads/admediator_admob.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <map>
 
 #include "ads/admediator.hpp"
+#include "engine/ads.hpp"
 #include "engine/events.hpp"
 #include "engine/runtime.hpp"
 #include "engine/system.hpp"
@@ -28,24 +30,6 @@ std::string setting(const char* key) {
 
 std::int64_t nowSeconds() {
     return engine::runtime().clock().osTime();
-}
-
-bool hexAt(const std::string& text, std::size_t i) {
-    return i < text.size() && std::isxdigit(static_cast<unsigned char>(text[i]));
-}
-
-// Every "%" with two hexadecimal digits becomes that byte; "+" stays as it is.
-std::string percentDecode(const std::string& text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && hexAt(text, i + 1) && hexAt(text, i + 2)) {
-            out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
-            i += 2;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
 }
 
 struct Gmsg {
@@ -88,6 +72,32 @@ void openLater(const char* timerName, const std::string& url) {
                                    }));
 }
 
+// The app name and slot come from the configuration and go out as they are, but whatever could
+// end the value or add a pair of its own is escaped, so outside text cannot change the query.
+std::string asGiven(const std::string& value) {
+    return engine::native::percentEncode(value, "-._~");
+}
+
+// A page of the ad's own hosts stays in the popup; any other leaves the ad for the browser.
+void leaveForOtherHosts(const std::string& url) {
+    auto parts = engine::native::parseUrl(url);
+    auto server = engine::native::parseUrl(setting("admob_server_url"));
+    std::string host = parts ? parts->host : std::string();
+    if (host.empty() ||
+        ((!server || host != server->host) && host != setting("admob_services_host"))) {
+        openLater("adOpenUrl2", url);
+    }
+}
+
+// What the popup fetches over HTTP comes from this machine only, as ad images do; its file pages
+// stay in its own directory, and other schemes load nothing.
+bool mayLoad(const std::string& url) {
+    std::string scheme = url.substr(0, url.find(':'));
+    std::transform(scheme.begin(), scheme.end(), scheme.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return (scheme != "http" && scheme != "https") || engine::ads::isLoopback(url);
+}
+
 std::string rewritePage(std::string page) {
     replaceAll(page, kOwnViewport, std::string(kOwnViewport) + "_disabled");
     replaceAll(page, "<head>", "<head>" + viewportMetaTagForPlatform() + "<meta charset='utf-8'>");
@@ -101,27 +111,9 @@ void raiseAnswer(bool available, const std::string& html) {
 
 }  // namespace
 
-std::string formEncodeValue(std::string_view text) {
-    static const char* kHex = "0123456789ABCDEF";
-    std::string out;
-    for (char c : text) {
-        auto byte = static_cast<unsigned char>(c);
-        if (c == '\n') {
-            out += "%0D%0A";
-        } else if (c == ' ') {
-            out += '+';
-        } else if (std::isalnum(byte) && byte < 128) {
-            out += c;
-        } else {
-            out += {'%', kHex[byte >> 4], kHex[byte & 15]};
-        }
-    }
-    return out;
-}
-
 AdmobAdapter::AdmobAdapter()
-    : platform_(formEncodeValue(engine::system::current().profile().model)),
-      submodel_(formEncodeValue(engine::system::current().profile().architecture)),
+    : platform_(engine::native::formEncode(engine::system::current().profile().model)),
+      submodel_(engine::native::formEncode(engine::system::current().profile().architecture)),
       userAgent_(getUserAgentString().value_or("")) {}
 
 void AdmobAdapter::init(const json& networkParams) {
@@ -144,10 +136,10 @@ std::string AdmobAdapter::requestUrl() {
         server.pop_back();
     }
     std::string url = server + "/mads/gma?u_audio=1&hl=en&preqs=" + std::to_string(requests_) +
-                      "&app_name=" + formEncodeValue(appIdentifier_) +
+                      "&app_name=" + asGiven(appIdentifier_) +
                       "&u_h=480&cap_bs=1&u_so=p&u_w=320&ptime=" + std::to_string(ptime) +
-                      "&js=afma-sdk-i-v5.0.5&slotname=" + formEncodeValue(slot) +
-                      "&platform=" + platform_ + "&submodel=" + submodel_ +
+                      "&js=afma-sdk-i-v5.0.5&slotname=" + asGiven(slot) + "&platform=" + platform_ +
+                      "&submodel=" + submodel_ +
                       "&u_sd=2&format=300x250_mb&output=html&region=mobile_app&u_tz=-120&ex=1"
                       "&client_sdk=1&askip=" +
                       std::to_string(askip_) + "&caps=SdkAdmobApiForAds&jsv=3";
@@ -197,35 +189,27 @@ std::optional<WebPopupListener> AdmobAdapter::customWebPopupListener() {
 }
 
 bool AdmobAdapter::followLink(const std::string& url) {
-    if (url.find("file://") != std::string::npos) {
-        return true;
-    }
-    if (url.find("gmsg://") != std::string::npos) {
-        followGmsg(url);
-        return true;
-    }
-    if (url.find("http://") != std::string::npos || url.find("https://") != std::string::npos) {
-        auto parts = engine::native::parseUrl(url);
-        auto server = engine::native::parseUrl(setting("admob_server_url"));
-        std::string host = parts ? parts->host : std::string();
-        if (!host.empty() &&
-            ((server && host == server->host) || host == setting("admob_services_host"))) {
-            return true;
+    if (url.find("file://") == std::string::npos) {
+        if (url.find("gmsg://") != std::string::npos) {
+            followGmsg(url);
+        } else if (url.find("http://") != std::string::npos ||
+                   url.find("https://") != std::string::npos) {
+            leaveForOtherHosts(url);
         }
-        openLater("adOpenUrl2", url);
     }
-    return true;
+    return mayLoad(url);
 }
 
-// Click pings and opened pages go to web addresses only.
+// Click pings and opened pages stay on this machine, as ad images do.
 void AdmobAdapter::followGmsg(const std::string& url) {
     Gmsg gmsg = parseGmsg(url);
     auto target = gmsg.query.find("u");
     if (target == gmsg.query.end()) {
         return;
     }
-    std::string address = percentDecode(target->second);
-    if (!isWebAddress(address)) {
+    std::string address =
+        engine::native::percentDecode(target->second, engine::native::Plus::Itself);
+    if (!engine::ads::isLoopback(address)) {
         return;
     }
     if (gmsg.path == "/click" && address != lastClick_) {

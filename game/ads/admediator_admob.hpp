@@ -16,10 +16,6 @@
 // page's "gmsg://" links.
 namespace AdMediator {
 
-// Form encoding of a query value: line feeds become CR LF, every byte but an ASCII letter,
-// digit or blank becomes %XX, and blanks become "+".
-std::string formEncodeValue(std::string_view text);
-
 // Made with std::make_shared: its replies and links reach it only while it lives.
 class AdmobAdapter : public AdAdapter, public std::enable_shared_from_this<AdmobAdapter> {
   public:

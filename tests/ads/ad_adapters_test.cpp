@@ -31,7 +31,7 @@ using nlohmann::json;
 using namespace AdMediator;
 using Reply = engine::testing::ScriptedNetwork::Reply;
 
-constexpr const char* kAdServer = "http://ads.example.invalid/";
+constexpr const char* kAdServer = "http://127.0.0.1:9700/";
 
 json entry(const std::string& shortName, double weight, double priority, json params = nullptr) {
     json e = {
@@ -105,7 +105,7 @@ class Adapters : public ::testing::Test, public testsupport::ScreenFixture {
 TEST_F(Adapters, TheHtmlNetworkCountsItsRequestsAcrossConfigurations) {
     network().script(kAdServer, {.text = "no ad"});
     harness().clock().setOsTime(2'000'000);
-    json params = {{"publisherId", "a1 b&c"}, {"appIdentifier", "com.drossmoor.trinkle"}};
+    json params = {{"publisherId", "a1 b&c=1#x"}, {"appIdentifier", "com.drossmoor.trinkle"}};
     configure({entry("admob", 100, 1, params)});
     show(nullptr);
     harness().clock().setOsTime(2'000'003);
@@ -131,27 +131,15 @@ TEST_F(Adapters, TheHtmlNetworkCountsItsRequestsAcrossConfigurations) {
     for (auto& query : sent) {
         EXPECT_EQ(query["platform"], "iPhone+Simulator");
         EXPECT_EQ(query["submodel"], "iPhone5%2C2");
-        EXPECT_EQ(query["slotname"], "a1+b%26c");
-        EXPECT_EQ(query["app_name"], "com%2Edrossmoor%2Etrinkle");
+        EXPECT_EQ(query["slotname"], "a1%20b%26c%3D1%23x");
+        EXPECT_FALSE(query.contains("c"));
+        EXPECT_EQ(query["app_name"], "com.drossmoor.trinkle");
         EXPECT_FALSE(query.contains("adtest"));
     }
     const auto& request = network().requests().back();
     EXPECT_NE(std::find(request.headers.begin(), request.headers.end(),
                         "User-Agent: " + *getUserAgentString()),
               request.headers.end());
-}
-
-TEST_F(Adapters, FormEncodingKeepsOnlyLettersDigitsAndBlanks) {
-    const std::pair<std::string, std::string> cases[] = {
-        {"iPhone Simulator", "iPhone+Simulator"},
-        {"a,b.c-d_e", "a%2Cb%2Ec%2Dd%5Fe"},
-        {"line\nnext", "line%0D%0Anext"},
-        {"\xc3\xa9", "%C3%A9"},
-        {"", ""},
-    };
-    for (const auto& [text, encoded] : cases) {
-        EXPECT_EQ(formEncodeValue(text), encoded) << text;
-    }
 }
 
 TEST_F(Adapters, TestModeUsesTheTestSlotAndNoSlotFallsBack) {
@@ -161,7 +149,7 @@ TEST_F(Adapters, TestModeUsesTheTestSlotAndNoSlotFallsBack) {
     settle();
     ASSERT_EQ(adRequests().size(), 1u);
     EXPECT_EQ(adRequests()[0]["slotname"], "a1234567890abcd");
-    EXPECT_EQ(adRequests()[0]["app_name"], "com%2Eyourcompany%2Eyourapp");
+    EXPECT_EQ(adRequests()[0]["app_name"], "com.yourcompany.yourapp");
     EXPECT_TRUE(adRequests()[0].contains("adtest"));
     configure({entry("admob", 100, 1, json::object())});
     heard.clear();
@@ -200,50 +188,53 @@ TEST_F(Adapters, ThePageIsRewrittenAndShownInThePopup) {
     }
 }
 
+// Pings, opened pages and the popup's own loads stay on this machine, as ad images do.
 TEST_F(Adapters, ThePopupsLinksPingOpenOrLoad) {
+    const std::string track = "http://127.0.0.1:9601/track/";
     network().script(kAdServer, {.text = "<html><head></head><body>ad</body></html>"});
-    network().script("https://track.example.invalid/", {.text = ""});
+    network().script(track, {.text = ""});
     configure({entry("admob", 100, 1, {{"publisherId", "a1000000000000a"}})});
     show(nullptr);
     settle();
     auto listen = *loadAdapter("admediator_admob")->customWebPopupListener();
-    const std::string click = "gmsg://x/click?u=https%3A%2F%2Ftrack.example.invalid%2F";
+    const std::string click = "gmsg://x/click?u=http%3A%2F%2F127.0.0.1%3A9601%2Ftrack%2F";
+    const std::string shop = "http://localhost:9601/shop/tea+cake";
     struct Case {
         std::string url;
+        bool loads;
         std::size_t pings;
         std::vector<std::string> opened;
     };
     const Case cases[] = {
-        {"file:///tmp/webview.html", 0, {}},
-        {click + "1", 1, {}},
-        {click + "1", 1, {}},
-        {click + "2&amp;k=v", 2, {}},
-        {"gmsg://x/click?u=javascript%3Aalert(1)", 2, {}},
-        {"gmsg://x/click?k=v", 2, {}},
-        {"http://ads.example.invalid/more", 2, {}},
-        {"https://services.example.invalid/why", 2, {}},
-        {"gmsg://x/open?u=https%3A%2F%2Fshop.example.invalid%2Ftea",
-         2,
-         {"https://shop.example.invalid/tea"}},
-        {"gmsg://x/open?u=https%3A%2F%2Fshop.example.invalid%2Ftea",
-         2,
-         {"https://shop.example.invalid/tea"}},
-        {"https://elsewhere.example.invalid/x+y",
-         2,
-         {"https://shop.example.invalid/tea", "https://elsewhere.example.invalid/x+y"}},
+        {"file:///tmp/webview.html", true, 0, {}},
+        {click + "1", true, 1, {}},
+        {click + "1", true, 1, {}},
+        {click + "2&amp;k=v", true, 2, {}},
+        {"gmsg://x/click?u=https%3A%2F%2Ftrack.example.invalid%2F", true, 2, {}},
+        {"gmsg://x/click?u=javascript%3Aalert(1)", true, 2, {}},
+        {"gmsg://x/click?k=v", true, 2, {}},
+        {"http://127.0.0.1:9700/more", true, 2, {}},
+        {"https://services.example.invalid/why", false, 2, {}},
+        {"gmsg://x/open?u=https%3A%2F%2Fshop.example.invalid%2Ftea", true, 2, {}},
+        {"gmsg://x/open?u=http%3A%2F%2Flocalhost%3A9601%2Fshop%2Ftea+cake", true, 2, {shop}},
+        {"gmsg://x/open?u=http%3A%2F%2Flocalhost%3A9601%2Fshop%2Ftea+cake", true, 2, {shop}},
+        {"https://elsewhere.example.invalid/x", false, 2, {shop}},
+        {"HTTP://ELSEWHERE.example.invalid/?from=file://", false, 2, {shop}},
+        {"http://[::1]:9601/x+y", true, 2, {shop, "http://[::1]:9601/x+y"}},
     };
     for (const Case& c : cases) {
-        EXPECT_TRUE(listen({.url = c.url, .type = "link"})) << c.url;
+        EXPECT_EQ(listen({.url = c.url, .type = "link"}), c.loads) << c.url;
         harness().advance(20);
-        EXPECT_EQ(requestsTo("https://track.example.invalid/").size(), c.pings) << c.url;
+        EXPECT_EQ(requestsTo(track).size(), c.pings) << c.url;
         EXPECT_EQ(engine::native::urlRecord().opened, c.opened) << c.url;
     }
-    EXPECT_EQ(requestsTo("https://track.example.invalid/2").size(), 1u);
+    EXPECT_EQ(requestsTo(track + "2").size(), 1u);
+    EXPECT_TRUE(requestsTo("https://track.example.invalid/").empty());
     EXPECT_EQ(engine::native::webPopup(), nullptr);  // a link that left closed the popup
     show(nullptr);
     settle();
     EXPECT_TRUE(listen({.url = click + "1", .type = "link"}));  // a new request forgets the last
-    EXPECT_EQ(requestsTo("https://track.example.invalid/").size(), 3u);
+    EXPECT_EQ(requestsTo(track).size(), 3u);
 }
 
 class HouseAds : public Adapters {

@@ -197,6 +197,26 @@ TEST_F(Mediation, EntriesEnableDisableAndRenumber) {
     EXPECT_EQ(fakes["houseads"]->idx, 0);
 }
 
+// A network is switched off by its name alone; its weight and priority are not asked for.
+TEST_F(Mediation, AMinimalDisabledEntryTakesItsNetworkOut) {
+    const json offs[] = {
+        {{"name", "admediator_chartboost"}, {"enabled", false}},
+        {{"name", "admediator_chartboost"}, {"enabled", false}, {"weight", "none"}},
+    };
+    fakes["admob"]->answer = noAd();
+    for (const json& off : offs) {
+        configure({entry("admob", 50, 1), entry("chartboost", 50, 2)});
+        fakes["chartboost"]->requests = 0;
+        configure({off, entry("admob", 100, 1)});
+        show(nullptr);
+        EXPECT_EQ(fakes["chartboost"]->requests, 0) << off.dump();  // no fallback to it
+        EXPECT_EQ(fakes["admob"]->inits.back(), nullptr);
+    }
+    EXPECT_TRUE(addNetwork({{"name", "admediator_admob"}, {"enabled", false}}));
+    show(nullptr);
+    EXPECT_EQ(current_network, "");
+}
+
 TEST_F(Mediation, BadEntriesAreSkippedAndTheTableIsStillBuilt) {
     const json bad[] = {
         {{"name", "admediator_nosuch"}, {"weight", 10}, {"backfillpriority", 1}},
@@ -306,11 +326,30 @@ TEST_F(Mediation, ThePopupLoadsOnlyItsOwnPage) {
     EXPECT_EQ(popup->page().text, "ad");
     EXPECT_EQ(engine::native::webPopup(), nullptr);  // the leaving link closed it
     EXPECT_TRUE(engine::native::urlRecord().opened.empty());
-    show(nullptr);
-    engine::native::webPopup()->navigate("https://ads.example.invalid/landing");
-    harness().advance(50);
+    for (const char* link : {"https://ads.example.invalid/landing", "http://127.0.0.1:9601/land"}) {
+        show(nullptr);
+        engine::native::webPopup()->navigate(link);
+        harness().advance(50);
+    }
+    // An ad opens only what stays on this machine, as its images come.
     EXPECT_EQ(engine::native::urlRecord().opened,
-              std::vector<std::string>{"https://ads.example.invalid/landing"});
+              std::vector<std::string>{"http://127.0.0.1:9601/land"});
+}
+
+TEST_F(Mediation, AGroupItsCallerRemovedIsStillTakenDownByTheNextShow) {
+    configure({entry("admob", 100, 1)});
+    fakes["admob"]->answer = json{{"name", "adMediator_adResponse"},
+                                  {"available", true},
+                                  {"htmlContent", "<html><body>old ad</body></html>"}};
+    auto group = show(nullptr);
+    harness().stage().insert(group);
+    ASSERT_NE(engine::native::webPopup(), nullptr);
+    group->removeSelf();
+    EXPECT_TRUE(isActive());  // until destroy
+    fakes["admob"]->answer.reset();
+    show(nullptr);
+    EXPECT_EQ(fakes["admob"]->destroys, 1);
+    EXPECT_EQ(engine::native::webPopup(), nullptr);  // the old page is not shown again
 }
 
 TEST_F(Mediation, AnAdsLinkWhereNoBrowserCanStartSaysSo) {
@@ -320,7 +359,7 @@ TEST_F(Mediation, AnAdsLinkWhereNoBrowserCanStartSaysSo) {
                                   {"htmlContent", "<html><body>ad</body></html>"}};
     show(nullptr);
     testsupport::NothingOpens nothing;
-    engine::native::webPopup()->navigate("https://ads.example.invalid/landing");
+    engine::native::webPopup()->navigate("http://127.0.0.1:9601/land");
     harness().advance(500);
     EXPECT_TRUE(showing("No browser could be opened for the ad"));
 }
@@ -333,7 +372,7 @@ TEST_F(Mediation, AFullScreenImageAdClosesByItsImageAndOpensByTheAd) {
     fakes["houseads"]->answer = json{{"name", "adMediator_adResponse"},
                                      {"available", true},
                                      {"imageUrl", "http://127.0.0.1/ad.png"},
-                                     {"adUrl", "https://ads.example.invalid/go"},
+                                     {"adUrl", "http://127.0.0.1:9601/go"},
                                      {"style", "fullscreen"}};
     int closes = 0;
     auto group = show([&] { ++closes; });
@@ -349,7 +388,7 @@ TEST_F(Mediation, AFullScreenImageAdClosesByItsImageAndOpensByTheAd) {
     harness().tap(picture);
     EXPECT_EQ(closes, 2);
     EXPECT_EQ(engine::native::urlRecord().opened,
-              std::vector<std::string>{"https://ads.example.invalid/go"});
+              std::vector<std::string>{"http://127.0.0.1:9601/go"});
     show(nullptr);
     destroy();  // the image of this show arrives after it came down, and is dropped
     std::size_t before = harness().stage().numChildren();

@@ -222,6 +222,35 @@ TEST_F(ChatTest, ShowHideAndTheSwitchesBetweenStripAndRoom) {
     EXPECT_FALSE(Chat::is_indicator_visible());
 }
 
+// The server counts what a room page shows as read, so the room out of sight holds back its
+// page's own refresh until it is on show; the strip, which only counts, refreshes as it likes.
+TEST_F(ChatTest, ARoomOutOfSightFollowsItsPagesRefreshOnlyOnceOnShow) {
+    start("iphone");
+    const std::string refreshing = "<meta http-equiv=\"refresh\" content=\"5\"><p>page</p>";
+    net->script(std::string(kWebUrl) + "chatmobile/", {.text = refreshing});
+    open();
+    h->advance(12000);
+    EXPECT_EQ(requested("chatmobile/").size(), 1u) << "the room's page waits";
+    EXPECT_GE(requested("chatmobile/msg_indicators").size(), 3u) << "the strip's does not";
+
+    Chat::switch_to_chat();
+    h->advance(20);
+    EXPECT_EQ(requested("chatmobile/").size(), 2u) << "on show, the held refresh";
+    h->advance(5100);
+    EXPECT_EQ(requested("chatmobile/").size(), 3u) << "and then every five seconds";
+
+    h->tap(closeTab());
+    h->advance(12000);
+    EXPECT_EQ(requested("chatmobile/").size(), 3u);
+    Chat::hide();
+    Chat::show();
+    h->advance(20);
+    EXPECT_EQ(requested("chatmobile/").size(), 4u) << "the overlay's own load goes through";
+    Chat::switch_to_chat();
+    h->advance(20);
+    EXPECT_EQ(requested("chatmobile/").size(), 4u) << "nothing held: the room keeps its page";
+}
+
 TEST_F(ChatTest, WithTheChatBarOffNothingIsDrawnNotEvenAHide) {
     start("iphone");
     open();
@@ -520,6 +549,16 @@ TEST_F(ChatTest, TheQuietRefreshRedrawsHomeOnlyWhenTheRoomDoesNotCoverIt) {
     EXPECT_TRUE(Chat::is_displaying_chatroom());
 }
 
+// Runs the loop until the view's page has come over the real HTTP client.
+void awaitPage(testsupport::GameClient& client, engine::network::CurlNetwork& curl,
+               const engine::native::WebView& view) {
+    client.harness().step();
+    for (int round = 0; round < 200 && view.isLoading(); ++round) {
+        curl.wait(25);
+        client.harness().step();
+    }
+}
+
 // The development server's chat pages, reached over the real HTTP client with escaped values.
 TEST(ChatOnDevServer, TheRoomShowsThePlayerAndTheLayoutItWasAskedFor) {
     testsupport::DevServerRun server;
@@ -533,11 +572,7 @@ TEST(ChatOnDevServer, TheRoomShowsThePlayerAndTheLayoutItWasAskedFor) {
     Chat::show();
     auto room = globalRegistry.webview_chat.lock();
     ASSERT_NE(room, nullptr);
-    client.harness().step();
-    for (int round = 0; round < 200 && room->isLoading(); ++round) {
-        curl.wait(25);
-        client.harness().step();
-    }
+    awaitPage(client, curl, *room);
     const std::string& text = room->page().text;
     EXPECT_NE(text.find("Signed in as mira"), std::string::npos) << text;
     EXPECT_NE(text.find("Room width 320, app version 2.2"), std::string::npos) << text;
@@ -547,6 +582,32 @@ TEST(ChatOnDevServer, TheRoomShowsThePlayerAndTheLayoutItWasAskedFor) {
     client.harness().step();
     EXPECT_FALSE(Chat::is_displaying_chatroom());
     EXPECT_TRUE(Chat::is_indicator_visible());
+}
+
+// tomas, of the Fogwardens, follows the room's link to his guild's room, his device kept.
+TEST(ChatOnDevServer, AGuildMemberFollowsTheRoomsLinkToTheGuildRoom) {
+    testsupport::DevServerRun server;
+    testsupport::GameClient client{server.url(), server.salt()};
+    auto& curl = client.useCurl({.connectTimeoutMs = 1500, .totalTimeoutMs = 1500});
+    WEB_URL = server.url();
+    device_id = "drossmoor-dev-device-2";
+    user::info = player();
+    user::info["data"]["id"] = 2;
+    Chat::init();
+    Chat::show();
+    auto room = globalRegistry.webview_chat.lock();
+    ASSERT_NE(room, nullptr);
+    awaitPage(client, curl, *room);
+    Chat::switch_to_chat();
+    client.harness().step();
+    auto link = client.harness().findText("Guild chat");
+    ASSERT_NE(link, nullptr) << room->page().text;
+    client.harness().tap(link);
+    awaitPage(client, curl, *room);
+    EXPECT_NE(room->page().text.find("Guild chat: Fogwardens"), std::string::npos)
+        << room->page().text;
+    EXPECT_EQ(testsupport::queryOf(room->url()).at("device_id"), "drossmoor-dev-device-2");
+    EXPECT_TRUE(Chat::is_displaying_chatroom());
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
 #include "engine/status_bar.hpp"
 #include "engine/testing/harness.hpp"
 
@@ -111,6 +114,44 @@ TEST(Url, ParseSplitsTheAddressAndNamesItsRealHost) {
     EXPECT_FALSE(native::sameOrigin("http://127.0.0.1:9601/", "https://127.0.0.1:9601/"));
     EXPECT_FALSE(native::sameOrigin("http://127.0.0.1:9601/", "http://127.0.0.1:9602/"));
     EXPECT_FALSE(native::sameOrigin("http://127.0.0.1:9601/", "file:///tmp/x"));
+}
+
+TEST(Url, FormEncodingKeepsOnlyLettersDigitsAndBlanks) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"iPhone Simulator", "iPhone+Simulator"},
+        {"a,b.c-d_e", "a%2Cb%2Ec%2Dd%5Fe"},
+        {"line\nnext", "line%0D%0Anext"},
+        {"\xc3\xa9", "%C3%A9"},
+        {"", ""},
+    };
+    for (const auto& [text, encoded] : cases) {
+        EXPECT_EQ(native::formEncode(text), encoded) << text;
+    }
+}
+
+// "+" is a blank only where the text is form-encoded; an address in a link keeps its "+".
+TEST(Url, PercentDecodingReadsPlusByWhereTheTextStands) {
+    struct Case {
+        const char* text;
+        const char* itself;
+        const char* blank;
+    };
+    const Case cases[] = {
+        {"https%3A%2F%2Fa.example%2Fx+y", "https://a.example/x+y", "https://a.example/x y"},
+        {"pass%77ord", "password", "password"},
+        {"%2b+%2B", "+++", "+ +"},
+        {"100%", "100%", "100%"},
+        {"%4", "%4", "%4"},
+        {"%zz%41", "%zzA", "%zzA"},
+        {"", "", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(native::percentDecode(c.text, native::Plus::Itself), c.itself) << c.text;
+        EXPECT_EQ(native::percentDecode(c.text, native::Plus::Blank), c.blank) << c.text;
+    }
+    std::string sent = "a b\nc&d=e+f%";
+    EXPECT_EQ(native::percentDecode(native::formEncode(sent), native::Plus::Blank),
+              "a b\r\nc&d=e+f%");
 }
 
 }  // namespace

@@ -231,10 +231,15 @@ TEST(Records, AdNetworkEntriesNameWhatKeepsThemOut) {
         EXPECT_EQ(read.ok(), c.reason.empty()) << c.entry.dump();
         EXPECT_EQ(read.reason(), c.reason) << c.entry.dump();
     }
-    auto off = records::readAdNetworkEntry(
-        {{"name", "admediator_houseads"}, {"weight", 0}, {"enabled", false}});
-    ASSERT_TRUE(off);
-    EXPECT_FALSE(off->enabled);
+    for (const json& disabled : {json{{"name", "admediator_houseads"}, {"enabled", false}},
+                                 json{{"name", "admediator_houseads"},
+                                      {"enabled", false},
+                                      {"weight", -1},
+                                      {"backfillpriority", "1"}}}) {
+        auto off = records::readAdNetworkEntry(disabled);
+        ASSERT_TRUE(off) << disabled.dump();
+        EXPECT_FALSE(off->enabled);
+    }
 
     auto ads =
         records::readHouseAds(json::array({{{"target", "http://a"}, {"image", 5}, {"salt", true}},

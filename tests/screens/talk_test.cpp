@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "chat.hpp"
+#include "engine/system.hpp"
+#include "engine/web_view.hpp"
 #include "models/model-user/model-user.hpp"
 #include "protocol/settings.hpp"
 #include "runtime/config-trinkle.hpp"
@@ -110,6 +112,67 @@ TEST_F(Talk, AModalsVeilLiesOverTheChatStrip) {
         EXPECT_EQ(finding.find("above veil"), std::string::npos) << finding;
     }
 }
+
+// On each device the chat reaches: the talk page's chat row and the strip's "Chat" link open the
+// room; in split screen the room is open already, beside the game.
+struct Device {
+    const char* profile;
+    const char* orientation;
+    bool split;
+};
+
+class TalkOnEachDevice : public Talk, public ::testing::WithParamInterface<Device> {
+  protected:
+    TalkOnEachDevice() : Talk(profile(GetParam().profile)) {}
+    bool roomShows(const std::string& text) {
+        auto room = globalRegistry.webview_chat.lock();
+        return runUntil([&] {
+            return room && !room->isLoading() && room->page().text.find(text) != std::string::npos;
+        });
+    }
+    // The strip's link, told from the chat row by starting within the strip at the top.
+    void tapStripLink() {
+        for (const auto& text : harness().texts()) {
+            if (text->text() == "Chat" && text->contentBounds().yMin < Chat::get_top_msg_height()) {
+                harness().tap(text);
+                harness().advance(400);
+                return;
+            }
+        }
+        ADD_FAILURE() << "no Chat link in the strip";
+    }
+};
+
+TEST_P(TalkOnEachDevice, TheChatRowAndTheStripsLinkOpenTheRoom) {
+    engine::system::current().changeOrientation(GetParam().orientation);
+    Chat::init();
+    Chat::show();
+    open("talk");
+    ASSERT_TRUE(roomShows("Global chat"));
+    EXPECT_EQ(Chat::is_split_screen(), GetParam().split);
+    tapRow("Chat");
+    EXPECT_TRUE(Chat::is_displaying_chatroom());
+    EXPECT_EQ(globalRegistry.current_page_name, "talk");
+    if (GetParam().split) {
+        EXPECT_FALSE(Chat::is_indicator_visible()) << "no strip beside the room";
+        return;
+    }
+    harness().tap(harness().findByData("chat_close"));
+    harness().advance(400);
+    ASSERT_TRUE(runUntil([&] { return Chat::is_indicator_visible() && !busy(); }));
+    EXPECT_FALSE(Chat::is_displaying_chatroom());
+    tapStripLink();
+    EXPECT_TRUE(Chat::is_displaying_chatroom());
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, TalkOnEachDevice,
+                         ::testing::Values(Device{"iphone", "portrait", false},
+                                           Device{"android", "portrait", false},
+                                           Device{"ipad", "portrait", false},
+                                           Device{"ipad", "landscapeLeft", true}),
+                         [](const ::testing::TestParamInfo<Device>& info) {
+                             return std::string(info.param.profile) + "_" + info.param.orientation;
+                         });
 
 class TalkOnAnIpad : public Talk {
   protected:

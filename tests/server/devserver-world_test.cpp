@@ -297,4 +297,25 @@ TEST_F(ShowcaseWorld, TheGuildMasterHasApplicationsAWarehouseAndJobs) {
     EXPECT_EQ(statuses, (std::set<std::string>{"active", "complete"}));
 }
 
+// The rooms' posts are by players of the world under their names; all but tomas have them unread.
+TEST_F(ShowcaseWorld, TheChatRoomsHoldPostsOfItsPlayers) {
+    const json world = worldOf(run);
+    for (const auto& [room, posts] : world["chat"]["rooms"].items()) {
+        EXPECT_FALSE(posts.empty()) << room;
+        for (const auto& post : posts) {
+            const json& player = world["users"][std::to_string(post["user_id"].get<int>())];
+            EXPECT_EQ(player["user_data"]["user_name"], post["name"]) << room;
+        }
+    }
+    httplib::Client client("127.0.0.1", run.port());
+    auto strip = [&](const std::string& player) {
+        const std::string device = "drossmoor-dev-device" + (player == "1" ? "" : "-" + player);
+        auto result =
+            client.Get("/chatmobile/msg_indicators?user_id=" + player + "&device_id=" + device);
+        return result ? result->body : "";
+    };
+    EXPECT_NE(strip("4").find(">3 unread<"), std::string::npos);
+    EXPECT_NE(strip("2").find(">0 unread<"), std::string::npos);
+}
+
 }  // namespace

@@ -302,7 +302,7 @@ TEST_F(DevServerTest, WebPagesAnswerAndTheChatPagesShowWhoseTheyAreAndTheFragmen
           "#chatminimize"}},
         {"/chatmobile/msg_indicators?user_id=1&device_id=drossmoor%2ddev%2ddevice&width=216&"
          "version=2%2e2",
-         {"1 unread", "#chatexpand", "Strip width 216, app version 2.2"}},
+         {"0 unread", "#chatexpand", "Strip width 216, app version 2.2"}},
         {"/chatmobile/?user_id=1&device_id=elsewhere&width=%3Cb%3E",
          {"Not signed in", "Room width &lt;b&gt;"}},
         {"/chatmobile/msg_indicators", {"Not signed in"}},

@@ -1,6 +1,8 @@
 #include "runtime/records/ads.hpp"
 
 #include <cmath>
+#include <optional>
+#include <string>
 
 #include "runtime/loose-record.hpp"
 
@@ -12,6 +14,23 @@ namespace {
 std::string textOnly(const nlohmann::json& record, std::string_view key) {
     const nlohmann::json& value = field(record, key);
     return value.is_string() ? value.get<std::string>() : std::string();
+}
+
+// The weight and priority of a network that stays in the draw.
+std::optional<std::string> readPlace(const nlohmann::json& entry, AdNetworkEntry& network) {
+    const nlohmann::json& weight = field(entry, "weight");
+    if (!weight.is_number() || !std::isfinite(weight.get<double>()) || weight.get<double>() < 0) {
+        return network.name + " has no weight of 0 or more";
+    }
+    network.weight = weight.get<double>();
+    const nlohmann::json& priority = field(entry, "backfillpriority");
+    if (!priority.is_null() && !priority.is_number()) {
+        return network.name + " has a backfillpriority that is no number";
+    }
+    if (priority.is_number()) {
+        network.backfillpriority = priority.get<double>();
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -26,23 +45,17 @@ Read<AdNetworkEntry> readAdNetworkEntry(const nlohmann::json& entry) {
     if (network.name.empty()) {
         return Result::incomplete("an entry has no name");
     }
-    const nlohmann::json& weight = field(entry, "weight");
-    if (!weight.is_number() || !std::isfinite(weight.get<double>()) || weight.get<double>() < 0) {
-        return Result::incomplete(network.name + " has no weight of 0 or more");
-    }
-    network.weight = weight.get<double>();
-    const nlohmann::json& priority = field(entry, "backfillpriority");
-    if (!priority.is_null() && !priority.is_number()) {
-        return Result::incomplete(network.name + " has a backfillpriority that is no number");
-    }
-    if (priority.is_number()) {
-        network.backfillpriority = priority.get<double>();
-    }
     const nlohmann::json& enabled = field(entry, "enabled");
     if (!enabled.is_null() && !enabled.is_boolean()) {
         return Result::incomplete(network.name + " has an enabled flag that is no boolean");
     }
     network.enabled = !enabled.is_boolean() || enabled.get<bool>();
+    // A network switched off needs no place in the draw: its name alone takes it out.
+    if (network.enabled) {
+        if (std::optional<std::string> fault = readPlace(entry, network)) {
+            return Result::incomplete(*fault);
+        }
+    }
     network.networkParams = field(entry, "networkParams");
     return network;
 }

@@ -18,8 +18,9 @@ struct AdNetworkEntry {
     double weight = 0;                       // the share of 100 draws
     nlohmann::json networkParams;            // handed unchanged to the network's adapter
 };
-// Incomplete, with a reason naming the network, for an entry that is not a record, has no name,
-// no weight of 0 or more, a priority that is no number or an enabled flag that is no boolean.
+// Incomplete, with a reason naming the network, for an entry that is not a record, has no name
+// or an enabled flag that is no boolean, or that stays enabled without a weight of 0 or more or
+// with a priority that is no number. A disabled entry is read by its name alone.
 Read<AdNetworkEntry> readAdNetworkEntry(const nlohmann::json& entry);
 
 struct HouseAdEntry {

@@ -2,6 +2,7 @@
 
 #include "engine/runtime.hpp"
 #include "engine/system.hpp"
+#include "engine/url.hpp"
 #include "protocol/settings.hpp"
 #include "runtime/appstate.hpp"
 #include "runtime/config-trinkle.hpp"
@@ -57,34 +58,9 @@ void checkServerUrl(std::string_view url) {
                              "\": the game server must be https");
 }
 
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
-// A query name as the server reads it: "%" and two hexadecimal digits as the byte, "+" as a blank.
+// A query name as the server reads it: form-encoded, so "+" is a blank.
 std::string decodedName(std::string_view name) {
-    std::string decoded;
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        if (name[i] == '+') {
-            decoded += ' ';
-        } else if (name[i] == '%' && i + 2 < name.size() && hexValue(name[i + 1]) >= 0 &&
-                   hexValue(name[i + 2]) >= 0) {
-            decoded += static_cast<char>(hexValue(name[i + 1]) * 16 + hexValue(name[i + 2]));
-            i += 2;
-        } else {
-            decoded += name[i];
-        }
-    }
-    return decoded;
+    return engine::native::percentDecode(name, engine::native::Plus::Blank);
 }
 
 struct QueryPair {
