@@ -391,16 +391,17 @@ TEST_F(GuildActions, EachSuccessSendsItsParametersThenOpensItsPageAndNotice) {
     }
 }
 
-TEST_F(GuildActions, FoundingSetsOnlyTheGuildIdAndClosesTheDialog) {
-    const json before = user::info["data"];
+TEST_F(GuildActions, FoundingSetsTheGuildIdAndTheMasterFlagAndClosesTheDialog) {
+    user::info["is_guild_master"] = false;
+    json expected = user::info;
     makeForm({{"guild_name", "Moth Keepers"}, {"guild_tag", "MOTH"}});
     GameUtils::ShowNotice("the dialog");
     answer("api/guild_create", {{"success", 1}, {"data", {{"guild", {{"id", 9}}}}}});
     user::createGuild("Moth Keepers", "MOTH");
     settle();
-    json expected = before;
-    expected["guildid"] = 9;
-    EXPECT_EQ(user::info["data"], expected);
+    expected["data"]["guildid"] = 9;
+    expected["is_guild_master"] = true;
+    EXPECT_EQ(user::info, expected) << "the record is not rebuilt";
     EXPECT_FALSE(showing("the dialog"));
 }
 
