@@ -573,6 +573,27 @@ TEST_F(GuildActions, EachFailureRefusedOrUnansweredEndsItsOwnWay) {
     }
 }
 
+TEST_F(GuildActions, ADialogsRefusalAfterItsDialogClosedShowsInTheErrorBox) {
+    const struct {
+        const char* action;
+        std::function<void()> call;
+    } cases[] = {
+        {"api/guild_create", [] { user::createGuild("Moth Keepers", "MK"); }},
+        {"api/guild_bank_add", [] { user::giveGuildGold("5"); }},
+        {"api/guild_bank_remove", [] { user::takeGuildGold("5"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.action);
+        makeForm({{"money", "5"}}, {{"guild_id", 3}});
+        answer(c.action, {{"success", 0}, {"error", "Not today"}});
+        c.call();
+        dropForm();
+        settle();
+        EXPECT_TRUE(showing("Not today"));
+        GameUtils::KillModal();
+    }
+}
+
 struct OrderCase {
     json order;
     const char* sent;
