@@ -88,7 +88,7 @@ json guildMonsters(Call& call) {
     }
     return ok({{"trinkletypehash", itemTypes},
                {"monstertypeshash", byId},
-               {"active", guilds::activeJobs(call.world, guild->value("id", 0))},
+               {"active", guilds::activeJobs(call.world, guild->value("id", 0), call.now)},
                {"monstertypes", types},
                {"summonableids", summonable}});
 }
@@ -254,10 +254,13 @@ std::string handIn(Call& call, json& player) {
     }
     const json* type = typeOf(call.world, std::to_string(job->value("monstertypeid", 0)));
     const json goal = countsOf(type == nullptr ? "" : type->value("goal", ""));
+    const std::vector<std::string> ids = moor::idList(call.param("trinkleids"));
+    if (ids.empty()) {
+        return "Pick the trinkles to use on the job";
+    }
     json taken = json::array();
     auto fits = [&](const json& trinkle) { return handsIn(trinkle, goal); };
-    if (auto problem = takeTrinkles(player, moor::idList(call.param("trinkleids")), fits, taken);
-        !problem.empty()) {
+    if (auto problem = takeTrinkles(player, ids, fits, taken); !problem.empty()) {
         return problem;
     }
     json& handed = (*job)["handed"];
@@ -266,12 +269,10 @@ std::string handIn(Call& call, json& player) {
         handed[key] = handed.value(key, 0) + 1;
     }
     json& guild = *guilds::of(call.world, player);
-    if (!taken.empty()) {
-        guilds::note(guild, call.now, "jobhandin",
-                     nameOf(player) + " handed in " + std::to_string(taken.size()) +
-                         (taken.size() == 1 ? " trinkle" : " trinkles") + " for the job " +
-                         job->value("name", ""));
-    }
+    guilds::note(guild, call.now, "jobhandin",
+                 nameOf(player) + " handed in " + std::to_string(taken.size()) +
+                     (taken.size() == 1 ? " trinkle" : " trinkles") + " for the job " +
+                     job->value("name", ""));
     if (goalMet(goal, handed)) {
         complete(*job, guild, type == nullptr ? 0 : type->value("payout", 0), call.now);
     }

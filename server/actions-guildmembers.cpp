@@ -98,7 +98,7 @@ json guildInfo(Call& call) {
                {"is_master", role == "master"},
                {"is_guild_master", role == "master"},
                {"is_guild_officer", role == "officer"},
-               {"monsters_active", guilds::activeJobs(call.world, guild->value("id", 0))},
+               {"monsters_active", guilds::activeJobs(call.world, guild->value("id", 0), call.now)},
                {"summary", summaryOf(call.world, *guild)}});
 }
 

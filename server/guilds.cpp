@@ -107,10 +107,11 @@ void dropMember(nlohmann::json& guild, int playerId, std::int64_t now, const std
     note(guild, now, "memberleave", text);
 }
 
-nlohmann::json activeJobs(World& world, int guildId) {
+nlohmann::json activeJobs(World& world, int guildId, std::int64_t now) {
     nlohmann::json active = nlohmann::json::array();
     for (const auto& [key, job] : world.part("guild_jobs").items()) {
-        if (job.value("guildid", 0) == guildId && job.value("status", "") == "active") {
+        if (job.value("guildid", 0) == guildId && job.value("status", "") == "active" &&
+            job.value("expires", std::int64_t{0}) > now) {
             active.push_back({{"id", job["id"]},
                               {"monstertypeid", job["monstertypeid"]},
                               {"deadline", job["expires"]}});

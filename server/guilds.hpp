@@ -40,8 +40,9 @@ void join(World& world, nlohmann::json& guild, nlohmann::json& player, std::int6
 // Takes the player out of the guild's members and logs the note; the standing is the caller's.
 void dropMember(nlohmann::json& guild, int playerId, std::int64_t now, const std::string& text);
 
-// The guild's running jobs of the "guild_jobs" part: {id, monstertypeid, deadline}.
-nlohmann::json activeJobs(World& world, int guildId);
+// The guild's running jobs of the "guild_jobs" part: {id, monstertypeid, deadline}. A job whose
+// deadline has come is over, though it is marked failed only when next looked at.
+nlohmann::json activeJobs(World& world, int guildId, std::int64_t now);
 
 // Writes a note of the type into the guild's activity log. Beside the content's
 // `register_notetypes` the log holds "memberjoin", "memberleave", "jobstart" and "jobhandin",

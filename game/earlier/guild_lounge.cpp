@@ -7,8 +7,7 @@
 namespace earlier::GamePages {
 namespace {
 
-constexpr ::GamePages::LoungeLook kLook = {
-    .framedThreadBar = true, .gapForUnknownPoster = true, .postsOutlineTrim = 0};
+constexpr ::GamePages::LoungeLook kLook = {.framedThreadBar = true, .postsOutlineTrim = 0};
 
 }  // namespace
 

@@ -230,8 +230,8 @@ void AddSmallMenuRow(display::Group& content, double& y, const std::string& labe
 }
 
 void AddTextButton(display::Group& content, const std::string& label, const std::string& colour,
-                   double x, double y, double width, std::function<void()> action) {
-    auto button = GameUtils::GetButton(label, width, 30, {.color = colour});
+                   double x, double y, double width, std::function<void()> action, double height) {
+    auto button = GameUtils::GetButton(label, width, height, {.color = colour});
     button->setAnchor(0.5, 0);
     button->setPosition(scale320(x), y);
     button->addEventListener("tap", [action = std::move(action)](const display::TouchEvent&) {

@@ -113,11 +113,11 @@ std::string CountedLabel(const std::string& label, int count);
 void AddSmallMenuRow(engine::display::Group& content, double& y, const std::string& label,
                      const std::string& page, const nlohmann::json& params);
 
-// A labelled button (GameUtils::GetButton) of the design width and colour, its top middle at
-// design x and y; a tap runs action.
+// A labelled button (GameUtils::GetButton) of the design width, height and colour, its top middle
+// at design x and y; a tap runs action.
 void AddTextButton(engine::display::Group& content, const std::string& label,
                    const std::string& colour, double x, double y, double width,
-                   std::function<void()> action);
+                   std::function<void()> action, double height = 30);
 
 // A large menu row (GameUtils::GetActionNug) with its icon, centred, its top at y; y moves on by
 // the compact row pitch `nug_height_full_snug`.

@@ -1,6 +1,9 @@
 #include "screens/guild_bank.hpp"
 
+#include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 
 #include "kit/conventions.hpp"
 #include "kit/dialogs.hpp"
@@ -22,6 +25,7 @@ namespace display = engine::display;
 using nlohmann::json;
 
 constexpr double kButtonWidth = 120;
+constexpr double kButtonHeight = 25;
 constexpr double kLeftColumn = 85;
 constexpr double kRightColumn = 235;
 
@@ -46,33 +50,34 @@ void addHeader(display::Group& content, const records::GuildInfoRecord& record,
     y += 28;
 }
 
+void addBankButton(display::Group& content, const char* label, double x, double y,
+                   std::function<void()> action) {
+    AddTextButton(content, label, "", x, y, kButtonWidth, std::move(action), kButtonHeight);
+}
+
 void addButtons(display::Group& content, const records::GuildInfoRecord& record,
                 const BankView& view, double& y) {
     const json& guild = record.guild.sent;
-    AddTextButton(content, "Deposit", "good", kLeftColumn, y, kButtonWidth,
+    addBankButton(content, "Deposit", kLeftColumn, y,
                   [guild] { GameUtils::ShowGiveGuildGoldModal(guild, true); });
     if (view.withdraw) {
-        AddTextButton(content, "Withdraw", "bad", kRightColumn, y, kButtonWidth,
+        addBankButton(content, "Withdraw", kRightColumn, y,
                       [guild] { GameUtils::ShowTakeGuildGoldModal(guild); });
     }
     y += 40;
-    AddTextButton(content, "View Deposits", "", kLeftColumn, y, kButtonWidth,
-                  [] { openLog("moneyin"); });
-    AddTextButton(content, "View Withdrawals", "", kRightColumn, y, kButtonWidth,
-                  [] { openLog("moneyout"); });
+    addBankButton(content, "View Deposits", kLeftColumn, y, [] { openLog("moneyin"); });
+    addBankButton(content, "View Withdrawals", kRightColumn, y, [] { openLog("moneyout"); });
     y += 40;
 }
 
+void openBank(const json& record) {
+    ChangePage("guild_bank", std::make_shared<json>(json{{"guild", record}, {"api_call", true}}));
+}
+
+// Also for a player in no guild: the server says why there is no bank to show.
 void fetchBankGuild() {
     const std::optional<records::Id> id = user::face().stats.guildid;
-    if (!id) {
-        ShowElsewhere("guild_list", "Guild not found");
-        return;
-    }
-    GameGuild::GetGuild(*id, {.callback = [](const json& record) {
-        ChangePage("guild_bank",
-                   std::make_shared<json>(json{{"guild", record}, {"api_call", true}}));
-    }});
+    GameGuild::GetGuild(id ? json(*id) : json(), {.callback = openBank});
 }
 
 }  // namespace

@@ -57,8 +57,7 @@ void addThreadRow(display::Group& content, const records::ForumThreadRow& thread
     content.insert(row);
 }
 
-void addThreads(display::Group& content, const records::ForumThreadListRecord& data,
-                const LoungeLook& look, double y) {
+void addThreads(display::Group& content, const records::ForumThreadListRecord& data, double y) {
     const std::vector<records::ForumThreadRow>& threads = data.threads;
     const double rows = static_cast<double>(std::max<std::size_t>(threads.size(), 1));
     auto box = GameUtils::GetBubbleBG(kThreadRowHeight * rows);
@@ -70,7 +69,7 @@ void addThreads(display::Group& content, const records::ForumThreadListRecord& d
         return;
     }
     for (std::size_t i = 0; i < threads.size(); ++i) {
-        if (!ThreadRowShown(threads[i], data.userdatahash, look)) {
+        if (!ThreadRowShown(threads[i], data.userdatahash)) {
             continue;
         }
         addThreadRow(content, threads[i], data.userdatahash, i % 2 == 1,
@@ -91,9 +90,8 @@ void FillLoungeDefaults(json& params) {
 }
 
 bool ThreadRowShown(const records::ForumThreadRow& thread,
-                    const records::ForumAuthors& userdatahash, const LoungeLook& look) {
-    return !look.gapForUnknownPoster ||
-           (thread.last_posted_by_id && userdatahash.contains(*thread.last_posted_by_id));
+                    const records::ForumAuthors& userdatahash) {
+    return thread.last_posted_by_id && userdatahash.contains(*thread.last_posted_by_id);
 }
 
 double AddLoungeBar(display::Group& content, const display::ObjectPtr& paginator,
@@ -161,7 +159,7 @@ std::shared_ptr<display::Group> GuildForumContent(const PageParams& params,
                              18, true, cl_infotext, 290));
     double y = 45;
     addControls(*content, *params, data, look, y);
-    addThreads(*content, data, look, y + (look.framedThreadBar ? 10 : 40));
+    addThreads(*content, data, y + (look.framedThreadBar ? 10 : 40));
     return content;
 }
 

@@ -38,14 +38,13 @@ std::string ThreadSubtitle(const records::ForumThreadRow& thread,
 // Where the earlier generation's lounge screens part from these.
 struct LoungeLook {
     bool framedThreadBar = false;  // the lounge's paginator and "New Thread" on a framed strip
-    // A thread whose last poster the reply lacks: an empty slot instead of a row naming "????".
-    bool gapForUnknownPoster = false;
-    double postsOutlineTrim = 2;  // the posts' outline is their rows' height less this
+    double postsOutlineTrim = 2;   // the posts' outline is their rows' height less this
 };
 
-// True when the thread gets a row of its own in the list.
+// True when the thread gets a row of its own in the list: only a thread whose last poster the
+// reply names; any other leaves its slot empty.
 bool ThreadRowShown(const records::ForumThreadRow& thread,
-                    const records::ForumAuthors& userdatahash, const LoungeLook& look);
+                    const records::ForumAuthors& userdatahash);
 
 // The strip under a lounge heading: the paginator at the left, the button at the right, over a
 // framed strip or, without one, both at the strip's top. Returns the strip's height.

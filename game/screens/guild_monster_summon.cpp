@@ -53,8 +53,11 @@ void AddTrinklePick(display::Group& content, const std::vector<records::HeldTrin
         content.insert(box);
         y += scale320(10);
     }
-    for (const records::HeldTrinkle& trinkle : trinkles) {
-        auto row = ListenedTrinkleRow(trinkle.sent);
+    for (std::size_t i = 0; i < trinkles.size(); ++i) {
+        auto row = ListenedTrinkleRow(trinkles[i].sent);
+        if (i % 2 == 1) {
+            GameUtils::GetRowFrame(*row, kTrinkleRowHeight, true);
+        }
         row->setPosition(0, y);
         content.insert(row);
         y += kTrinkleRowHeight;

@@ -20,8 +20,8 @@ namespace GamePages {
 std::vector<records::HeldTrinkle> QualifyingTrinkles(
     const records::GuildJobType& jobType, const std::vector<records::HeldTrinkle>& owned);
 
-// The heading "Available:", the trinkles as rows with the screen's listener, and the button that
-// sends the selected ids.
+// The heading "Available:", the trinkles as rows with the screen's listener, every second one
+// outlined, and the button that sends the selected ids.
 struct TrinklePick {
     double heading_size;
     bool boxed;  // the rows inside an outlined box

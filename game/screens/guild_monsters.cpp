@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "kit/conventions.hpp"
 #include "kit/frame.hpp"
@@ -42,6 +43,8 @@ bool outlined(const JobScreensLook& look, std::size_t index) {
     return look.outlineEverySecondRow && index % 2 == 1;
 }
 
+// Every job the server lists as active, also one whose deadline has passed ("Deadline: passed"):
+// the server settles a job, and the job's own page shows how it ended.
 void addActive(display::Group& content, const records::GuildJobListRecord& data,
                const JobScreensLook& look, double& y) {
     if (data.active.empty()) {
@@ -70,6 +73,26 @@ void addActive(display::Group& content, const records::GuildJobListRecord& data,
     y += 10;
 }
 
+void addTypeRow(display::Group& content, const records::GuildJobListRecord& data,
+                const records::GuildJobType& type, bool stroke, bool master, double y) {
+    const bool summonable = JobTypeSummonable(type, data.summonableids);
+    auto row =
+        GameUtils::GetMonsterRow(records::guildJobTypeRow(type),
+                                 {.stroke = stroke,
+                                  .height = kTypeRowHeight,
+                                  .req_color = summonable ? cl_headertext_light : cl_infotext,
+                                  .hide_button = !master});
+    row->setPosition(0, y);
+    if (master) {
+        row->addEventListener("tap", [id = type.id](const display::TouchEvent&) {
+            openWith("guild_monster_summon", {{"monstertype_id", id}});
+            return true;
+        });
+    }
+    content.insert(row);
+}
+
+// The job types in a box one row high at least, which stays empty without types.
 void addTypes(display::Group& content, const records::GuildJobListRecord& data,
               const JobScreensLook& look, double& y) {
     const bool master = user::face().account.is_guild_master;
@@ -80,29 +103,17 @@ void addTypes(display::Group& content, const records::GuildJobListRecord& data,
             leftText("Only the Guild Master may start jobs", 15, y + 8, 15, false, cl_infotext));
         y += 22;
     }
-    if (data.monstertypes.empty()) {
-        y += kTypeRowHeight;
-        return;
+    const std::vector<records::GuildJobType>& types = data.monstertypes;
+    const double height =
+        kTypeRowHeight * static_cast<double>(std::max<std::size_t>(types.size(), 1));
+    auto box = GameUtils::GetBubbleBG(height);
+    box->setY(y);
+    content.insert(box);
+    for (std::size_t i = 0; i < types.size(); ++i) {
+        addTypeRow(content, data, types[i], outlined(look, i), master,
+                   y + kTypeRowHeight * static_cast<double>(i));
     }
-    for (std::size_t i = 0; i < data.monstertypes.size(); ++i) {
-        const records::GuildJobType& type = data.monstertypes[i];
-        const bool summonable = JobTypeSummonable(type, data.summonableids);
-        auto row =
-            GameUtils::GetMonsterRow(records::guildJobTypeRow(type),
-                                     {.stroke = outlined(look, i),
-                                      .height = kTypeRowHeight,
-                                      .req_color = summonable ? cl_headertext_light : cl_infotext,
-                                      .hide_button = !master});
-        row->setPosition(0, y);
-        if (master) {
-            row->addEventListener("tap", [id = type.id](const display::TouchEvent&) {
-                openWith("guild_monster_summon", {{"monstertype_id", id}});
-                return true;
-            });
-        }
-        content.insert(row);
-        y += kTypeRowHeight;
-    }
+    y += height;
 }
 
 }  // namespace

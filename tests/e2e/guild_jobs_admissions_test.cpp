@@ -39,7 +39,6 @@ TEST_F(GuildJobsWalk, AMasterStartsAJobAndAcceptsAnApplicant) {
     ASSERT_EQ(play("found", testsupport::signUpScript("wrenmaster", testsupport::Welcome::Closed) +
                                 guildwalk::foundLamplighters()),
               0);
-    // The founder's master flag comes with the player record of the next start.
     ASSERT_EQ(
         play("jobs",
              "wait page home\n"

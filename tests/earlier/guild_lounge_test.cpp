@@ -1,6 +1,6 @@
-// The earlier guild lounge through the earlier router: which threads get a row in either
-// generation, the rows and the gap an unknown last poster leaves, the posts of a topic and its
-// pages, and against the development server a visit, a thread and a reply.
+// The earlier guild lounge through the earlier router: the rows and the gap an unknown last poster
+// leaves, the posts of a topic and its pages, and against the development server a visit, a
+// thread and a reply.
 #include "earlier/guild_lounge.hpp"
 
 #include <gtest/gtest.h>
@@ -9,7 +9,6 @@
 #include "kit/dialogs.hpp"
 #include "runtime/loose-record.hpp"
 #include "runtime/registry.hpp"
-#include "screens/guild_forum.hpp"
 #include "tests/screens/app_screens.hpp"
 
 namespace {
@@ -18,28 +17,6 @@ using nlohmann::json;
 using screens_test::lastActionParamsOf;
 
 const json kAuthors = {{"2", {{"user_name", "tomas"}}}};
-
-TEST(LoungeThreadRows, AKnownPosterGetsARowInBothAndAnUnknownOneOnlyInTheLiveLounge) {
-    const ::GamePages::LoungeLook live;
-    const ::GamePages::LoungeLook earlier = {.gapForUnknownPoster = true};
-    const struct {
-        const char* name;
-        json poster;
-        bool live, earlier;
-    } cases[] = {{"a known poster by number", 2, true, true},
-                 {"a known poster by text", "2", true, true},
-                 {"an unknown poster", 9, true, false},
-                 {"no poster", nullptr, true, false}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const auto thread = records::readForumThreadRow(
-            {{"id", 1}, {"subject", "Lamps"}, {"last_posted_by_id", c.poster}});
-        const auto authors = records::readForumAuthors(kAuthors);
-        ASSERT_TRUE(thread && authors);
-        EXPECT_EQ(::GamePages::ThreadRowShown(*thread, *authors, live), c.live);
-        EXPECT_EQ(::GamePages::ThreadRowShown(*thread, *authors, earlier), c.earlier);
-    }
-}
 
 json thread(int id, const char* subject, int replies, json poster) {
     return {{"id", id},

@@ -318,7 +318,8 @@ TEST_F(Dialogs, TheNewGuildDialogTellsTheCostOnlyWhenTheContentGivesIt) {
     }
 }
 
-TEST_F(Dialogs, ARefusedDescriptionShowsInTheDialogsErrorLine) {
+// The dialog stays as typed; the refusal waits for the error box until the dialog has closed.
+TEST_F(Dialogs, ARefusedDescriptionWaitsForTheDialogToCloseAndShowsInTheErrorBox) {
     refuse("api/guild_edit_info", "Too rude");
     GameUtils::ShowEditGuildDescriptionModal(kGuild);
     EXPECT_EQ(formText("guild_description"), "Lights");
@@ -327,8 +328,13 @@ TEST_F(Dialogs, ARefusedDescriptionShowsInTheDialogsErrorLine) {
     settle();
     EXPECT_EQ(lastSent()["desc"], "New words");
     EXPECT_TRUE(dialogOpen());
-    EXPECT_EQ(formText("error"), "Too rude");
-    EXPECT_TRUE(globalRegistry.pendingNotices.empty());
+    EXPECT_EQ(formText("guild_description"), "New words");
+    EXPECT_EQ(formText("error"), "");
+    EXPECT_FALSE(showing("Too rude"));
+
+    GameUtils::KillModal();
+    GameUtils::ShowPendingNotices();
+    EXPECT_TRUE(showing("Too rude"));
 }
 
 TEST_F(Dialogs, SetTradeGoldTakesOnlyWholeAmountsWithinTheMoneyAndShowsThemWithSeparators) {

@@ -1,10 +1,13 @@
-// The guild bank: the lines and controls its record gives, and against the development server a
-// member's deposit, the master's withdrawal, their refusals in the dialog, and a player in no
-// guild sent to the guild list.
+// The guild bank: the lines and controls its record gives, its buttons' size, and against the
+// development server a member's deposit, the master's withdrawal, their refusals in the dialog, and
+// a player in no guild sent to the guild list.
 #include "screens/guild_bank.hpp"
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include "kit/buttons.hpp"
 #include "tests/screens/guild_rooms.hpp"
 
 namespace {
@@ -95,11 +98,35 @@ TEST_F(GuildBank, TheMasterWithdrawsWhatTheBankHolds) {
     EXPECT_EQ(visitsOf("guild_registry")[0]["notetype"], "moneyout");
 }
 
-TEST_F(GuildBank, APlayerInNoGuildLandsOnTheGuildListWithAnError) {
+TEST_F(GuildBank, ItsButtonsAreTwentyFiveHighInThePlainColour) {
+    open("guild_bank",
+         {{"guild", {{"guild", {{"id", 1}, {"name", "Fogwardens"}}}, {"is_guild_master", true}}},
+          {"api_call", true}});
+    auto fillOf = [this](const char* label) -> std::shared_ptr<engine::display::Shape> {
+        auto text = harness().findText(label);
+        if (text == nullptr || text->parent() == nullptr) {
+            return nullptr;
+        }
+        return std::dynamic_pointer_cast<engine::display::Shape>(text->parent()->child(0));
+    };
+    const auto plain = GameUtils::GetButton("Plain", 120, 25);
+    const auto plainFill = std::dynamic_pointer_cast<engine::display::Shape>(plain->child(0));
+    ASSERT_NE(plainFill, nullptr);
+    for (const char* label : {"Deposit", "Withdraw", "View Deposits", "View Withdrawals"}) {
+        SCOPED_TRACE(label);
+        auto fill = fillOf(label);
+        ASSERT_NE(fill, nullptr);
+        EXPECT_DOUBLE_EQ(fill->contentHeight(), plainFill->contentHeight());
+        EXPECT_EQ(fill->fillColor(), plainFill->fillColor());
+    }
+}
+
+TEST_F(GuildBank, APlayerInNoGuildAsksTheServerAndLandsOnTheGuildListWithItsRefusal) {
     visit("guild_bank");
     EXPECT_TRUE(onShow("guild_list"));
+    EXPECT_EQ(received("api/guild_info"), 1);
+    EXPECT_FALSE(screens_test::lastActionParamsOf(*this, "api/guild_info").contains("guildid"));
     EXPECT_TRUE(showing("Guild not found"));
-    EXPECT_EQ(received("api/guild_info"), 0);
 }
 
 }  // namespace

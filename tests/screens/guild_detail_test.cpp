@@ -1,16 +1,22 @@
 // The guild hall: the controls each viewer gets (no guild, another guild, member, officer,
 // master), the description preview, and against the development server applying, resigning and
-// the master's promote, demote and boot with its confirmation.
+// the master's promote, demote and boot with its confirmation, and a founder leading the new guild
+// at once.
 #include "screens/guild_detail.hpp"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <string>
+
+#include "kit/dialogs.hpp"
 #include "kit/lib-game-utils.hpp"
 #include "models/model-user/model-user.hpp"
 #include "runtime/loose-record.hpp"
 #include "runtime/pages.hpp"
 #include "runtime/registry.hpp"
 #include "tests/screens/app_screens.hpp"
+#include "tests/support/paths.hpp"
 
 namespace {
 
@@ -242,6 +248,46 @@ TEST_F(GuildHall, TheModeTogglesLeaveThePanelInPlaceAndTheirHeadingsOnScreen) {
         EXPECT_LE(shown.xMax, gameWidth());
         expectLayout();
     }
+}
+
+// The development server's world with mira rich enough to found a guild.
+std::string worldOfRichMira() {
+    const std::string dir = testsupport::freshDir("rich-mira-world");
+    std::ifstream in(testsupport::sourceDir() + "/server/world/users.json");
+    json users = json::parse(in);
+    users["1"]["user_data"]["money"] = 20000;
+    std::ofstream(dir + "/users.json") << users.dump();
+    return dir;
+}
+
+class Founding : public ::testing::Test, public testsupport::ScreenFixture {
+  protected:
+    Founding() : ScreenFixture({.devServer = true, .world = worldOfRichMira()}) {
+        GamePages::registerScreens();
+    }
+    void SetUp() override { screens_test::signInAsMira(*this); }
+    void visit(const std::string& page) {
+        GamePages::ChangePage(page, std::make_shared<json>(json::object()));
+        awaitReplies(*this);
+    }
+};
+
+TEST_F(Founding, TheFounderLeadsTheNewGuildAtOnce) {
+    visit("guild_list");
+    screens_test::tapText(*this, "Start One!");
+    ASSERT_TRUE(showing("Create a Guild"));
+    GameUtils::FormInput("guild_name")->setText("Peat Cutters");
+    GameUtils::FormInput("guild_tag")->setText("PEAT");
+    harness().tap(harness().findText("Submit"));
+    awaitReplies(*this);
+    ASSERT_EQ(globalRegistry.current_page_name, "guild_detail");
+    EXPECT_TRUE(showing("Peat Cutters [PEAT]"));
+    EXPECT_TRUE(showing("Edit Desc"));
+    EXPECT_FALSE(showing("Read Full"));
+
+    visit("guild_monsters");
+    EXPECT_TRUE(showing("Available Jobs"));
+    EXPECT_FALSE(showing("Only the Guild Master may start jobs"));
 }
 
 TEST_F(GuildHall, NoRecordAndNoGuildOpensTheListWithAnError) {

@@ -1,6 +1,6 @@
-// The guild lounge's thread list: the row texts and the author of a thread nobody in the reply
-// names, and against the development server the fetch of each visit, the paginator, a row opening
-// its thread and a new thread.
+// The guild lounge's thread list: the row texts and the gap a thread leaves whose last poster
+// nobody in the reply names, and against the development server the fetch of each visit, the
+// paginator, a row opening its thread and a new thread.
 #include "screens/guild_forum.hpp"
 
 #include <gtest/gtest.h>
@@ -70,6 +70,26 @@ TEST(LoungeRows, LabelsCountRepliesAndSubtitlesNameTheLastPoster) {
         ASSERT_TRUE(thread);
         EXPECT_EQ(GamePages::ThreadLabel(*thread), c.label);
         EXPECT_EQ(GamePages::ThreadSubtitle(*thread, *authors, c.now), c.subtitle);
+    }
+}
+
+TEST(LoungeRows, OnlyAThreadWhoseLastPosterTheReplyNamesGetsARow) {
+    const struct {
+        const char* name;
+        json poster;
+        bool shown;
+    } cases[] = {{"a known poster by number", 2, true},
+                 {"a known poster by text", "2", true},
+                 {"an unknown poster", 9, false},
+                 {"no poster", nullptr, false}};
+    const auto authors = records::readForumAuthors(kAuthors);
+    ASSERT_TRUE(authors);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto thread = records::readForumThreadRow(
+            {{"id", 1}, {"subject", "Lamps"}, {"last_posted_by_id", c.poster}});
+        ASSERT_TRUE(thread);
+        EXPECT_EQ(GamePages::ThreadRowShown(*thread, *authors), c.shown);
     }
 }
 
@@ -156,19 +176,24 @@ TEST_F(Lounge, ANewThreadFromTheDialogReopensTheLoungeAtPageZero) {
 }
 
 // Drawn from a reply in the params, as the model reopens the page.
-TEST_F(Lounge, ThreadsOfUnknownPostersStillShowAndAnEmptyLoungeSaysNone) {
+TEST_F(Lounge, AThreadOfAnUnknownPosterLeavesItsSlotEmptyAndAnEmptyLoungeSaysNone) {
     const json listed = {
         {"guild", {{"name", "Fogwardens"}}},
-        {"num_threads", 2},
+        {"num_threads", 3},
         {"page", 0},
         {"threads",
-         {{{"id", 1}, {"subject", "Gone"}, {"last_posted_by_id", 77}, {"last_post_ts", 4e9}},
-          {{"id", 2}, {"subject", "Here"}, {"last_posted_by_id", 2}, {"last_post_ts", 4e9}}}},
+         {{{"id", 1}, {"subject", "Lamps"}, {"last_posted_by_id", 2}, {"last_post_ts", 4e9}},
+          {{"id", 2}, {"subject", "Gone"}, {"last_posted_by_id", 77}, {"last_post_ts", 4e9}},
+          {{"id", 3}, {"subject", "Here"}, {"last_posted_by_id", 2}, {"last_post_ts", 4e9}}}},
         {"userdatahash", kAuthors}};
     open("guild_forum", {{"thread_data", listed}, {"api_call", true}});
-    EXPECT_TRUE(showing("Gone"));
-    EXPECT_TRUE(showing("last: ???? - Just now!"));
-    EXPECT_TRUE(showing("Here"));
+    EXPECT_FALSE(showing("Gone"));
+    EXPECT_FALSE(showing("last: ???? - Just now!"));
+    auto first = harness().findText("Lamps");
+    auto last = harness().findText("Here");
+    ASSERT_TRUE(first && last);
+    EXPECT_DOUBLE_EQ(last->contentBounds().yMin - first->contentBounds().yMin, 2 * 45)
+        << "the rows after the gap keep their places";
 
     json empty = listed;
     empty["threads"] = json::array();

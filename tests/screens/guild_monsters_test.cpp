@@ -1,12 +1,17 @@
 // The guild jobs: which trinkles qualify for starting a job, the list's rows and deadlines, an
-// active job whose type the reply lacks, the end states of a job, and against the development
-// server the master starting a job and handing in the trinkle that completes it.
+// active job whose type the reply lacks, the end states of a job, the outlined trinkle rows, and
+// against the development server the master starting a job, handing in nothing and then the
+// trinkle that completes it.
 #include "screens/guild_monsters.hpp"
 #include "screens/guild_monster_attack.hpp"
 #include "screens/guild_monster_summon.hpp"
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
+#include "kit/item-rows.hpp"
 #include "kit/lib-game-utils.hpp"
 #include "models/model-user/model-user.hpp"
 #include "runtime/config-trinkle.hpp"
@@ -19,6 +24,7 @@ namespace {
 
 using nlohmann::json;
 using screens_test::awaitReplies;
+using screens_test::lastActionParamsOf;
 
 json owned(int id, json typeId, json research) {
     return {{"id", id}, {"trinkletypeid", typeId}, {"research", research}, {"name", "T"}};
@@ -112,6 +118,24 @@ class GuildJobs : public ::testing::Test, public testsupport::ScreenFixture {
                 {"summonableids", std::move(summonable)}};
     }
     void tapText(const std::string& text) { screens_test::tapText(*this, text); }
+    // True when the trinkle row that shows the name carries an outline.
+    bool rowOutlined(const std::string& name) const {
+        auto text = harness().findText(name);
+        EXPECT_NE(text, nullptr) << name;
+        for (auto* group = text ? text->parent() : nullptr; group; group = group->parent()) {
+            if (dynamic_cast<GameUtils::ItemRow*>(group) == nullptr) {
+                continue;
+            }
+            for (const auto& child : group->children()) {
+                auto shape = std::dynamic_pointer_cast<engine::display::Shape>(child);
+                if (shape && shape->strokeWidth() > 0) {
+                    return true;
+                }
+            }
+            return false;
+        }
+        return false;
+    }
 };
 
 TEST_F(GuildJobs, TheListShowsActiveJobsWithTheirDeadlinesAndEachTypeWithItsNeeds) {
@@ -147,12 +171,52 @@ TEST_F(GuildJobs, TheNeedsOfATypeTheGuildCanStartNowStandOutWhateverFormItsIdTak
     }
 }
 
-TEST_F(GuildJobs, WithoutActiveJobsOrTypesOnlyTheAvailableHeadingShows) {
+TEST_F(GuildJobs, WithoutActiveJobsOrTypesTheAvailableHeadingStandsOverAnEmptyBoxOneRowHigh) {
     json data = listData(json::array());
     data.erase("monstertypes");
     open("guild_monsters", {{"monster_data", data}, {"api_call", true}});
     EXPECT_FALSE(showing("Active Jobs"));
     EXPECT_TRUE(showing("Available Jobs"));
+    auto line = harness().findText("Only the Guild Master may start jobs");
+    ASSERT_NE(line, nullptr);
+    ASSERT_NE(line->parent(), nullptr);
+    EXPECT_GE(line->parent()->contentBounds().yMax - line->contentBounds().yMax, 60)
+        << "the empty box under the line";
+}
+
+TEST_F(GuildJobs, EverySecondTrinkleRowOfTheStartAndTheHandInIsOutlined) {
+    json named = json::array();
+    json equipped = json::object();
+    int id = 11;
+    for (const char* name : {"Amber", "Birch", "Cobalt"}) {
+        json trinkle = owned(id, 1002, 100);
+        trinkle["name"] = name;
+        named.push_back(trinkle);
+        equipped[std::to_string(id++)] = trinkle;
+    }
+    user::info["items_equipped"] = equipped;
+    user::info["items_stashed"] = json::object();
+    open("guild_monsters", {{"monster_data", listData(json::array())}, {"api_call", true}});
+    const std::function<void()> screens[] = {
+        [this] {
+            open("guild_monster_summon", {{"monstertype_id", 2}});
+        },
+        [this, named] {
+            open("guild_monster_attack",
+                 {{"monster_id", 4},
+                  {"monster",
+                   {{"monster", {{"id", 4}, {"name", "Moths"}, {"goal", {{"1002", 3}}}}},
+                    {"status", "active"},
+                    {"eligible", named}}},
+                  {"api_call", true}});
+        }};
+    for (const auto& openScreen : screens) {
+        openScreen();
+        ASSERT_TRUE(showing("Available:"));
+        EXPECT_FALSE(rowOutlined("Amber"));
+        EXPECT_TRUE(rowOutlined("Birch"));
+        EXPECT_FALSE(rowOutlined("Cobalt"));
+    }
 }
 
 TEST_F(GuildJobs, AnActiveJobOfAMissingTypeShowsMarksAndStillOpens) {
@@ -201,7 +265,7 @@ TEST_F(GuildJobs, TheMasterStartsAJobAndHandsInTheTrinkleThatCompletesIt) {
     screens_test::signInAsTomas(*this);
     open("guild_monsters");
     awaitReplies(*this);
-    EXPECT_TRUE(showing("Deadline: passed")) << "the world's job has run out";
+    EXPECT_FALSE(showing("Active Jobs")) << "the world's job has run out and is over";
     EXPECT_FALSE(showing("Only the Guild Master may start jobs"));
     tapText("Lamp Moth Swarm");
     ASSERT_EQ(globalRegistry.current_page_name, "guild_monster_summon");
@@ -213,6 +277,10 @@ TEST_F(GuildJobs, TheMasterStartsAJobAndHandsInTheTrinkleThatCompletesIt) {
     tapText("Lamp Moth Swarm");
     ASSERT_EQ(globalRegistry.current_page_name, "guild_monster_attack");
     EXPECT_TRUE(showing("Goal: Rusty Compass (1)"));
+    tapText("Use Trinkle");
+    EXPECT_FALSE(lastActionParamsOf(*this, "api/guild_monster_attack").contains("trinkleids"));
+    EXPECT_TRUE(showing("Pick the trinkles to use on the job")) << "nothing was chosen";
+    GameUtils::KillModal();
     tapText("Rusty Compass");
     tapText("Use Trinkle");
     EXPECT_TRUE(showing("Victory!"));

@@ -1,5 +1,6 @@
 // The development server's guild jobs: tomas, master of the starting guild, whose world job has
-// run out, starts the lantern job and completes it; what each step refuses on the way.
+// run out and is no longer listed, starts the lantern job and completes it; what each step
+// refuses on the way, a hand-in of nothing among them.
 #include "server/devserver.hpp"
 
 #include <gtest/gtest.h>
@@ -20,7 +21,7 @@ const Step tomasSession[] = {
      [](const json& data) {
          EXPECT_EQ(data["monstertypeshash"]["1"]["summon"], (json{{"1001", 2}, {"peeps", 3}}));
          EXPECT_EQ(data["monstertypes"][1]["goal"], (json{{"1001", 1}}));
-         ASSERT_EQ(data["active"].size(), 1u);
+         EXPECT_EQ(data["active"], json::array()) << "the world's job is past its deadline";
      }},
     {"api/guild_monster",
      {{"monsterid", "1"}},
@@ -45,6 +46,17 @@ const Step tomasSession[] = {
      {{"monstertypeid", "2"}, {"trinkleids", "202"}},
      "",
      [](const json& data) { EXPECT_FALSE(data["user_items_stashed"].contains("202")); }},
+    {"api/guild_monsters",
+     {},
+     "",
+     [](const json& data) {
+         ASSERT_EQ(data["active"].size(), 1u);
+         EXPECT_EQ(data["active"][0]["id"], 2);
+     }},
+    {"api/guild_monster_attack",
+     {{"monsterid", "2"}},
+     "Pick the trinkles to use on the job",
+     noCheck},
     {"api/guild_monster",
      {{"monsterid", "2"}},
      "",

@@ -24,7 +24,7 @@ namespace {
 namespace display = engine::display;
 
 std::unique_ptr<DevServerRun> serverFor(const ScreenOptions& options) {
-    return options.devServer ? std::make_unique<DevServerRun>() : nullptr;
+    return options.devServer ? std::make_unique<DevServerRun>(options.world) : nullptr;
 }
 
 bool layoutAtEndByDefault = false;

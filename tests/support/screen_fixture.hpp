@@ -27,6 +27,8 @@ struct ScreenOptions {
     double height = 480;
     // Talks to a development server in this process over real HTTP instead of the scripted one.
     bool devServer = false;
+    // The development server's world directory; empty: the repository's world.
+    std::string world;
 };
 
 // The game on a headless device: fresh game globals and configuration, the app's art, a sound

@@ -72,7 +72,7 @@ void GuildEditInfo(const std::string& desc) {
             GameUtils::KillModal();
             openOwnHall();
         },
-        intoFormError);
+        showError);
 }
 
 }  // namespace GameGuild

@@ -26,7 +26,7 @@ void GuildDemote(const nlohmann::json& targetid);
 void GuildRemoveMember(const nlohmann::json& targetid);
 
 // "api/guild_edit_info": success closes the modal and reopens the own guild's hall by id; a
-// failure goes into the dialog's error line, the dialog staying open.
+// failure shows the error, which waits in the error box's queue while the dialog stays open.
 void GuildEditInfo(const std::string& desc);
 
 }  // namespace GameGuild

@@ -18,11 +18,13 @@ void GetThread(const nlohmann::json& threadid, const nlohmann::json& page,
                const nlohmann::json& pagesize);
 
 // "api/guild_forum_topic_new" with the typed subject and body: success closes the modal and
-// opens page 0 of "guild_forum"; a failure goes into the form's error. Returns true.
+// opens page 0 of "guild_forum"; a failure goes into the form's error (the error box once the
+// dialog is gone). Returns true.
 bool ForumTopicNew(const std::string& subject, const std::string& body);
 
 // "api/guild_forum_topic_post" with the typed body: success closes the modal and opens the
-// thread's page that the reply names; a failure goes into the form's error. Returns true.
+// thread's page that the reply names; a failure goes into the form's error (the error box once
+// the dialog is gone). Returns true.
 bool ForumTopicPost(const nlohmann::json& threadid, const nlohmann::json& pagesize,
                     const std::string& body);
 

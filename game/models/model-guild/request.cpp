@@ -27,7 +27,7 @@ void showError(const std::string& error) {
 }
 
 void intoFormError(const std::string& error) {
-    GameUtils::SetFormText(DialogFormKeys::error, error);
+    GameUtils::ShowFormError(DialogFormKeys::error, error);
 }
 
 json ownGuildId() {

@@ -20,8 +20,9 @@ using ErrorStep = std::function<void(const std::string& error)>;
 void send(const std::string& action, const nlohmann::json& params, ReplyStep onSuccess,
           ErrorStep onFailure);
 
-// Failure steps: the error box; the open dialog's error line. A page's fetch shows its error in
-// the box too: its failure has left the fetch pass for the page's parent.
+// Failure steps: the error box; the open dialog's error line, or the error box once the dialog
+// is gone. A page's fetch shows its error in the box too: its failure has left the fetch pass for
+// the page's parent.
 void showError(const std::string& error);
 void intoFormError(const std::string& error);
 

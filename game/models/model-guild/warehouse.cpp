@@ -40,6 +40,7 @@ void WarehouseAdd(const json& ids) {
 }
 
 void WarehouseRemove(const json& ids) {
+    // The duffle bag ("stash") has no screen of its own in this screen set: home shows it.
     moveTrinkles("api/warehouse_remove", ids, "home");
 }
 

@@ -27,8 +27,8 @@ struct WarehouseEditOptions {
     std::function<void()> onComplete;
 };
 // "api/warehouse_edit": the price is the sale price's text (0 when empty), and 0 whenever the
-// slot goes off sale. Success rebuilds the player record and
-// runs onComplete; a failure goes into the form's error. Returns true.
+// slot goes off sale. Success rebuilds the player record and runs onComplete; a failure goes into
+// the form's error, or the error box once the dialog is gone. Returns true.
 bool WarehouseEdit(const WarehouseEditOptions& options);
 
 // "api/find_for_sale": success closes the modal and opens "trinkleforsale" with {results};

@@ -111,6 +111,21 @@ json hillKings(const json& data) {
     return kings;
 }
 
+// The reply names only the new guild, and the record is not rebuilt: beside the guild id, the
+// founder is its master at once, as the hall and the jobs ask the record.
+void recordFounding(const json& reply) {
+    json& player = record("createGuild");
+    json& stats = player["data"];
+    if (!stats.is_object()) {
+        stats = json::object();
+    }
+    const records::Read<records::GuildInfoRecord> founded =
+        records::readGuildInfo(field(reply, "data"));
+    const bool named = founded && founded->guild.id;
+    stats["guildid"] = named ? json(*founded->guild.id) : json();
+    player["is_guild_master"] = named;
+}
+
 }  // namespace
 
 namespace user {
@@ -178,14 +193,7 @@ void createGuild(const std::optional<std::string>& name, const std::optional<std
     runAction("api/guild_create", params,
               {.onSuccess =
                    [](const json& reply) {
-                       json& stats = record("createGuild")["data"];
-                       if (!stats.is_object()) {
-                           stats = json::object();
-                       }
-                       const records::Read<records::GuildInfoRecord> founded =
-                           records::readGuildInfo(field(reply, "data"));
-                       stats["guildid"] =
-                           founded && founded->guild.id ? json(*founded->guild.id) : json();
+                       recordFounding(reply);
                        GameUtils::KillModal();
                        GamePages::ChangePage("guild_detail");
                    },

@@ -410,7 +410,7 @@ const Failure failures[] = {
      false},
     {"Accept", [] { GameGuild::GuildApplyAccept(8); }, "api/guild_apply_accept", "", false},
     {"InviteAccept", [] { GameGuild::GuildInviteAccept(9); }, "api/guild_invite_accept", "", false},
-    {"EditInfo", [] { GameGuild::GuildEditInfo("x"); }, "api/guild_edit_info", "", true},
+    {"EditInfo", [] { GameGuild::GuildEditInfo("x"); }, "api/guild_edit_info", "", false},
     {"NewThread", [] { GameGuild::ForumTopicNew("s", "b"); }, "api/guild_forum_topic_new", "",
      true},
 };
@@ -437,6 +437,27 @@ TEST_F(GuildModel, EachRefusalShowsItsTextWhereTheOperationSays) {
         }
         GameUtils::KillModal();
         dropForm();
+    }
+}
+
+// A dialog's refusal whose dialog the player has closed meanwhile goes to the error box.
+TEST_F(GuildModel, ADialogsRefusalAfterItsDialogClosedShowsInTheErrorBox) {
+    const struct {
+        const char* action;
+        std::function<void()> call;
+    } cases[] = {
+        {"api/warehouse_edit", [] { GameGuild::WarehouseEdit({.slot_id = 4}); }},
+        {"api/guild_forum_topic_new", [] { GameGuild::ForumTopicNew("s", "b"); }},
+        {"api/guild_forum_topic_post", [] { GameGuild::ForumTopicPost(4, 15, "b"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.action);
+        standOn("more", json::object());
+        answer(c.action, {{"success", 0}, {"error", "Not for you"}});
+        c.call();
+        settle();
+        EXPECT_TRUE(showing("Not for you"));
+        GameUtils::KillModal();
     }
 }
 

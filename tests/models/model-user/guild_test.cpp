@@ -391,16 +391,17 @@ TEST_F(GuildActions, EachSuccessSendsItsParametersThenOpensItsPageAndNotice) {
     }
 }
 
-TEST_F(GuildActions, FoundingSetsOnlyTheGuildIdAndClosesTheDialog) {
-    const json before = user::info["data"];
+TEST_F(GuildActions, FoundingSetsTheGuildIdAndTheMasterFlagAndClosesTheDialog) {
+    user::info["is_guild_master"] = false;
+    json expected = user::info;
     makeForm({{"guild_name", "Moth Keepers"}, {"guild_tag", "MOTH"}});
     GameUtils::ShowNotice("the dialog");
     answer("api/guild_create", {{"success", 1}, {"data", {{"guild", {{"id", 9}}}}}});
     user::createGuild("Moth Keepers", "MOTH");
     settle();
-    json expected = before;
-    expected["guildid"] = 9;
-    EXPECT_EQ(user::info["data"], expected);
+    expected["data"]["guildid"] = 9;
+    expected["is_guild_master"] = true;
+    EXPECT_EQ(user::info, expected) << "the record is not rebuilt";
     EXPECT_FALSE(showing("the dialog"));
 }
 
@@ -569,6 +570,27 @@ TEST_F(GuildActions, EachFailureRefusedOrUnansweredEndsItsOwnWay) {
             GameUtils::KillModal();
             globalRegistry.pendingNotices.clear();
         }
+    }
+}
+
+TEST_F(GuildActions, ADialogsRefusalAfterItsDialogClosedShowsInTheErrorBox) {
+    const struct {
+        const char* action;
+        std::function<void()> call;
+    } cases[] = {
+        {"api/guild_create", [] { user::createGuild("Moth Keepers", "MK"); }},
+        {"api/guild_bank_add", [] { user::giveGuildGold("5"); }},
+        {"api/guild_bank_remove", [] { user::takeGuildGold("5"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.action);
+        makeForm({{"money", "5"}}, {{"guild_id", 3}});
+        answer(c.action, {{"success", 0}, {"error", "Not today"}});
+        c.call();
+        dropForm();
+        settle();
+        EXPECT_TRUE(showing("Not today"));
+        GameUtils::KillModal();
     }
 }
 

@@ -394,6 +394,17 @@ TEST_F(SocialActions, RefusalKeepsPageAndRecordAndShowsTheTextWhereTheActionSays
     }
 }
 
+TEST_F(SocialActions, AMessageRefusedAfterItsDialogClosedShowsInTheErrorBox) {
+    openMessageDialog("Fancy a trade?");
+    answer("api/send_message", {{"success", 0}, {"error", "Not on your life"}});
+    user::sendMessage(2, "Fancy a trade?");
+    globalRegistry.form.reset();
+    content.reset();
+    error.reset();
+    settle();
+    EXPECT_TRUE(showing("Not on your life"));
+}
+
 TEST_F(SocialActions, DeviceRefusalsSendNothing) {
     struct Refused {
         const char* name;
