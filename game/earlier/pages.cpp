@@ -100,6 +100,7 @@ class Router final : public ::GamePages::Router {
         page.group->data()["page_name"] = name;
         steps::addAprons(*page.group, {.atOnce = true});
         renewNavBar(name);
+        // The live tutorial: the fixed one is a carried module, which these screens never reach.
         steps::addTutorial(page);
         if (page.fade_home) {
             steps::addFadeHome(page.group, {.width = gameWidth(),
