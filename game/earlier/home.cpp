@@ -38,8 +38,10 @@ void addEnergyTexts(display::Group& sheet, const ::GameUtils::StatTexts& texts, 
     countdown->setAlpha(0);
     sheet.insert(status);
     sheet.insert(countdown);
-    globalRegistry.display_items["energy_home_status"] = {status, HomeEnergyWording().status};
-    globalRegistry.display_items["energytime_text"] = {countdown, HomeEnergyWording().countdown};
+    // The page's own: the top bar's strip holds these names in display_items.
+    globalRegistry.registeredPageItems["energy_home_status"] = {status, HomeEnergyWording().status};
+    globalRegistry.registeredPageItems["energytime_text"] = {countdown,
+                                                             HomeEnergyWording().countdown};
     ::GameUtils::ToggleText(status, countdown, 1000, 2000);
 }
 
@@ -152,8 +154,6 @@ std::string HomeEnergyText(const json& energy) {
 PageGroup ShowHomePage(const PageParams&) {
     auto page = display::newGroup();
     page->insert(::GameUtils::GetBG());
-    // Built before the sheet, whose energy texts then hold the names the top bar's strip also uses.
-    auto topBar = ::GameUtils::GetTopBar();
     auto content = display::newGroup();
     content->insert(statSheet(10));
     double y = 10 + kSheetHeight + 10;
@@ -163,7 +163,7 @@ PageGroup ShowHomePage(const PageParams&) {
     auto list = tableList({{{"content", content}}}, {.padding = 0, .top = 0, .bottom = 120});
     list->setPosition(0, num(field(gen_config, "scroll_offset")));
     page->insert(list);
-    page->insert(topBar);
+    page->insert(::GameUtils::GetTopBar());
     return {.group = page, .scroll_group = content};
 }
 

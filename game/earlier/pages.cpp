@@ -70,10 +70,11 @@ class Router final : public ::GamePages::Router {
     GroupHandle leave(const std::string& name, const PageParams& params) {
         steps::decideSlide(name, *params, profile_.slideRule);
         engine::native::cancelWebPopup();
-        const bool keepModal = steps::keepsModal(name);
         GroupHandle oldPage = steps::leaveCurrentPage(steps_, *params);
-        steps::tearDownPageState({.closeModal = profile_.tearDown.closeModal && !keepModal,
-                                  .cancelTimers = profile_.tearDown.cancelTimers});
+        // A notice or error box stays up over the next page. A dialog closes: its submit would
+        // read the form this change drops. The page's timers stop with it, as the live ones do.
+        steps::tearDownPageState(
+            {.closeModal = globalRegistry.modal_kind == ModalKind::dialog, .cancelTimers = true});
         globalRegistry.current_page_name = name;
         globalRegistry.current_page_params = params;
         return oldPage;
@@ -99,6 +100,7 @@ class Router final : public ::GamePages::Router {
         page.group->data()["page_name"] = name;
         steps::addAprons(*page.group, {.atOnce = true});
         renewNavBar(name);
+        // The live tutorial: the fixed one is a carried module, which these screens never reach.
         steps::addTutorial(page);
         if (page.fade_home) {
             steps::addFadeHome(page.group, {.width = gameWidth(),

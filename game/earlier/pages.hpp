@@ -27,7 +27,6 @@ struct RouterProfile {
     std::map<std::string, std::string> aliases = {{"mainpage", "main"}, {"userlist", "user_list"}};
     // Members written into the caller's params before the page's builder runs.
     std::map<std::string, nlohmann::json> presets = {{"leaderboard_guild", {{"mode", "guilds"}}}};
-    ::GamePages::steps::TearDownOptions tearDown;
     ::GamePages::steps::SlideRuleOptions slideRule = {.splashSlides = true};
     // Where a new page comes to rest.
     double restX = -2;

@@ -177,6 +177,7 @@ void tearDownPageState(TearDownOptions options) {
     // Typing during the slide would otherwise still reach the old page's field.
     closeTextField();
     globalRegistry.registeredPageVariables = PageRecord{};
+    globalRegistry.registeredPageItems.clear();
     globalRegistry.form.reset();
     GameUtils::ForgetUnarmedTableScroll();
     if (options.cancelTimers) {

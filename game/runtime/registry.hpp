@@ -203,6 +203,10 @@ struct GlobalRegistry {
 
     // Text objects on show that timers and replies rewrite in place.
     std::map<std::string, DisplayItem> display_items;
+    // The page's own texts under names display_items also holds (the earlier home's stat sheet
+    // beside the top bar's strip): rewritten with them, each in its own wording, and dropped at
+    // every page change.
+    std::map<std::string, DisplayItem> registeredPageItems;
     // Names of members of the player record fetched for one screen; a name may repeat.
     std::vector<std::string> tempData;
     nlohmann::json globalTempData = nlohmann::json::object();

@@ -156,7 +156,7 @@ void addJobsDot(display::Group& content, const GuildInfoRecord& record, double y
     if (jobs == 0) {
         return;
     }
-    auto dot = notificationDot(jobs > 9 ? json("+") : json(jobs));
+    auto dot = notificationDot(json(jobs));
     dot->setPosition(scale320(kIconX[1] + 56), y - 4);
     content.insert(dot);
 }

@@ -140,6 +140,21 @@ TEST_F(FrameworkPreload, ThreeDownloadsCompleteOnceAfterTheLast) {
     EXPECT_TRUE(errors.empty());
 }
 
+// Two runs that both find the file missing download it side by side.
+TEST_F(FrameworkPreload, TwoDownloadsOfOnePathWriteTemporaryFilesOfTheirOwn) {
+    network().script(kBase, {.text = "bytes", .delayMs = 10});
+    preload({"rooms/a.png"});
+    preload({"rooms/a.png"});
+    const auto& requests = network().requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].downloadDir, requests[1].downloadDir);
+    EXPECT_NE(requests[0].downloadName, requests[1].downloadName);
+    harness().advance(50);
+    EXPECT_EQ(completions, 2);
+    EXPECT_EQ(engine::files::readFile(document("rooms/a.png")), "bytes");
+    EXPECT_TRUE(errors.empty());
+}
+
 TEST_F(FrameworkPreload, WithoutOnCompleteTheLastDownloadWritesTheProgressText) {
     network().script(kBase, {.text = "bytes"});
     auto message = display::newText(nullptr, "", 0, 0, display::kSystemFont, 12);

@@ -4,9 +4,12 @@
 
 #include "carried/lib/game-utils/aprons.hpp"
 #include "carried/lib/game-utils/frame.hpp"
+#include "engine/system.hpp"
 #include "runtime/config-trinkle.hpp"
 #include "runtime/general-utils.hpp"
+#include "runtime/record.hpp"
 #include "runtime/registry.hpp"
+#include "tests/support/devserver_run.hpp"
 #include "tests/support/screen_fixture.hpp"
 
 namespace {
@@ -16,7 +19,9 @@ namespace kit = carried::framework::GameUtils;
 
 class FrameworkModal : public ::testing::Test, public testsupport::ScreenFixture {
   protected:
-    FrameworkModal() { stubPages({"first", "second"}); }
+    explicit FrameworkModal(testsupport::ScreenOptions options = {}) : ScreenFixture(options) {
+        stubPages({"first", "second"});
+    }
 
     std::shared_ptr<display::Group> openModal() {
         auto modal = kit::InitModal(200, 150, {.title = "Box"});
@@ -49,6 +54,45 @@ TEST_F(FrameworkModal, ApronsLieOutsideTheContentAreaAndLeaveTheCornersOpen) {
         pageTaps = 0;
         harness().tapAt(c.x, c.y);
         EXPECT_EQ(pageTaps, c.taps) << c.x << "," << c.y;
+    }
+}
+
+// An iPad on its side with the chat beside the game: the game takes the left half of the screen.
+class FrameworkModalSplitScreen : public FrameworkModal {
+  protected:
+    FrameworkModalSplitScreen()
+        : FrameworkModal(
+              {.device = *engine::system::profileNamed("ipad"), .width = 480, .height = 320}) {
+        // The device's model comes with the configuration.
+        loadConfig(protocol::Settings::load(testsupport::shippedSettingsPath()));
+        user::info = {{"chat_splitscreen_enabled", 1}};
+        engine::system::current().changeOrientation("landscapeLeft");
+    }
+};
+
+TEST_F(FrameworkModalSplitScreen, ApronsAndTheOverlayFollowTheWholeScreenNotTheGameHalf) {
+    ASSERT_EQ(gameWidth(), 240);
+    int taps = 0;
+    auto under = display::newRect(nullptr, -100, -100, 680, 520);
+    under->addEventListener("tap", [&](const display::TouchEvent&) { return ++taps, true; });
+    auto aprons = kit::GetScreenAprons();
+    struct Case {
+        double x, y;
+        int taps;
+    };
+    const Case cases[] = {{120, 160, 1}, {400, 160, 1}, {240, -50, 0},
+                          {400, 330, 0}, {490, 160, 0}, {490, -50, 1}};
+    for (const Case& c : cases) {
+        taps = 0;
+        harness().tapAt(c.x, c.y);
+        EXPECT_EQ(taps, c.taps) << "aprons " << c.x << "," << c.y;
+    }
+    aprons->removeSelf();
+    auto overlay = kit::GetOverlayBg();
+    for (const double x : {120.0, 400.0}) {
+        taps = 0;
+        harness().tapAt(x, 160);
+        EXPECT_EQ(taps, 0) << "overlay " << x;
     }
 }
 

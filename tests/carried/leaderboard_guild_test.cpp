@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "engine/guard.hpp"
 #include "kit/rarity.hpp"
 #include "models/model-user/model-user.hpp"
 #include "runtime/pages.hpp"
@@ -20,8 +23,7 @@ using nlohmann::json;
 class LeftoverStrengthBoard : public ::testing::Test, public testsupport::ScreenFixture {
   protected:
     LeftoverStrengthBoard() {
-        GamePages::registerPage("leaderboard_strength",
-                                carried::pages::leaderboard_guild::leaderboard_strength);
+        carried::pages::leaderboard_guild::registerPage();
         stubPages({"opponent_detail"});
         testsupport::setStats({{"id", 1}, {"mode", 1}});
     }
@@ -109,6 +111,17 @@ TEST_F(LeftoverStrengthBoard, ALeaderOpensOnlyFromTheDetailButton) {
                                             {"mode", "scouting"},
                                             {"backtrack_page", "leaderboard_strength"},
                                             {"backtrack_params", {{"api_call", true}}}}));
+}
+
+TEST_F(LeftoverStrengthBoard, TheModulesOwnNameOpensNoPage) {
+    std::vector<std::string> errors;
+    testsupport::recordGuardErrors(errors);
+    GamePages::ChangePage("leaderboard_guild", std::make_shared<json>());
+    settle();
+    engine::resetGuard();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("leaderboard_guild"), std::string::npos);
+    EXPECT_TRUE(sent("api/leaders_attack_defense").empty());
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "kit/dialogs.hpp"
 #include "kit/lib-game-utils.hpp"
 #include "runtime/config-trinkle.hpp"
+#include "runtime/lib-debug.hpp"
 #include "runtime/registry.hpp"
 #include "tests/carried/match-dialog.hpp"
 #include "tests/support/screen_fixture.hpp"
@@ -218,6 +219,30 @@ TEST_F(MatchUser, AFetchWithoutReplyKeepsTheRecordAndOffersARetry) {
     EXPECT_EQ(match::state().info["username"], "mira");
     EXPECT_TRUE(showing("Connection Troubles"));
     EXPECT_FALSE(globalRegistry.active_fetches["get_user"]);
+}
+
+// The reply is not signed, so nothing of it is used; its text, printed for the developer, may
+// carry a new session token or echo the one sent.
+TEST_F(MatchUser, UnderDevModeAnUnusableReplyPrintsItsTextWithItsSecretsMasked) {
+    engine::secure::current().set("api_token", "tok-held");
+    match::overwriteUser(player());
+    network().script(
+        std::string(testsupport::GameClient::kServerUrl) + "api/user_info?",
+        {.text = R"({"payload":{"data":{"user":{"api_token":"tok-new","username":"mira"}}},)"
+                 R"("sig":"bad"} sent: tok-held)"});
+    debug_devmode = true;
+    testing::internal::CaptureStdout();
+    match::getUser([] {});
+    settle();
+    const std::string printed = testing::internal::GetCapturedStdout();
+    debug_devmode = false;
+    EXPECT_NE(printed.find("user_info_result"), std::string::npos);
+    EXPECT_NE(printed.find("user_info_response"), std::string::npos);
+    EXPECT_NE(printed.find(R"("api_token":"********","username":"mira")"), std::string::npos)
+        << printed;
+    EXPECT_EQ(printed.find("tok-new"), std::string::npos);
+    EXPECT_EQ(printed.find("tok-held"), std::string::npos);
+    EXPECT_TRUE(showing("Connection Troubles"));
 }
 
 TEST_F(MatchUser, TheSocialLinkSendsOnlyAChangeWithTheStoredToken) {

@@ -136,4 +136,39 @@ TEST_F(EarlierAdmissions, DeniedAndOtherStatusesCarryNoCancelAndEmptyInvitations
     EXPECT_TRUE(showing("Guild Requests"));
 }
 
+TEST_F(EarlierAdmissions, AListTheRecordLacksHasNoRowAndTheFixedRowsStay) {
+    struct Case {
+        const char* page;
+        const char* record;
+        json lists;
+        const char* shown;
+        const char* missing;
+        const char* fixed;
+    };
+    const Case cases[] = {
+        {"guild_user_solicitations",
+         "user_solicitations",
+         {{"applys", {{{"id", 1}, {"guildname", "Bell Divers"}, {"status", 0}}}}},
+         "Applied to (1)",
+         "Invites",
+         "Application Rejections"},
+        {"guild_solicitations",
+         "solicitations",
+         {{"invites", {{{"id", 1}, {"targetname", "mira"}, {"sourcename", "tomas"}}}}},
+         "Invitations (1)",
+         "Applications",
+         "Accepted Invitations"},
+    };
+    signInAsTomas();
+    const json guild = server().payload("api/guild_info", {{"guildid", "1"}}, "2",
+                                        "drossmoor-dev-device-2")["data"];
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page);
+        visit(c.page, {{c.record, c.lists}, {"guild", guild}, {"api_call", true}});
+        EXPECT_TRUE(showing(c.shown));
+        EXPECT_FALSE(showing(c.missing));
+        EXPECT_TRUE(showing(c.fixed));
+    }
+}
+
 }  // namespace

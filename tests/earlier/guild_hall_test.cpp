@@ -234,4 +234,23 @@ TEST_F(EarlierHall, WithoutARecordOrAGuildTheListShowsTheError) {
     EXPECT_EQ(received("api/guild_info"), 0);
 }
 
+TEST_F(EarlierHall, TheJobsBadgeCountsTheRunningJobsAndShowsPlusAboveNine) {
+    signInAsTomas();
+    json record = server().payload("api/guild_info", {{"guildid", "1"}}, "2",
+                                   "drossmoor-dev-device-2")["data"];
+    const std::pair<int, const char*> cases[] = {{1, "1"}, {9, "9"}, {10, "+"}, {12, "+"}};
+    for (const auto& [jobs, badge] : cases) {
+        record["monsters_active"] = json::array();
+        for (int i = 0; i < jobs; ++i) {
+            record["monsters_active"].push_back({{"id", i + 1}});
+        }
+        visitHall({{"guild", record}, {"api_call", true}});
+        auto dot = image("images/round_notification_bg.png");
+        ASSERT_TRUE(dot) << jobs;
+        auto label = std::dynamic_pointer_cast<engine::display::Text>(dot->parent()->child(1));
+        ASSERT_TRUE(label) << jobs;
+        EXPECT_EQ(label->text(), badge) << jobs;
+    }
+}
+
 }  // namespace

@@ -52,6 +52,10 @@ class EarlierHome : public ::testing::Test, public testsupport::ScreenFixture {
     std::shared_ptr<engine::display::Text> item(const std::string& name) {
         return globalRegistry.display_items[name].lock();
     }
+    // The stat sheet's own texts, beside the top bar's of the same names.
+    std::shared_ptr<engine::display::Text> sheetItem(const std::string& name) {
+        return globalRegistry.registeredPageItems[name].lock();
+    }
 };
 
 TEST_F(EarlierHome, TheStatSheetNamesTheGuildRankAndEveryFigure) {
@@ -73,7 +77,7 @@ TEST_F(EarlierHome, TheStatSheetNamesTheGuildRankAndEveryFigure) {
     EXPECT_FALSE(showing("[OWL] wren"));
     EXPECT_EQ(countTexts("Rank: 3"), 0);
     EXPECT_TRUE(showing("at max energy"));
-    EXPECT_EQ(item("energytime_text")->text(), "") << "no countdown at max energy";
+    EXPECT_EQ(sheetItem("energytime_text")->text(), "") << "no countdown at max energy";
     engine::sdl::writeScreenshot(harness().stage(), 2,
                                  testsupport::binaryDir() + "/earlier_home.png");
 }
@@ -149,12 +153,14 @@ TEST_F(EarlierHome, TheModelsUpdatesKeepEachScreensWording) {
     record["data"]["energy_nexttick"] = 30;
     show(record);
     user::updateTimers();
-    EXPECT_EQ(item("energytime_text")->text(), "29 secs");
+    EXPECT_EQ(sheetItem("energytime_text")->text(), "29 secs");
+    EXPECT_EQ(item("energytime_text")->text(), "(29)") << "the top bar's countdown goes on too";
     user::info["data"]["energy"] = 10;
     user::updateStats();
     // updateStats rebuilt home, whose texts read the same.
     EXPECT_EQ(item("energy_home")->text(), "Energy: 10");
-    EXPECT_EQ(item("energy_home_status")->text(), "at max energy");
+    EXPECT_EQ(sheetItem("energy_home_status")->text(), "at max energy");
+    EXPECT_EQ(item("energy_home_status")->text(), "[max]");
 
     struct Case {
         const user::EnergyWording& wording;

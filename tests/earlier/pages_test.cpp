@@ -11,6 +11,7 @@
 #include "engine/guard.hpp"
 #include "engine/timer.hpp"
 #include "engine/transition.hpp"
+#include "kit/dialogs.hpp"
 #include "kit/lib-game-utils.hpp"
 #include "main.hpp"
 #include "tests/support/screen_fixture.hpp"
@@ -282,18 +283,27 @@ TEST_F(EarlierRouter, AHostileLossFadesToHomeUnlessTheDarkLayerIsTapped) {
     EXPECT_LT(cover->alpha(), 1);
 }
 
-TEST_F(EarlierRouter, LeavingAPageClosesItsModalAndStopsItsTimers) {
+TEST_F(EarlierRouter, LeavingAPageKeepsItsErrorBoxAndStopsItsTimers) {
     settle("busy");
     ASSERT_TRUE(globalRegistry.modal_mode);
     const auto ticks = std::ranges::count(visited(), "tick");
     ASSERT_GT(ticks, 0);
     settle("home");
     harness().advance(1000);
-    EXPECT_FALSE(globalRegistry.modal_mode);
-    EXPECT_FALSE(harness().findText("Not now"));
+    EXPECT_TRUE(globalRegistry.modal_mode);
+    EXPECT_TRUE(harness().findText("Not now"));
     EXPECT_EQ(std::ranges::count(visited(), "tick"), ticks);
     harness().advance(2000);
     EXPECT_EQ(std::ranges::count(visited(), "pulsed"), 0);
+}
+
+TEST_F(EarlierRouter, LeavingAPageClosesAnOpenDialog) {
+    settle("home");
+    GameUtils::ShowConfirmationModal("Sure?", "Go on", "Yes", [](const display::TouchEvent&) {});
+    ASSERT_TRUE(globalRegistry.modal_mode);
+    settle("stash");
+    EXPECT_FALSE(globalRegistry.modal_mode);
+    EXPECT_FALSE(harness().findText("Sure?"));
 }
 
 TEST_F(EarlierRouter, ANameWithoutAScreenLeavesThePageOnShow) {

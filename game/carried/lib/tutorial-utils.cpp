@@ -73,7 +73,8 @@ constexpr Arrow kArrows[] = {
     {"rakkle", true, "Your trinkle", 70, "left", 9, 220, 300, -35},
 };
 
-// Progress by account: the live tutorial's `tutorials_complete` counts its own steps.
+// Progress by account in a table of its own: `tutorials_complete` holds the live tutorial's step
+// count, which a list of these step ids would overwrite.
 dbBase::Connection progressTable() {
     dbBase::Connection db = UserUtils::InitUsersTable();
     db.execute(

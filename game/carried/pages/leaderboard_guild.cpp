@@ -102,4 +102,8 @@ GamePages::PageGroup leaderboard_strength(const PageParams& params) {
     return {.group = page, .scroll_group = content};
 }
 
+void registerPage() {
+    GamePages::registerPage("leaderboard_strength", leaderboard_strength);
+}
+
 }  // namespace carried::pages::leaderboard_guild

@@ -11,4 +11,9 @@ namespace carried::pages::leaderboard_guild {
 
 GamePages::PageGroup leaderboard_strength(const PageParams& params);
 
+// Loading the module: its page function comes under the name it defines, "leaderboard_strength"
+// (in place of the live screen's), which the fetch's reply reopens. The module's own name,
+// "leaderboard_guild", names no page function, so a change to it opens nothing.
+void registerPage();
+
 }  // namespace carried::pages::leaderboard_guild

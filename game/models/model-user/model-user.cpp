@@ -381,17 +381,23 @@ void quietFetch() {
     }
 }
 
-// Worded by the item's own formatter, so each screen's texts keep their wording; an item
-// registered without one reads as the stat strip's.
-std::shared_ptr<engine::display::Text> rewrite(const std::string& name, const json& value,
-                                               const DisplayFormat& fallback = {}) {
-    auto it = globalRegistry.display_items.find(name);
-    auto item = it == globalRegistry.display_items.end() ? nullptr : it->second.lock();
-    if (item) {
-        const DisplayFormat& format = it->second.format ? it->second.format : fallback;
-        changeText(*item, format ? format(value) : shownText(value), "CenterLeft");
+// The texts of that name on show, in display_items and among the page's own items. Each is
+// worded by its own formatter, so each screen's texts keep their wording; an item registered
+// without one reads as the stat strip's.
+std::vector<std::shared_ptr<engine::display::Text>> rewrite(const std::string& name,
+                                                            const json& value,
+                                                            const DisplayFormat& fallback = {}) {
+    std::vector<std::shared_ptr<engine::display::Text>> rewritten;
+    for (const auto* items : {&globalRegistry.display_items, &globalRegistry.registeredPageItems}) {
+        auto it = items->find(name);
+        auto item = it == items->end() ? nullptr : it->second.lock();
+        if (item) {
+            const DisplayFormat& format = it->second.format ? it->second.format : fallback;
+            changeText(*item, format ? format(value) : shownText(value), "CenterLeft");
+            rewritten.push_back(item);
+        }
     }
-    return item;
+    return rewritten;
 }
 
 void countDownEnergy() {
@@ -638,7 +644,7 @@ void updateStats() {
             statStripWording().countdown);
     rewrite("gold", json(stats.money));
     if (stats.energy == stats.energy_max) {
-        if (auto status = rewrite("energy_home_status", false, statStripWording().status)) {
+        for (const auto& status : rewrite("energy_home_status", false, statStripWording().status)) {
             status->setColor(cl_infotext.color());
         }
     }

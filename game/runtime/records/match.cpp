@@ -124,6 +124,8 @@ MatchPlayerRecord readMatchPlayerRecord(const nlohmann::json& info) {
     read.facebook_id = readSocialId(field(info, "facebook_id"));
     read.facebook_name = member::optionalText(info, "facebook_name");
     read.facebook_email = member::optionalText(info, "facebook_email");
+    // The server sends 0 for an account without a token: a friend fetch for it would start a
+    // social-network log-in the player never asked for and clear the record's facebook_id.
     const nlohmann::json& token = field(info, "has_fb_token");
     read.has_fb_token = isSet(token) && num(token, 1) != 0;
     read.allow_random_matchups = member::text(info, "allow_random_matchups") == "1";

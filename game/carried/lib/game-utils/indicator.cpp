@@ -210,9 +210,9 @@ bool acceptedName(const std::string& path) {
 // The download lands in a temporary file and moves into place whole, so a broken transfer never
 // counts as present in a later run.
 void startDownload(const std::shared_ptr<Preload>& run, const std::string& address,
-                   const std::string& path, const fs::path& target) {
+                   const fs::path& target) {
     engine::files::makeDir(target.parent_path());
-    std::string temporary = "preload-" + std::to_string(std::hash<std::string>{}(path));
+    std::string temporary = "preload-" + std::to_string(++preloadState().downloads);
     engine::network::current().download(
         address, engine::files::current().temporary(), temporary,
         [run, target](const engine::network::Response& response) {
@@ -244,7 +244,7 @@ void walk(const std::shared_ptr<Preload>& run, const std::vector<std::string>& f
         }
         ++run->toDownload;
         try {
-            startDownload(run, baseAddress + path, path, *target);
+            startDownload(run, baseAddress + path, *target);
         } catch (const std::exception& e) {
             run->fail(e.what());
         }
@@ -252,6 +252,11 @@ void walk(const std::shared_ptr<Preload>& run, const std::vector<std::string>& f
 }
 
 }  // namespace
+
+PreloadState& preloadState() {
+    static PreloadState state;
+    return state;
+}
 
 bool PreloadContent(const std::vector<std::string>& files, const std::string& baseAddress,
                     const std::string& shippedListName, std::function<void()> onComplete,

@@ -46,4 +46,10 @@ bool PreloadContent(const std::vector<std::string>& files, const std::string& ba
                     const std::string& shippedListName, std::function<void()> onComplete,
                     std::function<void(const std::string&)> onError);
 
+struct PreloadState {
+    // Numbers each download's temporary file, so two downloads of one path never share one.
+    unsigned long downloads = 0;
+};
+PreloadState& preloadState();
+
 }  // namespace carried::framework::GameUtils

@@ -59,8 +59,9 @@ void TakeModalSlot(const std::shared_ptr<display::Group>& group) {
 std::shared_ptr<display::Rect> GetOverlayBg(const OverlayOptions& opts) {
     auto overlay = ::GameUtils::GetOverlayBg(
         {.light = opts.light, .onclose = opts.onclose, .close = [] { KillModal(); }});
-    overlay->setSize(gameWidth(), gameHeight());
-    overlay->setPosition(gameWidth() / 2, gameHeight() / 2);
+    const auto& stage = display::stage();
+    overlay->setSize(stage.contentWidth(), stage.contentHeight());
+    overlay->setPosition(stage.contentWidth() / 2, stage.contentHeight() / 2);
     return overlay;
 }
 

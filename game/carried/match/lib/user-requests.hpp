@@ -12,8 +12,9 @@
 // its replies take.
 namespace carried::match::user::requests {
 
-// Sends the action through the second sender with the session token and the record's id; a lost
-// reply is the caller's to handle (the live player is not fetched again).
+// Sends the action through the second sender (unless the steps bring a sender of their own) with
+// the session token and the record's id; a lost reply is the caller's to handle (the live player
+// is not fetched again).
 void send(const std::string& action, nlohmann::json params, ::user::ActionSteps steps);
 // A success that rebuilds the record from the reply's data before its own steps.
 std::function<void(const nlohmann::json&)> rebuilt(

@@ -4,6 +4,7 @@
 #include <exception>
 #include <memory>
 #include <random>
+#include <regex>
 #include <set>
 #include <stdexcept>
 #include <utility>
@@ -100,9 +101,11 @@ void send(const std::string& action, json params, ::user::ActionSteps steps) {
     if (std::optional<records::Id> id = records::readMatchPlayerRecord(state().info).id) {
         params["user_id"] = *id;
     }
-    steps.send = [](const std::string& name, const json& sent, auto done) {
-        ServerCommunicationUtils::ExecuteServerAction(name, sent, std::move(done));
-    };
+    if (!steps.send) {
+        steps.send = [](const std::string& name, const json& sent, auto done) {
+            ServerCommunicationUtils::ExecuteServerAction(name, sent, std::move(done));
+        };
+    }
     steps.refetchWhenLost = false;
     ::user::runAction(action, params, std::move(steps));
 }
@@ -300,10 +303,34 @@ void printTimes(const json& reply) {
     dump(static_cast<double>(osTime) - *serverTime, "TIME DELTA");
 }
 
+// The reply's text fit for the console. An unsigned or cut-short reply may still carry a player
+// record or echo the request: every secret member's value and the session token are masked.
+std::string withSecretsMasked(const std::string& text) {
+    static const std::regex member(R"re("(\w+)"(\s*:\s*)("(?:[^"\\]|\\.)*"?|[^,{}\[\]"\s]*))re");
+    std::string out;
+    auto last = text.cbegin();
+    for (std::sregex_iterator it(text.begin(), text.end(), member), end; it != end; ++it) {
+        const std::smatch& found = *it;
+        out.append(last, found[0].first);
+        out += isSecretKey(found[1].str())
+                   ? "\"" + found[1].str() + "\"" + found[2].str() + "\"********\""
+                   : found[0].str();
+        last = found[0].second;
+    }
+    out.append(last, text.cend());
+    if (const std::optional<std::string> token = user::apiToken(); token && !token->empty()) {
+        for (auto at = out.find(*token); at != std::string::npos; at = out.find(*token, at)) {
+            out.replace(at, token->size(), "********");
+        }
+    }
+    return out;
+}
+
 // The report names the page only; the session token never goes into it.
-void connectionTroubles(const json& reply) {
+void connectionTroubles(const json& reply, const std::string& replyText) {
     if (debug_devmode) {
         rdump(reply, "user_info_result");
+        dump(withSecretsMasked(replyText), "user_info_response");
     }
     std::string text = "..User Info.. ";
     if (!globalRegistry.current_page_name.empty()) {
@@ -325,9 +352,10 @@ void GetUserInfo(GetUserInfoOptions options) {
             shared->callback(reply);
         }
     };
-    auto failed = [shared, answered](const json& reply) {
+    auto replyText = std::make_shared<std::string>();
+    auto failed = [shared, answered, replyText](const json& reply) {
         if (::user::noUsableReply(reply)) {
-            connectionTroubles(reply);
+            connectionTroubles(reply, *replyText);
             answered(reply);
             return;
         }
@@ -338,8 +366,19 @@ void GetUserInfo(GetUserInfoOptions options) {
             shared->onRefused();
         }
     };
+    // The text as it came, for the console after a reply that could not be used.
+    auto keepText = [replyText](const std::string& name, const json& sent, auto done) {
+        ServerCommunicationUtils::ExecuteServerAction(
+            name, sent, [replyText, done](const engine::network::Response& event) {
+                *replyText = event.text;
+                done(event);
+            });
+    };
     user::send("api/user_info", json::object(),
-               {.onSuccess = answered, .onFailure = failed, .indicator = shared->show_indicator});
+               {.onSuccess = answered,
+                .onFailure = failed,
+                .indicator = shared->show_indicator,
+                .send = keepText});
 }
 
 }  // namespace carried::match::UserUtils
