@@ -24,8 +24,8 @@ namespace app {
 
 const char* const kScriptHelp =
     "Input script (--script FILE), one command a line, '#' starts a comment:\n"
-    "  wait page NAME     until the page NAME is on show\n"
-    "  wait text TEXT     until a text on show reads TEXT\n"
+    "  wait page NAME     until the page NAME is on show and has slid in\n"
+    "  wait text TEXT     until a text on show reads TEXT, and no page slides in\n"
     "  timeout MS         how long later waits may take (default 10000); a wait that runs\n"
     "                     out ends the run with status 3\n"
     "  sleep MS           let MS milliseconds pass\n"
@@ -102,8 +102,11 @@ display::ObjectPtr findTarget(const std::string& what, const std::string& rest) 
     return findFrontMost(what, rest.substr(0, split), (bounds.yMin + bounds.yMax) / 2);
 }
 
+// The page comes to rest before a wait is met: the window starts a slide only after the frame
+// that built the page, so a tap sent at once would land where the page is still to arrive.
 bool pageOnShow(const std::string& name) {
-    return globalRegistry.current_page_name == name && globalRegistry.current_page.lock();
+    return globalRegistry.current_page_name == name && globalRegistry.current_page.lock() &&
+           !GamePages::PageSlidingIn();
 }
 
 bool writeDump(const std::string& file) {
@@ -171,7 +174,8 @@ bool Script::runOne(const Command& command, double nowMs) {
     const std::string& verb = command.verb;
     if (verb == "wait") {
         bool met = command.what == "page" ? pageOnShow(command.rest)
-                                          : findFrontMost("text", command.rest) != nullptr;
+                                          : findFrontMost("text", command.rest) != nullptr &&
+                                                !GamePages::PageSlidingIn();
         if (met) {
             return true;
         }

@@ -10,6 +10,7 @@
 #include "models/model-content.hpp"
 #include "models/model-user/account.hpp"
 #include "models/model-user/model-user.hpp"
+#include "models/model-user/profile.hpp"
 #include "runtime/appstate.hpp"
 #include "runtime/exception-handler.hpp"
 #include "runtime/lib-debug.hpp"
@@ -27,6 +28,7 @@ void resetGameGlobals() {
     resetAppstate();
     user::reset();
     user::resetCreditRetries();
+    user::resetNotificationSends();
     Chat::load();
     GameContent::reset();
     device_id.clear();

@@ -109,7 +109,8 @@ std::string GetDifficultyIcon(const user::FightSums& opponent, const user::Fight
 
 std::string GetUserRowName(const records::OpponentRecord& opponent) {
     const std::optional<std::string>& userName = opponent.user_data.user_name;
-    // The row never shows another player's e-mail address.
+    // Not the account's e-mail for a nameless Facebook friend: that would show one player's
+    // address to another.
     std::string name = userName && !userName->empty() ? *userName : "Unnamed player";
     const std::optional<std::string>& tag = opponent.guild_shortname;
     if (tag && !tag->empty()) {

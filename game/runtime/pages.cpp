@@ -1,6 +1,7 @@
 #include "runtime/pages.hpp"
 
 #include "engine/guard.hpp"
+#include "engine/transition.hpp"
 #include "lib-debug.hpp"
 #include "runtime/loose-record.hpp"
 #include "runtime/memory_debug.hpp"
@@ -130,6 +131,10 @@ void useRouter(std::shared_ptr<Router> router) {
 
 std::shared_ptr<Router> routerInUse() {
     return state().inUse;
+}
+
+bool PageSlidingIn() {
+    return engine::transition::isRunning(router().slideIn);
 }
 
 void resetPages() {

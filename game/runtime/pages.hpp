@@ -19,6 +19,9 @@ void registerPages(PageTable table);
 // Tears down the page on show, keeps the back stack, builds the named page and shows it. Runs
 // under the guard: a failure ends the change with a report and never reaches the caller.
 void ChangePage(const std::string& name, PageParams params = nullptr);
+// True while the page on show slides in: it is not yet where a finger would find it. In the
+// window the slide starts only once the frame that built the page is on show.
+bool PageSlidingIn();
 // A back navigation to the page with the params its back-stack entry kept: the entry on show
 // leaves the stack, and the params are marked `backtracking`. Taken as copies: the entry they
 // may come from moves when the stack changes.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 
 #include "kit/conventions.hpp"
 #include "kit/frame.hpp"
@@ -186,9 +187,12 @@ void addFound(display::Group& content, double& y, const records::RakkleHeld& hel
     swap->setPosition(gameWidth() / 2, y + scale320(13));
     content.insert(swap);
     y += scale320(26) + 10;
-    // The slots as rows: a server's wild slot count is held to what HomeRows fills.
-    auto equipped = HomeRows(records::equippedMap(user::info), user::face().stats.numslots);
-    const double inner = RowHeight() * static_cast<double>(equipped.size()) + 10;
+    // The panel is as high as the player's slots, whatever is equipped; a server's wild slot
+    // count is held to what HomeRows fills.
+    const std::int64_t slots = user::face().stats.numslots;
+    auto equipped = HomeRows(records::equippedMap(user::info), slots);
+    const double inner =
+        RowHeight() * static_cast<double>(std::clamp<std::int64_t>(slots, 0, kMostSlots)) + 10;
     addRows(content, y, {"Currently Equipped", 17, false, inner}, equipped, {});
 }
 
@@ -347,9 +351,10 @@ PageGroup rakkle(const PageParams& params) {
     switch (step) {
         case RakkleStep::Search:
             // A failed search reopens this page on its out-of-energy view: a fetch pass would
-            // send the player to home first.
-            PlayArrivalSound("sounds/Rakkle_RakkleClick.mp3", *params);
-            user::rakkleTrinkle();
+            // send the player to home first. A reopen while the search is under way waits for it.
+            if (user::rakkleTrinkle()) {
+                PlayArrivalSound("sounds/Rakkle_RakkleClick.mp3", *params);
+            }
             return searching();
         case RakkleStep::FetchSites:
             HoldsFetched(FetchVisit::fetch, [] { user::getRakkleSites(); });

@@ -59,14 +59,15 @@ const std::string* channelLink(const records::AccountSettings& account,
     return nullptr;
 }
 
+// The button reads `first` (in the colour "cool") while the link is not made, else `then`.
 LinkSection section(AccountLink link, const char* label, bool made, const char* yes, const char* no,
-                    const char* note, const char* first) {
+                    const char* note, const char* first, const char* then = "Modify") {
     return {link,
             label,
             made,
             made ? yes : no,
             made ? "" : note,
-            made ? LabelledButton{"Modify", ""} : LabelledButton{first, "cool"}};
+            made ? LabelledButton{then, ""} : LabelledButton{first, "cool"}};
 }
 
 void tapButton(const std::shared_ptr<display::Group>& button, std::function<void()> tap) {
@@ -134,14 +135,13 @@ void addStatusPlate(display::Group& content, const display::Text& status) {
     plate->setFillColor(cl_white.color());
 }
 
-// The label and, right after it, the link's status in its colour, both left of the button.
+// The label and, right after it, the link's status in its colour, both 13 pt.
 void addStatusLine(display::Group& content, double y, const LinkSection& link) {
     auto label = leftText(link.label, kLabelLeft, y, 13, false, cl_infotext);
     content.insert(label);
     const double after = scale320(label->contentWidth(), true);
     auto status = leftText(link.status, kLabelLeft + after + (link.made ? 0 : 2), y, 13, false,
-                           link.made ? cl_goodthings : cl_badthings,
-                           kButtonRight - kButtonWidth - kLabelLeft - after - (link.made ? 5 : 9));
+                           link.made ? cl_goodthings : cl_badthings);
     if (!link.made) {
         addStatusPlate(content, *status);
     }
@@ -182,7 +182,8 @@ std::vector<LinkSection> LinkSections(const records::AccountSettings& account) {
     return {
         section(AccountLink::Facebook, "Facebook Status: ", !account.facebook_access_token.empty(),
                 "connected", "not connected",
-                "Connect to your Facebook account to see how your friends are doing", "Connect"),
+                "Connect to your Facebook account to see how your friends are doing", "Connect",
+                "Friends"),
         section(AccountLink::Twitter, "Twitter Username: ", !account.twitter_usertoken.empty(),
                 "registered", "not registered",
                 "Register to your Twitter account for live game updates", "Register"),

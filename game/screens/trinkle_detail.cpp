@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "engine/text_fit.hpp"
 #include "kit/buttons.hpp"
 #include "kit/conventions.hpp"
 #include "kit/dialogs.hpp"
@@ -273,7 +274,8 @@ std::string DetailBonus(double value, double typeValue) {
 }
 
 double DetailQuoteSize(const std::string& quote) {
-    return quote.size() > 50 ? 11 : quote.size() > 45 ? 12 : 13;
+    const int characters = engine::native::characterCount(quote);
+    return characters > 50 ? 11 : characters > 45 ? 12 : 13;
 }
 
 double DetailLifeFill(double life, std::optional<double> lifePerQuality) {

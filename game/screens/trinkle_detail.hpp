@@ -21,7 +21,7 @@ std::optional<records::TrinkleRecord> DetailTrinkle(const nlohmann::json& params
 
 // The trinkle's value over the type's: "+4", "-3" or "0", with thousands separators.
 std::string DetailBonus(double value, double typeValue);
-// The quote's size: 13, 12 beyond 45 characters, 11 beyond 50.
+// The quote's size: 13, 12 beyond 45 characters (UTF-8 code points), 11 beyond 50.
 double DetailQuoteSize(const std::string& quote);
 // The share of the life bar filled: life over the content's life per quality (10 without one),
 // raised to the life when that is larger; never beyond the bar nor below it.

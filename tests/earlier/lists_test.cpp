@@ -259,7 +259,7 @@ TEST_F(EarlierLists, OnlyHeldAchievementsAreMarkedComplete) {
     const struct {
         json held;
         std::size_t marks;
-    } cases[] = {{json::array({"1", 2}), 2}, {json::array(), 0}, {nullptr, 0}, {"1,2,3", 0}};
+    } cases[] = {{json::array({"1", 2}), 1}, {json::array(), 0}, {nullptr, 0}, {"1,2,3", 0}};
     for (const auto& c : cases) {
         user::info["data"]["achievements"] = c.held;
         visit("achievements");

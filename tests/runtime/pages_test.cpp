@@ -168,6 +168,20 @@ TEST_F(Router, ReloadWithParamsStillHoldingSlideSlidesInFromTheRight) {
     EXPECT_EQ(h.texts().size(), 1u);
 }
 
+// What an input script waits for before it taps a page: the page in its place.
+TEST_F(Router, APageSlidesInUntilItRestsAndOneShownAtOnceDoesNot) {
+    settle("home");
+    ChangePage("stash");
+    EXPECT_TRUE(GamePages::PageSlidingIn());
+    h.advance(100);
+    EXPECT_TRUE(GamePages::PageSlidingIn()) << "still on its way at x " << currentX();
+    h.advance(200);
+    EXPECT_FALSE(GamePages::PageSlidingIn());
+    EXPECT_DOUBLE_EQ(currentX(), 0);
+    ChangePage("stash", record({{"slide", false}}));
+    EXPECT_FALSE(GamePages::PageSlidingIn());
+}
+
 TEST_F(Router, BackNavigationLeavesTheStackAndRecordsThePageLeft) {
     settle("home");
     settle("stash");

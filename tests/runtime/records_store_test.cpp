@@ -105,7 +105,8 @@ TEST(AchievementEntryReader, KeepsTheIdAsTextAndAnEntryWithoutOneIsNeverEarned) 
         EXPECT_EQ(records::isAchievementEarned(*read, earned), c.earned) << c.name;
     }
     const json held = {{"data", {{"achievements", {"1", 2, nullptr, json::array()}}}}};
-    EXPECT_EQ(records::readEarnedAchievements(held), (std::vector<std::string>{"1", "2"}));
+    EXPECT_EQ(records::readEarnedAchievements(held), (std::vector<std::string>{"1"}))
+        << "an id sent as a number earns nothing";
     EXPECT_TRUE(records::readEarnedAchievements({{"data", {{"achievements", "1,2"}}}}).empty())
         << "a text is no list";
     auto hostile =

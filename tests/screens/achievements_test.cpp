@@ -1,5 +1,5 @@
-// The achievements page: every achievement of the content, the earned ones marked whichever way
-// the ids arrive, the same on every visit.
+// The achievements page: every achievement of the content, the earned ones (ids sent as text)
+// marked, the same on every visit.
 #include "screens/achievements.hpp"
 
 #include <gtest/gtest.h>
@@ -44,7 +44,7 @@ class Achievements : public ::testing::Test, public testsupport::ScreenFixture {
     }
 };
 
-TEST_F(Achievements, EarnedIdsMarkTheirRowsAsTextOrAsNumbers) {
+TEST_F(Achievements, OnlyEarnedIdsSentAsTextMarkTheirRows) {
     struct Case {
         const char* name;
         json earned;
@@ -54,7 +54,8 @@ TEST_F(Achievements, EarnedIdsMarkTheirRowsAsTextOrAsNumbers) {
         {"none earned", json::array(), {}},
         {"no list at all", nullptr, {}},
         {"ids as text", {"2", "3"}, {"Tinkerer", "Shopper"}},
-        {"an id sent as a number", {1}, {"First Find"}},
+        {"an id sent as a number", {1}, {}},
+        {"text matches a number id of the content", {"1", 2}, {"First Find"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

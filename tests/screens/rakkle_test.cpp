@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "kit/conventions.hpp"
 #include "kit/lib-game-utils.hpp"
 #include "models/model-user/model-user.hpp"
 #include "runtime/loose-record.hpp"
@@ -121,6 +122,19 @@ TEST_F(Rakkle, ArrivingSearchesOnceWithTheClickAndABackNavigationShowsTheFindsAg
     EXPECT_TRUE(showing("Glass Eye"));
     EXPECT_EQ(received("api/rakkle"), 1) << "the finds still held show without a search";
     EXPECT_EQ(clicks(), 1);
+}
+
+// The equipped panel shows the player's slots, also when the server lists more trinkles.
+TEST_F(Rakkle, TheEquippedPanelIsAsHighAsTheSlots) {
+    visit();
+    for (int slots : {5, 1}) {
+        SCOPED_TRACE(slots);
+        user::info["data"]["numslots"] = slots;
+        open("rakkle", {{"api_call", true}});
+        const auto panels = images("images/menu_pages/itemmenu_middle.png");
+        ASSERT_EQ(panels.size(), 2u) << "the finds' and the equipped";
+        EXPECT_DOUBLE_EQ(panels[1]->contentHeight(), GamePages::RowHeight() * slots + 10);
+    }
 }
 
 TEST_F(Rakkle, KeepingAFindSwapsItForTheSelectedEquippedTrinkleAndHomeShowsIt) {
@@ -386,6 +400,42 @@ TEST(RakkleReply, AReopenWithoutItsResultLeavesForHomeWithoutSearchingAgain) {
     EXPECT_EQ(globalRegistry.current_page_name, "home");
     EXPECT_TRUE(screens.showing("Invalid response from server"));
     EXPECT_TRUE(screens.sent("api/rakkle").empty());
+}
+
+// On the scripted network: the tutorial's flag, sent from home, answers while the search it left
+// for is under way, and its reopen of the page on show must not spend a second search.
+TEST(RakkleReply, AFlagReplyDuringTheSearchSendsNoSecondSearch) {
+    testsupport::ScreenFixture screens;
+    GamePages::registerScreens();
+    screens.stubPages({"home"});
+    // A full-mode player: no beginner marks, which read the catalogue.
+    const json player = testsupport::userReply({{"mode", 1}});
+    user::overwriteUser(player);
+    GameContent::info = {{"tutorial", {{{"text", "Only one."}}}}};
+    user::info["tutorials_complete"] = 1;
+    json flagged = player;
+    flagged["user"]["tutorial"] = 1;
+    const std::string server = testsupport::GameClient::kServerUrl;
+    screens.network().script(
+        server + "api/set_tutorial?",
+        {.text = testsupport::signedReply({{"success", 1}, {"data", flagged}}), .delayMs = 1000});
+    const json finds = {{"rakkled", {testsupport::trinkle(7, "rakkled")}}};
+    screens.network().script(
+        server + "api/rakkle?",
+        {.text = testsupport::signedReply({{"success", 1}, {"data", finds}}), .delayMs = 2000});
+
+    screens.open("home");
+    ASSERT_EQ(screens.sent("api/set_tutorial").size(), 1u);
+    screens.open("rakkle", {{"no_rakkle", false}});
+    screens.harness().advance(3000);
+    EXPECT_EQ(user::info["tutorial"], 1) << "the flag's reply came first";
+    EXPECT_EQ(screens.sent("api/rakkle").size(), 1u);
+    EXPECT_EQ(globalRegistry.current_page_name, "rakkle");
+    EXPECT_TRUE(screens.showing("Found Trinkle"));
+    const auto clicks =
+        std::count_if(screens.played().begin(), screens.played().end(),
+                      [](const auto& played) { return played.file.string().ends_with(kClick); });
+    EXPECT_EQ(clicks, 1);
 }
 
 }  // namespace

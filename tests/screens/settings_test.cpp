@@ -33,6 +33,35 @@ TEST(SettingsDecisions, ButtonsStatusesAndColumnsFollowTheRecord) {
               "Rarity");
     EXPECT_EQ(GamePages::SortLabel(readAccountSettings({{"data", json::object()}})), "Strength");
 
+    const struct {
+        const char* record;
+        json account;
+        std::vector<std::string> buttons;  // Facebook, Twitter, e-mail, cell number
+        std::vector<std::string> colours;
+    } links[] = {
+        {"nothing linked",
+         json::object(),
+         {"Connect", "Register", "Set", "Enter"},
+         {"cool", "cool", "cool", "cool"}},
+        {"everything linked",
+         {{"facebook_access_token", "f"},
+          {"twitter_usertoken", "t"},
+          {"email", "a@b.invalid"},
+          {"cell_number", "555"}},
+         {"Friends", "Modify", "Modify", "Modify"},
+         {"", "", "", ""}},
+    };
+    for (const auto& c : links) {
+        std::vector<std::string> buttons, colours;
+        for (const GamePages::LinkSection& link :
+             GamePages::LinkSections(readAccountSettings(c.account))) {
+            buttons.push_back(link.button.label);
+            colours.push_back(link.button.color);
+        }
+        EXPECT_EQ(buttons, c.buttons) << c.record;
+        EXPECT_EQ(colours, c.colours) << c.record;
+    }
+
     const json configured = {"push", "sms", "email", "facebook", "twitter"};
     EXPECT_EQ(GamePages::NotificationSlots(configured, {"twitter", "push", "email"}),
               (std::vector<std::string>{"push", "", "email", "", "twitter"}));
@@ -129,6 +158,18 @@ TEST_F(Settings, ShowsWhatIsLinkedButNeverTheAddressOrTheNumber) {
     EXPECT_TRUE(showing("entered"));
     EXPECT_FALSE(showing("5550199"));
     EXPECT_EQ(field(globalRegistry.globalTempData, "notification_options"), json({"direct_push"}));
+}
+
+TEST_F(Settings, EveryStatusIsAsLargeAsItsLabel) {
+    user::info["twitter_usertoken"] = "t";
+    open("settings");
+    const auto label = harness().findText("Facebook Status: ");
+    ASSERT_NE(label, nullptr);
+    for (const char* status : {"not connected", "registered", "set", "not entered"}) {
+        const auto text = harness().findText(status);
+        ASSERT_NE(text, nullptr) << status;
+        EXPECT_EQ(text->size(), label->size()) << status;
+    }
 }
 
 TEST_F(Settings, TheButtonsOpenTheirDialogsPagesAndSettings) {

@@ -298,6 +298,11 @@ TEST(TrinkleDetailRules, BonusQuoteSizeAndLifeFill) {
     };
     for (const auto& c : {Quote{45, 13}, Quote{46, 12}, Quote{50, 12}, Quote{51, 11}}) {
         EXPECT_EQ(GamePages::DetailQuoteSize(std::string(c.length, 'q')), c.size) << c.length;
+        std::string cyrillic;  // two bytes a letter
+        for (std::size_t i = 0; i < c.length; ++i) {
+            cyrillic += "\xD0\x96";
+        }
+        EXPECT_EQ(GamePages::DetailQuoteSize(cyrillic), c.size) << c.length << " letters";
     }
     struct Life {
         double life;

@@ -10,6 +10,7 @@
 #include "runtime/registry.hpp"
 #include "runtime/server/trinkle-gen-utils.hpp"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -74,6 +75,25 @@ json& workingList() {
 // The list the player's record holds, as the server last sent it.
 json committedList() {
     return json(user::face().stats.notification_options);
+}
+
+struct ProfileState {
+    std::uint64_t notificationSends = 0;
+};
+ProfileState& state() {
+    static ProfileState profileState;
+    return profileState;
+}
+
+// Each send carries the whole list, so only the reply to the latest one holds the list in force:
+// an older reply arriving after it would put back a list the player has since changed.
+std::function<void(const json&)> onlyIfLatest(std::uint64_t sent,
+                                              std::function<void(const json&)> handle) {
+    return [sent, handle = std::move(handle)](const json& reply) {
+        if (sent == state().notificationSends) {
+            handle(reply);
+        }
+    };
 }
 
 }  // namespace
@@ -204,18 +224,23 @@ void updateNotifications(const std::string& method, const std::string& type, boo
     }
     // Several switches may flip before the first reply: no indicator. The player's own list
     // changes only with the server's record; a refusal puts the working list back to it.
+    auto refused = [onRefused = std::move(onRefused)](const json& reply) {
+        workingList() = committedList();
+        if (onRefused) {
+            onRefused(reply);
+        } else {
+            showReplyError(reply);
+        }
+    };
+    const std::uint64_t sent = ++state().notificationSends;
     runAction("api/set_notifications", params,
-              {.onSuccess = overwriteFrom,
-               .onFailure =
-                   [onRefused = std::move(onRefused)](const json& reply) {
-                       workingList() = committedList();
-                       if (onRefused) {
-                           onRefused(reply);
-                       } else {
-                           showReplyError(reply);
-                       }
-                   },
+              {.onSuccess = onlyIfLatest(sent, overwriteFrom),
+               .onFailure = onlyIfLatest(sent, std::move(refused)),
                .indicator = false});
+}
+
+void resetNotificationSends() {
+    state() = {};
 }
 
 }  // namespace user

@@ -45,8 +45,10 @@ const nlohmann::json& switchNotificationPair(const std::string& method, const st
 // Switches one pair (message type, method) of the working list in the registry's global
 // temporary data on or off and sends the whole list, without the indicator. Success rebuilds the
 // record; a refusal puts the working list back to the record's and runs onRefused (by default
-// the error is shown).
+// the error is shown). A reply to a send that a later one has superseded is dropped.
 void updateNotifications(const std::string& method, const std::string& type, bool off,
                          std::function<void(const nlohmann::json& reply)> onRefused = {});
+// Forgets the sends under way, as at start.
+void resetNotificationSends();
 
 }  // namespace user

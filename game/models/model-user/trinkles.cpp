@@ -22,6 +22,7 @@ namespace {
 using nlohmann::json;
 
 constexpr std::string_view kNoEnergy = "you don't have enough energy";
+constexpr const char* kSearchFlag = "rakkle";
 
 // The ids of the named selections as one list text; null when none is chosen.
 json selectedIdList(std::initializer_list<std::string_view> names) {
@@ -263,8 +264,30 @@ void getBuyables() {
               }});
 }
 
-void rakkleTrinkle() {
-    runAction("api/rakkle", json::object(), {.onSuccess = takeRakkle, .onFailure = failRakkle});
+bool rakkleTrinkle() {
+    // A search spends energy: a page reopened while one is under way must not send another.
+    if (globalRegistry.active_fetches.contains(kSearchFlag)) {
+        return false;
+    }
+    globalRegistry.active_fetches[kSearchFlag] = true;
+    auto done = [] { globalRegistry.active_fetches.erase(kSearchFlag); };
+    try {
+        runAction("api/rakkle", json::object(),
+                  {.onSuccess =
+                       [done](const json& reply) {
+                           done();
+                           takeRakkle(reply);
+                       },
+                   .onFailure =
+                       [done](const json& reply) {
+                           done();
+                           failRakkle(reply);
+                       }});
+    } catch (...) {
+        done();
+        throw;
+    }
+    return true;
 }
 
 void getRakkleSites(const std::string& page) {

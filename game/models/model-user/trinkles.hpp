@@ -22,8 +22,9 @@ void buySpecial(const nlohmann::json& buyableId);
 void getBuyables();
 
 // Rakkle and travel. A rakkle patches the stats the reply carries; the rest rebuild the record or
-// open the rakkle screen.
-void rakkleTrinkle();
+// open the rakkle screen. One search runs at a time (the flag `rakkle` of
+// globalRegistry.active_fetches): false when one is under way and nothing was sent.
+bool rakkleTrinkle();
 // The site list reopens the page (the live rakkle page, or a travel page of its own) with
 // `sites`, `unlocked`, `trinkletypehash` and `no_rakkle` true.
 void getRakkleSites(const std::string& page = "rakkle");

@@ -75,8 +75,8 @@ std::vector<std::string> readEarnedAchievements(const nlohmann::json& info) {
     std::vector<std::string> earned;
     eachMember(field(field(info, "data"), "achievements"),
                [&earned](const nlohmann::json&, const nlohmann::json& id) {
-                   if (id.is_string() || id.is_number()) {
-                       earned.push_back(textForm(id));
+                   if (id.is_string()) {
+                       earned.push_back(id.get<std::string>());
                    }
                    return false;
                });

@@ -45,9 +45,10 @@ struct AchievementEntry {
 };
 // Never incomplete: an entry without an id is still listed, just never earned.
 Read<AchievementEntry> readAchievement(const nlohmann::json& record);
-// The ids of the achievements the player earned, as text: the entries of the list in the player's
-// stats (`data.achievements`). Unlike the stats' own reading, a text of ids joined by "," is no
-// list here and earns nothing, as the achievement screens have always had it.
+// The ids of the achievements the player earned: the text entries of the list in the player's
+// stats (`data.achievements`); an id sent as a number earns nothing. Unlike the stats' own
+// reading, a text of ids joined by "," is no list here and earns nothing, as the achievement
+// screens have always had it.
 std::vector<std::string> readEarnedAchievements(const nlohmann::json& info);
 // Whether the player's achievements hold the entry's id.
 bool isAchievementEarned(const AchievementEntry& entry, const std::vector<std::string>& earned);

@@ -15,7 +15,9 @@
 #include "models/model-user/model-user.hpp"
 #include "models/model-user/trinkles.hpp"
 #include "runtime/lib-debug.hpp"
+#include "runtime/loose-record.hpp"
 #include "runtime/pages.hpp"
+#include "runtime/record.hpp"
 #include "runtime/registry.hpp"
 #include "tests/support/screen_fixture.hpp"
 
@@ -365,6 +367,57 @@ TEST_F(Profile, NotificationSwitchesEditTheWorkingListAndSendItWhole) {
     EXPECT_EQ(globalRegistry.globalTempData["notification_options"], json::array())
         << "back to the record's list, which the refusals never changed";
     EXPECT_TRUE(visits.empty());
+}
+
+// Each send carries the whole list: a late reply to an earlier one must not put back its list.
+TEST_F(Profile, OnlyTheReplyToTheLatestNotificationSendCounts) {
+    const json first = testsupport::wholePlayer({{"notification_options", {"attack_push"}}});
+    const json second =
+        testsupport::wholePlayer({{"notification_options", {"attack_push", "direct_email"}}});
+    const json refusal = {{"success", 0}, {"error", "Not now"}};
+    struct Case {
+        const char* name;
+        json earlier, later;  // the replies, the earlier send's arriving last
+        json record;          // the record's list afterwards (null: none)
+        json working;
+        bool refusalShown;
+    };
+    const Case cases[] = {
+        {"both agreed",
+         {{"success", 1}, {"data", first}},
+         {{"success", 1}, {"data", second}},
+         {"attack_push", "direct_email"},
+         {"attack_push", "direct_email"},
+         false},
+        {"the earlier refused",
+         refusal,
+         {{"success", 1}, {"data", second}},
+         {"attack_push", "direct_email"},
+         {"attack_push", "direct_email"},
+         false},
+        {"the later refused",
+         {{"success", 1}, {"data", first}},
+         refusal,
+         nullptr,
+         json::array(),
+         true},
+    };
+    const std::string address =
+        std::string(testsupport::GameClient::kServerUrl) + "api/set_notifications?";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameUtils::KillModal();
+        user::overwriteUser(testsupport::wholePlayer());
+        globalRegistry.globalTempData["notification_options"] = json::array();
+        network().script(address, {.text = testsupport::signedReply(c.earlier), .delayMs = 500});
+        user::updateNotifications("push", "attack", false);
+        network().script(address, {.text = testsupport::signedReply(c.later), .delayMs = 100});
+        user::updateNotifications("email", "direct", false);
+        harness().advance(800);
+        EXPECT_EQ(field(user::data(), "notification_options"), c.record);
+        EXPECT_EQ(globalRegistry.globalTempData["notification_options"], c.working);
+        EXPECT_EQ(showing("Not now"), c.refusalShown);
+    }
 }
 
 TEST_F(Profile, NotificationsWithoutAWorkingListStartEmptyAndSuccessRebuildsTheRecord) {
