@@ -74,7 +74,7 @@ void SearchTrinkleForSale(const std::string& name) {
             if (auto input = GameUtils::FormInput(DialogFormKeys::trinklename)) {
                 input->setVisible(true);
             }
-            GameUtils::SetFormText(DialogFormKeys::response, error);
+            GameUtils::ShowFormError(DialogFormKeys::response, error);
         });
 }
 

@@ -375,7 +375,7 @@ void SearchUsers(const std::string& name) {
                          [](const json& reply) {
                              showSearchFieldAgain();
                              if (hasErrorText(reply)) {
-                                 GameUtils::SetFormText(DialogFormKeys::response, reply["error"]);
+                                 GameUtils::ShowFormError(DialogFormKeys::response, reply["error"]);
                              }
                          }});
 }

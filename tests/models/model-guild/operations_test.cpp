@@ -449,6 +449,7 @@ TEST_F(GuildModel, ADialogsRefusalAfterItsDialogClosedShowsInTheErrorBox) {
         {"api/warehouse_edit", [] { GameGuild::WarehouseEdit({.slot_id = 4}); }},
         {"api/guild_forum_topic_new", [] { GameGuild::ForumTopicNew("s", "b"); }},
         {"api/guild_forum_topic_post", [] { GameGuild::ForumTopicPost(4, 15, "b"); }},
+        {"api/find_for_sale", [] { GameGuild::SearchTrinkleForSale("moth"); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.action);

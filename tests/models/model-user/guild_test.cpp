@@ -581,6 +581,7 @@ TEST_F(GuildActions, ADialogsRefusalAfterItsDialogClosedShowsInTheErrorBox) {
         {"api/guild_create", [] { user::createGuild("Moth Keepers", "MK"); }},
         {"api/guild_bank_add", [] { user::giveGuildGold("5"); }},
         {"api/guild_bank_remove", [] { user::takeGuildGold("5"); }},
+        {"api/search", [] { UserUtils::SearchUsers("bram"); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.action);
