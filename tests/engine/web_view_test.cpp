@@ -12,6 +12,7 @@
 #include "engine/sdl/offscreen.hpp"
 #include "engine/testing/harness.hpp"
 #include "engine/testing/scripted_network.hpp"
+#include "engine/text_input.hpp"
 #include "tests/support/loopback_server.hpp"
 #include "tests/support/paths.hpp"
 
@@ -491,6 +492,87 @@ TEST_F(WebViewTest, WebViewGoesWithItsPageGroup) {
     EXPECT_EQ(h.findText("Hello from the page"), nullptr);
     view->navigate("page.html");  // safe on a removed view
     h.step();
+}
+
+std::string bullets(int count) {
+    std::string out;
+    for (int i = 0; i < count; ++i) {
+        out += "\xE2\x80\xA2";
+    }
+    return out;
+}
+
+// Pages with forms, served over HTTP from the development server's address.
+struct WebFormTest : WebViewTest {
+    engine::testing::ScriptedNetwork* net = nullptr;
+    const std::string page = "http://127.0.0.1:9601/chatmobile/?user_id=1";
+
+    void SetUp() override {
+        WebViewTest::SetUp();
+        auto& installed = h.runtime().install<engine::network::Network>(
+            std::make_unique<engine::testing::ScriptedNetwork>(h.clock()));
+        net = &static_cast<engine::testing::ScriptedNetwork&>(installed);
+        net->script("http://127.0.0.1:9601/", {"<p>Thanks</p>"});
+    }
+    std::shared_ptr<native::WebView> serve(const std::string& html, double width = 300,
+                                           double height = 300) {
+        net->script(page, {html});
+        auto view = native::newWebView(nullptr, 160, 240, width, height);
+        view->setListener(listener());
+        view->request(page);
+        h.advance(20);
+        net->clearRequests();
+        heard.clear();
+        return view;
+    }
+    // The field that shows the text, given the keyboard by a tap.
+    std::shared_ptr<native::TextInput> focus(const std::string& shown) {
+        auto text = h.findText(shown);
+        if (!text) {
+            return nullptr;
+        }
+        h.tap(text);
+        return std::dynamic_pointer_cast<native::TextInput>(native::keyboardFocus());
+    }
+    std::vector<engine::network::Request> sent() {
+        h.advance(20);
+        return net->requests();
+    }
+};
+
+TEST_F(WebFormTest, TextFieldsTakeTypingWhereThePageLaysThemOutAndPasswordsAreMasked) {
+    auto view = serve(
+        "<body style=\"margin:0\"><form action=\"/send\"><p>Name <input name=\"user\" "
+        "value=\"al\"></p><p><input type=\"password\" name=\"pw\" value=\"se\" "
+        "style=\"width:200px;height:30px\"></p><textarea name=\"note\" cols=\"30\" rows=\"4\">"
+        "Hi</textarea></form></body>");
+    auto user = focus("al");
+    ASSERT_NE(user, nullptr);
+    native::textInput("ice");
+    EXPECT_NE(h.findText("alice"), nullptr);
+    auto name = h.findText("Name")->contentBounds();
+    auto box = user->view()->contentBounds();
+    EXPECT_NEAR(box.xMin, name.xMax, 12) << "placed after its label, on its line";
+    EXPECT_LT(box.yMin, name.yMax);
+    EXPECT_GT(box.yMax, name.yMin);
+
+    auto pw = std::dynamic_pointer_cast<native::TextField>(focus(bullets(2)));
+    ASSERT_NE(pw, nullptr);
+    EXPECT_TRUE(pw->isSecure());
+    native::textInput("cret");
+    EXPECT_EQ(pw->text(), "secret");
+    EXPECT_EQ(h.findText("secret"), nullptr);
+    EXPECT_NE(h.findText(bullets(6)), nullptr);
+    EXPECT_EQ(pw->width(), 200) << "the page's own size";
+    EXPECT_EQ(pw->height(), 30);
+
+    auto note = focus("Hi");
+    ASSERT_NE(note, nullptr);
+    EXPECT_GT(note->height(), 3 * pw->height() / 2) << "four rows";
+    native::keyDown(native::Key::Return);
+    native::textInput("there");
+    EXPECT_EQ(note->text(), "Hi\nthere") << "Return in a text area starts a line";
+    EXPECT_TRUE(sent().empty());
 }
 
 }  // namespace
