@@ -277,6 +277,9 @@ std::string WebView::resolve(const std::string& url) const {
     if (isHttp(url_) && !url.empty()) {
         auto hostEnd = url_.find('/', url_.find("//") + 2);
         std::string origin = url_.substr(0, hostEnd);
+        if (url.starts_with("//")) {
+            return url_.substr(0, url_.find(':') + 1) + url;  // another host, the same scheme
+        }
         if (url[0] == '/') {
             return origin + url;
         }
