@@ -57,6 +57,18 @@ void FormFields::place(const std::vector<html::FormControl>& controls) {
     }
 }
 
+void FormFields::showWithin(double top, double bottom) {
+    for (const auto& field : fields_) {
+        if (!field) {
+            continue;
+        }
+        bool near = field->y() + field->height() >= top && field->y() <= bottom;
+        if (field->isVisible() != (near || field->isFocused())) {
+            field->setVisible(near || field->isFocused());
+        }
+    }
+}
+
 void FormFields::clear() {
     for (const auto& field : fields_) {
         if (field) {

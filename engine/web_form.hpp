@@ -25,6 +25,9 @@ class FormFields {
               const Returned& returned);
     // Where the page laid the controls out again.
     void place(const std::vector<html::FormControl>& controls);
+    // Shows the fields that reach into the part of the page between top and bottom, and the one
+    // that has the keyboard; the others cost a frame nothing.
+    void showWithin(double top, double bottom);
     void clear();
     std::shared_ptr<TextInput> field(int control) const;
     // What the control sends now: the text typed, the option chosen, else its value as written.

@@ -365,6 +365,7 @@ void WebView::show(const std::string& html) {
                 view->returnPressed(control);
             }
         });
+        scrollTo(scroll_);
     }
     followRefresh();
 }
@@ -658,6 +659,7 @@ void WebView::scrollTo(double y) {
     if (fields_->y() != -scroll_) {
         fields_->setY(-scroll_);
     }
+    forms_.showWithin(scroll_ - height() / 2, scroll_ + 3 * height() / 2);
     bool hidden = true;
     for (const auto& tile : tiles_) {
         tile.group->setY(tile.top - scroll_);
