@@ -659,7 +659,7 @@ void WebView::scrollTo(double y) {
     if (fields_->y() != -scroll_) {
         fields_->setY(-scroll_);
     }
-    forms_.showWithin(scroll_ - height() / 2, scroll_ + 3 * height() / 2);
+    forms_.showWithin(scroll_, scroll_ + height());
     bool hidden = true;
     for (const auto& tile : tiles_) {
         tile.group->setY(tile.top - scroll_);

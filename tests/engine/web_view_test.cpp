@@ -632,6 +632,9 @@ TEST_F(WebFormTest, ReturnAndTheButtonsSendTheFormExactlyEncoded) {
 
 TEST_F(WebFormTest, ASelectShowsItsOptionAndATapChoosesTheNext) {
     serve(sendingForm("get"));
+    ASSERT_NE(h.findText("x"), nullptr) << "a disabled field shows its value";
+    h.tap(h.findText("x"));
+    EXPECT_EQ(native::keyboardFocus(), nullptr) << "and takes no typing";
     EXPECT_NE(h.findText("Guild \xE2\x96\xBE"), nullptr);
     h.tap(h.findText("Idle"));
     h.tap(h.findText("Guild \xE2\x96\xBE"));
