@@ -29,11 +29,12 @@ class FormFields {
     // that has the keyboard; the others cost a frame nothing.
     void showWithin(double top, double bottom);
     void clear();
-    std::shared_ptr<TextInput> field(int control) const;
     // What the control sends now: the text typed, the option chosen, else its value as written.
     std::string valueOf(const std::vector<html::FormControl>& controls, int control) const;
 
   private:
+    std::shared_ptr<TextInput> field(int control) const;
+
     std::vector<std::shared_ptr<TextInput>> fields_;  // by control
 };
 
