@@ -2,7 +2,8 @@
 // view had before (kept here only as the baseline): the chat strip page, a 100 KB page, and pages
 // of "&" characters growing in size (litehtml linear in the size; the stripper was not). Then
 // the CPU of a frame while a 100 KB page is dragged and coasts in a web view on a 640x1136 stage
-// drawn as the window draws (only what changed), against a full draw of the same view at rest.
+// drawn as the window draws (only what changed), against a full draw of the same view at rest; and
+// the same for a page with a form of 1,000 text fields, against the page with boxes of their size.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -353,16 +354,18 @@ double cpuMs() {
     return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
-// A 320x568 stage at 2 pixels a unit with a web view filling it, the 100 KB page on show.
+// A 320x568 stage at 2 pixels a unit with a web view filling it, the page (100 KB) on show.
 struct Scroller {
     engine::testing::Harness h{320, 568};
     engine::sdl::OffscreenRenderer offscreen{h.stage(), 2};
     std::shared_ptr<engine::native::WebView> view;
+    double direction = 1, y = 500;
+    int frame = 0;
 
-    Scroller() {
+    explicit Scroller(const std::string& html = bigPage(100 << 10)) {
         auto dir = std::filesystem::temp_directory_path() / "drossmoor-bench-web";
         std::filesystem::create_directories(dir);
-        std::ofstream(dir / "page.html") << bigPage(100 << 10);
+        std::ofstream(dir / "page.html") << html;
         view = engine::native::newWebView(nullptr, 160, 284, 320, 568);
         view->request("page.html", dir);
         h.step();
@@ -371,51 +374,58 @@ struct Scroller {
     }
 };
 
-// The frame times as counters: mean, median and most, in ms, and how many took over 4 ms.
-void report(benchmark::State& state, std::vector<double> frames) {
-    std::sort(frames.begin(), frames.end());
+double mean(const std::vector<double>& frames) {
     double sum = 0;
     for (double f : frames) {
         sum += f;
     }
+    return frames.empty() ? 0 : sum / static_cast<double>(frames.size());
+}
+
+// The frame times as counters: mean, median and most, in ms, and how many took over 4 ms.
+void report(benchmark::State& state, std::vector<double> frames) {
+    std::sort(frames.begin(), frames.end());
     state.counters["frames"] = static_cast<double>(frames.size());
-    state.counters["mean_ms"] = frames.empty() ? 0 : sum / static_cast<double>(frames.size());
+    state.counters["mean_ms"] = mean(frames);
     state.counters["median_ms"] = frames.empty() ? 0 : frames[frames.size() / 2];
     state.counters["most_ms"] = frames.empty() ? 0 : frames.back();
     state.counters["over_4ms"] =
         static_cast<double>(frames.end() - std::upper_bound(frames.begin(), frames.end(), 4.0));
 }
 
-// Each round drags the page 40 frames at 12 units a frame, lets go and coasts for 50 frames,
-// down the page and back up once it reaches an end. Only frames where the page moved count.
+// One frame of a round that drags the page 40 frames at 12 units a frame, lets go and coasts for
+// 50 frames, down the page and back up once it reaches an end. Only frames where the page moved
+// count.
+void scrollFrame(Scroller& s, std::vector<double>& frames) {
+    double before = s.view->scrollY(), start = cpuMs();
+    int phase = s.frame++ % 90;
+    if (phase == 0) {
+        s.y = s.direction > 0 ? 500 : 60;
+        s.h.touch(engine::display::Phase::Began, 160, s.y);
+    } else if (phase < 40) {
+        s.y -= 12 * s.direction;
+        s.h.touch(engine::display::Phase::Moved, 160, s.y);
+    } else if (phase == 40) {
+        s.h.touch(engine::display::Phase::Ended, 160, s.y);
+    }
+    s.h.advance(kFrameMs);
+    s.offscreen.drawChanges(s.h.stage());
+    double spent = cpuMs() - start;
+    if (s.view->scrollY() != before) {
+        frames.push_back(spent);
+    }
+    double lowest = s.view->pageHeight() - 568;
+    if ((s.direction > 0 && s.view->scrollY() >= lowest) ||
+        (s.direction < 0 && s.view->scrollY() <= 0)) {
+        s.direction = -s.direction;
+    }
+}
+
 void BM_WebViewScroll100KB(benchmark::State& state) {
     Scroller s;
     std::vector<double> frames;
-    double direction = 1, y = 500;
-    int frame = 0;
     for (auto _ : state) {
-        double before = s.view->scrollY(), start = cpuMs();
-        int phase = frame++ % 90;
-        if (phase == 0) {
-            y = direction > 0 ? 500 : 60;
-            s.h.touch(engine::display::Phase::Began, 160, y);
-        } else if (phase < 40) {
-            y -= 12 * direction;
-            s.h.touch(engine::display::Phase::Moved, 160, y);
-        } else if (phase == 40) {
-            s.h.touch(engine::display::Phase::Ended, 160, y);
-        }
-        s.h.advance(kFrameMs);
-        s.offscreen.drawChanges(s.h.stage());
-        double spent = cpuMs() - start;
-        if (s.view->scrollY() != before) {
-            frames.push_back(spent);
-        }
-        double lowest = s.view->pageHeight() - 568;
-        if ((direction > 0 && s.view->scrollY() >= lowest) ||
-            (direction < 0 && s.view->scrollY() <= 0)) {
-            direction = -direction;
-        }
+        scrollFrame(s, frames);
     }
     report(state, frames);
 }
@@ -433,6 +443,70 @@ void BM_WebViewFullDraw100KB(benchmark::State& state) {
     report(state, frames);
 }
 BENCHMARK(BM_WebViewFullDraw100KB)->Unit(benchmark::kMillisecond);
+
+// A form of 1,000 labelled text fields; without them, boxes of their size where they were.
+std::string formPage(bool fields) {
+    std::string html = "<html><body><form method=\"post\" action=\"/send\">";
+    for (int i = 0; i < 1000; ++i) {
+        auto n = std::to_string(i);
+        html += "<p>Field " + n + " " +
+                (fields ? "<input name=\"f" + n + "\" value=\"v" + n + "\""
+                        : "<span style=\"display:inline-block\"") +
+                " style=\"width:120px;height:24px\">" + (fields ? "" : "</span>") + "</p>";
+    }
+    return html + "<input type=\"submit\" value=\"Send\"></form></body></html>";
+}
+
+std::vector<double> scrollFrames(const std::string& html, int count) {
+    Scroller s(html);
+    std::vector<double> frames;
+    for (int i = 0; i < count; ++i) {
+        scrollFrame(s, frames);
+    }
+    return frames;
+}
+
+// The frames of a scroll of the form; `ratio`, their mean over that of the same scroll of the
+// page without its fields, run first.
+void BM_WebViewScrollForm1000(benchmark::State& state) {
+    auto plain = scrollFrames(formPage(false), 900);
+    Scroller form(formPage(true));
+    std::vector<double> frames;
+    for (auto _ : state) {
+        scrollFrame(form, frames);
+    }
+    report(state, frames);
+    state.counters["plain_mean_ms"] = mean(plain);
+    state.counters["ratio"] = mean(frames) / std::max(mean(plain), 1e-9);
+}
+BENCHMARK(BM_WebViewScrollForm1000)->Unit(benchmark::kMillisecond)->Iterations(900);
+
+std::vector<double> fullDraws(const std::string& html, int count) {
+    Scroller s(html);
+    std::vector<double> frames;
+    for (int i = 0; i < count; ++i) {
+        double start = cpuMs();
+        s.offscreen.draw(s.h.stage());
+        frames.push_back(cpuMs() - start);
+    }
+    return frames;
+}
+
+// A frame of the form's page drawn whole at rest; `ratio` against the page without its fields.
+void BM_WebViewFullDrawForm1000(benchmark::State& state) {
+    auto plain = fullDraws(formPage(false), 100);
+    Scroller form(formPage(true));
+    std::vector<double> frames;
+    for (auto _ : state) {
+        double start = cpuMs();
+        form.offscreen.draw(form.h.stage());
+        frames.push_back(cpuMs() - start);
+    }
+    report(state, frames);
+    state.counters["plain_mean_ms"] = mean(plain);
+    state.counters["ratio"] = mean(frames) / std::max(mean(plain), 1e-9);
+}
+BENCHMARK(BM_WebViewFullDrawForm1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/display.hpp"
 
@@ -25,6 +26,27 @@ struct MetaRefresh {
     std::string url;  // as written; empty for the page itself
 };
 
+// A control of a page's form, as the page laid it out (its content box, in page units). A
+// <button> is one only while it submits (its type, submit by default).
+struct FormControl {
+    enum class Kind { Text, Password, Search, Hidden, TextArea, Select, Submit };
+    Kind kind = Kind::Text;
+    std::string name;
+    std::string value;  // the value as written: its attribute, or a text area's text
+    bool disabled = false;
+    int form = -1;  // the index of its form in forms(); -1 outside every form
+    double x = 0, y = 0, width = 0, height = 0;
+    double fontSize = 0;
+    std::vector<std::string> options;  // a select's option values, the one on show `selected`
+    int selected = -1;
+};
+
+// A <form>'s target as written.
+struct Form {
+    std::string action;
+    std::string method;  // lower case; empty when not written
+};
+
 // An HTML page with its styles, laid out and drawn as display objects in page units (one CSS
 // pixel a content unit). Scripts never run. The platform lays pages out (engine/sdl: litehtml).
 class Page {
@@ -42,6 +64,13 @@ class Page {
     // The text of the page's body, blanks run together.
     virtual std::string text() const = 0;
     virtual std::optional<MetaRefresh> refresh() const = 0;
+    // The page's form controls and forms, each in document order.
+    virtual std::vector<FormControl> controls() const = 0;
+    virtual std::vector<Form> forms() const = 0;
+    // The index in controls() of the control under a point of the page; -1 when there is none.
+    virtual int controlAt(double x, double y) const = 0;
+    // Shows the option of a select; the page is drawn again to show it.
+    virtual void select(int control, int option) = 0;
 };
 
 using PageMaker = std::function<std::unique_ptr<Page>(const std::string& html, Sources sources)>;

@@ -246,6 +246,19 @@ bool isOpenableUrl(std::string_view url) {
     return false;
 }
 
+std::string formUrlEncode(const std::vector<std::pair<std::string, std::string>>& values) {
+    auto part = [](const std::string& text) {
+        std::string out = percentEncode(crlf(text), "-._~ ");
+        std::replace(out.begin(), out.end(), ' ', '+');
+        return out;
+    };
+    std::string out;
+    for (const auto& [name, value] : values) {
+        out += (out.empty() ? "" : "&") + part(name) + "=" + part(value);
+    }
+    return out;
+}
+
 std::vector<std::string> openCommand(const std::string& url) {
     return {"xdg-open", url};
 }

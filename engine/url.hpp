@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace engine::native {
@@ -36,6 +37,10 @@ std::string percentDecode(std::string_view text, Plus plus);
 // True for the addresses the system may open: http, https and mailto, with no blank or control
 // character in them. Everything else (file:, javascript:, data:, ...) is refused.
 bool isOpenableUrl(std::string_view url);
+
+// The values of an HTML form as a browser sends them (application/x-www-form-urlencoded, UTF-8):
+// name=value pairs joined by "&", blanks as "+", all else but unreserved characters escaped.
+std::string formUrlEncode(const std::vector<std::pair<std::string, std::string>>& values);
 
 // The command that opens an address on the desktop, run without a shell: xdg-open with the
 // address as its one argument.

@@ -247,14 +247,19 @@ void WebView::go(const std::string& url, const std::string& type) {
         return;
     }
     std::string resolved = resolve(url);
+    if (allows(resolved, type)) {
+        load(resolved, type);
+    }
+}
+
+// The listener hears the address first; a popup's may keep it from loading.
+bool WebView::allows(const std::string& url, const std::string& type) {
     bool allowed = true;
     if (gate_) {
         auto gate = gate_;
-        guarded([&] { allowed = gate({resolved, type, 0, ""}); });
+        guarded([&] { allowed = gate({url, type, 0, ""}); });
     }
-    if (allowed && alive()) {
-        load(resolved, type);
-    }
+    return allowed && alive();
 }
 
 // A reference of the page on show (or asked of the view) as a full address: relative to the base
@@ -272,6 +277,9 @@ std::string WebView::resolve(const std::string& url) const {
     if (isHttp(url_) && !url.empty()) {
         auto hostEnd = url_.find('/', url_.find("//") + 2);
         std::string origin = url_.substr(0, hostEnd);
+        if (url.starts_with("//")) {
+            return url_.substr(0, url_.find(':') + 1) + url;  // another host, the same scheme
+        }
         if (url[0] == '/') {
             return origin + url;
         }
@@ -310,15 +318,15 @@ void WebView::load(const std::string& resolved, const std::string& type) {
     show(*html);
 }
 
-void WebView::fetch(const std::string& resolved, const std::string& type) {
+void WebView::fetch(const std::string& resolved, const std::string& type,
+                    network::Request request) {
     unsigned generation = ++generation_;
     url_ = resolved;
     loading_ = true;
-    html_.reset();
+    setPage(nullptr);
     status_ = "Loading\xE2\x80\xA6";
     layout();
     std::weak_ptr<Control> self = weak_from_this();
-    network::Request request;
     request.url = withoutFragment(resolved);
     fetchOver(
         std::move(request), [self, generation, resolved, type](const network::Response& reply) {
@@ -344,20 +352,40 @@ void WebView::show(const std::string& html) {
         auto source = sourceOf(url, baseDir_);
         return source.kind == Source::Kind::File ? readLocal(source.file) : std::nullopt;
     };
-    html_ = html::newPage(html, std::move(sources));
+    setPage(html::newPage(html, std::move(sources)));
     page_ = {html_->title(), html_->text()};
     status_.clear();
     laidOutWidth_ = 0;
     scroll_ = 0;
     layout();
+    if (fields_) {
+        std::weak_ptr<Control> self = weak_from_this();
+        forms_.make(html_->controls(), *fields_, [self](int control) {
+            if (auto view = std::static_pointer_cast<WebView>(self.lock())) {
+                view->returnPressed(control);
+            }
+        });
+        scrollTo(scroll_);
+    }
     followRefresh();
 }
 
+// A page's fields go with it.
+void WebView::setPage(std::unique_ptr<html::Page> page) {
+    forms_.clear();
+    html_ = std::move(page);
+}
+
 void WebView::fail(const std::string& url, const std::string& type, const std::string& why) {
-    html_.reset();
+    setPage(nullptr);
     page_ = {};
     status_ = "The page could not be loaded.";
     layout();
+    refused(url, type, why);
+}
+
+// The listener hears why the address was not loaded.
+void WebView::refused(const std::string& url, const std::string& type, const std::string& why) {
     if (gate_) {
         auto gate = gate_;
         guarded([&] { gate({url, type, -1, why}); });
@@ -433,6 +461,7 @@ void WebView::makeParts() {
         return me == nullptr || me->tapped(e);
     });
     frame_ = display::newGroup(view.get());
+    fields_ = display::newGroup(frame_.get());
 }
 
 // The view's border is a line of one unit about its edge, drawn as a stroke of the fill would
@@ -466,6 +495,7 @@ void WebView::layout() {
     if (html_ && laidOutWidth_ != width()) {
         html_->layout(width(), height());
         laidOutWidth_ = width();
+        forms_.place(html_->controls());
     }
     dropTiles();
     scrollTo(scroll_);
@@ -560,7 +590,7 @@ WebView::Tile WebView::tileAbove(double bottom) {
 // A band only ever moves, through the places of the page's scroll: it is drawn once into a
 // layer, which moves with the scroll and stays while the page rests.
 void WebView::addTile(Tile tile, bool below) {
-    frame_->insert(below ? frame_->children().size() : 0, tile.group);
+    frame_->insert(below ? tiles_.size() : 0, tile.group);
     double lowest = std::max(0.0, pageHeight() - height());
     tile.group->beginMove(display::Bounds{0, tile.top - lowest, 0, tile.top});
     tiles_.insert(below ? tiles_.end() : tiles_.begin(), std::move(tile));
@@ -626,6 +656,10 @@ void WebView::scrollTo(double y) {
         return;
     }
     coverView();
+    if (fields_->y() != -scroll_) {
+        fields_->setY(-scroll_);
+    }
+    forms_.showWithin(scroll_, scroll_ + height());
     bool hidden = true;
     for (const auto& tile : tiles_) {
         tile.group->setY(tile.top - scroll_);
@@ -671,6 +705,10 @@ bool WebView::tapped(const display::TouchEvent& event) {
         return true;
     }
     auto local = back_->contentToLocal(event.x, event.y);
+    int control = html_->controlAt(local[0], local[1] + scroll_);
+    if (control >= 0 && tappedControl(control)) {
+        return true;
+    }
     std::string link = html_->linkAt(local[0], local[1] + scroll_);
     if (!link.empty()) {
         navigate(link, "link");
@@ -678,14 +716,82 @@ bool WebView::tapped(const display::TouchEvent& event) {
     return true;
 }
 
+// A submit button sends its form; a select shows its next option, the first after the last.
+bool WebView::tappedControl(int control) {
+    auto controls = html_->controls();
+    const auto& tapped = controls[control];
+    if (tapped.disabled) {
+        return true;
+    }
+    if (tapped.kind == html::FormControl::Kind::Submit && tapped.form >= 0) {
+        submit(tapped.form, control);
+        return true;
+    }
+    if (tapped.kind != html::FormControl::Kind::Select || tapped.options.empty()) {
+        return false;
+    }
+    html_->select(control, (tapped.selected + 1) % static_cast<int>(tapped.options.size()));
+    dropTiles();
+    scrollTo(scroll_);
+    return true;
+}
+
+// Return in a one-line field sends its form as its first submit button would.
+void WebView::returnPressed(int control) {
+    if (!html_) {
+        return;
+    }
+    auto controls = html_->controls();
+    int form = controls[control].form;
+    int button = defaultButton(controls, form);
+    if (form >= 0 && (button < 0 || !controls[button].disabled)) {
+        submit(form, button);
+    }
+}
+
+// The form goes to its action (the page's own address when it names none) on the next step.
+void WebView::submit(int form, int submitter) {
+    const auto target = html_->forms()[form];
+    std::string action = resolve(target.action.empty() ? url_ : target.action);
+    auto sent = submission(target, action, formValues(html_->controls(), forms_, form, submitter));
+    std::weak_ptr<Control> self = weak_from_this();
+    later_.post([self, sent] {
+        if (auto view = std::static_pointer_cast<WebView>(self.lock())) {
+            view->send(sent);
+        }
+    });
+}
+
+// Over http and https only, as the listener allows: the reply is the page that follows.
+void WebView::send(const FormSubmission& form) {
+    if (!alive()) {
+        return;
+    }
+    if (!isHttp(form.url)) {
+        refused(form.url, "form", "a form goes over http or https only");
+        return;
+    }
+    if (!allows(form.url, "form")) {
+        return;
+    }
+    network::Request request;
+    request.method = form.method;
+    if (form.method == "POST") {
+        request.body = form.body;
+        request.headers.push_back("Content-Type: application/x-www-form-urlencoded");
+    }
+    fetch(form.url, "form", std::move(request));
+}
+
 void WebView::removed() {
     coast_.stop();
     back_.reset();
     border_.reset();
     frame_.reset();
+    fields_.reset();
     tiles_.clear();
     statusText_.reset();
-    html_.reset();
+    setPage(nullptr);
     ++generation_;  // a page or an image still on its way finds nobody
 }
 

@@ -10,7 +10,9 @@
 #include "engine/deferred.hpp"
 #include "engine/display.hpp"
 #include "engine/native_layer.hpp"
+#include "engine/network.hpp"
 #include "engine/scroll_view.hpp"
+#include "engine/web_form.hpp"
 
 namespace engine::html {
 class Page;
@@ -35,7 +37,8 @@ struct PageText {
 // A panel that shows a web page laid out with its styles and images, clipped to the panel and
 // scrolled by a drag. Pages and images over http and https come from the engine's HTTP client; a
 // relative address or a file:// one from the base directory, never from outside it. A tap on a
-// link and a page's own refresh are navigations the listener hears. Nothing in a page runs.
+// link, a form sent and a page's own refresh are navigations the listener hears. A form's text
+// fields are the engine's own; it goes over http and https only. Nothing in a page runs.
 // Requests and navigations are taken on the next step of the loop, as a real view loads, so a
 // listener may change the view or its page safely.
 class WebView : public Control {
@@ -66,10 +69,13 @@ class WebView : public Control {
 
   private:
     void go(const std::string& url, const std::string& type);
+    bool allows(const std::string& url, const std::string& type);
     void load(const std::string& resolved, const std::string& type);
-    void fetch(const std::string& resolved, const std::string& type);
+    void fetch(const std::string& resolved, const std::string& type, network::Request request = {});
     void show(const std::string& html);
+    void setPage(std::unique_ptr<html::Page> page);
     void fail(const std::string& url, const std::string& type, const std::string& why);
+    void refused(const std::string& url, const std::string& type, const std::string& why);
     std::string resolve(const std::string& url) const;
     std::string imageFile(const std::string& url);
     void imageArrived(const std::string& url, const std::string& file, unsigned generation);
@@ -97,6 +103,10 @@ class WebView : public Control {
     bool touched(const display::TouchEvent& event);
     void letGo();
     bool tapped(const display::TouchEvent& event);
+    bool tappedControl(int control);
+    void returnPressed(int control);
+    void submit(int form, int submitter);
+    void send(const FormSubmission& form);
 
     std::filesystem::path baseDir_;
     std::string url_;
@@ -112,6 +122,8 @@ class WebView : public Control {
     std::shared_ptr<display::Rect> back_;
     std::shared_ptr<display::Line> border_;
     std::shared_ptr<display::Group> frame_;
+    std::shared_ptr<display::Group> fields_;  // over the bands, scrolled with them
+    FormFields forms_;
     std::vector<Tile> tiles_;  // top to bottom, each from where the one before ends
     display::Coast coast_;
     std::shared_ptr<display::Text> statusText_;

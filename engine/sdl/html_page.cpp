@@ -7,10 +7,12 @@
 #include <cctype>
 #include <cmath>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/media.hpp"
 #include "engine/sdl/fonts.hpp"
+#include "engine/text_fit.hpp"
 
 namespace engine::sdl {
 namespace {
@@ -58,7 +60,10 @@ col { display: table-column; }
 colgroup { display: table-column-group; }
 td, th { display: table-cell; padding: 1px; vertical-align: inherit; }
 caption { display: table-caption; text-align: center; }
-input, button, select, textarea { display: inline-block; }
+input, button, select, textarea { display: inline-block; font-size: 13px; }
+button, select, input[type="submit"] {
+  border: 1px solid #767676; background-color: #efefef; padding: 1px 6px;
+}
 )";
 
 // Deeper nesting than this adds nothing a player can see, and litehtml walks the tree by
@@ -213,15 +218,241 @@ void hideOutside(const Extent& extent, const litehtml::position& window,
     }
 }
 
+// ---- Form controls
+
+using Kind = html::FormControl::Kind;
+
+// The kind of control an element is, by its tag and type; none for those a form does not send.
+std::optional<Kind> controlKind(const std::string& tag, const char* typeAttr) {
+    std::string type = lowerCase(trimmed(typeAttr != nullptr ? typeAttr : ""));
+    if (tag == "textarea") {
+        return Kind::TextArea;
+    }
+    if (tag == "select") {
+        return Kind::Select;
+    }
+    if (tag == "button") {
+        return type != "button" && type != "reset" ? std::optional(Kind::Submit) : std::nullopt;
+    }
+    static const std::pair<const char*, Kind> kInputs[] = {{"", Kind::Text},
+                                                           {"text", Kind::Text},
+                                                           {"email", Kind::Text},
+                                                           {"url", Kind::Text},
+                                                           {"tel", Kind::Text},
+                                                           {"number", Kind::Text},
+                                                           {"password", Kind::Password},
+                                                           {"search", Kind::Search},
+                                                           {"hidden", Kind::Hidden},
+                                                           {"submit", Kind::Submit}};
+    for (const auto& [name, kind] : kInputs) {
+        if (tag == "input" && type == name) {
+            return kind;
+        }
+    }
+    return std::nullopt;
+}
+
+// A whole number attribute within lo and hi; the fallback when it is missing or out of range.
+int numberAttr(const litehtml::element& el, const char* name, int fallback, int lo, int hi) {
+    const char* text = el.get_attr(name);
+    int value = text != nullptr ? std::atoi(text) : 0;
+    return value >= lo && value <= hi ? value : fallback;
+}
+
+// Where a control shows words of its own: the label of a button or of a select's option.
+struct LabelPainter {
+    virtual void drawLabel(const std::string& label, litehtml::uint_ptr font,
+                           litehtml::web_color color, const litehtml::position& pos) = 0;
+
+  protected:
+    ~LabelPainter() = default;
+};
+
+// The engine's text fields keep this much room about their text.
+constexpr int kFieldInset = 4;
+const char* const kSelectArrow = " \xE2\x96\xBE";
+
+// An <input>, <textarea> or <select>: laid out as one box of its styled size (its natural size
+// where the page sets none), with nothing inside for litehtml to lay out. The view's own fields
+// take the text; a submit input or a select shows its words here.
+class FormElement : public litehtml::html_tag {
+  public:
+    struct Option {
+        std::string label, value;
+    };
+
+    FormElement(const std::shared_ptr<litehtml::document>& doc, Kind kind, LabelPainter& painter)
+        : html_tag(doc), kind_(kind), painter_(painter) {}
+
+    Kind kind() const { return kind_; }
+    const std::string& text() const { return text_; }
+    const std::vector<Option>& options() const { return options_; }
+    int selected() const { return selected_; }
+    void setSelected(int option) {
+        if (option >= 0 && option < static_cast<int>(options_.size())) {
+            selected_ = option;
+        }
+    }
+
+    void parse_styles(bool reparse) override {
+        html_tag::parse_styles(reparse);
+        if (!taken_) {
+            takeChildren();
+        }
+        if (kind_ == Kind::Hidden) {
+            m_display = litehtml::display_none;
+            return;
+        }
+        auto [width, height] = naturalSize();
+        if (m_css_width.is_predefined()) {
+            m_css_width.set_value(static_cast<float>(width), litehtml::css_units_px);
+        }
+        if (m_css_height.is_predefined()) {
+            m_css_height.set_value(static_cast<float>(height), litehtml::css_units_px);
+        }
+    }
+
+    void draw(litehtml::uint_ptr hdc, int x, int y, const litehtml::position* clip) override {
+        html_tag::draw(hdc, x, y, clip);
+        std::string shown = label();
+        if (shown.empty()) {
+            return;
+        }
+        litehtml::position box = m_pos;
+        box.x += x;
+        box.y += y;
+        box.y += (box.height - m_font_metrics.height) / 2;
+        painter_.drawLabel(shown, m_font, get_color("color", true), box);
+    }
+
+  private:
+    // A text area's text and a select's options are the control's value, never laid out.
+    void takeChildren() {
+        taken_ = true;
+        if (kind_ == Kind::TextArea) {
+            get_text(text_);
+        }
+        for (const auto& child : m_children) {
+            addOptions(*child);
+        }
+        m_children.clear();
+    }
+
+    void addOptions(litehtml::element& el) {
+        std::string tag = lowerCase(el.get_tagName());
+        if (kind_ != Kind::Select || (tag != "option" && tag != "optgroup")) {
+            return;
+        }
+        if (tag == "optgroup") {
+            for (std::size_t i = 0; i < el.get_children_count(); ++i) {
+                addOptions(*el.get_child(static_cast<int>(i)));
+            }
+            return;
+        }
+        litehtml::tstring words;
+        el.get_text(words);
+        std::string label = trimmed(words);
+        const char* value = el.get_attr("value");
+        options_.push_back({label, value != nullptr ? value : label});
+        if (el.get_attr("selected") != nullptr || selected_ < 0) {
+            selected_ = static_cast<int>(options_.size()) - 1;
+        }
+    }
+
+    // What the control shows of its own: a button's words, the option chosen, the value of a
+    // disabled field (which takes no typing, so it has no field of the view's).
+    std::string label() const {
+        const char* value = get_attr("value");
+        if (kind_ == Kind::Submit) {
+            return value != nullptr ? value : "Submit";
+        }
+        if (kind_ == Kind::Select) {
+            return selected_ >= 0 ? options_[selected_].label + kSelectArrow : kSelectArrow;
+        }
+        if (get_attr("disabled") == nullptr) {
+            return "";
+        }
+        std::string shown = kind_ == Kind::TextArea ? text_ : (value != nullptr ? value : "");
+        if (kind_ == Kind::Password) {
+            int count = native::characterCount(shown);
+            shown.clear();
+            for (int i = 0; i < count; ++i) {
+                shown += "\xE2\x80\xA2";
+            }
+        }
+        return shown;
+    }
+
+    int textWidth(const std::string& text) const {
+        return get_document()->container()->text_width(text.c_str(), m_font);
+    }
+
+    // The size a browser gives the control when the page sets none: a field `size` (a text area
+    // `cols` by `rows`) characters of its font, a button or a select its words.
+    std::pair<int, int> naturalSize() const {
+        int line = m_font_metrics.height, zero = textWidth("0");
+        if (kind_ == Kind::TextArea) {
+            return {numberAttr(*this, "cols", 20, 1, 1000) * zero + 2 * kFieldInset,
+                    numberAttr(*this, "rows", 2, 1, 1000) * line + 2 * kFieldInset};
+        }
+        if (kind_ == Kind::Submit) {
+            return {textWidth(label()), line};
+        }
+        if (kind_ == Kind::Select) {
+            int widest = 0;
+            for (const auto& option : options_) {
+                widest = std::max(widest, textWidth(option.label));
+            }
+            return {widest + textWidth(kSelectArrow), line};
+        }
+        return {numberAttr(*this, "size", 20, 1, 1000) * zero + 2 * kFieldInset,
+                line + 2 * kFieldInset};
+    }
+
+    Kind kind_;
+    LabelPainter& painter_;
+    bool taken_ = false;
+    std::string text_;
+    std::vector<Option> options_;
+    int selected_ = -1;
+};
+
 }  // namespace
 
-class HtmlPage::Container : public litehtml::document_container {
+class HtmlPage::Container : public litehtml::document_container, public LabelPainter {
   public:
     explicit Container(html::Sources sources) : sources_(std::move(sources)) {}
 
     void load(const std::string& html) {
         document_ =
             litehtml::document::createFromUTF8(limitNesting(html).c_str(), this, &sharedContext());
+        if (auto root = document_->root()) {
+            collectControls(*root, -1);
+        }
+    }
+
+    struct Kept {
+        litehtml::element* element;
+        Kind kind;
+        int form;
+    };
+
+    // The forms and their controls in document order; a control belongs to the form about it.
+    void collectControls(litehtml::element& parent, int form) {
+        for (std::size_t i = 0; i < parent.get_children_count(); ++i) {
+            auto child = parent.get_child(static_cast<int>(i));
+            std::string tag = lowerCase(child->get_tagName());
+            int inner = form;
+            if (tag == "form") {
+                inner = static_cast<int>(forms_.size());
+                forms_.push_back(child.get());
+            }
+            if (auto kind = controlKind(tag, child->get_attr("type"))) {
+                index_[child.get()] = static_cast<int>(controls_.size());
+                controls_.push_back({child.get(), *kind, inner});
+            }
+            collectControls(*child, inner);
+        }
     }
 
     struct Font {
@@ -236,6 +467,9 @@ class HtmlPage::Container : public litehtml::document_container {
     std::vector<Font> fonts_;
     std::string title_;
     int width_ = 0, height_ = 0;
+    std::vector<litehtml::element*> forms_;
+    std::vector<Kept> controls_;
+    std::unordered_map<const litehtml::element*, int> index_;
 
     // While drawing: where the objects go, the clips the page set, and the part on show.
     std::vector<display::Group*> targets_;
@@ -320,6 +554,14 @@ class HtmlPage::Container : public litehtml::document_container {
         lastText_ = object;
         lastFont_ = handle;
         lastRight_ = pos.x + object->width();
+    }
+
+    // A control's words stand alone, never joined to the page's text about them.
+    void drawLabel(const std::string& label, litehtml::uint_ptr font, litehtml::web_color color,
+                   const litehtml::position& pos) override {
+        lastText_.reset();
+        draw_text(0, label.c_str(), font, color, pos);
+        lastText_.reset();
     }
 
     // A word far wider than the view (a megabyte with no blank in it) is cut where it leaves it.
@@ -465,10 +707,17 @@ class HtmlPage::Container : public litehtml::document_container {
         client = {0, 0, width_, height_};
     }
 
+    // A <button> is laid out as any element, its content its face.
     std::shared_ptr<litehtml::element> create_element(
-        const litehtml::tchar_t*, const litehtml::string_map&,
-        const std::shared_ptr<litehtml::document>&) override {
-        return nullptr;
+        const litehtml::tchar_t* tag, const litehtml::string_map& attributes,
+        const std::shared_ptr<litehtml::document>& doc) override {
+        std::string name = lowerCase(tag);
+        auto type = attributes.find("type");
+        auto kind =
+            name == "button"
+                ? std::nullopt
+                : controlKind(name, type != attributes.end() ? type->second.c_str() : nullptr);
+        return kind ? std::make_shared<FormElement>(doc, *kind, *this) : nullptr;
     }
 
     void get_media_features(litehtml::media_features& media) const override {
@@ -584,6 +833,75 @@ std::optional<html::MetaRefresh> HtmlPage::refresh() const {
         return refresh;
     }
     return std::nullopt;
+}
+
+namespace {
+
+html::FormControl describe(const litehtml::element& el, Kind kind, int form) {
+    html::FormControl control;
+    control.kind = kind;
+    control.name = el.get_attr("name", "");
+    control.value = el.get_attr("value", "");
+    control.disabled = el.get_attr("disabled") != nullptr;
+    control.form = form;
+    auto box = el.get_placement();
+    control.x = box.x;
+    control.y = box.y;
+    control.width = box.width;
+    control.height = box.height;
+    control.fontSize = el.get_font_size();
+    if (const auto* own = dynamic_cast<const FormElement*>(&el)) {
+        if (kind == Kind::TextArea) {
+            control.value = own->text();
+        }
+        for (const auto& option : own->options()) {
+            control.options.push_back(option.value);
+        }
+        control.selected = own->selected();
+    }
+    return control;
+}
+
+}  // namespace
+
+std::vector<html::FormControl> HtmlPage::controls() const {
+    std::vector<html::FormControl> out;
+    out.reserve(container_->controls_.size());
+    for (const auto& kept : container_->controls_) {
+        out.push_back(describe(*kept.element, kept.kind, kept.form));
+    }
+    return out;
+}
+
+std::vector<html::Form> HtmlPage::forms() const {
+    std::vector<html::Form> out;
+    for (const auto* form : container_->forms_) {
+        out.push_back({trimmed(form->get_attr("action", "")),
+                       lowerCase(trimmed(form->get_attr("method", "")))});
+    }
+    return out;
+}
+
+int HtmlPage::controlAt(double x, double y) const {
+    int px = static_cast<int>(x), py = static_cast<int>(y);
+    const auto& index = container_->index_;
+    auto root = container_->document_->root();
+    for (auto el = root ? root->get_element_by_point(px, py, px, py) : nullptr; el;
+         el = el->parent()) {
+        if (auto found = index.find(el.get()); found != index.end()) {
+            return found->second;
+        }
+    }
+    return -1;
+}
+
+void HtmlPage::select(int control, int option) {
+    const auto& controls = container_->controls_;
+    if (control >= 0 && control < static_cast<int>(controls.size())) {
+        if (auto* own = dynamic_cast<FormElement*>(controls[control].element)) {
+            own->setSelected(option);
+        }
+    }
 }
 
 }  // namespace engine::sdl

@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/html.hpp"
 
@@ -24,6 +25,10 @@ class HtmlPage : public html::Page {
     const std::string& title() const override;
     std::string text() const override;
     std::optional<html::MetaRefresh> refresh() const override;
+    std::vector<html::FormControl> controls() const override;
+    std::vector<html::Form> forms() const override;
+    int controlAt(double x, double y) const override;
+    void select(int control, int option) override;
 
   private:
     class Container;

@@ -12,6 +12,7 @@
 #include "engine/sdl/offscreen.hpp"
 #include "engine/testing/harness.hpp"
 #include "engine/testing/scripted_network.hpp"
+#include "engine/text_input.hpp"
 #include "tests/support/loopback_server.hpp"
 #include "tests/support/paths.hpp"
 
@@ -425,6 +426,7 @@ TEST_F(WebViewTest, LinksOfAnHttpPageResolveAgainstIt) {
         {"https://127.0.0.1/x#chatminimize", "https://127.0.0.1/x#chatminimize"},
         {"#chatexpand", "http://127.0.0.1:9601/chatmobile/?user_id=1#chatexpand"},
         {"?user_id=2", "http://127.0.0.1:9601/chatmobile/?user_id=2"},
+        {"//example.com/x", "http://example.com/x"},
     };
     auto view = native::newWebView(nullptr, 160, 240, 300, 300);
     view->setListener(listener());
@@ -491,6 +493,267 @@ TEST_F(WebViewTest, WebViewGoesWithItsPageGroup) {
     EXPECT_EQ(h.findText("Hello from the page"), nullptr);
     view->navigate("page.html");  // safe on a removed view
     h.step();
+}
+
+std::string bullets(int count) {
+    std::string out;
+    for (int i = 0; i < count; ++i) {
+        out += "\xE2\x80\xA2";
+    }
+    return out;
+}
+
+// Pages with forms, served over HTTP from the development server's address.
+struct WebFormTest : WebViewTest {
+    engine::testing::ScriptedNetwork* net = nullptr;
+    const std::string page = "http://127.0.0.1:9601/chatmobile/?user_id=1";
+
+    void SetUp() override {
+        WebViewTest::SetUp();
+        auto& installed = h.runtime().install<engine::network::Network>(
+            std::make_unique<engine::testing::ScriptedNetwork>(h.clock()));
+        net = &static_cast<engine::testing::ScriptedNetwork&>(installed);
+        net->script("http://127.0.0.1:9601/", {"<p>Thanks</p>"});
+    }
+    std::shared_ptr<native::WebView> serve(const std::string& html, double width = 300,
+                                           double height = 300) {
+        net->script(page, {html});
+        auto view = native::newWebView(nullptr, 160, 240, width, height);
+        view->setListener(listener());
+        view->request(page);
+        h.advance(20);
+        net->clearRequests();
+        heard.clear();
+        return view;
+    }
+    // The field that shows the text, given the keyboard by a tap.
+    std::shared_ptr<native::TextInput> focus(const std::string& shown) {
+        auto text = h.findText(shown);
+        if (!text) {
+            return nullptr;
+        }
+        h.tap(text);
+        return std::dynamic_pointer_cast<native::TextInput>(native::keyboardFocus());
+    }
+    std::vector<engine::network::Request> sent() {
+        h.advance(20);
+        return net->requests();
+    }
+};
+
+TEST_F(WebFormTest, TextFieldsTakeTypingWhereThePageLaysThemOutAndPasswordsAreMasked) {
+    auto view = serve(
+        "<body style=\"margin:0\"><form action=\"/send\"><p>Name <input name=\"user\" "
+        "value=\"al\"></p><p><input type=\"password\" name=\"pw\" value=\"se\" "
+        "style=\"width:200px;height:30px\"></p><textarea name=\"note\" cols=\"30\" rows=\"4\">"
+        "Hi</textarea></form></body>");
+    auto user = focus("al");
+    ASSERT_NE(user, nullptr);
+    native::textInput("ice");
+    EXPECT_NE(h.findText("alice"), nullptr);
+    auto name = h.findText("Name")->contentBounds();
+    auto box = user->view()->contentBounds();
+    EXPECT_NEAR(box.xMin, name.xMax, 12) << "placed after its label, on its line";
+    EXPECT_LT(box.yMin, name.yMax);
+    EXPECT_GT(box.yMax, name.yMin);
+
+    auto pw = std::dynamic_pointer_cast<native::TextField>(focus(bullets(2)));
+    ASSERT_NE(pw, nullptr);
+    EXPECT_TRUE(pw->isSecure());
+    native::textInput("cret");
+    EXPECT_EQ(pw->text(), "secret");
+    EXPECT_EQ(h.findText("secret"), nullptr);
+    EXPECT_NE(h.findText(bullets(6)), nullptr);
+    EXPECT_EQ(pw->width(), 200) << "the page's own size";
+    EXPECT_EQ(pw->height(), 30);
+
+    auto note = focus("Hi");
+    ASSERT_NE(note, nullptr);
+    EXPECT_GT(note->height(), 3 * pw->height() / 2) << "four rows";
+    native::keyDown(native::Key::Return);
+    native::textInput("there");
+    EXPECT_EQ(note->text(), "Hi\nthere") << "Return in a text area starts a line";
+    EXPECT_TRUE(sent().empty());
+}
+
+// Every kind of control, values that need escaping, and two ways to send it.
+std::string sendingForm(const std::string& method) {
+    return "<body style=\"margin:0\"><form action=\"/send?old=1#done\" method=\"" + method +
+           "\"><input type=\"hidden\" name=\"token\" value=\"a b&amp;c=d\">"
+           "<input name=\"say\" value=\"h\xC3\xA9llo w\xC3\xB6rld\"><br>"
+           "<textarea name=\"note\">one\ntwo</textarea>"
+           "<select name=\"room\"><option>Lobby</option><option value=\"g\" selected>Guild"
+           "</option></select><input name=\"off\" value=\"x\" disabled><input value=\"nameless\">"
+           "<br><input type=\"submit\" name=\"go\" value=\"Send\"> <button name=\"alt\" "
+           "value=\"2\">Other</button> <button type=\"button\" name=\"no\">Idle</button></form>"
+           "<form action=\"/elsewhere\"><input name=\"apart\" value=\"y\"></form></body>";
+}
+
+TEST_F(WebFormTest, ReturnAndTheButtonsSendTheFormExactlyEncoded) {
+    const std::string fields =
+        "token=a+b%26c%3Dd&say=h%C3%A9llo+w%C3%B6rld&note=one%0D%0Atwo&room=g";
+    struct Case {
+        const char* method;
+        const char* by;  // the text tapped, or "Return" in the "say" field
+        std::string url, body;
+    };
+    const Case cases[] = {
+        {"post", "Send", "http://127.0.0.1:9601/send?old=1", fields + "&go=Send"},
+        {"POST", "Other", "http://127.0.0.1:9601/send?old=1", fields + "&alt=2"},
+        {"post", "Return", "http://127.0.0.1:9601/send?old=1", fields + "&go=Send"},
+        {"get", "Send", "http://127.0.0.1:9601/send?" + fields + "&go=Send", ""},
+        {"", "Return", "http://127.0.0.1:9601/send?" + fields + "&go=Send", ""},
+    };
+    for (const auto& c : cases) {
+        serve(sendingForm(c.method));
+        if (std::string(c.by) == "Return") {
+            ASSERT_NE(focus("h\xC3\xA9llo w\xC3\xB6rld"), nullptr);
+            native::keyDown(native::Key::Return);
+        } else {
+            h.tap(h.findText(c.by));
+        }
+        EXPECT_TRUE(net->requests().empty()) << "sent on the next step, as a link is followed";
+        auto requests = sent();
+        ASSERT_EQ(requests.size(), 1u) << c.method << " " << c.by;
+        const auto& request = requests[0];
+        bool post = std::string(c.method) != "get" && std::string(c.method) != "";
+        EXPECT_EQ(request.method, post ? "POST" : "GET") << c.by;
+        EXPECT_EQ(request.url, c.url) << c.method << " " << c.by;
+        EXPECT_EQ(request.body, c.body) << c.method << " " << c.by;
+        auto type = std::find(request.headers.begin(), request.headers.end(),
+                              "Content-Type: application/x-www-form-urlencoded");
+        EXPECT_EQ(type != request.headers.end(), post) << c.by;
+        ASSERT_FALSE(heard.empty());
+        EXPECT_EQ(heard[0].type, "form");
+        EXPECT_EQ(heard[0].url, c.url + "#done") << "heard as it goes, its fragment kept";
+        EXPECT_NE(h.findText("Thanks"), nullptr) << "the reply is the page that follows";
+    }
+}
+
+TEST_F(WebFormTest, ASelectShowsItsOptionAndATapChoosesTheNext) {
+    serve(sendingForm("get"));
+    ASSERT_NE(h.findText("x"), nullptr) << "a disabled field shows its value";
+    h.tap(h.findText("x"));
+    EXPECT_EQ(native::keyboardFocus(), nullptr) << "and takes no typing";
+    EXPECT_NE(h.findText("Guild \xE2\x96\xBE"), nullptr);
+    h.tap(h.findText("Idle"));
+    h.tap(h.findText("Guild \xE2\x96\xBE"));
+    EXPECT_EQ(h.findText("Guild \xE2\x96\xBE"), nullptr);
+    h.tap(h.findText("Lobby \xE2\x96\xBE"));
+    h.tap(h.findText("Guild \xE2\x96\xBE"));
+    auto lobby = h.findText("Lobby \xE2\x96\xBE");
+    ASSERT_NE(lobby, nullptr) << "after the last option, the first";
+    ASSERT_NE(focus("h\xC3\xA9llo w\xC3\xB6rld"), nullptr);
+    native::textInput(" & more");
+    h.tap(h.findText("Send"));
+    auto requests = sent();
+    ASSERT_EQ(requests.size(), 1u) << "a button that is no submit button sends nothing";
+    EXPECT_NE(requests[0].url.find("&say=h%C3%A9llo+w%C3%B6rld+%26+more&"), std::string::npos);
+    EXPECT_NE(requests[0].url.find("&room=Lobby&go=Send"), std::string::npos) << requests[0].url;
+}
+
+TEST_F(WebFormTest, FormsGoOverHttpToWhereTheListenerAllowsOnly) {
+    struct Case {
+        const char* action;
+        bool asked;  // the listener is asked, and refuses it; else refused before
+    };
+    const Case cases[] = {
+        {"javascript:alert(1)", false}, {"data:text/html,<p>x</p>", false},
+        {"file:///etc/passwd", false},  {"https://elsewhere.example/steal", true},
+        {"//elsewhere.example/", true},
+    };
+    for (const auto& c : cases) {
+        auto view = serve("<form action=\"" + std::string(c.action) +
+                          "\" method=\"post\"><input name=\"pw\" type=\"password\" value=\"s\">"
+                          "<input type=\"submit\" value=\"Send\"></form>");
+        view->setGate([&](const native::UrlRequestEvent& e) {
+            heard.push_back(e);
+            return e.url.starts_with("http://127.0.0.1:9601/");
+        });
+        h.tap(h.findText("Send"));
+        EXPECT_TRUE(sent().empty()) << c.action;
+        ASSERT_EQ(heard.size(), 1u) << c.action;
+        EXPECT_EQ(heard[0].type, "form");
+        EXPECT_EQ(heard[0].errorCode != 0, !c.asked) << c.action;
+        EXPECT_NE(h.findText("Send"), nullptr) << "the page stays";
+        view->removeSelf();
+        heard.clear();
+    }
+}
+
+TEST_F(WebFormTest, ALocalPageSendsNoFormToItsFiles) {
+    open("<form action=\"next.html\"><input type=\"submit\" value=\"Send\"></form>");
+    heard.clear();
+    h.tap(h.findText("Send"));
+    h.step();
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0].url, "file://" + dir + "/next.html?");
+    EXPECT_EQ(heard[0].errorCode, -1);
+    EXPECT_TRUE(net->requests().empty());
+}
+
+TEST_F(WebFormTest, FieldsScrollWithThePageAndAreClippedToTheView) {
+    auto view = serve(
+        "<body style=\"margin:0\"><div style=\"height:400px\">Top</div><form action=\"/s\">"
+        "<input name=\"q\" value=\"below\"></form><div style=\"height:600px\">End</div></body>",
+        300, 200);
+    EXPECT_EQ(h.findText("below"), nullptr) << "below the view";
+    drag(160, 330, 180);
+    drag(160, 330, 180);
+    ASSERT_EQ(view->scrollY(), 300);
+    auto field = focus("below");
+    ASSERT_NE(field, nullptr);
+    auto box = view->view()->contentBounds();
+    double y = field->view()->contentBounds().yMin;
+    EXPECT_NEAR(y, box.yMin + 400 - view->scrollY(), 1) << "where the page put it, scrolled";
+    drag(160, 150, 330);
+    drag(160, 150, 330);
+    EXPECT_EQ(h.findText("below"), nullptr) << "scrolled out of the view again";
+    drag(160, 330, 180);
+    drag(160, 330, 180);
+    EXPECT_NE(h.findText("below"), nullptr) << "kept while the bands about it went";
+}
+
+TEST_F(WebFormTest, AFormDeepInAMegabytePageSendsWhatWasTyped) {
+    std::string html = "<body>";
+    for (int i = 0; i < 30; ++i) {
+        html += "<div class=\"d" + std::to_string(i) + "\">";
+    }
+    html +=
+        "<form method=\"post\" action=\"/send\"><input name=\"q\" value=\"deep\">"
+        "<input type=\"submit\" value=\"Send\"></form>";
+    for (int i = 0; i < 30; ++i) {
+        html += "</div>";
+    }
+    while (html.size() < (1 << 20)) {
+        html += "<p>Trinkles of the moor &amp; the rakkle sites, and words to fill the line.</p>";
+    }
+    auto view = serve(html + "</body>");
+    ASSERT_GT(view->pageHeight(), 100000);
+    ASSERT_NE(focus("deep"), nullptr);
+    native::textInput("er");
+    native::keyDown(native::Key::Return);
+    auto requests = sent();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].body, "q=deeper");
+}
+
+TEST_F(WebFormTest, AFormOfAThousandInputsSendsThemAllInOrder) {
+    std::string html = "<form method=\"post\" action=\"/send\">", body;
+    for (int i = 0; i < 1000; ++i) {
+        auto n = std::to_string(i);
+        html += "<input name=\"f" + n + "\" value=\"v" + n + "\" size=\"4\">";
+        body += (i > 0 ? "&f" : "f") + n + "=v" + n;
+    }
+    auto view = serve(html + "<input type=\"submit\" value=\"Send\"></form>");
+    EXPECT_GT(view->pageHeight(), 1000);
+    ASSERT_NE(focus("v0"), nullptr);
+    native::keyDown(native::Key::Return);
+    auto requests = sent();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].body, body);
+    view->removeSelf();
+    EXPECT_EQ(native::controlCount(), 0u) << "the fields go with the view";
 }
 
 }  // namespace
