@@ -139,16 +139,8 @@ std::string percentEncode(std::string_view text, std::string_view keep) {
 }
 
 std::string formEncode(std::string_view text) {
-    std::string out;
-    for (char c : text) {
-        if (c == '\n') {
-            out += "%0D%0A";
-        } else if (c == ' ') {
-            out += '+';
-        } else {
-            out += percentEncode(std::string_view(&c, 1), "");
-        }
-    }
+    std::string out = percentEncode(crlf(std::string(text)), " ");
+    std::replace(out.begin(), out.end(), ' ', '+');
     return out;
 }
 
@@ -247,14 +239,9 @@ bool isOpenableUrl(std::string_view url) {
 }
 
 std::string formUrlEncode(const std::vector<std::pair<std::string, std::string>>& values) {
-    auto part = [](const std::string& text) {
-        std::string out = percentEncode(crlf(text), "-._~ ");
-        std::replace(out.begin(), out.end(), ' ', '+');
-        return out;
-    };
     std::string out;
     for (const auto& [name, value] : values) {
-        out += (out.empty() ? "" : "&") + part(name) + "=" + part(value);
+        out += (out.empty() ? "" : "&") + formEncode(name) + "=" + formEncode(value);
     }
     return out;
 }

@@ -23,9 +23,9 @@ bool sameOrigin(std::string_view a, std::string_view b);
 // Every byte but ASCII letters, digits and the characters in keep as "%" and two upper-case
 // hexadecimal digits.
 std::string percentEncode(std::string_view text, std::string_view keep);
-// A form-encoded query value (application/x-www-form-urlencoded): line feeds become CR LF, every
-// byte but an ASCII letter, digit or blank "%" and two upper-case hexadecimal digits, and blanks
-// "+". percentDecode with Plus::Blank reads it back.
+// A form-encoded name or value (application/x-www-form-urlencoded): a line feed not already after a
+// carriage return becomes CR LF, every byte but an ASCII letter, digit or blank "%" and two
+// upper-case hexadecimal digits, and blanks "+". percentDecode with Plus::Blank reads it back.
 std::string formEncode(std::string_view text);
 
 // How a "+" reads: a blank in form-encoded query names and values, itself in paths and every
@@ -39,7 +39,7 @@ std::string percentDecode(std::string_view text, Plus plus);
 bool isOpenableUrl(std::string_view url);
 
 // The values of an HTML form as a browser sends them (application/x-www-form-urlencoded, UTF-8):
-// name=value pairs joined by "&", blanks as "+", all else but unreserved characters escaped.
+// each name and value form-encoded, name=value pairs joined by "&".
 std::string formUrlEncode(const std::vector<std::pair<std::string, std::string>>& values);
 
 // The command that opens an address on the desktop, run without a shell: xdg-open with the

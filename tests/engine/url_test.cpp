@@ -121,6 +121,7 @@ TEST(Url, FormEncodingKeepsOnlyLettersDigitsAndBlanks) {
         {"iPhone Simulator", "iPhone+Simulator"},
         {"a,b.c-d_e", "a%2Cb%2Ec%2Dd%5Fe"},
         {"line\nnext", "line%0D%0Anext"},
+        {"line\r\nnext", "line%0D%0Anext"},
         {"\xc3\xa9", "%C3%A9"},
         {"", ""},
     };
