@@ -69,6 +69,16 @@ void FormFields::showWithin(double top, double bottom) {
     }
 }
 
+bool FormFields::inUse(const std::vector<html::FormControl>& controls) const {
+    for (std::size_t i = 0; i < fields_.size() && i < controls.size(); ++i) {
+        const auto& field = fields_[i];
+        if (field && (field->isFocused() || field->text() != controls[i].value)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void FormFields::clear() {
     for (const auto& field : fields_) {
         if (field) {

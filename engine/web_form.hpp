@@ -29,6 +29,8 @@ class FormFields {
     // that has the keyboard; the others cost a frame nothing.
     void showWithin(double top, double bottom);
     void clear();
+    // True while a field has the keyboard or holds other text than the page wrote in it.
+    bool inUse(const std::vector<html::FormControl>& controls) const;
     // What the control sends now: the text typed, the option chosen, else its value as written.
     std::string valueOf(const std::vector<html::FormControl>& controls, int control) const;
 

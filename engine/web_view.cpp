@@ -318,29 +318,51 @@ void WebView::load(const std::string& resolved, const std::string& type) {
     show(*html);
 }
 
-void WebView::fetch(const std::string& resolved, const std::string& type,
-                    network::Request request) {
+void WebView::fetch(const std::string& resolved, const std::string& type, network::Request request,
+                    Shown shown) {
     unsigned generation = ++generation_;
     url_ = resolved;
     loading_ = true;
-    setPage(nullptr);
-    status_ = "Loading\xE2\x80\xA6";
-    layout();
+    keptScroll_.reset();
+    if (shown == Shown::Kept) {
+        keptScroll_ = scroll_;
+    } else {
+        setPage(nullptr);
+        status_ = "Loading\xE2\x80\xA6";
+        layout();
+    }
     std::weak_ptr<Control> self = weak_from_this();
     request.url = withoutFragment(resolved);
-    fetchOver(
-        std::move(request), [self, generation, resolved, type](const network::Response& reply) {
-            auto view = std::static_pointer_cast<WebView>(self.lock());
-            if (!view || !view->alive() || view->generation_ != generation) {
-                return;
-            }
-            view->loading_ = false;
-            if (reply.isError || !withinCap(reply.text.size())) {
-                view->fail(resolved, type, reply.isError ? reply.error : "the page is too large");
-            } else {
-                view->show(reply.text);
-            }
-        });
+    fetchOver(std::move(request),
+              [self, generation, resolved, type](const network::Response& reply) {
+                  auto view = std::static_pointer_cast<WebView>(self.lock());
+                  if (!view || !view->alive() || view->generation_ != generation) {
+                      return;
+                  }
+                  view->loading_ = false;
+                  bool failed = reply.isError || !withinCap(reply.text.size());
+                  std::string why = reply.isError ? reply.error : "the page is too large";
+                  if (view->keptScroll_ && (failed || view->formsInUse())) {
+                      view->keepShown(resolved, failed ? why : "");
+                  } else if (failed) {
+                      view->fail(resolved, type, why);
+                  } else {
+                      view->show(reply.text);
+                  }
+              });
+}
+
+bool WebView::formsInUse() const {
+    return html_ && forms_.inUse(html_->controls());
+}
+
+// A refresh that failed, or came while the player typed, leaves the page as it is until the next.
+void WebView::keepShown(const std::string& url, const std::string& failure) {
+    keptScroll_.reset();
+    if (!failure.empty()) {
+        refused(url, "other", failure);
+    }
+    followRefresh();
 }
 
 void WebView::show(const std::string& html) {
@@ -356,7 +378,8 @@ void WebView::show(const std::string& html) {
     page_ = {html_->title(), html_->text()};
     status_.clear();
     laidOutWidth_ = 0;
-    scroll_ = 0;
+    scroll_ = keptScroll_.value_or(0);
+    keptScroll_.reset();
     layout();
     if (fields_) {
         std::weak_ptr<Control> self = weak_from_this();
@@ -441,10 +464,29 @@ void WebView::followRefresh() {
         [self, target, generation = generation_](const timer::TimerEvent&) {
             auto view = std::static_pointer_cast<WebView>(self.lock());
             if (view && view->alive() && view->generation_ == generation) {
-                view->go(target, "other");
+                view->refreshTo(target);
             }
         },
         1, back_);
+}
+
+// A page's refresh waits while a field of it is in use, so nothing typed is lost. A refresh of the
+// page itself keeps it on show, scrolled where it was, until the new one comes, as a browser's.
+void WebView::refreshTo(const std::string& target) {
+    if (formsInUse()) {
+        followRefresh();
+        return;
+    }
+    std::string resolved = resolve(target);
+    if (!allows(resolved, "other")) {
+        return;
+    }
+    bool itself = withoutFragment(resolved) == withoutFragment(url_);
+    if (itself && sourceOf(resolved, baseDir_).kind == Source::Kind::Http) {
+        fetch(resolved, "other", {}, Shown::Kept);
+    } else {
+        load(resolved, "other");
+    }
 }
 
 void WebView::makeParts() {

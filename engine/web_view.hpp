@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -71,7 +72,13 @@ class WebView : public Control {
     void go(const std::string& url, const std::string& type);
     bool allows(const std::string& url, const std::string& type);
     void load(const std::string& resolved, const std::string& type);
-    void fetch(const std::string& resolved, const std::string& type, network::Request request = {});
+    // Whether the page on show stays until the new one comes.
+    enum class Shown { Cleared, Kept };
+    void fetch(const std::string& resolved, const std::string& type, network::Request request = {},
+               Shown shown = Shown::Cleared);
+    void refreshTo(const std::string& target);
+    bool formsInUse() const;
+    void keepShown(const std::string& url, const std::string& failure);
     void show(const std::string& html);
     void setPage(std::unique_ptr<html::Page> page);
     void fail(const std::string& url, const std::string& type, const std::string& why);
@@ -119,6 +126,7 @@ class WebView : public Control {
     std::unique_ptr<html::Page> html_;
     std::map<std::string, std::string> images_;  // address: file, empty while it is not at hand
     double laidOutWidth_ = 0, scroll_ = 0, dragFrom_ = 0;
+    std::optional<double> keptScroll_;  // where a refreshed page is scrolled once it comes
     std::shared_ptr<display::Rect> back_;
     std::shared_ptr<display::Line> border_;
     std::shared_ptr<display::Group> frame_;

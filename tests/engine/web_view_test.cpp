@@ -714,6 +714,48 @@ TEST_F(WebFormTest, FieldsScrollWithThePageAndAreClippedToTheView) {
     EXPECT_NE(h.findText("below"), nullptr) << "kept while the bands about it went";
 }
 
+// A room that refreshes itself stays where the player scrolled it, and waits while they type.
+TEST_F(WebFormTest, APagesRefreshKeepsItsScrollAndWaitsWhileAFieldIsInUse) {
+    std::string room =
+        "<meta http-equiv=\"refresh\" content=\"5\"><body style=\"margin:0\">"
+        "<form method=\"post\"><input name=\"text\" value=\"say\"></form>";
+    for (int i = 0; i < 40; ++i) {
+        room += "<p>Line " + std::to_string(i) + "</p>";
+    }
+    auto view = serve(room + "</body>");
+    drag(160, 350, 150);
+    const double scrolled = view->scrollY();
+    ASSERT_GT(scrolled, 0);
+    auto shownTexts = [&] {
+        std::vector<std::string> texts;
+        for (const auto& text : textsIn(*view)) {
+            texts.push_back(text->text());
+        }
+        return texts;
+    };
+    const auto before = shownTexts();
+    h.advance(5000);
+    EXPECT_EQ(h.findText("Loading\xE2\x80\xA6"), nullptr) << "the page stays on show";
+    ASSERT_EQ(sent().size(), 1u);
+    EXPECT_EQ(view->scrollY(), scrolled);
+    EXPECT_EQ(shownTexts(), before);
+
+    drag(160, 150, 390);
+    net->clearRequests();
+    auto field = focus("say");
+    ASSERT_NE(field, nullptr);
+    native::textInput(" hello");
+    h.advance(5000);
+    EXPECT_TRUE(sent().empty()) << "held while the field has the keyboard";
+    native::releaseKeyboardFocus();
+    h.advance(5000);
+    EXPECT_TRUE(sent().empty()) << "held while it holds typed text";
+    EXPECT_EQ(field->text(), "say hello");
+    field->setText("say");
+    h.advance(5000);
+    EXPECT_EQ(sent().size(), 1u) << "untouched again, it refreshes";
+}
+
 TEST_F(WebFormTest, AFormDeepInAMegabytePageSendsWhatWasTyped) {
     std::string html = "<body>";
     for (int i = 0; i < 30; ++i) {
