@@ -1,11 +1,10 @@
 // Walks of the real binary, headless, of two players on one development server and its chat
-// room: the writer sends a line from the room; the reader, in the game all along, sees the strip
-// count it unread, then the room show it. Both rooms leave screenshots.
+// room: the writer types a line into the room's form and sends it; the reader, in the game all
+// along, sees the strip count it unread, then the room show it. Both rooms leave screenshots.
 #include <gtest/gtest.h>
 #include <httplib.h>
 
 #include <chrono>
-#include <fstream>
 #include <functional>
 #include <future>
 #include <string>
@@ -13,7 +12,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "protocol/request.hpp"
 #include "tests/support/binary_walk.hpp"
 #include "tests/support/paths.hpp"
 
@@ -24,10 +22,11 @@ using testsupport::BinaryWalk;
 using testsupport::signUpScript;
 
 constexpr const char* kLine = "Fog on the causeway tonight";
-// The first to sign up on the fresh world is player 3, the second player 4.
+// The first to sign up on the fresh world is player 3.
 constexpr const char* kReader = "3";
-constexpr const char* kWriter = "4";
 const std::string kOpenRoom = "tap text Chat\nwait text Global chat\n";
+// The room's one text field, beside its Send button.
+const std::string kRoomField = "tap at 110 167\n";
 const std::string kCloseRoom = "tap image images/core/menu_pages/menu_popup_close.png\n";
 
 // Declared before the walk, so that the world's directory is there when the walk's server starts.
@@ -65,22 +64,9 @@ class ChatRoomWalk : public ::testing::Test, protected KeptWorld, protected Bina
         }
         return true;
     }
-    // The room's form sent for the player as the web view sends it, from the device the kept
-    // world has the player signed in on.
-    void sendAs(const std::string& id, const std::string& line) {
-        std::ifstream in(worldDir + "/users.json");
-        const std::string device = json::parse(in)[id]["auth"]["devices"][0];
-        httplib::Client http("127.0.0.1", server.port());
-        auto result = http.Post(
-            "/chatmobile/?user_id=" + id + "&device_id=" + protocol::escapeQueryValue(device),
-            "text=" + protocol::escapeQueryValue(line), "application/x-www-form-urlencoded");
-        ASSERT_TRUE(result && result->status == 200);
-        EXPECT_NE(result->body.find(line), std::string::npos);
-    }
-
     // The reader signs up and waits in the game; once its strip is up, the writer signs up,
-    // opens the room and sends the line (typed into the room's form, or sent by afterWriter).
-    void walk(const std::string& writerSends, const std::function<void()>& afterWriter) {
+    // opens the room and types the line into its form.
+    void walk(const std::string& writerSends) {
         auto reader = std::async(std::launch::async, [this] {
             return play("reader",
                         signUpScript("wren_reader") + "timeout 90000\nwait text 0 unread\n" +
@@ -95,7 +81,6 @@ class ChatRoomWalk : public ::testing::Test, protected KeptWorld, protected Bina
                            shot("writer-room") + writerSends,
                        "data-writer"),
                   0);
-        afterWriter();
         EXPECT_EQ(play("writer-again",
                        "wait page home\nwait text 0 unread\n" + kOpenRoom + "wait text " + kLine +
                            "\n" + shot("writer-room-sent"),
@@ -114,16 +99,9 @@ class ChatRoomWalk : public ::testing::Test, protected KeptWorld, protected Bina
     }
 };
 
-TEST_F(ChatRoomWalk, ALineSentToTheRoomIsUnreadOnTheOthersStripThenShownInTheirRoom) {
-    walk("", [this] { sendAs(kWriter, kLine); });
-    expectTheLineReachedTheReader();
-}
-
 TEST_F(ChatRoomWalk, ALineTypedIntoTheRoomsFormReachesTheOtherPlayer) {
-    GTEST_SKIP() << "typing into the room needs the web view's form controls";
-    walk("tap text Say something\ntype " + std::string(kLine) + "\ntap text Send\nwait text " +
-             kLine + "\n" + shot("writer-room-typed"),
-         [] {});
+    walk(kRoomField + "type " + std::string(kLine) + "\ntap text Send\nwait text " + kLine + "\n" +
+         shot("writer-room-typed"));
     expectTheLineReachedTheReader();
     expectShots({"writer-room-typed"});
 }
