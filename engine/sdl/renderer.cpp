@@ -588,7 +588,8 @@ void Renderer::drawPolygon(const display::Object& object, const std::vector<SDL_
             c = {mix(top.r, bottom->r), mix(top.g, bottom->g), mix(top.b, bottom->b),
                  mix(top.a, bottom->a)};
         }
-        vertices.push_back({toPixels(object, p.x, p.y), vertexColor(c, alpha), {0, 0}});
+        // On whole pixels, as a picture's corners: fills laid edge to edge leave no seam.
+        vertices.push_back({onPixel(toPixels(object, p.x, p.y)), vertexColor(c, alpha), {0, 0}});
     }
     std::vector<int> indices;
     for (std::size_t i = 1; i + 1 < vertices.size(); ++i) {

@@ -159,6 +159,32 @@ TEST(Renderer, APageOnAnOpaquePictureSlidesAsDrawnDirectly) {
 
 // Pictures upright, mirrored, turned, tinted, faded, cut from a sheet and laid edge to edge at
 // fractions of a pixel, each read back at a few points (0xAARRGGBB on black).
+// Fills of two groups laid edge to edge, as the bands of a web page are, leave no seam of what is
+// behind them wherever the shared edge falls between pixels.
+TEST(Renderer, FillsLaidEdgeToEdgeLeaveNoSeamAtAFractionalScale) {
+    engine::testing::Harness h;
+    constexpr double kScale = 2.4;
+    for (double top : {10.0, 10.3, 10.5, 10.7}) {
+        for (double edge : {20.2, 20.5, 20.9}) {
+            auto page = display::newGroup();
+            display::newRect(page.get(), 0, 0, 320, 480)->setFillColor({0, 0, 0, 255});
+            for (auto [y, height] : {std::pair{top, edge}, std::pair{top + edge, 30.0}}) {
+                auto band = display::newGroup(page.get());
+                band->setY(y);
+                display::newRect(band.get(), 0, 0, 100, height)->setFillColor({255, 255, 255, 255});
+            }
+            engine::sdl::OffscreenRenderer canvas(h.stage(), kScale);
+            canvas.draw(h.stage());
+            for (int y = static_cast<int>((top + 1) * kScale);
+                 y < static_cast<int>((top + edge + 29) * kScale); ++y) {
+                EXPECT_EQ(canvas.pixel(120, y), 0xffffffffu)
+                    << "top " << top << " edge " << edge << " row " << y;
+            }
+            page->removeSelf();
+        }
+    }
+}
+
 TEST(Renderer, PicturesShowTheirPartsWhereverAndHoweverTheyArePlaced) {
     auto dir = halvesPicture();
     engine::resources::setRoot(dir.string());
