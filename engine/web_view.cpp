@@ -333,30 +333,36 @@ void WebView::fetch(const std::string& resolved, const std::string& type, networ
     }
     std::weak_ptr<Control> self = weak_from_this();
     request.url = withoutFragment(resolved);
-    fetchOver(std::move(request),
-              [self, generation, resolved, type](const network::Response& reply) {
-                  auto view = std::static_pointer_cast<WebView>(self.lock());
-                  if (!view || !view->alive() || view->generation_ != generation) {
-                      return;
-                  }
-                  view->loading_ = false;
-                  bool failed = reply.isError || !withinCap(reply.text.size());
-                  std::string why = reply.isError ? reply.error : "the page is too large";
-                  if (view->keptScroll_ && (failed || view->formsInUse())) {
-                      view->keepShown(resolved, failed ? why : "");
-                  } else if (failed) {
-                      view->fail(resolved, type, why);
-                  } else {
-                      view->show(reply.text);
-                  }
-              });
+    fetchOver(
+        std::move(request), [self, generation, resolved, type](const network::Response& reply) {
+            auto view = std::static_pointer_cast<WebView>(self.lock());
+            if (!view || !view->alive() || view->generation_ != generation) {
+                return;
+            }
+            view->loading_ = false;
+            bool failed = reply.isError || !withinCap(reply.text.size());
+            std::string why = reply.isError ? reply.error : "the page is too large";
+            if (view->keptScroll_ && (failed || view->formsInUse() || view->showing(reply.text))) {
+                view->keepShown(resolved, failed ? why : "");
+            } else if (failed) {
+                view->fail(resolved, type, why);
+            } else {
+                view->show(reply.text);
+            }
+        });
+}
+
+// A refresh that brings the page on show again changes nothing to draw.
+bool WebView::showing(const std::string& html) const {
+    return html_ && std::hash<std::string>{}(html) == shownHash_;
 }
 
 bool WebView::formsInUse() const {
     return html_ && forms_.inUse(html_->controls());
 }
 
-// A refresh that failed, or came while the player typed, leaves the page as it is until the next.
+// A refresh that failed, came while the player typed or brought the same page leaves the page as
+// it is until the next.
 void WebView::keepShown(const std::string& url, const std::string& failure) {
     keptScroll_.reset();
     if (!failure.empty()) {
@@ -366,6 +372,7 @@ void WebView::keepShown(const std::string& url, const std::string& failure) {
 }
 
 void WebView::show(const std::string& html) {
+    shownHash_ = std::hash<std::string>{}(html);
     images_.clear();
     html::Sources sources;
     sources.resolve = [this](const std::string& reference) { return resolve(reference); };

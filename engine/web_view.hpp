@@ -78,6 +78,7 @@ class WebView : public Control {
                Shown shown = Shown::Cleared);
     void refreshTo(const std::string& target);
     bool formsInUse() const;
+    bool showing(const std::string& html) const;
     void keepShown(const std::string& url, const std::string& failure);
     void show(const std::string& html);
     void setPage(std::unique_ptr<html::Page> page);
@@ -127,6 +128,7 @@ class WebView : public Control {
     std::map<std::string, std::string> images_;  // address: file, empty while it is not at hand
     double laidOutWidth_ = 0, scroll_ = 0, dragFrom_ = 0;
     std::optional<double> keptScroll_;  // where a refreshed page is scrolled once it comes
+    std::size_t shownHash_ = 0;         // of the page's text on show
     std::shared_ptr<display::Rect> back_;
     std::shared_ptr<display::Line> border_;
     std::shared_ptr<display::Group> frame_;

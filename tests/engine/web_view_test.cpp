@@ -734,11 +734,14 @@ TEST_F(WebFormTest, APagesRefreshKeepsItsScrollAndWaitsWhileAFieldIsInUse) {
         return texts;
     };
     const auto before = shownTexts();
+    const double height = view->pageHeight();
+    net->script(page, {room + "<p>A new line</p></body>"});
     h.advance(5000);
     EXPECT_EQ(h.findText("Loading\xE2\x80\xA6"), nullptr) << "the page stays on show";
     ASSERT_EQ(sent().size(), 1u);
     EXPECT_EQ(view->scrollY(), scrolled);
     EXPECT_EQ(shownTexts(), before);
+    EXPECT_GT(view->pageHeight(), height) << "the new page, at the same place";
 
     drag(160, 150, 390);
     net->clearRequests();
