@@ -33,6 +33,7 @@ struct FormControl {
     Kind kind = Kind::Text;
     std::string name;
     std::string value;  // the value as written: its attribute, or a text area's text
+    std::string placeholder;
     bool disabled = false;
     int form = -1;  // the index of its form in forms(); -1 outside every form
     double x = 0, y = 0, width = 0, height = 0;

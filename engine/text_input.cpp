@@ -12,6 +12,8 @@ namespace {
 constexpr double kPadding = 4;
 constexpr double kCaretWidth = 1.5;
 const char* const kBullet = "\xE2\x80\xA2";
+// Lighter than the text, yet readable on the white field.
+constexpr display::Color kHintColor{112, 112, 112, 255};
 
 // Typed text without control characters (line breaks come from the return key only).
 std::string printable(const std::string& utf8) {
@@ -57,6 +59,11 @@ void TextInput::setHasBackground(bool background) {
 
 void TextInput::setAlign(TextAlign align) {
     align_ = align;
+    refresh();
+}
+
+void TextInput::setPlaceholder(std::string placeholder) {
+    placeholder_ = std::move(placeholder);
     refresh();
 }
 
@@ -124,7 +131,8 @@ void TextInput::refresh() {
     back_->setStrokeWidth(background_ ? 1 : 0);
     label_->setFont(font_);
     label_->setSize(fontSize_);
-    label_->setColor(color_);
+    bool hint = text_.empty() && !placeholder_.empty();
+    label_->setColor(hint ? kHintColor : color_);
     double innerWidth = width() - 2 * kPadding, innerHeight = height() - 2 * kPadding;
     // What does not fit is cut: the end stays in sight while typing, the start otherwise; the
     // caret takes the padding after the end.
@@ -133,12 +141,15 @@ void TextInput::refresh() {
         auto size = media::metrics().measureText(font_, fontSize_, s, multiline_ ? innerWidth : 0);
         return multiline_ ? size[1] <= innerHeight : size[0] <= innerWidth;
     };
-    std::string shown = fittingText(shownText(), focused, fits);
+    std::string shown = fittingText(hint ? placeholder_ : shownText(), focused && !hint, fits);
     label_->setText(shown);
     if (multiline_) {
         placeLines(shown, focused);
     } else {
         placeLine(shown, focused);
+    }
+    if (hint) {
+        placeCaret(label_->x(), multiline_ ? kPadding + caretHeight() / 2 : height() / 2, focused);
     }
 }
 

@@ -43,6 +43,9 @@ class TextInput : public Control {
     void setHasBackground(bool background);
     TextAlign align() const { return align_; }
     void setAlign(TextAlign align);
+    // A hint shown, greyed, while the control holds no text; never part of the text.
+    const std::string& placeholder() const { return placeholder_; }
+    void setPlaceholder(std::string placeholder);
     void setListener(TextInputListener listener) { listener_ = std::move(listener); }
     bool isFocused() const;
     // The text as drawn (a secure field's is masked).
@@ -76,6 +79,7 @@ class TextInput : public Control {
     display::Color color_{0, 0, 0, 255};
     bool background_ = true;
     TextAlign align_ = TextAlign::Left;
+    std::string placeholder_;
     TextInputListener listener_;
     std::shared_ptr<display::Rect> back_, caret_;
     std::shared_ptr<display::Text> label_;

@@ -38,6 +38,7 @@ void FormFields::make(const std::vector<html::FormControl>& controls, display::G
         field->setPosition(control.x, control.y);
         field->setFontSize(control.fontSize);
         field->setText(control.value);
+        field->setPlaceholder(control.placeholder);
         field->setListener([returned, i](const TextInputEvent& e) {
             if (e.phase == "submitted") {
                 returned(static_cast<int>(i));

@@ -842,6 +842,7 @@ html::FormControl describe(const litehtml::element& el, Kind kind, int form) {
     control.kind = kind;
     control.name = el.get_attr("name", "");
     control.value = el.get_attr("value", "");
+    control.placeholder = el.get_attr("placeholder", "");
     control.disabled = el.get_attr("disabled") != nullptr;
     control.form = form;
     auto box = el.get_placement();

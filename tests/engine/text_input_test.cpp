@@ -66,6 +66,27 @@ TEST(TextInput, SecureFieldShowsBulletsWhileItsTextReadsAsTyped) {
     EXPECT_EQ(field->shownText().size(), 6 * 3u);
 }
 
+// A hint stands, greyed and unmasked, only while the field is empty, and is never its text.
+TEST(TextInput, APlaceholderShowsOnlyWhileTheFieldIsEmpty) {
+    Harness h;
+    for (bool secure : {false, true}) {
+        auto field = native::newTextField(nullptr, 160, 100, 200, 25);
+        field->setSecure(secure);
+        field->setPlaceholder("Say something");
+        auto hint = h.findText("Say something");
+        ASSERT_NE(hint, nullptr) << secure;
+        EXPECT_NE(hint->color().r, field->textColor().r);
+        native::setKeyboardFocus(field);
+        EXPECT_EQ(field->text(), "");
+        native::textInput("a");
+        EXPECT_EQ(h.findText("Say something"), nullptr);
+        EXPECT_EQ(field->text(), "a");
+        native::keyDown(native::Key::Backspace);
+        EXPECT_NE(h.findText("Say something"), nullptr) << "empty again";
+        field->removeSelf();
+    }
+}
+
 TEST(TextInput, ControlInsideADestroyedGroupIsGoneWithEverythingItDrew) {
     Harness h;
     native::layer();

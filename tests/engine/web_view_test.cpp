@@ -544,7 +544,8 @@ struct WebFormTest : WebViewTest {
 TEST_F(WebFormTest, TextFieldsTakeTypingWhereThePageLaysThemOutAndPasswordsAreMasked) {
     auto view = serve(
         "<body style=\"margin:0\"><form action=\"/send\"><p>Name <input name=\"user\" "
-        "value=\"al\"></p><p><input type=\"password\" name=\"pw\" value=\"se\" "
+        "value=\"al\"> <input name=\"city\" placeholder=\"Your town\"></p><p><input "
+        "type=\"password\" name=\"pw\" value=\"se\" "
         "style=\"width:200px;height:30px\"></p><textarea name=\"note\" cols=\"30\" rows=\"4\">"
         "Hi</textarea></form></body>");
     auto user = focus("al");
@@ -556,6 +557,7 @@ TEST_F(WebFormTest, TextFieldsTakeTypingWhereThePageLaysThemOutAndPasswordsAreMa
     EXPECT_NEAR(box.xMin, name.xMax, 12) << "placed after its label, on its line";
     EXPECT_LT(box.yMin, name.yMax);
     EXPECT_GT(box.yMax, name.yMin);
+    EXPECT_NE(h.findText("Your town"), nullptr) << "an empty field shows its placeholder";
 
     auto pw = std::dynamic_pointer_cast<native::TextField>(focus(bullets(2)));
     ASSERT_NE(pw, nullptr);
