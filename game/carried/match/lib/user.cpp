@@ -4,7 +4,6 @@
 #include <exception>
 #include <memory>
 #include <random>
-#include <regex>
 #include <set>
 #include <stdexcept>
 #include <utility>
@@ -303,21 +302,53 @@ void printTimes(const json& reply) {
     dump(static_cast<double>(osTime) - *serverTime, "TIME DELTA");
 }
 
-// The reply's text fit for the console. An unsigned or cut-short reply may still carry a player
-// record or echo the request: every secret member's value and the session token are masked.
-std::string withSecretsMasked(const std::string& text) {
-    static const std::regex member(R"re("(\w+)"(\s*:\s*)("(?:[^"\\]|\\.)*"?|[^,{}\[\]"\s]*))re");
-    std::string out;
-    auto last = text.cbegin();
-    for (std::sregex_iterator it(text.begin(), text.end(), member), end; it != end; ++it) {
-        const std::smatch& found = *it;
-        out.append(last, found[0].first);
-        out += isSecretKey(found[1].str())
-                   ? "\"" + found[1].str() + "\"" + found[2].str() + "\"********\""
-                   : found[0].str();
-        last = found[0].second;
+// Where the JSON string starting at `at` (its opening quote) ends, past its closing quote; the
+// text's end for a string cut short.
+std::size_t stringEnd(const std::string& text, std::size_t at) {
+    for (std::size_t i = at + 1; i < text.size(); ++i) {
+        if (text[i] == '\\') {
+            ++i;
+        } else if (text[i] == '"') {
+            return i + 1;
+        }
     }
-    out.append(last, text.cend());
+    return text.size();
+}
+
+// Where the member's value starting at `at` ends: a string, or a bare word up to the next mark.
+std::size_t valueEnd(const std::string& text, std::size_t at) {
+    if (at < text.size() && text[at] == '"') {
+        return stringEnd(text, at);
+    }
+    std::size_t end = text.find_first_of(",{}[]\" \t\r\n", at);
+    return end == std::string::npos ? text.size() : end;
+}
+
+// The reply's text fit for the console. An unsigned or cut-short reply may still carry a player
+// record or echo the request: every secret member's value and the session token are masked. Read
+// by hand, as the text need not be whole JSON.
+std::string withSecretsMasked(const std::string& text) {
+    std::string out;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (text[i] != '"') {
+            out += text[i++];
+            continue;
+        }
+        std::size_t nameEnd = stringEnd(text, i);
+        std::string name = text.substr(i + 1, nameEnd - i - 2);
+        out.append(text, i, nameEnd - i);
+        i = nameEnd;
+        std::size_t colon = text.find_first_not_of(" \t\r\n", i);
+        if (colon == std::string::npos || text[colon] != ':' || !isSecretKey(name)) {
+            continue;
+        }
+        std::size_t value = text.find_first_not_of(" \t\r\n", colon + 1);
+        value = value == std::string::npos ? text.size() : value;
+        out.append(text, i, value - i);
+        out += "\"********\"";
+        i = valueEnd(text, value);
+    }
     if (const std::optional<std::string> token = user::apiToken(); token && !token->empty()) {
         for (auto at = out.find(*token); at != std::string::npos; at = out.find(*token, at)) {
             out.replace(at, token->size(), "********");
