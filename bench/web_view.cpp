@@ -481,13 +481,18 @@ void BM_WebViewScrollForm1000(benchmark::State& state) {
 }
 BENCHMARK(BM_WebViewScrollForm1000)->Unit(benchmark::kMillisecond)->Iterations(900);
 
+// The page drawn whole once, its CPU time kept.
+void fullDraw(Scroller& s, std::vector<double>& frames) {
+    double start = cpuMs();
+    s.offscreen.draw(s.h.stage());
+    frames.push_back(cpuMs() - start);
+}
+
 std::vector<double> fullDraws(const std::string& html, int count) {
     Scroller s(html);
     std::vector<double> frames;
     for (int i = 0; i < count; ++i) {
-        double start = cpuMs();
-        s.offscreen.draw(s.h.stage());
-        frames.push_back(cpuMs() - start);
+        fullDraw(s, frames);
     }
     return frames;
 }
@@ -498,9 +503,7 @@ void BM_WebViewFullDrawForm1000(benchmark::State& state) {
     Scroller form(formPage(true));
     std::vector<double> frames;
     for (auto _ : state) {
-        double start = cpuMs();
-        form.offscreen.draw(form.h.stage());
-        frames.push_back(cpuMs() - start);
+        fullDraw(form, frames);
     }
     report(state, frames);
     state.counters["plain_mean_ms"] = mean(plain);
