@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -39,7 +40,8 @@ const char* const kScriptHelp =
     "  key return|backspace\n"
     "  dump FILE          the page name and the objects on show, as JSON\n"
     "  screenshot FILE    a PNG of the screen\n"
-    "  stamp LABEL        prints LABEL and the milliseconds since the start\n"
+    "  stamp LABEL        prints LABEL, the milliseconds since the start and the CPU\n"
+    "                     milliseconds of all the process's threads so far\n"
     "  quit               ends the run (status 0); so does the end of the script";
 
 namespace {
@@ -227,7 +229,8 @@ bool Script::runOne(const Command& command, double nowMs) {
             return failed(command, "cannot write " + command.rest);
         }
     } else if (verb == "stamp") {
-        std::printf("%s %.1f\n", command.rest.c_str(), nowMs);
+        std::printf("%s %.1f %.3f\n", command.rest.c_str(), nowMs,
+                    1000.0 * static_cast<double>(std::clock()) / CLOCKS_PER_SEC);
         std::fflush(stdout);
     } else if (verb == "quit") {
         done_ = true;

@@ -32,13 +32,18 @@ using display::Phase;
 constexpr double kFrame = 1000.0 / 60.0;
 constexpr double kListHeight = 34000;
 
+// Every call's labels are new, as a new list's are: a label measured before would be found in
+// the engine's cache of text sizes, which holds a thousand-row list and not a ten-thousand-row
+// one, and a repeated list would then cost less the shorter it is.
 std::vector<tableView::RowRecord> rowRecords(int rows) {
+    static int calls = 0;
+    const std::string label = "Trinkle " + std::to_string(++calls) + ".";
     std::vector<tableView::RowRecord> records;
     for (int i = 0; i < rows; ++i) {
         auto content = display::newGroup();
         display::newRect(content.get(), 0, 0, 267, kListHeight / rows);
-        display::newText(content.get(), "Trinkle " + std::to_string(i), 60, 10,
-                         display::kSystemFont, 12);
+        display::newText(content.get(), label + std::to_string(i), 60, 10, display::kSystemFont,
+                         12);
         records.push_back({{"content", content}});
     }
     return records;

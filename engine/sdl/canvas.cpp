@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 namespace engine::sdl {
 namespace {
@@ -70,6 +71,13 @@ std::function<void(const SDL_Rect&, int)> subBufferCopy(SDL_Window*) {
 
 // An accelerated renderer, or null when the machine has none worth taking.
 SDL_Renderer* acceleratedRenderer(SDL_Window* window, Drawing asked) {
+    // Batched as SDL batches when no driver is named; the canvas flushes before its own GL.
+    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+    // Mesa's software GL (llvmpipe) would wake a pool of rasterising threads for every frame,
+    // and a frame here mostly redraws a few small rectangles, which cost less drawn on this
+    // thread than the pool's waking. Hardware drivers read no such setting; one the user set
+    // stands.
+    setenv("LP_NUM_THREADS", "0", 0);
     SDL_Renderer* sdl =
         SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
     if (sdl != nullptr && asked == Drawing::Auto && drawnInSoftware(glRendererName(sdl))) {

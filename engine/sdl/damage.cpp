@@ -14,6 +14,12 @@ constexpr std::size_t kMostRects = 16;
 // Past this share of the screen, one rectangle over everything costs less than several.
 constexpr double kWholeShare = 0.6;
 
+// An empty text draws no pixel, so neither its fades nor its moves change the screen.
+bool drawsNothing(const display::Object& object) {
+    return object.kind() == display::Kind::Text &&
+           static_cast<const display::Text&>(object).text().empty();
+}
+
 long area(const SDL_Rect& r) {
     return static_cast<long>(r.w) * r.h;
 }
@@ -68,6 +74,8 @@ std::vector<SDL_Rect> Damage::update(const display::Stage& stage) {
                        static_cast<int>(std::lround(stage.contentHeight() * scale_))};
     whole_ = drawn_.records.empty() || !SDL_RectEquals(&screen, &screen_);
     screen_ = screen;
+    // The renderer's walk of the last frame left the cursor at its end.
+    drawn_.rewind();
     next_.clear();
     damaged_.clear();
     highestOrder_ = 0;
@@ -173,7 +181,9 @@ Damage::Record Damage::recordOf(const display::Object& object, double alpha, con
                static_cast<float>(place.c),  static_cast<float>(place.d),
                static_cast<float>(place.tx), static_cast<float>(place.ty)};
     r.alpha = static_cast<float>(alpha);
-    SDL_Rect own = pixelsCovered(drawnBox(object, kReachUnits), place, scale_);
+    SDL_Rect own = drawsNothing(object)
+                       ? SDL_Rect{}
+                       : pixelsCovered(drawnBox(object, kReachUnits), place, scale_);
     if (SDL_IntersectRect(clip, &own, &r.rect) == SDL_FALSE) {
         r.rect = {};
     }

@@ -239,7 +239,8 @@ double cpuMs() {
     return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
-// The frame log of LoopOptions::frameLog; a run without one writes nothing.
+// The frame log of LoopOptions::frameLog; a run without one writes nothing. It is written out
+// as its buffer fills and at the end, so that measuring frames adds no write to each of them.
 class FrameLog {
   public:
     FrameLog(const std::string& file, const Canvas& canvas)
@@ -259,7 +260,6 @@ class FrameLog {
     void frame(double clockMs, double turnCpuMs, long pixels) {
         if (out_ != nullptr) {
             std::fprintf(out_, "frame %.1f %.3f %ld\n", clockMs, turnCpuMs, pixels);
-            std::fflush(out_);
         }
     }
 

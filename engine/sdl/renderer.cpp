@@ -208,8 +208,8 @@ SDL_FPoint Renderer::toPixels(const display::Object& object, double lx, double l
 // group being drawn again every frame, and stays while the group rests unchanged. False when the
 // group is to be drawn directly.
 bool Renderer::drawLayer(const display::Group& group) {
-    if (capturing_ || group.clipBounds() || !movesOnly(group) ||
-        (!group.moving() && !freshLayer(group))) {
+    if (capturing_ || group.clipBounds() || (!group.moving() && !freshLayer(group)) ||
+        !movesOnly(group)) {
         return false;
     }
     SDL_FPoint origin = toPixels(group, 0, 0);

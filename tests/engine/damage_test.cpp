@@ -85,6 +85,7 @@ TEST(Damage, AFrameDrawnFromItsChangesShowsWhatDrawingAllOfItShows) {
     const std::vector<Case> cases = {
         {"a text's words", [](Scene& s) { s.label->setText("Gold 99999 and more"); }},
         {"a text fading", [](Scene& s) { s.label->setAlpha(0.35); }},
+        {"a text emptied", [](Scene& s) { s.label->setText(""); }},
         {"a colour",
          [](Scene& s) {
              s.left->setFillColor({10, 10, 250, 255});
@@ -135,6 +136,14 @@ TEST(Damage, OnlyTheChangedBoxIsDrawnAndAnUnchangedFrameNotAtAll) {
     // A change out of sight, in the list's rows beyond its clip, draws nothing.
     std::static_pointer_cast<display::Rect>(scene.list->child(10))->setFillColor({1, 2, 3, 255});
     EXPECT_TRUE(changes.drawChanges(h.stage()).empty());
+    // An empty text draws no pixel: its fades and moves change nothing, its first words do.
+    scene.label->setText("");
+    changes.drawChanges(h.stage());
+    scene.label->setAlpha(0.2);
+    scene.label->setX(100);
+    EXPECT_TRUE(changes.drawChanges(h.stage()).empty()) << "an empty text faded and moved";
+    scene.label->setText("Gold 5");
+    EXPECT_FALSE(changes.drawChanges(h.stage()).empty()) << "the empty text's words";
 }
 
 TEST(Damage, AnObjectInTheFreedPlaceOfAnotherIsStillDrawn) {
