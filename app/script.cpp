@@ -34,7 +34,9 @@ const char* const kScriptHelp =
     "                     press and release on the front-most such object (or point)\n"
     "  tap image PATH beside text TEXT\n"
     "                     the same on the front-most such image level with the text\n"
-    "  drag X1 Y1 X2 Y2   press at the first point, move to the second and release there\n"
+    "  drag X1 Y1 X2 Y2 [MS]\n"
+    "                     press at the first point, move to the second and release there;\n"
+    "                     with MS the finger moves a step each frame for MS milliseconds\n"
     "  type TEXT          typed into the control that holds the keyboard\n"
     "  open PAGE [JSON]   opens the page with the params record, as a link into the game would\n"
     "  key return|backspace\n"
@@ -47,6 +49,8 @@ const char* const kScriptHelp =
 namespace {
 
 namespace display = engine::display;
+
+constexpr double kDragStepMs = 1000.0 / 60;
 
 const char* const kVerbs[] = {"wait", "timeout", "sleep", "tap",        "drag",  "type",
                               "key",  "open",    "dump",  "screenshot", "stamp", "quit"};
@@ -207,11 +211,7 @@ bool Script::runOne(const Command& command, double nowMs) {
         engine::input::touch(display::Phase::Began, x, y);
         engine::input::touch(display::Phase::Ended, x, y);
     } else if (verb == "drag") {
-        double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-        std::istringstream(command.rest) >> x1 >> y1 >> x2 >> y2;
-        engine::input::touch(display::Phase::Began, x1, y1);
-        engine::input::touch(display::Phase::Moved, x2, y2);
-        engine::input::touch(display::Phase::Ended, x2, y2);
+        return drag(command, nowMs);
     } else if (verb == "type") {
         engine::native::textInput(command.rest);
     } else if (verb == "key") {
@@ -238,6 +238,24 @@ bool Script::runOne(const Command& command, double nowMs) {
     return true;
 }
 
+// True once the finger is lifted: at once without a duration, else after it.
+bool Script::drag(const Command& command, double nowMs) {
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0, ms = 0;
+    std::istringstream(command.rest) >> x1 >> y1 >> x2 >> y2 >> ms;
+    if (!dragging_) {
+        engine::input::touch(display::Phase::Began, x1, y1);
+        dragging_ = true;
+    }
+    double done = ms > 0 ? std::min(1.0, (nowMs - startedMs_) / ms) : 1.0;
+    engine::input::touch(display::Phase::Moved, x1 + (x2 - x1) * done, y1 + (y2 - y1) * done);
+    if (done < 1) {
+        return false;
+    }
+    engine::input::touch(display::Phase::Ended, x2, y2);
+    dragging_ = false;
+    return true;
+}
+
 engine::sdl::LoopOptions::Turn Script::turn() {
     double nowMs = engine::runtime().clock().nowMs();
     while (!done_ && next_ < commands_.size()) {
@@ -256,6 +274,10 @@ engine::sdl::LoopOptions::Turn Script::turn() {
     // What a wait looks for can only come about in a turn, after which the loop asks again: until
     // then the loop may sleep to the command's deadline.
     const Command& command = commands_[next_];
+    // A drag moves on each frame.
+    if (command.verb == "drag") {
+        return {.waitMs = kDragStepMs};
+    }
     // A wait fails once past its limit.
     double deadline = command.verb == "sleep" ? std::atof(command.rest.c_str()) : limitMs_ + 1;
     return {.waitMs = std::max(0.0, startedMs_ + deadline - nowMs)};

@@ -30,6 +30,7 @@ class Script {
     };
     bool runOne(const Command& command, double nowMs);
     bool failed(const Command& command, const std::string& message);
+    bool drag(const Command& command, double nowMs);
 
     std::vector<Command> commands_;
     std::size_t next_ = 0;
@@ -39,6 +40,7 @@ class Script {
     double startedMs_ = -1;
     int exitStatus_ = 0;
     bool done_ = false;
+    bool dragging_ = false;
 };
 
 }  // namespace app

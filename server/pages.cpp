@@ -218,11 +218,16 @@ std::string messageIndicators(World& world, const protocol::Params& query) {
                 kStripRefreshSeconds);
 }
 
-std::string forum(World&, const protocol::Params&) {
+// Below the warden's greeting, the posts of the world's "forum" part, when it has any.
+std::string forum(World& world, const protocol::Params&) {
+    const nlohmann::json& part = world.part("forum");
+    auto posts = part.find("posts");
+    const bool listed = posts != part.end() && posts->is_array();
     return page("Forums", kRoomStyle,
                 "<h1>Forums</h1>\n<h2>Moor talk</h2>\n<p class=\"msg\"><b>Moor Warden:</b> Ask "
-                "here about sites, trinkles and guilds.</p>\n<p><a href=\"/howto\">How to "
-                "play</a></p>\n");
+                "here about sites, trinkles and guilds.</p>\n" +
+                    (listed ? postLines(*posts) : std::string()) +
+                    "<p><a href=\"/howto\">How to play</a></p>\n");
 }
 
 std::string howto(World&, const protocol::Params&) {

@@ -615,6 +615,21 @@ void Renderer::drawStroke(const display::Object& object, const std::vector<SDL_F
     }
 }
 
+// A plain upright rectangle filled as one, on the pixels its two triangles would cover, and an
+// opaque one copied without blending: SDL's software renderer fills it many times faster.
+void Renderer::fillUpright(const display::Shape& shape, SDL_Color color) {
+    SDL_FPoint a = onPixel(toPixels(shape, 0, 0));
+    SDL_FPoint b = onPixel(toPixels(shape, shape.width(), shape.height()));
+    SDL_FRect r = {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x),
+                   std::abs(b.y - a.y)};
+    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+    SDL_GetRenderDrawBlendMode(renderer_, &blend);
+    SDL_SetRenderDrawBlendMode(renderer_, color.a == 255 ? SDL_BLENDMODE_NONE : blend);
+    SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
+    SDL_RenderFillRectF(renderer_, &r);
+    SDL_SetRenderDrawBlendMode(renderer_, blend);
+}
+
 void Renderer::drawShape(const display::Shape& shape, double alpha) {
     std::vector<SDL_FPoint> outline;
     if (shape.kind() == display::Kind::Circle) {
@@ -629,7 +644,10 @@ void Renderer::drawShape(const display::Shape& shape, double alpha) {
     // A see-through fill (a touch catcher) draws nothing, yet would be filled pixel by pixel.
     bool seeThrough =
         shape.fillColor().a == 0 && (!shape.fillBottom() || shape.fillBottom()->a == 0);
-    if (!seeThrough) {
+    if (!seeThrough && shape.kind() == display::Kind::Rect && !shape.fillBottom() &&
+        upright(shape)) {
+        fillUpright(shape, vertexColor(shape.fillColor(), alpha));
+    } else if (!seeThrough) {
         drawPolygon(shape, outline, shape.fillColor(), shape.fillBottom(), alpha);
     }
     if (shape.strokeWidth() > 0) {

@@ -41,6 +41,7 @@ class Renderer {
 
     void drawObject(const display::Object& object, double parentAlpha);
     void drawGroup(const display::Group& group, double alpha);
+    void fillUpright(const display::Shape& shape, SDL_Color color);
     void drawShape(const display::Shape& shape, double alpha);
     void drawLine(const display::Line& line, double alpha);
     void drawImage(const display::Object& object, const std::string& file, SDL_FRect source,

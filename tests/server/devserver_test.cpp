@@ -572,6 +572,22 @@ TEST(KeptWorld, AnUnreadableSavedPartStopsTheStartAndIsLeftAsItWas) {
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "{\"1\": ");
 }
 
+// The forum's board shows the world's forum posts, escaped, below the warden's greeting.
+TEST(ForumBoard, ListsTheWorldsForumPostsEscaped) {
+    const std::string dir = testsupport::freshDir("forum-world") + "/world";
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir + "/forum.json")
+        << R"({"posts": [{"name": "Ana", "text": "Sites <b>&</b> trinkles", "ts": 0}]})";
+    testsupport::DevServerRun run(dir);
+    httplib::Client client("127.0.0.1", run.port());
+    auto board = client.Get("/boards/trinkle/");
+    ASSERT_TRUE(board);
+    const std::string& body = board->body;
+    const auto post = body.find("<b>Ana:</b> Sites &lt;b&gt;&amp;&lt;/b&gt; trinkles");
+    ASSERT_NE(post, std::string::npos) << body;
+    EXPECT_LT(body.find("Moor Warden"), post);
+}
+
 }  // namespace
 
 TEST(DevServerHost, APortAlreadyTakenIsRefused) {
