@@ -26,6 +26,7 @@ namespace app {
 const char* const kScriptHelp =
     "Input script (--script FILE), one command a line, '#' starts a comment:\n"
     "  wait page NAME     until the page NAME is on show and has slid in\n"
+    "  wait built NAME    until the page NAME is built, sliding in or not\n"
     "  wait text TEXT     until a text on show reads TEXT, and no page slides in\n"
     "  timeout MS         how long later waits may take (default 10000); a wait that runs\n"
     "                     out ends the run with status 3\n"
@@ -110,9 +111,12 @@ display::ObjectPtr findTarget(const std::string& what, const std::string& rest) 
 
 // The page comes to rest before a wait is met: the window starts a slide only after the frame
 // that built the page, so a tap sent at once would land where the page is still to arrive.
+bool pageBuilt(const std::string& name) {
+    return globalRegistry.current_page_name == name && globalRegistry.current_page.lock();
+}
+
 bool pageOnShow(const std::string& name) {
-    return globalRegistry.current_page_name == name && globalRegistry.current_page.lock() &&
-           !GamePages::PageSlidingIn();
+    return pageBuilt(name) && !GamePages::PageSlidingIn();
 }
 
 bool writeDump(const std::string& file) {
@@ -149,7 +153,8 @@ Script Script::load(const std::string& file, double pixelsPerUnit) {
         bool known =
             std::find(std::begin(kVerbs), std::end(kVerbs), command.verb) != std::end(kVerbs);
         bool kindKnown =
-            command.verb == "wait" ? command.what == "page" || command.what == "text"
+            command.verb == "wait"
+                ? command.what == "page" || command.what == "built" || command.what == "text"
             : command.verb == "tap"
                 ? command.what == "text" || command.what == "image" || command.what == "at"
                 : true;
@@ -179,9 +184,10 @@ bool Script::failed(const Command& command, const std::string& message) {
 bool Script::runOne(const Command& command, double nowMs) {
     const std::string& verb = command.verb;
     if (verb == "wait") {
-        bool met = command.what == "page" ? pageOnShow(command.rest)
-                                          : findFrontMost("text", command.rest) != nullptr &&
-                                                !GamePages::PageSlidingIn();
+        bool met = command.what == "page"    ? pageOnShow(command.rest)
+                   : command.what == "built" ? pageBuilt(command.rest)
+                                             : findFrontMost("text", command.rest) != nullptr &&
+                                                   !GamePages::PageSlidingIn();
         if (met) {
             return true;
         }

@@ -3,9 +3,9 @@
 // returning player, each as a ratio against the binary's bare start (the engine alone, no game,
 // to its first frame) measured in the same run. Each moment is taken when the binary's script
 // prints its stamp, so the exit that follows is not counted. The chain to home waits on no fixed
-// animation: the router's slides and flashes run after a page is on show. A fourth run, with a
-// sound device open, times the exit that follows its first frame. Each figure is the median of
-// the ten runs, so one run disturbed by the machine does not move it.
+// animation: the script stamps once home is built, and the router's slide in runs after. A
+// fourth run, with a sound device open, times the exit that follows its first frame. Each figure
+// is the median of the ten runs, so one run disturbed by the machine does not move it.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -128,7 +128,7 @@ void Startup(benchmark::State& state) {
     fs::create_directories(dir);
     const std::string data = (dir / "data").string();
     auto first = script(dir, "first", "stamp first\nquit\n");
-    auto home = script(dir, "home", "wait page home\nstamp home\nquit\n");
+    auto home = script(dir, "home", "wait built home\nstamp home\nquit\n");
     auto signUp = script(dir, "sign-up",
                          "wait page new_user\ntap image images/menu_pages/wide_entryfield.png\n"
                          "type bench_wren\ntap image images/buttons/login_signup_UP.png\n"
