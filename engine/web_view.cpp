@@ -513,8 +513,7 @@ void WebView::makeParts() {
     fields_ = display::newGroup(frame_.get());
 }
 
-// The view's border is a line of one unit about its edge, drawn as a stroke of the fill would
-// be, so that the fill under the page can go undrawn while the border stays.
+// The view's border is a line of one unit about its edge, drawn as a stroke of the fill would be.
 void WebView::drawBorder() {
     if (border_) {
         border_->removeSelf();
@@ -585,20 +584,7 @@ WebView::Tile WebView::takeTile(display::Group& drawn, double top, double bottom
         object->setY(object->y() - top);
         group->insert(object);
     }
-    return {top, bottom, group, opaqueTo(*group, top)};
-}
-
-// How far down the page a band's first object, a plain opaque rectangle across the view from the
-// band's top (the page's background), hides what lies behind it; the band's top when it does not.
-double WebView::opaqueTo(const display::Group& tile, double top) const {
-    if (tile.children().empty() || !cuttable(*tile.children().front())) {
-        return top;
-    }
-    const auto& rect = static_cast<const display::Rect&>(*tile.children().front());
-    bool across = rect.x() <= 0 && rect.x() + rect.width() >= width() && rect.y() <= 0;
-    return across && rect.alpha() >= 1 && rect.fillColor().a == 255 && !rect.fillBottom()
-               ? top + rect.y() + rect.height()
-               : top;
+    return {top, bottom, group};
 }
 
 // The last place at or above y where a band may start.
@@ -709,14 +695,9 @@ void WebView::scrollTo(double y) {
         fields_->setY(-scroll_);
     }
     forms_.showWithin(scroll_, scroll_ + height());
-    bool hidden = true;
     for (const auto& tile : tiles_) {
         tile.group->setY(tile.top - scroll_);
-        bool last = &tile == &tiles_.back();
-        hidden = hidden && tile.opaqueTo >= (last ? scroll_ + height() : tile.bottom);
     }
-    // The view's fill is not drawn where the page's own background hides it.
-    back_->setAlpha(hidden ? 0 : 1);
 }
 
 bool WebView::touched(const display::TouchEvent& event) {

@@ -95,9 +95,7 @@ class WebView : public Control {
     struct Tile {
         double top, bottom;
         std::shared_ptr<display::Group> group;
-        double opaqueTo;  // the page's background hides what is behind the band down to here
     };
-    double opaqueTo(const display::Group& tile, double top) const;
     double tileHeight() const;
     std::shared_ptr<display::Group> drawBand(double top, double bottom);
     Tile takeTile(display::Group& drawn, double top, double bottom);

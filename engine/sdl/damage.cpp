@@ -20,6 +20,29 @@ bool drawsNothing(const display::Object& object) {
            static_cast<const display::Text&>(object).text().empty();
 }
 
+// A plain opaque rectangle with its sides along the screen's paints every pixel inside it.
+bool opaqueUpright(const display::Object& object, const display::Placement& place) {
+    if (object.kind() != display::Kind::Rect || place.b != 0 || place.c != 0) {
+        return false;
+    }
+    const auto& rect = static_cast<const display::Rect&>(object);
+    return rect.fillColor().a == 255 && !rect.fillBottom();
+}
+
+// The whole pixels that lie inside the object's bounds once placed, however its edges round.
+SDL_Rect pixelsInside(const display::Object& object, const display::Placement& place,
+                      double scale) {
+    auto [ax, ay] = place.map(0, 0);
+    auto [bx, by] = place.map(object.width(), object.height());
+    auto in = [scale](double a, double b) {
+        return std::array<int, 2>{static_cast<int>(std::ceil(std::min(a, b) * scale)),
+                                  static_cast<int>(std::floor(std::max(a, b) * scale))};
+    };
+    auto [x0, x1] = in(ax, bx);
+    auto [y0, y1] = in(ay, by);
+    return x1 > x0 && y1 > y0 ? SDL_Rect{x0, y0, x1 - x0, y1 - y0} : SDL_Rect{};
+}
+
 long area(const SDL_Rect& r) {
     return static_cast<long>(r.w) * r.h;
 }
@@ -69,7 +92,7 @@ SDL_Rect pixelsCovered(const display::Bounds& box, const display::Placement& pla
             px(y1, true) - px(y0, false)};
 }
 
-std::vector<SDL_Rect> Damage::update(const display::Stage& stage) {
+std::vector<SDL_Rect> Damage::update(const display::Stage& stage, const Layered& layered) {
     SDL_Rect screen = {0, 0, static_cast<int>(std::lround(stage.contentWidth() * scale_)),
                        static_cast<int>(std::lround(stage.contentHeight() * scale_))};
     whole_ = drawn_.records.empty() || !SDL_RectEquals(&screen, &screen_);
@@ -79,7 +102,8 @@ std::vector<SDL_Rect> Damage::update(const display::Stage& stage) {
     next_.clear();
     damaged_.clear();
     highestOrder_ = 0;
-    visit(stage, 1.0, &screen_, display::Placement{});
+    layered_ = &layered;
+    visit(stage, 1.0, &screen_, display::Placement{}, false);
     // What is left of the last frame is no longer drawn.
     for (const Record& record : drawn_.records) {
         if (!record.met) {
@@ -95,7 +119,24 @@ std::vector<SDL_Rect> Damage::update(const display::Stage& stage) {
 
 bool Damage::meets(const display::Object& object, const SDL_Rect& rect) {
     const Record* record = drawn_.findAhead(object);
-    return record == nullptr || SDL_HasIntersection(&record->rect, &rect) == SDL_TRUE;
+    if (record == nullptr) {
+        return true;
+    }
+    return static_cast<std::size_t>(record - drawn_.records.data()) >= coveredBelow_ &&
+           SDL_HasIntersection(&record->rect, &rect) == SDL_TRUE;
+}
+
+void Damage::drawingIn(const SDL_Rect& rect, bool covers) {
+    drawn_.rewind();
+    coveredBelow_ = 0;
+    for (std::size_t i = covers ? drawn_.records.size() : 0; i-- > 0;) {
+        SDL_Rect both{};
+        const SDL_Rect& cover = drawn_.records[i].cover;
+        if (SDL_IntersectRect(&cover, &rect, &both) == SDL_TRUE && SDL_RectEquals(&both, &rect)) {
+            coveredBelow_ = i;
+            return;
+        }
+    }
 }
 
 Damage::Record* Damage::Frame::findAhead(const display::Object& object) {
@@ -140,7 +181,7 @@ void Damage::Frame::clear() {
 // Follows what the renderer draws: hidden and fully faded objects are not drawn, a clipped
 // group draws nothing outside its clip.
 void Damage::visit(const display::Object& object, double alpha, const SDL_Rect* clip,
-                   const display::Placement& parent) {
+                   const display::Placement& parent, bool layered) {
     if (!object.isVisible()) {
         return;
     }
@@ -150,12 +191,13 @@ void Damage::visit(const display::Object& object, double alpha, const SDL_Rect* 
     }
     display::Placement place = object.placement().then(parent);
     if (object.kind() != display::Kind::Group) {
-        Record now = recordOf(object, shown, clip, place);
+        Record now = recordOf(object, shown, clip, place, layered);
         compare(object, now);
         next_.records.push_back(now);
         return;
     }
     const auto& group = static_cast<const display::Group&>(object);
+    layered = layered || group.moving() || (*layered_)(group);
     SDL_Rect inner{};
     if (auto bounds = group.clipBounds()) {
         SDL_Rect own = {static_cast<int>(std::floor(bounds->xMin * scale_)),
@@ -168,12 +210,12 @@ void Damage::visit(const display::Object& object, double alpha, const SDL_Rect* 
         clip = &inner;
     }
     for (const auto& child : group.children()) {
-        visit(*child, shown, clip, place);
+        visit(*child, shown, clip, place, layered);
     }
 }
 
 Damage::Record Damage::recordOf(const display::Object& object, double alpha, const SDL_Rect* clip,
-                                const display::Placement& place) const {
+                                const display::Placement& place, bool layered) const {
     Record r;
     r.object = &object;
     r.stamp = object.stamp();
@@ -186,6 +228,12 @@ Damage::Record Damage::recordOf(const display::Object& object, double alpha, con
                        : pixelsCovered(drawnBox(object, kReachUnits), place, scale_);
     if (SDL_IntersectRect(clip, &own, &r.rect) == SDL_FALSE) {
         r.rect = {};
+    }
+    if (!layered && alpha >= 1 && opaqueUpright(object, place)) {
+        SDL_Rect inside = pixelsInside(object, place, scale_);
+        if (SDL_IntersectRect(clip, &inside, &r.cover) == SDL_FALSE) {
+            r.cover = {};
+        }
     }
     return r;
 }

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -25,16 +26,23 @@ class Damage {
   public:
     explicit Damage(double pixelsPerUnit) : scale_(pixelsPerUnit) {}
 
+    // Whether a group may be drawn from a picture of it taken earlier (moving or resting), which
+    // can sit a pixel off where its contents are now.
+    using Layered = std::function<bool(const display::Group&)>;
+
     // The rectangles to draw again for this frame of the stage, none overlapping another; the
-    // whole screen on the first frame and after forget().
-    std::vector<SDL_Rect> update(const display::Stage& stage);
+    // whole screen on the first frame and after forget(). Objects in groups that may be layered
+    // are never taken to cover what is below them.
+    std::vector<SDL_Rect> update(const display::Stage& stage, const Layered& layered);
     // The next update draws the whole screen (the frame it drew on was lost).
     void forget() { drawn_.clear(); }
-    // Whether the object was drawn this frame where it meets the rectangle. Asked in drawing
-    // order from the frame's first object on after rewind(); objects the last update did not see
-    // count as meeting it.
+    // Whether the object was drawn this frame where it meets the rectangle, and not below an
+    // opaque rectangle that covers all of it. Asked in drawing order from the frame's first object
+    // on after drawingIn(rect); objects the last update did not see count as meeting it.
     bool meets(const display::Object& object, const SDL_Rect& rect);
-    void rewind() { drawn_.rewind(); }
+    // covers: whether objects may hide those below them; not where the target is scaled, whose
+    // edges round apart.
+    void drawingIn(const SDL_Rect& rect, bool covers);
 
   private:
     struct Record {
@@ -43,6 +51,8 @@ class Damage {
         std::array<float, 6> place{};
         float alpha = 0;
         SDL_Rect rect{};
+        // The pixels it surely paints opaque: a plain opaque upright rectangle's, else none.
+        SDL_Rect cover{};
         bool met = false;
     };
     // A frame's records in drawing order. A frame is most often drawn in the order of the last,
@@ -64,9 +74,9 @@ class Damage {
     };
 
     void visit(const display::Object& object, double alpha, const SDL_Rect* clip,
-               const display::Placement& parent);
+               const display::Placement& parent, bool layered);
     Record recordOf(const display::Object& object, double alpha, const SDL_Rect* clip,
-                    const display::Placement& place) const;
+                    const display::Placement& place, bool layered) const;
     void compare(const display::Object& object, const Record& now);
     void add(const SDL_Rect& rect);
     std::vector<SDL_Rect> merged() const;
@@ -77,6 +87,9 @@ class Damage {
     std::vector<SDL_Rect> damaged_;
     // The highest place in the last frame's order among the objects met so far this frame.
     std::size_t highestOrder_ = 0;
+    // Objects before this place in the frame's order lie under a cover of the rectangle drawn.
+    std::size_t coveredBelow_ = 0;
+    const Layered* layered_ = nullptr;
     bool whole_ = false;
 };
 

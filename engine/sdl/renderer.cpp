@@ -175,11 +175,15 @@ std::vector<SDL_Rect> Renderer::drawChanges(const display::Stage& stage) {
     screen_ = {0, 0, static_cast<int>(std::lround(stage.contentWidth() * scale_)),
                static_cast<int>(std::lround(stage.contentHeight() * scale_))};
     prepareLayers(stage);
-    std::vector<SDL_Rect> rects = damage_.update(stage);
+    std::vector<SDL_Rect> rects = damage_.update(
+        stage, [this](const display::Group& group) { return layers_.count(&group) > 0; });
     if (rects.empty()) {
         dropUnusedLayers();
         return rects;
     }
+    float sx = 1, sy = 1;
+    SDL_RenderGetScale(renderer_, &sx, &sy);
+    const bool unscaled = sx == 1 && sy == 1;
     for (const SDL_Rect& rect : rects) {
         SDL_RenderSetClipRect(renderer_, &rect);
         // Cleared as a copy: an opaque fill needs no blending.
@@ -188,7 +192,7 @@ std::vector<SDL_Rect> Renderer::drawChanges(const display::Stage& stage) {
         SDL_RenderFillRect(renderer_, &rect);
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
         redrawn_ = &rect;
-        damage_.rewind();
+        damage_.drawingIn(rect, unscaled);
         drawObject(stage, 1.0);
     }
     redrawn_ = nullptr;

@@ -212,4 +212,55 @@ TEST(Damage, APageAtRestAfterItsSlideShowsItsChangesAndNotItsHiddenBands) {
     }
 }
 
+// What lies under an opaque rectangle is left undrawn where the rectangle covers the redrawn
+// box; every frame must still show what drawing all of it shows, the rectangle standing off
+// whole pixels, moving, or resting after a move.
+TEST(Damage, WhatAnOpaqueRectangleCoversIsLeftUndrawnAndTheFrameStaysWhole) {
+    engine::testing::Harness h;
+    display::newRect(nullptr, 0, 0, 320, 480)->setFillColor({200, 100, 50, 255});
+    auto backdrop = display::newRect(nullptr, 0, 0, 320, 480);
+    backdrop->setFillColor({20, 20, 20, 50});
+    auto page = display::newGroup();
+    auto cover = display::newRect(page.get(), 10.3, 40.7, 300.2, 380.1);
+    cover->setFillColor({240, 240, 240, 255});
+    auto bands = display::newGroup(page.get());
+    for (int row = 0; row < 12; ++row) {
+        auto band = display::newRect(bands.get(), 10.3, 40.7 + row * 32.0, 300.2, 30);
+        band->setFillColor({static_cast<std::uint8_t>(20 * row), 90, 200, 255});
+    }
+    auto label = display::newText(page.get(), "Gold 120", 160.4, 201.3, display::kSystemFont, 12);
+    label->setColor({10, 10, 10, 255});
+    // Its redrawn box reaches to within a pixel of the bands' left edge, which stands off whole
+    // pixels.
+    auto speck = display::newRect(page.get(), 11.8, 110.2, 2, 2);
+    speck->setFillColor({250, 0, 0, 255});
+    OffscreenRenderer changes(h.stage(), 2);
+    changes.drawChanges(h.stage());
+    auto sameAsWhole = [&](const std::string& what) {
+        OffscreenRenderer whole(h.stage(), 2);
+        whole.draw(h.stage());
+        EXPECT_LE(largestDifference(changes.drawnPixels(), whole.drawnPixels()), 3) << what;
+    };
+    bands->setY(-7.45);
+    changes.drawChanges(h.stage());
+    sameAsWhole("the bands scrolled over the cover");
+    backdrop->setFillColor({60, 10, 10, 50});
+    changes.drawChanges(h.stage());
+    sameAsWhole("the backdrop changed, cover and all");
+    engine::transition::to(page, {.x = 37.45, .time = 200});
+    for (int frame = 0; frame < 14; ++frame) {
+        h.advance(1000.0 / 60);
+        bands->setY(bands->y() - 3.3);
+        changes.drawChanges(h.stage());
+        sameAsWhole("frame " + std::to_string(frame) + " of the move");
+    }
+    for (double alpha : {0.6, 0.2, 1.0}) {
+        h.advance(1000.0 / 60);
+        label->setAlpha(alpha);
+        speck->setAlpha(alpha);
+        changes.drawChanges(h.stage());
+        sameAsWhole("the label on the cover faded to " + std::to_string(alpha));
+    }
+}
+
 }  // namespace
