@@ -11,8 +11,6 @@ namespace {
 constexpr double kReachUnits = 1.5;
 // More rectangles than this are drawn as the one rectangle around them all.
 constexpr std::size_t kMostRects = 16;
-// Past this share of the screen, one rectangle over everything costs less than several.
-constexpr double kWholeShare = 0.6;
 
 // An empty text draws no pixel, so neither its fades nor its moves change the screen.
 bool drawsNothing(const display::Object& object) {
@@ -280,11 +278,7 @@ std::vector<SDL_Rect> Damage::merged() const {
             }
         }
     }
-    long total = 0;
-    for (const auto& r : rects) {
-        total += area(r);
-    }
-    if (rects.size() > kMostRects || static_cast<double>(total) > kWholeShare * area(screen_)) {
+    if (rects.size() > kMostRects) {
         SDL_Rect all = rects.front();
         for (const auto& r : rects) {
             all = unite(all, r);
