@@ -262,8 +262,30 @@ void Damage::add(const SDL_Rect& rect) {
 }
 
 // Rectangles that overlap, or whose union costs little more than the two, become their union.
+namespace {
+
+// Too many rectangles to join pair by pair are first joined where they meet, in one pass: so
+// a scrolled page's many boxes become the page's, and a text far from it stays apart.
+std::vector<SDL_Rect> joinedWhereTheyMeet(const std::vector<SDL_Rect>& rects) {
+    std::vector<SDL_Rect> joined;
+    for (const SDL_Rect& r : rects) {
+        auto met = std::find_if(joined.begin(), joined.end(), [&r](const SDL_Rect& j) {
+            return SDL_HasIntersection(&j, &r) == SDL_TRUE;
+        });
+        if (met != joined.end()) {
+            *met = unite(*met, r);
+        } else {
+            joined.push_back(r);
+        }
+    }
+    return joined;
+}
+
+}  // namespace
+
 std::vector<SDL_Rect> Damage::merged() const {
-    std::vector<SDL_Rect> rects = damaged_;
+    std::vector<SDL_Rect> rects =
+        damaged_.size() > 4 * kMostRects ? joinedWhereTheyMeet(damaged_) : damaged_;
     for (bool merging = true; merging && rects.size() > 1 && rects.size() <= 4 * kMostRects;) {
         merging = false;
         for (std::size_t i = 0; i < rects.size() && !merging; ++i) {
