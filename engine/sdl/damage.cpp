@@ -51,6 +51,23 @@ SDL_Rect unite(const SDL_Rect& a, const SDL_Rect& b) {
     return u;
 }
 
+// Too many rectangles to join pair by pair are first joined where they meet, in one pass: so
+// a scrolled page's many boxes become the page's, and a text far from it stays apart.
+std::vector<SDL_Rect> joinedWhereTheyMeet(const std::vector<SDL_Rect>& rects) {
+    std::vector<SDL_Rect> joined;
+    for (const SDL_Rect& r : rects) {
+        auto met = std::find_if(joined.begin(), joined.end(), [&r](const SDL_Rect& j) {
+            return SDL_HasIntersection(&j, &r) == SDL_TRUE;
+        });
+        if (met != joined.end()) {
+            *met = unite(*met, r);
+        } else {
+            joined.push_back(r);
+        }
+    }
+    return joined;
+}
+
 }  // namespace
 
 display::Bounds drawnBox(const display::Object& object, double reach) {
@@ -102,6 +119,7 @@ std::vector<SDL_Rect> Damage::update(const display::Stage& stage, const Layered&
     highestOrder_ = 0;
     layered_ = &layered;
     visit(stage, 1.0, &screen_, display::Placement{}, false);
+    layered_ = nullptr;
     // What is left of the last frame is no longer drawn.
     for (const Record& record : drawn_.records) {
         if (!record.met) {
@@ -262,27 +280,6 @@ void Damage::add(const SDL_Rect& rect) {
 }
 
 // Rectangles that overlap, or whose union costs little more than the two, become their union.
-namespace {
-
-// Too many rectangles to join pair by pair are first joined where they meet, in one pass: so
-// a scrolled page's many boxes become the page's, and a text far from it stays apart.
-std::vector<SDL_Rect> joinedWhereTheyMeet(const std::vector<SDL_Rect>& rects) {
-    std::vector<SDL_Rect> joined;
-    for (const SDL_Rect& r : rects) {
-        auto met = std::find_if(joined.begin(), joined.end(), [&r](const SDL_Rect& j) {
-            return SDL_HasIntersection(&j, &r) == SDL_TRUE;
-        });
-        if (met != joined.end()) {
-            *met = unite(*met, r);
-        } else {
-            joined.push_back(r);
-        }
-    }
-    return joined;
-}
-
-}  // namespace
-
 std::vector<SDL_Rect> Damage::merged() const {
     std::vector<SDL_Rect> rects =
         damaged_.size() > 4 * kMostRects ? joinedWhereTheyMeet(damaged_) : damaged_;
