@@ -206,22 +206,29 @@ TEST(MenuBar, OnAnIpadTabsKeepWidthAndBottomAtNinetyPercentHeight) {
     }
 }
 
-// Drawn in a page, under the aprons the router adds: the rows from the bar's bottom to the
-// screen's, under the middle of each tab, are the bar's and never black.
+// Drawn in a page, under the aprons the router adds: each tab's lowest whole rows, under its
+// middle, are the tab's and never black. Below a shorter tab the page's backdrop shows, whose
+// colour is drawn at random and may be black.
 TEST(MenuBar, OnAnIpadNothingBlackLiesUnderTheBar) {
     ScreenFixture screen({.device = *engine::system::profileNamed("ipad")});
     setStats({{"mode", 1}});
-    screen.stubPage("home", [](display::Group& page) { page.insert(GameUtils::GetButtonBar()); });
+    std::shared_ptr<display::Group> bar;
+    screen.stubPage("home", [&bar](display::Group& page) {
+        bar = GameUtils::GetButtonBar();
+        page.insert(bar);
+    });
     screen.open("home");
     auto tab = screen.image("images/buttons/menubar_home_UP.png");
     ASSERT_NE(tab, nullptr);
     EXPECT_NEAR(tab->contentBounds().yMax, gameHeight(), 1e-9) << "a gap under the bar";
     engine::sdl::OffscreenRenderer picture(display::stage(), 1);
     picture.draw(display::stage());
-    const double tabWidth = gameWidth() / 6;
-    for (int k = 0; k < 6; ++k) {
-        const int x = static_cast<int>(tabWidth * (k + 0.5));
-        for (int y = static_cast<int>(gameHeight()) - 6; y < static_cast<int>(gameHeight()); ++y) {
+    ASSERT_EQ(bar->children().size(), 6u);
+    for (const auto& button : bar->children()) {
+        const auto bounds = button->contentBounds();
+        const int x = static_cast<int>((bounds.xMin + bounds.xMax) / 2);
+        const int bottom = static_cast<int>(bounds.yMax);
+        for (int y = bottom - 6; y < bottom; ++y) {
             EXPECT_NE(picture.pixel(x, y), 0xFF000000u) << "black at " << x << "," << y;
         }
     }
