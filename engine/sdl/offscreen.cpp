@@ -86,6 +86,10 @@ long OffscreenRenderer::framesDrawn() const {
     return surface_->drawer->framesDrawn();
 }
 
+long OffscreenRenderer::layersCaptured() const {
+    return surface_->drawer->layersCaptured();
+}
+
 std::uint32_t OffscreenRenderer::pixel(int x, int y) const {
     SDL_RenderPresent(surface_->renderer);
     const SDL_Surface* s = surface_->surface;

@@ -41,6 +41,7 @@ class OffscreenRenderer {
     // Draws on the last frame only what changed since, as the window does; the rectangles drawn.
     std::vector<Rectangle> drawChanges(const display::Stage& stage);
     long framesDrawn() const;
+    long layersCaptured() const;
     // The last frame's pixel as 0xAARRGGBB.
     std::uint32_t pixel(int x, int y) const;
     Pixels drawnPixels() const;

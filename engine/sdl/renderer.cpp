@@ -53,10 +53,16 @@ std::vector<SDL_FPoint> circleOutline(double radius) {
 // Drawing outside an object's bounds: strokes, embossing.
 constexpr double kLayerMargin = 8;
 
+// A unit step measured at the object's place: (x + 1) - x is not always 1 in doubles, and a
+// page that slides by such a place must still slide as its layer.
+bool unitStep(double from, double to) {
+    return std::abs(to - from - 1) < 1e-9;
+}
+
 bool movesOnly(const display::Object& object) {
     auto o = object.localToContent(0, 0), x = object.localToContent(1, 0),
          y = object.localToContent(0, 1);
-    return x[0] - o[0] == 1 && x[1] == o[1] && y[0] == o[0] && y[1] - o[1] == 1;
+    return unitStep(o[0], x[0]) && x[1] == o[1] && y[0] == o[0] && unitStep(o[1], y[1]);
 }
 
 // Its sides along the screen's, mirrored or not: a picture so placed is copied as a rectangle.
@@ -419,6 +425,7 @@ void Renderer::capture(const display::Group& group, Layer& layer, SDL_FPoint ori
     layer.area = area;
     layer.contents = contentsOf(group, area);
     layer.drawnAt = frames_;
+    ++captures_;
 }
 
 // A group whose first child is an upright opaque picture covering all the others shows

@@ -32,6 +32,8 @@ class Renderer {
     // The target lost its frame: the next drawChanges draws all of it.
     void forgetFrame() { damage_.forget(); }
     long framesDrawn() const { return frames_; }
+    // How many times a moving group was drawn into its layer.
+    long layersCaptured() const { return captures_; }
 
   private:
     struct TextureDeleter {
@@ -96,7 +98,7 @@ class Renderer {
     Damage damage_;
     // While changes are drawn: the rectangle drawn again, outside which nothing is drawn.
     const SDL_Rect* redrawn_ = nullptr;
-    long frames_ = 0;
+    long frames_ = 0, captures_ = 0;
     SDL_Rect screen_{};
     // Subtracted from every point while a layer is drawn.
     SDL_FPoint offset_{0, 0};

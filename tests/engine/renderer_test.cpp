@@ -95,6 +95,28 @@ TEST(Renderer, APageSlidingAsALayerShowsWhatDrawingItDirectlyShows) {
           }}});
 }
 
+// A page moving through places where (x + 1) - x is not 1 in doubles is still only moved: it
+// slides as the layer it was drawn into once, not drawn again at every such place.
+TEST(Renderer, APageSlidesAsOneLayerThroughPlacesWhereAUnitStepRoundsOff) {
+    engine::testing::Harness h;
+    auto page = display::newGroup();
+    display::newRect(page.get(), 0, 0, 320, 480)->setFillColor({20, 40, 60, 255});
+    display::newText(page.get(), "Trinkles", 160, 200, display::kSystemFont, 18);
+    // Just below powers of two, where x + 1 reaches the next binade and loses x's last bit.
+    const std::vector<double> places = {1.3, 3.1, 7.7, 15.9, 31.3, 63.1, 127.7, 255.9};
+    for (double place : places) {
+        ASSERT_NE((place + 1) - place, 1.0) << place;
+    }
+    Canvas canvas(h.stage());
+    page->beginMove();
+    for (double place : places) {
+        page->setPosition(place, place / 2);
+        canvas.renderer.draw(h.stage());
+    }
+    page->endMove();
+    EXPECT_EQ(canvas.renderer.layersCaptured(), 1);
+}
+
 // A 20x10 picture, red on its left half and blue on its right, as a sprite sheet of two frames
 // (a 24-bit BMP, rows from the bottom, blue green red).
 std::filesystem::path halvesPicture() {
