@@ -65,6 +65,38 @@ bool movesOnly(const display::Object& object) {
     return unitStep(o[0], x[0]) && x[1] == o[1] && y[0] == o[0] && unitStep(o[1], y[1]);
 }
 
+// Where the group's shown children lie, in content units; none when nothing shows. A hidden
+// child (the aprons, shown once a slide ends) takes no room in the group's layer: showing it
+// revises the group, which draws the layer again.
+std::optional<display::Bounds> shownBounds(const display::Group& group) {
+    std::optional<display::Bounds> shown;
+    for (const auto& child : group.children()) {
+        if (!child->isVisible() || child->alpha() <= 0) {
+            continue;
+        }
+        auto b = child->kind() == display::Kind::Group
+                     ? shownBounds(static_cast<const display::Group&>(*child))
+                     : child->contentBounds();
+        if (b) {
+            shown = shown ? display::Bounds{std::min(shown->xMin, b->xMin),
+                                            std::min(shown->yMin, b->yMin),
+                                            std::max(shown->xMax, b->xMax),
+                                            std::max(shown->yMax, b->yMax)}
+                          : b;
+        }
+    }
+    auto clip = group.clipBounds();
+    if (!shown || !clip) {
+        return shown;
+    }
+    display::Bounds inside{std::max(shown->xMin, clip->xMin), std::max(shown->yMin, clip->yMin),
+                           std::min(shown->xMax, clip->xMax), std::min(shown->yMax, clip->yMax)};
+    if (inside.xMin >= inside.xMax || inside.yMin >= inside.yMax) {
+        return std::nullopt;
+    }
+    return inside;
+}
+
 // Its sides along the screen's, mirrored or not: a picture so placed is copied as a rectangle.
 bool upright(const display::Object& object) {
     auto o = object.localToContent(0, 0), x = object.localToContent(1, 0),
@@ -339,7 +371,12 @@ Renderer::Layer& Renderer::layerFor(const display::Group& group, SDL_FPoint orig
         keepSpare(std::move(layer.texture));
     }
     layer.revision = group.revision();
-    display::Bounds b = group.contentBounds();
+    auto shown = shownBounds(group);
+    if (!shown) {
+        layer.content = {};
+        return layer;
+    }
+    const display::Bounds& b = *shown;
     double m = kLayerMargin * scale_;
     layer.content = {static_cast<int>(std::floor(b.xMin * scale_ - m - origin.x)),
                      static_cast<int>(std::floor(b.yMin * scale_ - m - origin.y)), 0, 0};

@@ -75,7 +75,8 @@ void expectSlideAsDrawnDirectly(engine::testing::Harness& h,
 }
 
 // A page half see-through where nothing is behind it (a clear layer must not darken it), with
-// an opaque panel whose colour changes mid-slide.
+// an opaque panel whose colour changes mid-slide, and hidden bands reaching past the screen
+// that are shown mid-slide.
 TEST(Renderer, APageSlidingAsALayerShowsWhatDrawingItDirectlyShows) {
     engine::testing::Harness h;
     auto page = display::newGroup();
@@ -84,15 +85,22 @@ TEST(Renderer, APageSlidingAsALayerShowsWhatDrawingItDirectlyShows) {
     auto panel = display::newRect(page.get(), 40, 300, 200, 100);
     panel->setFillColor({10, 200, 90, 255});
     display::newText(page.get(), "Trinkles", 160, 200, display::kSystemFont, 18);
+    auto bands = display::newGroup();
+    page->insert(bands);
+    display::newRect(bands.get(), -200, 0, 200, 480);
+    display::newRect(bands.get(), 0, 440, 320, 40)->setFillColor({90, 90, 200, 255});
+    bands->setVisible(false);
     expectSlideAsDrawnDirectly(
         h, page,
         {{"after the panel changed",
           [&] {
               panel->setFillColor({250, 20, 20, 255});
           }},
-         {"after a circle came in", [&] {
+         {"after a circle came in",
+          [&] {
               display::newCircle(page.get(), 100, 100, 30)->setFillColor({0, 0, 255, 128});
-          }}});
+          }},
+         {"after the bands were shown", [&] { bands->setVisible(true); }}});
 }
 
 // A page moving through places where (x + 1) - x is not 1 in doubles is still only moved: it
