@@ -83,6 +83,7 @@ struct TweenState {
     double createdMs = 0;
     double startMs;
     bool started = false;
+    bool held = false;
     bool done = false;
     bool moves = false;
     int destroyHook = 0;
@@ -124,6 +125,7 @@ TransitionHandle Tweener::add(const display::ObjectPtr& object, Params params, b
     t->object = object;
     t->createdMs = clock_.nowMs();
     t->startMs = t->createdMs + std::max(params.delay, 0.0);
+    t->held = holding_;
     auto given = targets(params);
     if (from) {
         // The given values show at once; the tween runs back to the object's own.
@@ -164,7 +166,7 @@ bool Tweener::cancel(const TransitionHandle& handle) {
 void Tweener::update(double nowMs) {
     auto snapshot = tweens_;
     for (auto& t : snapshot) {
-        if (t->done || nowMs < t->startMs) {
+        if (t->done || t->held || nowMs < t->startMs) {
             continue;
         }
         auto object = t->object.lock();
@@ -200,11 +202,11 @@ void Tweener::update(double nowMs) {
     }
 }
 
-void Tweener::startMadeSinceAt(double sinceMs, double nowMs) {
+void Tweener::startHeld(double nowMs) {
     for (auto& t : tweens_) {
-        if (t->createdMs >= sinceMs && t->createdMs < nowMs) {
+        if (t->held) {
             t->startMs += nowMs - t->createdMs;
-            t->createdMs = nowMs;
+            t->held = false;
         }
     }
 }

@@ -40,9 +40,12 @@ class Tweener {
     void update(double nowMs);
     // Tweens registered and not yet finished, those still in their delay included.
     std::size_t running() const { return tweens_.size(); }
-    // Tweens made since sinceMs start counting at nowMs instead: a frame that took long to build
-    // what they move does not cut into them.
-    void startMadeSinceAt(double sinceMs, double nowMs);
+    // While holding, tweens made wait where they are until startHeld: the turn that makes a
+    // slide does not already move it, and frames that take long to build and draw what it moves
+    // do not cut into it.
+    void setHolding(bool holding) { holding_ = holding; }
+    // The tweens held start counting at nowMs, their delays too.
+    void startHeld(double nowMs);
     // True when a tween moves at nowMs; one still in its delay does not.
     bool animating(double nowMs) const;
     // Clock time at which the next delayed tween starts, or a negative number when none waits.
@@ -51,6 +54,7 @@ class Tweener {
   private:
     const Clock& clock_;
     std::vector<std::shared_ptr<TweenState>> tweens_;
+    bool holding_ = false;
 };
 
 }  // namespace engine::transition

@@ -31,6 +31,8 @@ class Canvas {
     // The window was uncovered: the last frame is shown again.
     void reshow();
     Drawing drawing() const { return drawing_; }
+    long layersCaptured() const { return renderer_ ? renderer_->layersCaptured() : 0; }
+    bool layersWaiting() const { return renderer_ && renderer_->layersWaiting(); }
     // The renderer's name, as SDL gives it.
     std::string rendererName() const;
 

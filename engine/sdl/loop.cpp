@@ -212,6 +212,20 @@ struct WakerScope {
     WakerScope& operator=(const WakerScope&) = delete;
 };
 
+// The window's turns hold the tweens they make until their frame is on show.
+struct HoldingScope {
+    explicit HoldingScope(Runtime& runtime) : runtime(runtime) {
+        runtime.tweens().setHolding(true);
+    }
+    ~HoldingScope() {
+        runtime.tweens().setHolding(false);
+        runtime.tweens().startHeld(runtime.clock().nowMs());
+    }
+    HoldingScope(const HoldingScope&) = delete;
+    HoldingScope& operator=(const HoldingScope&) = delete;
+    Runtime& runtime;
+};
+
 struct Window {
     std::unique_ptr<SDL_Window, WindowDeleter> window;
     std::unique_ptr<Canvas> canvas;
@@ -309,10 +323,11 @@ int runWindow(Runtime& runtime, const LoopOptions& options) {
     Uint32 wakeEvent = SDL_RegisterEvents(1);
     SocketWatch watch(wakeEvent);
     WakerScope waker([wakeEvent] { pushWake(wakeEvent); });
+    HoldingScope holding(runtime);
     bool running = true;
     display::markDirty();
     while (running) {
-        double turnCpu = cpuMs(), turnClock = runtime.clock().nowMs();
+        double turnCpu = cpuMs();
         SDL_Event e;
         while (SDL_PollEvent(&e) != 0) {
             windowEvent(e, canvas);
@@ -326,11 +341,17 @@ int runWindow(Runtime& runtime, const LoopOptions& options) {
         runtime.update();
         if (display::dirty()) {
             display::clearDirty();
-            if (long pixels = canvas.frame(runtime.stage()); pixels > 0) {
+            long captures = canvas.layersCaptured(), pixels = canvas.frame(runtime.stage());
+            if (pixels > 0 || canvas.layersCaptured() != captures) {
                 log.frame(runtime.clock().nowMs(), cpuMs() - turnCpu, pixels);
             }
-            // A slide starts once the frame that built and captured its pages is on show.
-            runtime.tweens().startMadeSinceAt(turnClock, runtime.clock().nowMs());
+            // A slide starts once the frames that built its pages and drew them into their
+            // layers are on show.
+            if (canvas.layersWaiting()) {
+                display::markDirty();
+            } else {
+                runtime.tweens().startHeld(runtime.clock().nowMs());
+            }
         }
         if (running) {
             sleepOnEvents(runtime, watch, std::min(waitMs(runtime), input.waitMs));

@@ -90,6 +90,10 @@ long OffscreenRenderer::layersCaptured() const {
     return surface_->drawer->layersCaptured();
 }
 
+bool OffscreenRenderer::layersWaiting() const {
+    return surface_->drawer->layersWaiting();
+}
+
 std::uint32_t OffscreenRenderer::pixel(int x, int y) const {
     SDL_RenderPresent(surface_->renderer);
     const SDL_Surface* s = surface_->surface;

@@ -42,6 +42,7 @@ class OffscreenRenderer {
     std::vector<Rectangle> drawChanges(const display::Stage& stage);
     long framesDrawn() const;
     long layersCaptured() const;
+    bool layersWaiting() const;
     // The last frame's pixel as 0xAARRGGBB.
     std::uint32_t pixel(int x, int y) const;
     Pixels drawnPixels() const;

@@ -190,6 +190,28 @@ Shown straighten(SDL_Renderer* renderer, SDL_Texture* texture, int w, int h,
     return shown;
 }
 
+// True when the picture shows no pixel through: no alpha channel, or every pixel's alpha full.
+bool opaqueEverywhere(SDL_Surface& surface) {
+    if (surface.format->Amask == 0) {
+        return surface.format->palette == nullptr && SDL_HasColorKey(&surface) == SDL_FALSE;
+    }
+    if (surface.format->BytesPerPixel != 4 || SDL_LockSurface(&surface) != 0) {
+        return false;
+    }
+    bool opaque = true;
+    const Uint32 mask = surface.format->Amask;
+    for (int y = 0; y < surface.h && opaque; ++y) {
+        const auto* row =
+            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface.pixels) +
+                                            static_cast<std::ptrdiff_t>(y) * surface.pitch);
+        for (int x = 0; x < surface.w && opaque; ++x) {
+            opaque = (row[x] & mask) == mask;
+        }
+    }
+    SDL_UnlockSurface(&surface);
+    return opaque;
+}
+
 }  // namespace
 
 Renderer::Renderer(SDL_Renderer* renderer, double pixelsPerUnit)
@@ -204,6 +226,8 @@ void Renderer::draw(const display::Stage& stage) {
                static_cast<int>(std::lround(stage.contentHeight() * scale_))};
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
+    capturedPixels_ = 0;
+    layersWaiting_ = false;
     drawObject(stage, 1.0);
     dropUnusedLayers();
     ++frames_;
@@ -212,9 +236,15 @@ void Renderer::draw(const display::Stage& stage) {
 std::vector<SDL_Rect> Renderer::drawChanges(const display::Stage& stage) {
     screen_ = {0, 0, static_cast<int>(std::lround(stage.contentWidth() * scale_)),
                static_cast<int>(std::lround(stage.contentHeight() * scale_))};
-    prepareLayers(stage);
     std::vector<SDL_Rect> rects = damage_.update(
         stage, [this](const display::Group& group) { return layers_.count(&group) > 0; });
+    framePixels_ = 0;
+    for (const SDL_Rect& rect : rects) {
+        framePixels_ += static_cast<long>(rect.w) * rect.h;
+    }
+    capturedPixels_ = 0;
+    layersWaiting_ = false;
+    prepareLayers(stage);
     if (rects.empty()) {
         dropUnusedLayers();
         return rects;
@@ -256,7 +286,7 @@ bool Renderer::drawLayer(const display::Group& group) {
     }
     SDL_FPoint origin = toPixels(group, 0, 0);
     Layer& layer = layerFor(group, origin);
-    if (layer.changing) {
+    if (layer.changing || layer.waiting) {
         return false;
     }
     int x = static_cast<int>(std::lround(origin.x)), y = static_cast<int>(std::lround(origin.y));
@@ -407,7 +437,10 @@ SDL_Rect Renderer::moveReach(const display::Group& group, int x, int y) const {
 }
 
 // Groups that have begun to move are drawn into their layers before the frame they first show
-// in, even while they are still off the screen.
+// in, even while they are still off the screen. A frame draws about a screen's worth of pixels,
+// on the screen and into layers; what would go over waits for a later frame, so that no frame
+// takes the time of two. A frame that has drawn nothing yet, or no layer yet while one waits,
+// draws one anyway, so no layer waits for long.
 void Renderer::prepareLayers(const display::Group& group) {
     for (const auto& child : group.children()) {
         if (child->kind() != display::Kind::Group || !child->isVisible() || child->alpha() <= 0) {
@@ -420,21 +453,40 @@ void Renderer::prepareLayers(const display::Group& group) {
         }
         SDL_FPoint origin = toPixels(inner, 0, 0);
         Layer& layer = layerFor(inner, origin);
-        if (!layer.changing && !layer.texture) {
+        if (layer.changing || layer.texture) {
+            continue;
+        }
+        SDL_Rect area = captureArea(inner, layer, origin);
+        long screen = static_cast<long>(screen_.w) * screen_.h;
+        if (framePixels_ == 0 || framePixels_ + static_cast<long>(area.w) * area.h <= screen ||
+            (layer.waiting && capturedPixels_ == 0)) {
             capture(inner, layer, origin);
+        } else {
+            layer.waiting = true;
+            layersWaiting_ = true;
         }
     }
+}
+
+// The part of the group's layer that the screen can show while it moves; empty when none.
+SDL_Rect Renderer::captureArea(const display::Group& group, const Layer& layer,
+                               SDL_FPoint origin) const {
+    int x = static_cast<int>(std::lround(origin.x)), y = static_cast<int>(std::lround(origin.y));
+    SDL_Rect reach = moveReach(group, x, y), area{};
+    return SDL_IntersectRect(&reach, &layer.content, &area) ? area : SDL_Rect{};
 }
 
 // The layer holds what the screen can show while the group moves.
 void Renderer::capture(const display::Group& group, Layer& layer, SDL_FPoint origin) {
     int x = static_cast<int>(std::lround(origin.x)), y = static_cast<int>(std::lround(origin.y));
-    SDL_Rect reach = moveReach(group, x, y);
-    SDL_Rect area{};
+    SDL_Rect area = captureArea(group, layer, origin);
     keepSpare(std::move(layer.texture));
-    if (!SDL_IntersectRect(&reach, &layer.content, &area)) {
+    layer.waiting = false;
+    if (area.w <= 0 || area.h <= 0) {
         return;
     }
+    capturedPixels_ += static_cast<long>(area.w) * area.h;
+    framePixels_ += static_cast<long>(area.w) * area.h;
     Texture texture = targetTexture(area.w, area.h);
     SDL_Rect clip{};
     bool clipped = SDL_RenderIsClipEnabled(renderer_) == SDL_TRUE;
@@ -591,6 +643,21 @@ void Renderer::drawObject(const display::Object& object, double parentAlpha) {
     }
 }
 
+// Whether what the object draws, its strokes and embossing included, can reach into the clip
+// (in pixels of the target).
+bool Renderer::meetsClip(const display::Object& object, const SDL_Rect& clip) const {
+    display::Bounds b = object.contentBounds();
+    auto px = [this](double v, float offset, bool up) {
+        double p = v * scale_ - offset;
+        return static_cast<int>(up ? std::ceil(p) : std::floor(p));
+    };
+    SDL_Rect r = {px(b.xMin - kLayerMargin, offset_.x, false),
+                  px(b.yMin - kLayerMargin, offset_.y, false), 0, 0};
+    r.w = px(b.xMax + kLayerMargin, offset_.x, true) - r.x;
+    r.h = px(b.yMax + kLayerMargin, offset_.y, true) - r.y;
+    return SDL_HasIntersection(&r, &clip) == SDL_TRUE;
+}
+
 void Renderer::drawGroup(const display::Group& group, double alpha) {
     auto clip = group.clipBounds();
     SDL_Rect outer{};
@@ -609,11 +676,21 @@ void Renderer::drawGroup(const display::Group& group, double alpha) {
             return;
         }
         SDL_RenderSetClipRect(renderer_, &inner);
+        ++clipDepth_;
+    }
+    // Inside a clipped group (a long list), what lies out of the clip is not walked at all.
+    SDL_Rect shown{};
+    bool skipping = clipDepth_ > 0 && SDL_RenderIsClipEnabled(renderer_) == SDL_TRUE;
+    if (skipping) {
+        SDL_RenderGetClipRect(renderer_, &shown);
     }
     for (const auto& child : group.children()) {
-        drawObject(*child, alpha);
+        if (!skipping || meetsClip(*child, shown)) {
+            drawObject(*child, alpha);
+        }
     }
     if (clip) {
+        --clipDepth_;
         SDL_RenderSetClipRect(renderer_, clipped ? &outer : nullptr);
     }
 }
@@ -732,7 +809,16 @@ SDL_Texture* Renderer::imageTexture(const std::string& file) {
     if (found != images_.end()) {
         return found->second.get();
     }
-    SDL_Texture* texture = IMG_LoadTexture(renderer_, file.c_str());
+    SDL_Surface* surface = IMG_Load(file.c_str());
+    SDL_Texture* texture = nullptr;
+    if (surface != nullptr) {
+        texture = SDL_CreateTextureFromSurface(renderer_, surface);
+        // A picture whose every pixel is opaque is copied like one without an alpha channel.
+        if (texture != nullptr && opaqueEverywhere(*surface)) {
+            SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+        }
+        SDL_FreeSurface(surface);
+    }
     images_.emplace(file, Texture(texture));
     return texture;
 }

@@ -34,6 +34,9 @@ class Renderer {
     long framesDrawn() const { return frames_; }
     // How many times a moving group was drawn into its layer.
     long layersCaptured() const { return captures_; }
+    // The last frame left moving groups to be drawn into their layers by the next: it drew a
+    // screen's worth of pixels already. Until then those groups are drawn directly.
+    bool layersWaiting() const { return layersWaiting_; }
 
   private:
     struct TextureDeleter {
@@ -43,6 +46,7 @@ class Renderer {
 
     void drawObject(const display::Object& object, double parentAlpha);
     void drawGroup(const display::Group& group, double alpha);
+    bool meetsClip(const display::Object& object, const SDL_Rect& clip) const;
     void fillUpright(const display::Shape& shape, SDL_Color color);
     void drawShape(const display::Shape& shape, double alpha);
     void drawLine(const display::Line& line, double alpha);
@@ -74,6 +78,8 @@ class Renderer {
         unsigned long revision = 0;
         std::vector<Drawn> contents;
         long drawnAt = -1, usedAt = 0;
+        // Left for a later frame, which had drawn enough already; drawn directly meanwhile.
+        bool waiting = false;
         // Contents that change frame after frame are drawn directly.
         bool changing = false;
     };
@@ -86,6 +92,7 @@ class Renderer {
     Layer& layerFor(const display::Group& group, SDL_FPoint origin);
     void capture(const display::Group& group, Layer& layer, SDL_FPoint origin);
     SDL_Rect moveReach(const display::Group& group, int x, int y) const;
+    SDL_Rect captureArea(const display::Group& group, const Layer& layer, SDL_FPoint origin) const;
     void prepareLayers(const display::Group& group);
     std::optional<SDL_Rect> backdrop(const display::Group& group, SDL_Rect area);
     void dropUnusedLayers();
@@ -99,6 +106,11 @@ class Renderer {
     // While changes are drawn: the rectangle drawn again, outside which nothing is drawn.
     const SDL_Rect* redrawn_ = nullptr;
     long frames_ = 0, captures_ = 0;
+    // Pixels drawn this frame, on the screen and into layers, and into layers alone.
+    long framePixels_ = 0, capturedPixels_ = 0;
+    bool layersWaiting_ = false;
+    // Clipped groups being drawn, one inside another.
+    int clipDepth_ = 0;
     SDL_Rect screen_{};
     // Subtracted from every point while a layer is drawn.
     SDL_FPoint offset_{0, 0};

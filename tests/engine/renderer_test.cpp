@@ -125,6 +125,44 @@ TEST(Renderer, APageSlidesAsOneLayerThroughPlacesWhereAUnitStepRoundsOff) {
     EXPECT_EQ(canvas.renderer.layersCaptured(), 1);
 }
 
+// Two pages that begin to slide, the old one on the screen and the new one beside it: a frame
+// draws one page's layer, the next frame the other's, and the slide then shows what drawing both
+// pages directly shows.
+TEST(Renderer, TwoPagesBeginningToSlideAreDrawnIntoLayersAFrameApart) {
+    engine::testing::Harness h;
+    auto pageOf = [](display::Color colour, double x) {
+        auto page = display::newGroup();
+        display::newRect(page.get(), 0, 0, 320, 480)->setFillColor(colour);
+        display::newText(page.get(), "Trinkles", 160, 200, display::kSystemFont, 18);
+        page->setX(x);
+        return page;
+    };
+    auto old = pageOf({30, 60, 90, 255}, 0), next = pageOf({90, 60, 30, 255}, 320);
+    Canvas canvas(h.stage());
+    canvas.renderer.drawChanges(h.stage());
+    old->beginMove();
+    next->beginMove();
+    canvas.renderer.drawChanges(h.stage());
+    EXPECT_EQ(canvas.renderer.layersCaptured(), 1);
+    EXPECT_TRUE(canvas.renderer.layersWaiting());
+    canvas.renderer.drawChanges(h.stage());
+    EXPECT_EQ(canvas.renderer.layersCaptured(), 2);
+    EXPECT_FALSE(canvas.renderer.layersWaiting());
+    for (double x : {-20.0, -160.0}) {
+        old->setX(x);
+        next->setX(x + 320);
+        canvas.renderer.drawChanges(h.stage());
+        Canvas direct(h.stage());
+        old->endMove();
+        next->endMove();
+        direct.renderer.draw(h.stage());
+        old->beginMove();
+        next->beginMove();
+        EXPECT_LE(largestDifference(canvas, direct), 3) << "at " << x;
+    }
+    EXPECT_EQ(canvas.renderer.layersCaptured(), 2) << "the slide moves the layers";
+}
+
 // A 20x10 picture, red on its left half and blue on its right, as a sprite sheet of two frames
 // (a 24-bit BMP, rows from the bottom, blue green red).
 std::filesystem::path halvesPicture() {
@@ -184,6 +222,74 @@ TEST(Renderer, APageOnAnOpaquePictureSlidesAsDrawnDirectly) {
                                                   }}});
         }
     }
+    std::filesystem::remove_all(dir);
+}
+
+// A 20x10 picture with an alpha channel, its left half opaque red and its right half `right`
+// (0xAARRGGBB): a 32-bit BMP with a V4 header, whose masks name the alpha channel.
+void writeAlphaPicture(const std::filesystem::path& file, std::uint32_t right) {
+    constexpr int kWidth = 20, kHeight = 10, kPixels = kWidth * kHeight * 4;
+    std::string bmp = "BM";
+    auto le = [&bmp](std::uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) {
+            bmp.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
+        }
+    };
+    for (auto [value, bytes] : {std::pair{14u + 108u + kPixels, 4},
+                                {0u, 4},
+                                {122u, 4},
+                                {108u, 4},
+                                {kWidth, 4},
+                                {kHeight, 4},
+                                {1u, 2},
+                                {32u, 2},
+                                {3u, 4},
+                                {kPixels, 4},
+                                {2835u, 4},
+                                {2835u, 4},
+                                {0u, 4},
+                                {0u, 4},
+                                {0x00ff0000u, 4},
+                                {0x0000ff00u, 4},
+                                {0x000000ffu, 4},
+                                {0xff000000u, 4},
+                                {0x57696e20u, 4}}) {
+        le(static_cast<std::uint32_t>(value), bytes);
+    }
+    bmp.append(48, '\0');  // the colour space's end points and gammas
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            le(x < kWidth / 2 ? 0xffff0000u : right, 4);
+        }
+    }
+    std::ofstream(file, std::ios::binary) << bmp;
+}
+
+// Pictures with an alpha channel, one opaque everywhere and one with a see-through half, drawn
+// plain and faded over a blue panel.
+TEST(Renderer, PicturesWithAnAlphaChannelShowWhatIsUnderTheirSeeThroughPartsAndTheirFades) {
+    auto dir =
+        std::filesystem::temp_directory_path() / ("drossmoor-alpha-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    writeAlphaPicture(dir / "opaque.bmp", 0xffff0000u);
+    writeAlphaPicture(dir / "half.bmp", 0x00ff0000u);
+    engine::resources::setRoot(dir.string());
+    engine::testing::Harness h;
+    display::newRect(nullptr, 0, 0, 320, 480)->setFillColor({0, 0, 255, 255});
+    auto place = [](const char* file, double y, double alpha) {
+        auto i = display::newImageRect(nullptr, file, 80, 40);
+        i->setPosition(60, y);
+        i->setAlpha(alpha);
+    };
+    place("opaque.bmp", 40, 1);
+    place("half.bmp", 100, 1);
+    place("opaque.bmp", 160, 0.5);
+    Canvas canvas(h.stage());
+    canvas.renderer.draw(h.stage());
+    EXPECT_EQ(canvas.at(95, 40), 0xffff0000u) << "opaque everywhere";
+    EXPECT_EQ(canvas.at(25, 100), 0xffff0000u);
+    EXPECT_EQ(canvas.at(95, 100), 0xff0000ffu) << "the panel through the see-through half";
+    EXPECT_LE(channelDifference(canvas.at(95, 160), 0xff80007fu), 2) << "faded over the panel";
     std::filesystem::remove_all(dir);
 }
 

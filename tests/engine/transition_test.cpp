@@ -70,22 +70,29 @@ TEST(Transition, EasingsStartAtZeroEndAtOneAndKeepTheirShape) {
 
 namespace {
 
-// A slide's tweens are made while its page is built; the frame that builds and draws it may
-// take long, and the slide must not have run off meanwhile.
-TEST(Transition, TweensMadeInALongTurnCountFromTheEndOfTheTurn) {
+// A slide's tweens are made while its page is built; the frames that build and draw it may
+// take long, and the slide must neither move in them nor have run off meanwhile.
+TEST(Transition, HeldTweensWaitWhereTheyAreAndCountFromTheirStart) {
     Harness h;
     auto made = display::newRect(nullptr, 0, 0, 10, 10);
+    auto delayed = display::newRect(nullptr, 0, 0, 10, 10);
     auto earlier = display::newRect(nullptr, 0, 0, 10, 10);
     made->setX(0);
+    delayed->setX(0);
     transition::to(earlier, {.x = 100, .time = 200});
     h.advance(50);
-    double turnStart = h.runtime().clock().nowMs();
+    h.runtime().tweens().setHolding(true);
     transition::to(made, {.x = 100, .time = 200});
+    transition::to(delayed, {.x = 100, .time = 100, .delay = 50});
+    h.runtime().tweens().setHolding(false);
     h.advance(120);
-    h.runtime().tweens().startMadeSinceAt(turnStart, h.runtime().clock().nowMs());
+    EXPECT_DOUBLE_EQ(made->x(), 0) << "held where it was made";
+    EXPECT_DOUBLE_EQ(delayed->x(), 0);
+    h.runtime().tweens().startHeld(h.runtime().clock().nowMs());
     h.advance(100);
-    EXPECT_NEAR(made->x(), 50, 1e-6) << "counted from the end of the turn it was made in";
-    EXPECT_DOUBLE_EQ(earlier->x(), 100) << "a tween made before the turn runs on its own time";
+    EXPECT_NEAR(made->x(), 50, 1e-6) << "counted from its start";
+    EXPECT_NEAR(delayed->x(), 50, 1e-6) << "its delay counted from its start";
+    EXPECT_DOUBLE_EQ(earlier->x(), 100) << "a tween made before the hold runs on its own time";
 }
 
 // What a move goes through bounds what a renderer keeps of the moving object.
