@@ -498,9 +498,7 @@ void Renderer::capture(const display::Group& group, Layer& layer, SDL_FPoint ori
     SDL_RenderClear(renderer_);
     capturing_ = true;
     offset_ = {static_cast<float>(x + area.x), static_cast<float>(y + area.y)};
-    for (const auto& child : group.children()) {
-        drawObject(*child, 1.0);
-    }
+    drawChildren(group, 1.0, false);
     offset_ = {0, 0};
     capturing_ = false;
     std::optional<SDL_Rect> covered = backdrop(group, {x + area.x, y + area.y, area.w, area.h});
@@ -643,19 +641,102 @@ void Renderer::drawObject(const display::Object& object, double parentAlpha) {
     }
 }
 
-// Whether what the object draws, its strokes and embossing included, can reach into the clip
-// (in pixels of the target).
-bool Renderer::meetsClip(const display::Object& object, const SDL_Rect& clip) const {
+// Inside a clipped group (a long list), what lies out of the clip is not walked at all. Into a
+// layer, what a later opaque picture hides is not drawn (a page's backdrop under its picture).
+void Renderer::drawChildren(const display::Group& group, double alpha, bool clipped) {
+    SDL_Rect shown{};
+    if (clipped) {
+        SDL_RenderGetClipRect(renderer_, &shown);
+    }
+    std::vector<bool> hidden = capturing_ ? hiddenChildren(group, alpha) : std::vector<bool>{};
+    const auto& children = group.children();
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        SDL_Rect box = clipped ? drawnPixels(*children[i]) : SDL_Rect{};
+        if ((hidden.empty() || !hidden[i]) &&
+            (!clipped || SDL_HasIntersection(&box, &shown) == SDL_TRUE)) {
+            drawObject(*children[i], alpha);
+        }
+    }
+}
+
+// The children that a later sibling's opaque picture wholly covers.
+std::vector<bool> Renderer::hiddenChildren(const display::Group& group, double alpha) {
+    const auto& children = group.children();
+    std::vector<bool> hidden(children.size(), false);
+    std::vector<SDL_Rect> covers;
+    for (std::size_t i = children.size(); i-- > 0;) {
+        const display::Object& child = *children[i];
+        if (!child.isVisible()) {
+            continue;
+        }
+        SDL_Rect box = drawnPixels(child);
+        hidden[i] = std::any_of(covers.begin(), covers.end(),
+                                [&box](const SDL_Rect& cover) { return contains(cover, box); });
+        if (auto cover = hidden[i] ? std::nullopt : coverOf(child, alpha)) {
+            covers.push_back(*cover);
+        }
+    }
+    return hidden;
+}
+
+// The pixels an object may draw on, its strokes and embossing included.
+SDL_Rect Renderer::drawnPixels(const display::Object& object) const {
     display::Bounds b = object.contentBounds();
+    bool exact = object.kind() == display::Kind::Image ||
+                 (object.kind() == display::Kind::Rect &&
+                  static_cast<const display::Shape&>(object).strokeWidth() <= 0);
+    double m = exact ? 0 : kLayerMargin;
     auto px = [this](double v, float offset, bool up) {
         double p = v * scale_ - offset;
         return static_cast<int>(up ? std::ceil(p) : std::floor(p));
     };
-    SDL_Rect r = {px(b.xMin - kLayerMargin, offset_.x, false),
-                  px(b.yMin - kLayerMargin, offset_.y, false), 0, 0};
-    r.w = px(b.xMax + kLayerMargin, offset_.x, true) - r.x;
-    r.h = px(b.yMax + kLayerMargin, offset_.y, true) - r.y;
-    return SDL_HasIntersection(&r, &clip) == SDL_TRUE;
+    SDL_Rect r = {px(b.xMin - m, offset_.x, false), px(b.yMin - m, offset_.y, false), 0, 0};
+    r.w = px(b.xMax + m, offset_.x, true) - r.x;
+    r.h = px(b.yMax + m, offset_.y, true) - r.y;
+    return r;
+}
+
+// The whole pixels an object surely paints opaque: an upright picture opaque everywhere, shown
+// whole; for a group, the largest such picture in it.
+std::optional<SDL_Rect> Renderer::coverOf(const display::Object& object, double alpha) {
+    double shown = alpha * object.alpha();
+    if (!object.isVisible() || shown < 1) {
+        return std::nullopt;
+    }
+    if (object.kind() == display::Kind::Group) {
+        const auto& group = static_cast<const display::Group&>(object);
+        std::optional<SDL_Rect> best;
+        if (group.clipBounds()) {
+            return best;
+        }
+        for (const auto& child : group.children()) {
+            auto cover = coverOf(*child, shown);
+            if (cover && (!best || static_cast<long>(cover->w) * cover->h >
+                                       static_cast<long>(best->w) * best->h)) {
+                best = cover;
+            }
+        }
+        return best;
+    }
+    if (object.kind() != display::Kind::Image ||
+        static_cast<const display::Image&>(object).tint().a < 255 || !upright(object)) {
+        return std::nullopt;
+    }
+    SDL_Texture* texture = imageTexture(static_cast<const display::Image&>(object).file());
+    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+    if (texture == nullptr || SDL_GetTextureBlendMode(texture, &mode) != 0 ||
+        mode != SDL_BLENDMODE_NONE) {
+        return std::nullopt;
+    }
+    SDL_FPoint a = toPixels(object, 0, 0), d = toPixels(object, object.width(), object.height());
+    int x0 = static_cast<int>(std::ceil(std::min(a.x, d.x))),
+        y0 = static_cast<int>(std::ceil(std::min(a.y, d.y))),
+        x1 = static_cast<int>(std::floor(std::max(a.x, d.x))),
+        y1 = static_cast<int>(std::floor(std::max(a.y, d.y)));
+    if (x1 <= x0 || y1 <= y0) {
+        return std::nullopt;
+    }
+    return SDL_Rect{x0, y0, x1 - x0, y1 - y0};
 }
 
 void Renderer::drawGroup(const display::Group& group, double alpha) {
@@ -678,17 +759,7 @@ void Renderer::drawGroup(const display::Group& group, double alpha) {
         SDL_RenderSetClipRect(renderer_, &inner);
         ++clipDepth_;
     }
-    // Inside a clipped group (a long list), what lies out of the clip is not walked at all.
-    SDL_Rect shown{};
-    bool skipping = clipDepth_ > 0 && SDL_RenderIsClipEnabled(renderer_) == SDL_TRUE;
-    if (skipping) {
-        SDL_RenderGetClipRect(renderer_, &shown);
-    }
-    for (const auto& child : group.children()) {
-        if (!skipping || meetsClip(*child, shown)) {
-            drawObject(*child, alpha);
-        }
-    }
+    drawChildren(group, alpha, clipDepth_ > 0 && SDL_RenderIsClipEnabled(renderer_) == SDL_TRUE);
     if (clip) {
         --clipDepth_;
         SDL_RenderSetClipRect(renderer_, clipped ? &outer : nullptr);

@@ -46,7 +46,10 @@ class Renderer {
 
     void drawObject(const display::Object& object, double parentAlpha);
     void drawGroup(const display::Group& group, double alpha);
-    bool meetsClip(const display::Object& object, const SDL_Rect& clip) const;
+    void drawChildren(const display::Group& group, double alpha, bool clipped);
+    std::vector<bool> hiddenChildren(const display::Group& group, double alpha);
+    SDL_Rect drawnPixels(const display::Object& object) const;
+    std::optional<SDL_Rect> coverOf(const display::Object& object, double alpha);
     void fillUpright(const display::Shape& shape, SDL_Color color);
     void drawShape(const display::Shape& shape, double alpha);
     void drawLine(const display::Line& line, double alpha);

@@ -293,6 +293,26 @@ TEST(Renderer, PicturesWithAnAlphaChannelShowWhatIsUnderTheirSeeThroughPartsAndT
     std::filesystem::remove_all(dir);
 }
 
+// A page whose opaque picture, in a group of its own, hides a veil below it and only part of a
+// panel: the veil is left out of the layer, the panel's part beyond the picture still shows.
+TEST(Renderer, APageSlidesAsDrawnDirectlyWithWhatItsPictureHides) {
+    auto dir = halvesPicture();
+    engine::resources::setRoot(dir.string());
+    engine::testing::Harness h;
+    auto page = display::newGroup();
+    auto veil = display::newRect(page.get(), 0, 0, 320, 400);
+    veil->setFillColor({200, 120, 40, 96});
+    auto panel = display::newRect(page.get(), 100, 460.3, 60, 19.7);
+    panel->setFillColor({10, 200, 90, 255});
+    auto backing = display::newGroup(page.get());
+    display::newImageRect(backing.get(), "halves.bmp", 320, 470)->setPosition(160, 235);
+    display::newText(page.get(), "Trinkles", 160, 200, display::kSystemFont, 18);
+    expectSlideAsDrawnDirectly(h, page, {{"after the panel changed", [&] {
+                                              panel->setFillColor({250, 20, 20, 255});
+                                          }}});
+    std::filesystem::remove_all(dir);
+}
+
 // Pictures upright, mirrored, turned, tinted, faded, cut from a sheet and laid edge to edge at
 // fractions of a pixel, each read back at a few points (0xAARRGGBB on black).
 // Fills of two groups laid edge to edge, as the bands of a web page are, leave no seam of what is
