@@ -226,7 +226,6 @@ void Renderer::draw(const display::Stage& stage) {
                static_cast<int>(std::lround(stage.contentHeight() * scale_))};
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
-    capturedPixels_ = 0;
     layersWaiting_ = false;
     drawObject(stage, 1.0);
     dropUnusedLayers();
@@ -515,6 +514,18 @@ void Renderer::capture(const display::Group& group, Layer& layer, SDL_FPoint ori
     ++captures_;
 }
 
+// An upright, untinted picture opaque everywhere: the pictures copied without blending.
+bool Renderer::opaquePicture(const display::Object& object) {
+    if (object.kind() != display::Kind::Image ||
+        static_cast<const display::Image&>(object).tint().a < 255 || !upright(object)) {
+        return false;
+    }
+    SDL_Texture* texture = imageTexture(static_cast<const display::Image&>(object).file());
+    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+    return texture != nullptr && SDL_GetTextureBlendMode(texture, &mode) == 0 &&
+           mode == SDL_BLENDMODE_NONE;
+}
+
 // A group whose first child is an upright opaque picture covering all the others shows
 // that picture's rectangle and is opaque there: known without reading the layer's pixels back.
 // `area` is the layer's place on the screen, in pixels.
@@ -523,15 +534,7 @@ std::optional<SDL_Rect> Renderer::backdrop(const display::Group& group, SDL_Rect
         return std::nullopt;
     }
     const display::Object& first = *group.children().front();
-    if (first.kind() != display::Kind::Image || !first.isVisible() || first.alpha() < 1 ||
-        static_cast<const display::Image&>(first).tint().a < 255 || !upright(first)) {
-        return std::nullopt;
-    }
-    SDL_Texture* texture = imageTexture(static_cast<const display::Image&>(first).file());
-    // Pictures without an alpha channel are the ones copied without blending.
-    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
-    if (texture == nullptr || SDL_GetTextureBlendMode(texture, &mode) != 0 ||
-        mode != SDL_BLENDMODE_NONE) {
+    if (!first.isVisible() || first.alpha() < 1 || !opaquePicture(first)) {
         return std::nullopt;
     }
     display::Bounds all = group.contentBounds(), own = first.contentBounds();
@@ -718,14 +721,7 @@ std::optional<SDL_Rect> Renderer::coverOf(const display::Object& object, double 
         }
         return best;
     }
-    if (object.kind() != display::Kind::Image ||
-        static_cast<const display::Image&>(object).tint().a < 255 || !upright(object)) {
-        return std::nullopt;
-    }
-    SDL_Texture* texture = imageTexture(static_cast<const display::Image&>(object).file());
-    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
-    if (texture == nullptr || SDL_GetTextureBlendMode(texture, &mode) != 0 ||
-        mode != SDL_BLENDMODE_NONE) {
+    if (!opaquePicture(object)) {
         return std::nullopt;
     }
     SDL_FPoint a = toPixels(object, 0, 0), d = toPixels(object, object.width(), object.height());

@@ -97,6 +97,7 @@ class Renderer {
     SDL_Rect moveReach(const display::Group& group, int x, int y) const;
     SDL_Rect captureArea(const display::Group& group, const Layer& layer, SDL_FPoint origin) const;
     void prepareLayers(const display::Group& group);
+    bool opaquePicture(const display::Object& object);
     std::optional<SDL_Rect> backdrop(const display::Group& group, SDL_Rect area);
     void dropUnusedLayers();
     void keepSpare(Texture texture);
