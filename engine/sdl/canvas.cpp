@@ -163,7 +163,7 @@ bool Canvas::attach() {
         SDL_RenderSetLogicalSize(sdl_, width_, height_);
     }
     showAll_ = true;
-    if (copyToFront_) {
+    if (copyToFront_ || onWindowPixels()) {
         SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
         SDL_RenderClear(sdl_);
     } else {
@@ -219,6 +219,13 @@ std::vector<SDL_Rect> Canvas::inWindow(const std::vector<SDL_Rect>& rects, int w
     return out;
 }
 
+// A window of the content's size keeps the frame in its own pixels, drawn on directly: a copy of
+// every changed pixel spared. A resized one shows the frame texture scaled.
+bool Canvas::onWindowPixels() const {
+    SDL_Surface* surface = drawing_ == Drawing::Software ? SDL_GetWindowSurface(window_) : nullptr;
+    return surface != nullptr && surface->w == width_ && surface->h == height_;
+}
+
 // The changed rectangles copied to the window's pixels, scaled to the window, and only they
 // sent to the display.
 void Canvas::showSoftware(const std::vector<SDL_Rect>& rects) {
@@ -227,12 +234,14 @@ void Canvas::showSoftware(const std::vector<SDL_Rect>& rects) {
         return;
     }
     std::vector<SDL_Rect> shown = inWindow(rects, surface->w, surface->h);
-    SDL_SetRenderTarget(sdl_, nullptr);
-    for (std::size_t i = 0; i < rects.size(); ++i) {
-        SDL_RenderCopy(sdl_, frame_, &rects[i], &shown[i]);
+    if (frame_ != nullptr) {
+        SDL_SetRenderTarget(sdl_, nullptr);
+        for (std::size_t i = 0; i < rects.size(); ++i) {
+            SDL_RenderCopy(sdl_, frame_, &rects[i], &shown[i]);
+        }
+        SDL_SetRenderTarget(sdl_, frame_);
     }
     SDL_RenderFlush(sdl_);
-    SDL_SetRenderTarget(sdl_, frame_);
     if (showAll_) {
         SDL_UpdateWindowSurface(window_);
     } else {

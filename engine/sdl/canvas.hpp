@@ -13,8 +13,9 @@
 
 namespace engine::sdl {
 
-// The window's frame: a texture that keeps the last frame, so that a frame draws only what
-// changed, shown in the window at the content's shape (letterboxed when the window is resized).
+// The window's frame: the last frame kept (in a texture, or in the window's own pixels), so that
+// a frame draws only what changed, shown in the window at the content's shape (letterboxed when
+// the window is resized).
 class Canvas {
   public:
     // Null when the window cannot be drawn in; the reason is on stderr.
@@ -43,6 +44,7 @@ class Canvas {
     void detach();
     // The content's rectangles where they are in the window's pixels (width x height).
     std::vector<SDL_Rect> inWindow(const std::vector<SDL_Rect>& rects, int width, int height) const;
+    bool onWindowPixels() const;
     void showSoftware(const std::vector<SDL_Rect>& rects);
     void showSubBuffers(const std::vector<SDL_Rect>& rects);
     void showAccelerated();
@@ -55,6 +57,7 @@ class Canvas {
     // Where the GL shows a rectangle of its back buffer (row counted from the window's top, the
     // window's height); then the back buffer is the frame and there is no frame texture.
     std::function<void(const SDL_Rect&, int)> copyToFront_;
+    // Null where the frame is drawn on the window's own pixels.
     SDL_Texture* frame_ = nullptr;
     std::unique_ptr<Renderer> renderer_;
     // The whole window is sent to the display with the next frame (its bars too).
