@@ -14,6 +14,8 @@ namespace engine::sdl {
 namespace {
 
 constexpr std::size_t kTextCacheLimit = 2048;
+// The pixels of the pictures kept scaled, at four bytes each: a few screens' worth.
+constexpr long kScaledPixelLimit = 4L * 1024 * 1024;
 
 SDL_Color vertexColor(display::Color c, double alpha) {
     return {c.r, c.g, c.b, static_cast<Uint8>(std::lround(c.a * std::clamp(alpha, 0.0, 1.0)))};
@@ -217,6 +219,9 @@ bool opaqueEverywhere(SDL_Surface& surface) {
 Renderer::Renderer(SDL_Renderer* renderer, double pixelsPerUnit)
     : renderer_(renderer), scale_(pixelsPerUnit), damage_(pixelsPerUnit) {
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_RendererInfo info{};
+    prescaling_ =
+        SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
 Renderer::~Renderer() = default;
@@ -943,6 +948,12 @@ void Renderer::drawQuad(const display::Object& object, SDL_Texture* texture, SDL
 // The texture is shared, so its colour and blending are put back after the copy.
 void Renderer::copyRect(SDL_Texture* texture, SDL_Rect source, SDL_Rect to, SDL_RendererFlip flip,
                         SDL_Color c) {
+    if (prescaling_ && (source.w != to.w || source.h != to.h)) {
+        if (SDL_Texture* scaled = scaledTexture(texture, source, to.w, to.h)) {
+            texture = scaled;
+            source = {0, 0, to.w, to.h};
+        }
+    }
     SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
     SDL_GetTextureBlendMode(texture, &mode);
     // A picture without an alpha channel is copied without blending, unless it fades: else it
@@ -958,10 +969,51 @@ void Renderer::copyRect(SDL_Texture* texture, SDL_Rect source, SDL_Rect to, SDL_
     SDL_SetTextureBlendMode(texture, mode);
 }
 
-SDL_Texture* Renderer::textTexture(const display::Text& text, int& w, int& h) {
+// SDL's software renderer scales a picture pixel by pixel on every copy, through its slowest
+// blitters; a part of a picture drawn at one size frame after frame is scaled once and kept.
+// Null when it cannot be made: the copy then scales.
+SDL_Texture* Renderer::scaledTexture(SDL_Texture* texture, SDL_Rect source, int w, int h) {
+    auto key = std::make_tuple(texture, source.x, source.y, source.w, source.h, w, h);
+    auto found = scaled_.find(key);
+    if (found != scaled_.end()) {
+        return found->second.get();
+    }
+    long pixels = static_cast<long>(w) * h;
+    if (w <= 0 || h <= 0 || pixels > kScaledPixelLimit) {
+        return nullptr;
+    }
+    if (scaledPixels_ + pixels > kScaledPixelLimit) {
+        scaled_.clear();
+        scaledPixels_ = 0;
+    }
+    Texture made(
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h));
+    SDL_Texture* current = SDL_GetRenderTarget(renderer_);
+    SDL_Rect clip{};
+    bool clipped = SDL_RenderIsClipEnabled(renderer_) == SDL_TRUE;
+    SDL_RenderGetClipRect(renderer_, &clip);
+    if (!made || SDL_SetRenderTarget(renderer_, made.get()) != 0) {
+        return nullptr;
+    }
+    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+    SDL_GetTextureBlendMode(texture, &mode);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(renderer_, texture, &source, nullptr);
+    SDL_SetTextureBlendMode(texture, mode);
+    SDL_SetTextureBlendMode(made.get(), mode);
+    SDL_SetRenderTarget(renderer_, current);
+    SDL_RenderSetClipRect(renderer_, clipped ? &clip : nullptr);
+    scaledPixels_ += pixels;
+    return scaled_.emplace(key, std::move(made)).first->second.get();
+}
+
+// Drawn in its colour, as a texture tinted on every copy goes through SDL's slowest blitters.
+SDL_Texture* Renderer::textTexture(const display::Text& text, display::Color color, int& w,
+                                   int& h) {
     int px = static_cast<int>(std::lround(std::max(text.size() * scale_, 1.0)));
     int wrapPx = static_cast<int>(std::lround(text.wrapWidth() * scale_));
-    auto key = std::make_tuple(text.font(), px, text.text(), wrapPx);
+    Uint32 rgb = static_cast<Uint32>(color.r) << 16 | static_cast<Uint32>(color.g) << 8 | color.b;
+    auto key = std::make_tuple(text.font(), px, text.text(), wrapPx, rgb);
     auto found = texts_.find(key);
     if (found != texts_.end()) {
         w = found->second.w;
@@ -970,6 +1022,9 @@ SDL_Texture* Renderer::textTexture(const display::Text& text, int& w, int& h) {
     }
     if (texts_.size() >= kTextCacheLimit) {
         texts_.clear();
+        // Its keys name the textures just let go.
+        scaled_.clear();
+        scaledPixels_ = 0;
     }
     TTF_Font* f = font(text.font(), px);
     SDL_Texture* texture = nullptr;
@@ -980,7 +1035,8 @@ SDL_Texture* Renderer::textTexture(const display::Text& text, int& w, int& h) {
         for (std::size_t i = 0; i < lines.size(); ++i) {
             joined += (i > 0 ? "\n" : "") + lines[i];
         }
-        SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, joined.c_str(), {255, 255, 255, 255}, 0);
+        SDL_Surface* s =
+            TTF_RenderUTF8_Blended_Wrapped(f, joined.c_str(), {color.r, color.g, color.b, 255}, 0);
         if (s != nullptr) {
             texture = SDL_CreateTextureFromSurface(renderer_, s);
             w = s->w;
@@ -993,22 +1049,22 @@ SDL_Texture* Renderer::textTexture(const display::Text& text, int& w, int& h) {
 }
 
 void Renderer::drawText(const display::Text& text, double alpha) {
-    int tw = 0, th = 0;
-    SDL_Texture* texture = textTexture(text, tw, th);
-    if (texture == nullptr) {
-        return;
-    }
-    auto w = text.width(), h = text.height();
-    // A wrapped text measures its full wrap width; its lines are drawn at their own width, not
-    // stretched across it.
-    if (text.wrapWidth() > 0) {
-        w = tw / scale_;
-    }
     auto quad = [&](double dx, double dy, display::Color color, double a) {
+        int tw = 0, th = 0;
+        SDL_Texture* texture = textTexture(text, color, tw, th);
+        if (texture == nullptr) {
+            return;
+        }
+        auto w = text.width(), h = text.height();
+        // A wrapped text measures its full wrap width; its lines are drawn at their own width,
+        // not stretched across it.
+        if (text.wrapWidth() > 0) {
+            w = tw / scale_;
+        }
         drawQuad(text, texture, {tw, th}, {0, 0, tw, th},
                  {static_cast<float>(dx), static_cast<float>(dy), static_cast<float>(w),
                   static_cast<float>(h)},
-                 vertexColor(color, a));
+                 vertexColor({255, 255, 255, color.a}, a));
     };
     if (text.embossed()) {
         quad(0, 1, {255, 255, 255, 255}, alpha * 0.5);

@@ -65,7 +65,8 @@ class Renderer {
     void drawStroke(const display::Object& object, const std::vector<SDL_FPoint>& local,
                     display::Color color, double width, double alpha);
     SDL_Texture* imageTexture(const std::string& file);
-    SDL_Texture* textTexture(const display::Text& text, int& w, int& h);
+    SDL_Texture* scaledTexture(SDL_Texture* texture, SDL_Rect source, int w, int h);
+    SDL_Texture* textTexture(const display::Text& text, display::Color color, int& w, int& h);
     SDL_FPoint toPixels(const display::Object& object, double lx, double ly) const;
 
     // An object a layer's drawing shows: its look, place and alpha as one key, and its pixels.
@@ -123,11 +124,16 @@ class Renderer {
     std::vector<Texture> spares_;
     std::vector<Uint32> pixels_;
     std::map<std::string, Texture> images_;
+    // Parts of pictures and texts scaled to the sizes they are drawn at, where the renderer
+    // draws in software.
+    bool prescaling_ = false;
+    std::map<std::tuple<SDL_Texture*, int, int, int, int, int, int>, Texture> scaled_;
+    long scaledPixels_ = 0;
     struct TextEntry {
         Texture texture;
         int w, h;
     };
-    std::map<std::tuple<std::string, int, std::string, int>, TextEntry> texts_;
+    std::map<std::tuple<std::string, int, std::string, int, Uint32>, TextEntry> texts_;
 };
 
 }  // namespace engine::sdl

@@ -12,12 +12,14 @@
 #include "engine/sdl/offscreen.hpp"
 #include "engine/testing/harness.hpp"
 #include "engine/transition.hpp"
+#include "tests/support/pixels.hpp"
 
 namespace {
 
 namespace display = engine::display;
 using engine::sdl::OffscreenRenderer;
 using engine::sdl::Rectangle;
+using testsupport::largestDifference;
 
 // A screen of the kinds of objects there are: a backdrop, overlapping panels, a text, a line and
 // a clipped list whose rows reach past its clip.
@@ -56,17 +58,6 @@ struct Scene {
         }
     }
 };
-
-int largestDifference(const engine::sdl::Pixels& a, const engine::sdl::Pixels& b) {
-    int worst = 0;
-    for (std::size_t i = 0; i < a.argb.size(); ++i) {
-        for (int shift = 0; shift < 32; shift += 8) {
-            worst = std::max(worst, std::abs(static_cast<int>((a.argb[i] >> shift) & 0xff) -
-                                             static_cast<int>((b.argb[i] >> shift) & 0xff)));
-        }
-    }
-    return worst;
-}
 
 long areaOf(const std::vector<Rectangle>& rects) {
     long total = 0;

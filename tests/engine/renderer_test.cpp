@@ -15,10 +15,12 @@
 #include "engine/sdl/offscreen.hpp"
 #include "engine/testing/harness.hpp"
 #include "engine/transition.hpp"
+#include "tests/support/pixels.hpp"
 
 namespace {
 
 namespace display = engine::display;
+using testsupport::channelDifference;
 
 struct Canvas {
     engine::sdl::OffscreenRenderer renderer;
@@ -26,24 +28,8 @@ struct Canvas {
     std::uint32_t at(int x, int y) const { return renderer.pixel(x, y); }
 };
 
-int channelDifference(std::uint32_t a, std::uint32_t b) {
-    int worst = 0;
-    for (int shift = 0; shift < 32; shift += 8) {
-        worst = std::max(worst, std::abs(static_cast<int>((a >> shift) & 0xff) -
-                                         static_cast<int>((b >> shift) & 0xff)));
-    }
-    return worst;
-}
-
-// Largest difference of one channel between the two canvases.
 int largestDifference(const Canvas& a, const Canvas& b) {
-    int worst = 0;
-    for (int y = 0; y < 480; ++y) {
-        for (int x = 0; x < 320; ++x) {
-            worst = std::max(worst, channelDifference(a.at(x, y), b.at(x, y)));
-        }
-    }
-    return worst;
+    return testsupport::largestDifference(a.renderer.drawnPixels(), b.renderer.drawnPixels());
 }
 
 using Change = std::pair<const char*, std::function<void()>>;
@@ -394,6 +380,26 @@ TEST(Renderer, PicturesShowTheirPartsWhereverAndHoweverTheyArePlaced) {
              sprite->setFrame(1);
          },
          {{20, 20, 0xff0000ff}}},
+        {"a sheet's two frames at one size and a picture at two, side by side",
+         [](display::Group& g) {
+             for (int frame = 0; frame < 2; ++frame) {
+                 auto sprite =
+                     display::newSprite(&g, "halves.bmp", 10, 10, 2, {{.name = "all", .count = 2}});
+                 sprite->setPosition(20 + 40 * frame, 20);
+                 sprite->setFrame(frame);
+                 sprite->setScale(3, 3);
+             }
+             display::newImageRect(&g, "halves.bmp", 80, 40)->setPosition(60, 100);
+             display::newImageRect(&g, "halves.bmp", 40, 20)->setPosition(160, 100);
+         },
+         {{8, 20, 0xffff0000},
+          {32, 20, 0xffff0000},
+          {48, 20, 0xff0000ff},
+          {72, 20, 0xff0000ff},
+          {25, 100, 0xffff0000},
+          {95, 100, 0xff0000ff},
+          {145, 100, 0xffff0000},
+          {175, 100, 0xff0000ff}}},
         {"edge to edge at fractions of a pixel",
          [](display::Group& g) {
              for (int i = 0; i < 3; ++i) {
@@ -415,6 +421,34 @@ TEST(Renderer, PicturesShowTheirPartsWhereverAndHoweverTheyArePlaced) {
         }
     }
     std::filesystem::remove_all(dir);
+}
+
+// The same words in two colours in one frame: each is drawn in its own.
+TEST(Renderer, TextsAlikeButForTheirColourShowEachItsOwn) {
+    engine::testing::Harness h;
+    display::newRect(nullptr, 0, 0, 320, 480)->setFillColor({255, 255, 255, 255});
+    const std::pair<display::Color, int> texts[] = {{{220, 0, 0, 255}, 100},
+                                                    {{0, 160, 0, 255}, 200}};
+    for (const auto& [colour, y] : texts) {
+        display::newText(nullptr, "Trinkles", 160, y, display::kSystemFont, 24)->setColor(colour);
+    }
+    Canvas canvas(h.stage());
+    canvas.renderer.draw(h.stage());
+    for (const auto& [colour, y] : texts) {
+        std::uint32_t darkest = 0xffffffffu;
+        for (int py = y - 12; py < y + 12; ++py) {
+            for (int px = 100; px < 220; ++px) {
+                std::uint32_t p = canvas.at(px, py);
+                auto sum = [](std::uint32_t v) {
+                    return ((v >> 16) & 0xff) + ((v >> 8) & 0xff) + (v & 0xff);
+                };
+                darkest = sum(p) < sum(darkest) ? p : darkest;
+            }
+        }
+        EXPECT_LE(
+            channelDifference(darkest, 0xff000000u | colour.r << 16 | colour.g << 8 | colour.b), 8)
+            << "at " << y << ": " << std::hex << darkest;
+    }
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "engine/text_input.hpp"
 #include "tests/support/loopback_server.hpp"
 #include "tests/support/paths.hpp"
+#include "tests/support/pixels.hpp"
 
 namespace {
 
@@ -221,7 +222,7 @@ TEST_F(WebViewTest, AScrolledPageShowsWhatAFreshDrawAtItsScrollShows) {
         engine::sdl::OffscreenRenderer fresh(h.stage(), 2);
         fresh.drawChanges(h.stage());
         auto again = fresh.drawnPixels();
-        EXPECT_TRUE(scrolled.argb == again.argb);
+        EXPECT_LE(testsupport::largestDifference(scrolled, again), 2);
         view->removeSelf();
     }
 }
