@@ -14,8 +14,10 @@ namespace engine::sdl {
 namespace {
 
 constexpr std::size_t kTextCacheLimit = 2048;
-// The pixels of the pictures kept scaled, at four bytes each: a few screens' worth.
+// The pixels of the pictures kept scaled, at four bytes each: a few screens' worth; and the
+// sizes drawn once that are remembered.
 constexpr long kScaledPixelLimit = 4L * 1024 * 1024;
+constexpr std::size_t kScaledOnceLimit = 4096;
 
 SDL_Color vertexColor(display::Color c, double alpha) {
     return {c.r, c.g, c.b, static_cast<Uint8>(std::lround(c.a * std::clamp(alpha, 0.0, 1.0)))};
@@ -970,8 +972,9 @@ void Renderer::copyRect(SDL_Texture* texture, SDL_Rect source, SDL_Rect to, SDL_
 }
 
 // SDL's software renderer scales a picture pixel by pixel on every copy, through its slowest
-// blitters; a part of a picture drawn at one size frame after frame is scaled once and kept.
-// Null when it cannot be made: the copy then scales.
+// blitters; a part of a picture drawn at one size again is scaled once and kept. One that grows
+// or shrinks frame by frame is drawn at each size once, and scaled as it is drawn. Null when
+// the copy is to scale.
 SDL_Texture* Renderer::scaledTexture(SDL_Texture* texture, SDL_Rect source, int w, int h) {
     auto key = std::make_tuple(texture, source.x, source.y, source.w, source.h, w, h);
     auto found = scaled_.find(key);
@@ -979,12 +982,11 @@ SDL_Texture* Renderer::scaledTexture(SDL_Texture* texture, SDL_Rect source, int 
         return found->second.get();
     }
     long pixels = static_cast<long>(w) * h;
-    if (w <= 0 || h <= 0 || pixels > kScaledPixelLimit) {
+    if (w <= 0 || h <= 0 || pixels > kScaledPixelLimit || scaledOnce_.insert(key).second) {
         return nullptr;
     }
-    if (scaledPixels_ + pixels > kScaledPixelLimit) {
-        scaled_.clear();
-        scaledPixels_ = 0;
+    if (scaledPixels_ + pixels > kScaledPixelLimit || scaledOnce_.size() > kScaledOnceLimit) {
+        forgetScaled();
     }
     Texture made(
         SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h));
@@ -1007,6 +1009,12 @@ SDL_Texture* Renderer::scaledTexture(SDL_Texture* texture, SDL_Rect source, int 
     return scaled_.emplace(key, std::move(made)).first->second.get();
 }
 
+void Renderer::forgetScaled() {
+    scaled_.clear();
+    scaledOnce_.clear();
+    scaledPixels_ = 0;
+}
+
 // Drawn in its colour, as a texture tinted on every copy goes through SDL's slowest blitters.
 SDL_Texture* Renderer::textTexture(const display::Text& text, display::Color color, int& w,
                                    int& h) {
@@ -1023,8 +1031,7 @@ SDL_Texture* Renderer::textTexture(const display::Text& text, display::Color col
     if (texts_.size() >= kTextCacheLimit) {
         texts_.clear();
         // Its keys name the textures just let go.
-        scaled_.clear();
-        scaledPixels_ = 0;
+        forgetScaled();
     }
     TTF_Font* f = font(text.font(), px);
     SDL_Texture* texture = nullptr;

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -66,6 +67,7 @@ class Renderer {
                     display::Color color, double width, double alpha);
     SDL_Texture* imageTexture(const std::string& file);
     SDL_Texture* scaledTexture(SDL_Texture* texture, SDL_Rect source, int w, int h);
+    void forgetScaled();
     SDL_Texture* textTexture(const display::Text& text, display::Color color, int& w, int& h);
     SDL_FPoint toPixels(const display::Object& object, double lx, double ly) const;
 
@@ -127,7 +129,10 @@ class Renderer {
     // Parts of pictures and texts scaled to the sizes they are drawn at, where the renderer
     // draws in software.
     bool prescaling_ = false;
-    std::map<std::tuple<SDL_Texture*, int, int, int, int, int, int>, Texture> scaled_;
+    using ScaledKey = std::tuple<SDL_Texture*, int, int, int, int, int, int>;
+    std::map<ScaledKey, Texture> scaled_;
+    // Those drawn at their size once so far.
+    std::set<ScaledKey> scaledOnce_;
     long scaledPixels_ = 0;
     struct TextEntry {
         Texture texture;

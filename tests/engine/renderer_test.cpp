@@ -414,10 +414,14 @@ TEST(Renderer, PicturesShowTheirPartsWhereverAndHoweverTheyArePlaced) {
         auto group = display::newGroup();
         c.build(*group);
         Canvas canvas(h.stage());
-        canvas.renderer.draw(h.stage());
-        for (const Point& p : c.points) {
-            EXPECT_LE(channelDifference(canvas.at(p.x, p.y), p.colour), 2)
-                << c.name << " at " << p.x << "," << p.y << ": " << std::hex << canvas.at(p.x, p.y);
+        // The second draw copies what the first scaled.
+        for (const char* draw : {"first draw", "second draw"}) {
+            canvas.renderer.draw(h.stage());
+            for (const Point& p : c.points) {
+                EXPECT_LE(channelDifference(canvas.at(p.x, p.y), p.colour), 2)
+                    << c.name << ", " << draw << ", at " << p.x << "," << p.y << ": " << std::hex
+                    << canvas.at(p.x, p.y);
+            }
         }
     }
     std::filesystem::remove_all(dir);

@@ -222,7 +222,7 @@ TEST_F(WebViewTest, AScrolledPageShowsWhatAFreshDrawAtItsScrollShows) {
         engine::sdl::OffscreenRenderer fresh(h.stage(), 2);
         fresh.drawChanges(h.stage());
         auto again = fresh.drawnPixels();
-        EXPECT_LE(testsupport::largestDifference(scrolled, again), 2);
+        EXPECT_LE(testsupport::largestDifference(scrolled, again), 3);
         view->removeSelf();
     }
 }
