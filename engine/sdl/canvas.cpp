@@ -174,7 +174,6 @@ bool Canvas::attach() {
         }
     }
     renderer_ = std::make_unique<Renderer>(sdl_, pixelsPerUnit_);
-    renderer_->setTarget(frame_);
     return true;
 }
 

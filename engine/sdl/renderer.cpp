@@ -216,6 +216,34 @@ bool opaqueEverywhere(SDL_Surface& surface) {
     return opaque;
 }
 
+// Draws into a texture while it lives, then puts back the target and the clip drawn on before.
+class DrawingInto {
+  public:
+    DrawingInto(SDL_Renderer* renderer, SDL_Texture* texture)
+        : renderer_(renderer),
+          before_(SDL_GetRenderTarget(renderer)),
+          clipped_(SDL_RenderIsClipEnabled(renderer) == SDL_TRUE) {
+        SDL_RenderGetClipRect(renderer_, &clip_);
+        ok_ = texture != nullptr && SDL_SetRenderTarget(renderer_, texture) == 0;
+    }
+    ~DrawingInto() {
+        if (ok_) {
+            SDL_SetRenderTarget(renderer_, before_);
+            SDL_RenderSetClipRect(renderer_, clipped_ ? &clip_ : nullptr);
+        }
+    }
+    DrawingInto(const DrawingInto&) = delete;
+    DrawingInto& operator=(const DrawingInto&) = delete;
+    bool ok() const { return ok_; }
+
+  private:
+    SDL_Renderer* renderer_;
+    SDL_Texture* before_;
+    bool clipped_;
+    SDL_Rect clip_{};
+    bool ok_ = false;
+};
+
 }  // namespace
 
 Renderer::Renderer(SDL_Renderer* renderer, double pixelsPerUnit)
@@ -494,24 +522,23 @@ void Renderer::capture(const display::Group& group, Layer& layer, SDL_FPoint ori
     capturedPixels_ += static_cast<long>(area.w) * area.h;
     framePixels_ += static_cast<long>(area.w) * area.h;
     Texture texture = targetTexture(area.w, area.h);
-    SDL_Rect clip{};
-    bool clipped = SDL_RenderIsClipEnabled(renderer_) == SDL_TRUE;
-    SDL_RenderGetClipRect(renderer_, &clip);
-    if (!texture || SDL_SetRenderTarget(renderer_, texture.get()) != 0) {
-        return;
+    Shown shown;
+    {
+        DrawingInto into(renderer_, texture.get());
+        if (!into.ok()) {
+            return;
+        }
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+        SDL_RenderClear(renderer_);
+        capturing_ = true;
+        offset_ = {static_cast<float>(x + area.x), static_cast<float>(y + area.y)};
+        drawChildren(group, 1.0, false);
+        offset_ = {0, 0};
+        capturing_ = false;
+        std::optional<SDL_Rect> covered = backdrop(group, {x + area.x, y + area.y, area.w, area.h});
+        shown = covered ? Shown{*covered, true}
+                        : straighten(renderer_, texture.get(), area.w, area.h, pixels_);
     }
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
-    SDL_RenderClear(renderer_);
-    capturing_ = true;
-    offset_ = {static_cast<float>(x + area.x), static_cast<float>(y + area.y)};
-    drawChildren(group, 1.0, false);
-    offset_ = {0, 0};
-    capturing_ = false;
-    std::optional<SDL_Rect> covered = backdrop(group, {x + area.x, y + area.y, area.w, area.h});
-    Shown shown = covered ? Shown{*covered, true}
-                          : straighten(renderer_, texture.get(), area.w, area.h, pixels_);
-    SDL_SetRenderTarget(renderer_, target_);
-    SDL_RenderSetClipRect(renderer_, clipped ? &clip : nullptr);
     SDL_SetTextureBlendMode(texture.get(), shown.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     layer.texture = std::move(texture);
     layer.source = shown.rect;
@@ -990,21 +1017,18 @@ SDL_Texture* Renderer::scaledTexture(SDL_Texture* texture, SDL_Rect source, int 
     }
     Texture made(
         SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h));
-    SDL_Texture* current = SDL_GetRenderTarget(renderer_);
-    SDL_Rect clip{};
-    bool clipped = SDL_RenderIsClipEnabled(renderer_) == SDL_TRUE;
-    SDL_RenderGetClipRect(renderer_, &clip);
-    if (!made || SDL_SetRenderTarget(renderer_, made.get()) != 0) {
-        return nullptr;
+    {
+        DrawingInto into(renderer_, made.get());
+        if (!into.ok()) {
+            return nullptr;
+        }
+        SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+        SDL_GetTextureBlendMode(texture, &mode);
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+        SDL_RenderCopy(renderer_, texture, &source, nullptr);
+        SDL_SetTextureBlendMode(texture, mode);
+        SDL_SetTextureBlendMode(made.get(), mode);
     }
-    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
-    SDL_GetTextureBlendMode(texture, &mode);
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
-    SDL_RenderCopy(renderer_, texture, &source, nullptr);
-    SDL_SetTextureBlendMode(texture, mode);
-    SDL_SetTextureBlendMode(made.get(), mode);
-    SDL_SetRenderTarget(renderer_, current);
-    SDL_RenderSetClipRect(renderer_, clipped ? &clip : nullptr);
     scaledPixels_ += pixels;
     return scaled_.emplace(key, std::move(made)).first->second.get();
 }

@@ -25,11 +25,9 @@ class Renderer {
     Renderer& operator=(const Renderer&) = delete;
 
     void draw(const display::Stage& stage);
-    // Draws, on a target that still holds the last frame drawn here, only what changed since;
-    // returns the rectangles drawn, in pixels (none: the frame is as it was).
+    // Draws, on the SDL renderer's target, which still holds the last frame drawn here, only what
+    // changed since; returns the rectangles drawn, in pixels (none: the frame is as it was).
     std::vector<SDL_Rect> drawChanges(const display::Stage& stage);
-    // The frame is drawn into this texture (null: the renderer's own target).
-    void setTarget(SDL_Texture* target) { target_ = target; }
     // The target lost its frame: the next drawChanges draws all of it.
     void forgetFrame() { damage_.forget(); }
     long framesDrawn() const { return frames_; }
@@ -107,7 +105,6 @@ class Renderer {
     Texture targetTexture(int w, int h);
 
     SDL_Renderer* renderer_;
-    SDL_Texture* target_ = nullptr;
     double scale_;
     Damage damage_;
     // While changes are drawn: the rectangle drawn again, outside which nothing is drawn.

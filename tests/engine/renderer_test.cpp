@@ -32,6 +32,17 @@ int largestDifference(const Canvas& a, const Canvas& b) {
     return testsupport::largestDifference(a.renderer.drawnPixels(), b.renderer.drawnPixels());
 }
 
+// A see-through veil over the page's top and an opaque panel; the panel, to change mid-slide.
+struct Box {
+    double x, y, w, h;
+};
+std::shared_ptr<display::Rect> addVeilAndPanel(display::Group& page, double veilHeight, Box panel) {
+    display::newRect(&page, 0, 0, 320, veilHeight)->setFillColor({200, 120, 40, 96});
+    auto shape = display::newRect(&page, panel.x, panel.y, panel.w, panel.h);
+    shape->setFillColor({10, 200, 90, 255});
+    return shape;
+}
+
 using Change = std::pair<const char*, std::function<void()>>;
 
 // Slides the page in, comparing each frame drawn as a layer against the page drawn directly;
@@ -66,10 +77,7 @@ void expectSlideAsDrawnDirectly(engine::testing::Harness& h,
 TEST(Renderer, APageSlidingAsALayerShowsWhatDrawingItDirectlyShows) {
     engine::testing::Harness h;
     auto page = display::newGroup();
-    auto veil = display::newRect(page.get(), 0, 0, 320, 240);
-    veil->setFillColor({200, 120, 40, 96});
-    auto panel = display::newRect(page.get(), 40, 300, 200, 100);
-    panel->setFillColor({10, 200, 90, 255});
+    auto panel = addVeilAndPanel(*page, 240, {40, 300, 200, 100});
     display::newText(page.get(), "Trinkles", 160, 200, display::kSystemFont, 18);
     auto bands = display::newGroup();
     page->insert(bands);
@@ -286,10 +294,7 @@ TEST(Renderer, APageSlidesAsDrawnDirectlyWithWhatItsPictureHides) {
     engine::resources::setRoot(dir.string());
     engine::testing::Harness h;
     auto page = display::newGroup();
-    auto veil = display::newRect(page.get(), 0, 0, 320, 400);
-    veil->setFillColor({200, 120, 40, 96});
-    auto panel = display::newRect(page.get(), 100, 460.3, 60, 19.7);
-    panel->setFillColor({10, 200, 90, 255});
+    auto panel = addVeilAndPanel(*page, 400, {100, 460.3, 60, 19.7});
     auto backing = display::newGroup(page.get());
     display::newImageRect(backing.get(), "halves.bmp", 320, 470)->setPosition(160, 235);
     display::newText(page.get(), "Trinkles", 160, 200, display::kSystemFont, 18);
@@ -299,8 +304,6 @@ TEST(Renderer, APageSlidesAsDrawnDirectlyWithWhatItsPictureHides) {
     std::filesystem::remove_all(dir);
 }
 
-// Pictures upright, mirrored, turned, tinted, faded, cut from a sheet and laid edge to edge at
-// fractions of a pixel, each read back at a few points (0xAARRGGBB on black).
 // Fills of two groups laid edge to edge, as the bands of a web page are, leave no seam of what is
 // behind them wherever the shared edge falls between pixels.
 TEST(Renderer, FillsLaidEdgeToEdgeLeaveNoSeamAtAFractionalScale) {
@@ -327,6 +330,8 @@ TEST(Renderer, FillsLaidEdgeToEdgeLeaveNoSeamAtAFractionalScale) {
     }
 }
 
+// Pictures upright, mirrored, turned, tinted, faded, cut from a sheet and laid edge to edge at
+// fractions of a pixel, each read back at a few points (0xAARRGGBB on black).
 TEST(Renderer, PicturesShowTheirPartsWhereverAndHoweverTheyArePlaced) {
     auto dir = halvesPicture();
     engine::resources::setRoot(dir.string());
