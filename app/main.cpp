@@ -6,6 +6,7 @@
 #include <exception>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/ads_demo.hpp"
@@ -19,6 +20,7 @@
 #include "engine/files.hpp"
 #include "engine/resources.hpp"
 #include "engine/runtime.hpp"
+#include "engine/sdl/fonts.hpp"
 #include "engine/sdl/loop.hpp"
 #include "engine/sdl/platform.hpp"
 #include "engine/sdl/sdl_audio.hpp"
@@ -230,6 +232,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     applyDisplaySettings(runtime, loop);
+    std::optional<engine::sdl::FontWarming> fontWarming;
     try {
         if (!scriptFile.empty()) {
             auto script =
@@ -237,6 +240,7 @@ int main(int argc, char** argv) {
             loop.onTurn = [script] { return script->turn(); };
         }
         if (game) {
+            fontWarming.emplace();
             GamePages::registerScreens();
             auto settings = loadSettings(settingsFile, server);
             if (settings.has("renderer")) {

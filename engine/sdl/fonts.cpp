@@ -1,5 +1,6 @@
 #include "engine/sdl/fonts.hpp"
 
+#include <SDL_ttf.h>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -14,6 +15,8 @@
 #include <map>
 #include <memory>
 #include <sstream>
+#include <system_error>
+#include <thread>
 
 #include "engine/display.hpp"
 
@@ -22,6 +25,7 @@ namespace {
 
 const char* const kDejaVu = "/usr/share/fonts/truetype/dejavu/";
 const char* const kLiberation = "/usr/share/fonts/truetype/liberation2/";
+const int kWarmSize = 24;
 
 std::string firstExisting(std::initializer_list<std::string> files) {
     for (const std::string& file : files) {
@@ -33,21 +37,18 @@ std::string firstExisting(std::initializer_list<std::string> files) {
 }
 
 // The screens were laid out for a font of Helvetica's widths, which Liberation Sans shares.
-std::map<std::string, std::string>& fontFiles() {
-    static std::map<std::string, std::string> files = [] {
-        const std::string dejavu = kDejaVu, liberation = kLiberation;
-        return std::map<std::string, std::string>{
-            {display::kSystemFont,
-             firstExisting({liberation + "LiberationSans-Regular.ttf", dejavu + "DejaVuSans.ttf"})},
-            {display::kSystemFontBold, firstExisting({liberation + "LiberationSans-Bold.ttf",
-                                                      dejavu + "DejaVuSans-Bold.ttf"})},
-            {"Economica-Regular",
-             firstExisting({dejavu + "DejaVuSansCondensed.ttf", dejavu + "DejaVuSans.ttf"})},
-            {"Economica-Bold", firstExisting({dejavu + "DejaVuSansCondensed-Bold.ttf",
-                                              dejavu + "DejaVuSans-Bold.ttf"})},
-        };
-    }();
-    return files;
+std::map<std::string, std::string> fontFilesFound() {
+    const std::string dejavu = kDejaVu, liberation = kLiberation;
+    return {
+        {display::kSystemFont,
+         firstExisting({liberation + "LiberationSans-Regular.ttf", dejavu + "DejaVuSans.ttf"})},
+        {display::kSystemFontBold,
+         firstExisting({liberation + "LiberationSans-Bold.ttf", dejavu + "DejaVuSans-Bold.ttf"})},
+        {"Economica-Regular",
+         firstExisting({dejavu + "DejaVuSansCondensed.ttf", dejavu + "DejaVuSans.ttf"})},
+        {"Economica-Bold",
+         firstExisting({dejavu + "DejaVuSansCondensed-Bold.ttf", dejavu + "DejaVuSans-Bold.ttf"})},
+    };
 }
 
 struct FontCloser {
@@ -108,34 +109,42 @@ bool ttfReady() {
     return ready;
 }
 
-}  // namespace
-
-std::vector<std::string> fontNames() {
-    std::vector<std::string> names;
-    for (const auto& [name, file] : fontFiles()) {
-        names.push_back(name);
-    }
-    return names;
-}
-
 // One font per file, set to each size as it is asked for: its face's shaping tables are then
 // read once, not once for every size.
-TTF_Font* font(const std::string& name, int pixelSize) {
-    if (!ttfReady()) {
-        return nullptr;
-    }
+struct OpenFonts {
     struct Open {
         std::unique_ptr<MappedFile> file;  // outlives the font, which reads from it
         std::unique_ptr<TTF_Font, FontCloser> font;
         int size = 0;
     };
-    static std::map<std::string, Open> open;
+    const std::map<std::string, std::string> files = fontFilesFound();
+    std::map<std::string, Open> open;
+    std::thread warming;  // the only user of the fonts while it runs
+    // Joined before the members it reads go.
+    ~OpenFonts() { finishWarming(); }
+    void finishWarming() {
+        if (warming.joinable()) {
+            warming.join();
+        }
+    }
+};
+
+OpenFonts& openFonts() {
+    static OpenFonts fonts;
+    return fonts;
+}
+
+TTF_Font* openFont(const std::string& name, int pixelSize) {
+    if (!ttfReady()) {
+        return nullptr;
+    }
     pixelSize = std::clamp(pixelSize, 1, 512);
-    auto it = fontFiles().find(name);
+    OpenFonts& fonts = openFonts();
+    auto it = fonts.files.find(name);
     const std::string& file =
-        it != fontFiles().end() ? it->second : fontFiles()[display::kSystemFont];
-    auto [found, fresh] = open.try_emplace(file);
-    Open& o = found->second;
+        it != fonts.files.end() ? it->second : fonts.files.at(display::kSystemFont);
+    auto [found, fresh] = fonts.open.try_emplace(file);
+    OpenFonts::Open& o = found->second;
     if (fresh) {
         o.file = std::make_unique<MappedFile>(file);
         o.font.reset(o.file->openFont(file, pixelSize));
@@ -151,6 +160,44 @@ TTF_Font* font(const std::string& name, int pixelSize) {
         o.size = pixelSize;
     }
     return o.font.get();
+}
+
+}  // namespace
+
+std::vector<std::string> fontNames() {
+    std::vector<std::string> names;
+    for (const auto& [name, file] : openFonts().files) {
+        names.push_back(name);
+    }
+    return names;
+}
+
+FontWarming::FontWarming() {
+    OpenFonts& fonts = openFonts();
+    if (fonts.warming.joinable()) {
+        return;
+    }
+    try {
+        fonts.warming = std::thread([&fonts] {
+            for (const auto& [name, file] : fonts.files) {
+                int w = 0, h = 0;
+                if (TTF_Font* f = openFont(name, kWarmSize)) {
+                    TTF_SizeUTF8(f, "Warm 0", &w, &h);
+                }
+            }
+        });
+    } catch (const std::system_error&) {
+        // Without a thread, each font opens when first asked for.
+    }
+}
+
+FontWarming::~FontWarming() {
+    openFonts().finishWarming();
+}
+
+TTF_Font* font(const std::string& name, int pixelSize) {
+    openFonts().finishWarming();
+    return openFont(name, pixelSize);
 }
 
 std::vector<std::string> wrapLines(TTF_Font* f, const std::string& text, double wrapWidthPx) {

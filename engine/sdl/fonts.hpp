@@ -1,10 +1,11 @@
 #pragma once
 
-#include <SDL_ttf.h>
-
 #include <array>
 #include <string>
 #include <vector>
+
+// SDL_ttf's own declaration: what uses only this header needs no SDL headers.
+typedef struct _TTF_Font TTF_Font;
 
 namespace engine::sdl {
 
@@ -12,6 +13,17 @@ namespace engine::sdl {
 // the system. Unknown names fall back to the system font. The font returned has the size asked
 // for until the next call.
 TTF_Font* font(const std::string& name, int pixelSize);
+// Opens every font and shapes a sample in each on a thread of its own, while the app starts: the
+// first text measured then finds the files open and their shaping tables read. The next font()
+// waits for the thread, and so does the end of this object, which the app's main holds so that
+// no library's exit handler runs while the thread shapes.
+class FontWarming {
+  public:
+    FontWarming();
+    ~FontWarming();
+    FontWarming(const FontWarming&) = delete;
+    FontWarming& operator=(const FontWarming&) = delete;
+};
 // The names that font() knows, in name order.
 std::vector<std::string> fontNames();
 

@@ -1,9 +1,10 @@
 #include "engine/sdl/media.hpp"
 
 #include <SDL_image.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
-#include <fstream>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -36,11 +37,32 @@ Size checkedSize(unsigned w, unsigned h) {
     return std::array<int, 2>{static_cast<int>(w), static_cast<int>(h)};
 }
 
+// An image file read at offsets: its size needs a few bytes of its head, which a stream would
+// read through a buffer it allocates and fills first.
+class ImageHead {
+  public:
+    explicit ImageHead(const std::string& file) : fd_(::open(file.c_str(), O_RDONLY | O_CLOEXEC)) {}
+    ~ImageHead() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    ImageHead(const ImageHead&) = delete;
+    ImageHead& operator=(const ImageHead&) = delete;
+
+    bool read(off_t offset, unsigned char* into, std::size_t count) const {
+        return fd_ >= 0 && ::pread(fd_, into, count, offset) == static_cast<ssize_t>(count);
+    }
+
+  private:
+    int fd_;
+};
+
 // The IHDR chunk always comes first, right after the signature.
-Size pngSize(std::istream& in) {
+Size pngSize(const ImageHead& in) {
     unsigned char head[24];
     static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (!in.read(reinterpret_cast<char*>(head), sizeof head) ||
+    if (!in.read(0, head, sizeof head) ||
         !std::equal(std::begin(kSignature), std::end(kSignature), head) ||
         std::string_view(reinterpret_cast<char*>(head + 12), 4) != "IHDR") {
         return std::nullopt;
@@ -53,23 +75,23 @@ bool isStartOfFrame(unsigned marker) {
 }
 
 // Walks the segments up to the first start of frame, which holds the size.
-Size jpegSize(std::istream& in) {
+Size jpegSize(const ImageHead& in) {
     unsigned char bytes[9];
-    if (!in.read(reinterpret_cast<char*>(bytes), 2) || bytes[0] != 0xff || bytes[1] != 0xd8) {
+    if (!in.read(0, bytes, 2) || bytes[0] != 0xff || bytes[1] != 0xd8) {
         return std::nullopt;
     }
-    while (in.read(reinterpret_cast<char*>(bytes), 4) && bytes[0] == 0xff) {
+    for (off_t at = 2; in.read(at, bytes, 4) && bytes[0] == 0xff;) {
         unsigned marker = bytes[1], length = bigEndian(bytes + 2, 2);
         if (length < 2) {
             return std::nullopt;
         }
         if (isStartOfFrame(marker)) {
-            if (length < 7 || !in.read(reinterpret_cast<char*>(bytes), 5)) {
+            if (length < 7 || !in.read(at + 4, bytes, 5)) {
                 return std::nullopt;
             }
             return checkedSize(bigEndian(bytes + 3, 2), bigEndian(bytes + 1, 2));
         }
-        in.seekg(length - 2, std::ios::cur);
+        at += 2 + static_cast<off_t>(length);
     }
     return std::nullopt;
 }
@@ -85,10 +107,9 @@ Size decodedSize(const std::string& file) {
 }
 
 Size readImageSize(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    // A peek, not a read and a seek back: the seek would drop the buffer and read the file again.
-    const auto first = in.peek();
-    if (first == std::ifstream::traits_type::eof()) {
+    ImageHead in(file);
+    unsigned char first = 0;
+    if (!in.read(0, &first, 1)) {
         return std::nullopt;
     }
     if (first == 0x89) {

@@ -11,6 +11,7 @@
 #include "engine/html.hpp"
 #include "engine/media.hpp"
 #include "engine/resources.hpp"
+#include "engine/sdl/fonts.hpp"
 #include "engine/sdl/media.hpp"
 #include "engine/testing/harness.hpp"
 #include "tests/support/paths.hpp"
@@ -34,10 +35,10 @@ std::string pngHeader(unsigned w, unsigned h) {
 }
 
 // A start of image, an APP0 segment to skip, then the start of frame with the size.
-std::string jpegHeader(unsigned w, unsigned h) {
-    return std::string("\xff\xd8\xff\xe0", 4) + bigEndian(16, 2) + std::string(14, '\0') +
-           std::string("\xff\xc0", 2) + bigEndian(17, 2) + "\x08" + bigEndian(h, 2) +
-           bigEndian(w, 2) + "\x03";
+std::string jpegHeader(unsigned w, unsigned h, unsigned appBytes = 14) {
+    return std::string("\xff\xd8\xff\xe0", 4) + bigEndian(appBytes + 2, 2) +
+           std::string(appBytes, '\0') + std::string("\xff\xc0", 2) + bigEndian(17, 2) + "\x08" +
+           bigEndian(h, 2) + bigEndian(w, 2) + "\x03";
 }
 
 TEST(Media, ImageSizesComeFromPngAndJpegHeadersAndWhatIsNoImageHasNone) {
@@ -51,6 +52,7 @@ TEST(Media, ImageSizesComeFromPngAndJpegHeadersAndWhatIsNoImageHasNone) {
     const Case cases[] = {
         {"wide.png", pngHeader(37, 21), 37, 21},
         {"tall.jpg", jpegHeader(12, 40), 12, 40},
+        {"long-app.jpg", jpegHeader(12, 40, 60000), 12, 40},
         {"cut.png", pngHeader(37, 21).substr(0, 20), 0, 0},
         {"frameless.jpg", jpegHeader(12, 40).substr(0, 22), 0, 0},
         {"empty.png", pngHeader(0, 5), 0, 0},
@@ -81,6 +83,38 @@ TEST(Media, TextsMeasureTheSameAtEachSizeWhateverSizeCameBefore) {
     EXPECT_LT(at13, at20);
     for (double size : {20.0, 13.0, 40.0, 40.0, 20.0}) {
         EXPECT_EQ(width(size), size == 20 ? at20 : size == 40 ? at40 : at13) << size;
+    }
+}
+
+// Fonts opened and shaped on their own thread measure as fonts opened when first asked for, at
+// the size they were warmed at as at any other.
+TEST(Media, TextsMeasureTheSameOnceTheFontsWarmed) {
+    engine::testing::Harness h;
+    struct Case {
+        const char* font;
+        double size;
+        double wrapWidth;
+    };
+    const Case cases[] = {
+        {display::kSystemFontBold, 17, 0},
+        {display::kSystemFont, 24, 0},
+        {"Economica-Bold", 11, 90},
+    };
+    // Fresh metrics each time, so nothing comes from their store of sizes.
+    auto measure = [](const Case& c) {
+        engine::sdl::installMedia();
+        return engine::media::metrics().measureText(c.font, c.size, "Trinkles of Drossmoor",
+                                                    c.wrapWidth);
+    };
+    std::vector<std::array<double, 2>> before;
+    for (const auto& c : cases) {
+        before.push_back(measure(c));
+    }
+    for (int round = 0; round < 2; ++round) {
+        engine::sdl::FontWarming warming;
+        for (std::size_t i = 0; i < std::size(cases); ++i) {
+            EXPECT_EQ(measure(cases[i]), before[i]) << cases[i].font << " " << round;
+        }
     }
 }
 
