@@ -34,6 +34,12 @@ class Canvas {
     Drawing drawing() const { return drawing_; }
     long layersCaptured() const { return renderer_ ? renderer_->layersCaptured() : 0; }
     bool layersWaiting() const { return renderer_ && renderer_->layersWaiting(); }
+    // The screen rests: what the next slide draws into is made ready.
+    void rest() {
+        if (renderer_) {
+            renderer_->rest();
+        }
+    }
     // The renderer's name, as SDL gives it.
     std::string rendererName() const;
 

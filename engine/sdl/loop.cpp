@@ -353,6 +353,10 @@ int runWindow(Runtime& runtime, const LoopOptions& options) {
                 runtime.tweens().startHeld(runtime.clock().nowMs());
             }
         }
+        // Nothing to draw and no reply awaited: the next slide's layers are made ready now.
+        if (!display::dirty() && !runtime.servicesBusy()) {
+            canvas.rest();
+        }
         if (running) {
             sleepOnEvents(runtime, watch, std::min(waitMs(runtime), input.waitMs));
         }

@@ -94,6 +94,10 @@ bool OffscreenRenderer::layersWaiting() const {
     return surface_->drawer->layersWaiting();
 }
 
+void OffscreenRenderer::rest() {
+    surface_->drawer->rest();
+}
+
 std::uint32_t OffscreenRenderer::pixel(int x, int y) const {
     SDL_RenderPresent(surface_->renderer);
     const SDL_Surface* s = surface_->surface;

@@ -43,6 +43,8 @@ class OffscreenRenderer {
     long framesDrawn() const;
     long layersCaptured() const;
     bool layersWaiting() const;
+    // As the window does when its screen rests.
+    void rest();
     // The last frame's pixel as 0xAARRGGBB.
     std::uint32_t pixel(int x, int y) const;
     Pixels drawnPixels() const;

@@ -159,8 +159,8 @@ Shown straighten(SDL_Renderer* renderer, SDL_Texture* texture, int w, int h,
                  std::vector<Uint32>& pixels) {
     pixels.resize(
         std::max(pixels.size(), static_cast<std::size_t>(w) * static_cast<std::size_t>(h)));
-    if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4) !=
-        0) {
+    const SDL_Rect own{0, 0, w, h};
+    if (SDL_RenderReadPixels(renderer, &own, SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4) != 0) {
         return {};
     }
     Shown shown = shownPart(pixels, w, h);
@@ -190,7 +190,7 @@ Shown straighten(SDL_Renderer* renderer, SDL_Texture* texture, int w, int h,
             p = (a << 24) | channel(16) | channel(8) | channel(0);
         }
     }
-    SDL_UpdateTexture(texture, nullptr, pixels.data(), w * 4);
+    SDL_UpdateTexture(texture, &own, pixels.data(), w * 4);
     return shown;
 }
 
@@ -214,6 +214,12 @@ bool opaqueEverywhere(SDL_Surface& surface) {
     }
     SDL_UnlockSurface(&surface);
     return opaque;
+}
+
+SDL_Point textureSize(SDL_Texture* texture) {
+    SDL_Point size{0, 0};
+    SDL_QueryTexture(texture, nullptr, nullptr, &size.x, &size.y);
+    return size;
 }
 
 // Draws into a texture while it lives, then puts back the target and the clip drawn on before.
@@ -528,8 +534,13 @@ void Renderer::capture(const display::Group& group, Layer& layer, SDL_FPoint ori
         if (!into.ok()) {
             return;
         }
+        // The texture may be a spare larger than the layer: only the layer's part is used.
+        const SDL_Rect own{0, 0, area.w, area.h};
+        SDL_RenderSetClipRect(renderer_, &own);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
-        SDL_RenderClear(renderer_);
+        SDL_RenderFillRect(renderer_, &own);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
         capturing_ = true;
         offset_ = {static_cast<float>(x + area.x), static_cast<float>(y + area.y)};
         drawChildren(group, 1.0, false);
@@ -583,9 +594,37 @@ std::optional<SDL_Rect> Renderer::backdrop(const display::Group& group, SDL_Rect
     return shown;
 }
 
-// The next slide's pages are most often of the sizes of the last one's, so their textures are
-// kept for it: a fresh page-sized texture costs more to make than to draw into.
+// A slide's two pages are most often of sizes a page with its aprons holds, so textures of that
+// size are kept for them: a fresh page-sized texture costs more to make than to draw into. A
+// layer takes the smallest spare it fits, unless that is much larger than what it needs.
 constexpr std::size_t kSpareTextures = 2;
+constexpr long kSpareWaste = 4;
+
+SDL_Point Renderer::spareSize() const {
+    return {2 * screen_.w, screen_.h};
+}
+
+// Spares too small for a page with its aprons, left by layers of other sizes, make way for
+// spares that are not.
+void Renderer::rest() {
+    const SDL_Point size = spareSize();
+    if (size.x <= 0 || size.y <= 0) {
+        return;
+    }
+    std::erase_if(spares_, [size](const Texture& texture) {
+        SDL_Point has = textureSize(texture.get());
+        return has.x < size.x || has.y < size.y;
+    });
+    while (spares_.size() < kSpareTextures) {
+        Texture texture(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                          SDL_TEXTUREACCESS_TARGET, size.x, size.y));
+        if (!texture) {
+            return;
+        }
+        spares_.push_back(std::move(texture));
+    }
+    pixels_.resize(std::max(pixels_.size(), static_cast<std::size_t>(size.x) * size.y));
+}
 
 void Renderer::keepSpare(Texture texture) {
     if (!texture) {
@@ -598,13 +637,19 @@ void Renderer::keepSpare(Texture texture) {
 }
 
 Renderer::Texture Renderer::targetTexture(int w, int h) {
+    auto best = spares_.end();
+    long bestArea = kSpareWaste * w * h + 1;
     for (auto it = spares_.begin(); it != spares_.end(); ++it) {
-        int tw = 0, th = 0;
-        if (SDL_QueryTexture(it->get(), nullptr, nullptr, &tw, &th) == 0 && tw == w && th == h) {
-            Texture texture = std::move(*it);
-            spares_.erase(it);
-            return texture;
+        SDL_Point has = textureSize(it->get());
+        if (has.x >= w && has.y >= h && static_cast<long>(has.x) * has.y < bestArea) {
+            best = it;
+            bestArea = static_cast<long>(has.x) * has.y;
         }
+    }
+    if (best != spares_.end()) {
+        Texture texture = std::move(*best);
+        spares_.erase(best);
+        return texture;
     }
     return Texture(
         SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h));

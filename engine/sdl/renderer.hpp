@@ -36,6 +36,9 @@ class Renderer {
     // The last frame left moving groups to be drawn into their layers by the next: it drew a
     // screen's worth of pixels already. Until then those groups are drawn directly.
     bool layersWaiting() const { return layersWaiting_; }
+    // The screen rests: the textures and the buffer a slide's layers are drawn into are made now,
+    // so the first slide takes no fresh memory, which costs a frame more than drawing into it.
+    void rest();
 
   private:
     struct TextureDeleter {
@@ -101,6 +104,7 @@ class Renderer {
     bool opaquePicture(const display::Object& object);
     std::optional<SDL_Rect> backdrop(const display::Group& group, SDL_Rect area);
     void dropUnusedLayers();
+    SDL_Point spareSize() const;
     void keepSpare(Texture texture);
     Texture targetTexture(int w, int h);
 

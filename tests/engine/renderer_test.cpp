@@ -157,6 +157,47 @@ TEST(Renderer, TwoPagesBeginningToSlideAreDrawnIntoLayersAFrameApart) {
     EXPECT_EQ(canvas.renderer.layersCaptured(), 2) << "the slide moves the layers";
 }
 
+// Made while the screen rested, the spares a slide's layers are drawn into are larger than a
+// small page's layer, and hold what the pages before left there: only the layer's own part shows.
+TEST(Renderer, PagesSlidingInSparesLargerThanTheirLayersShowWhatDrawingThemDirectlyShows) {
+    engine::testing::Harness h;
+    Canvas layered(h.stage()), direct(h.stage());
+    layered.renderer.draw(h.stage());
+    layered.renderer.rest();
+    constexpr double kFrameMs = 1000.0 / 60;
+    auto pageOf = [](Box panel, std::uint8_t alpha, double x) {
+        auto page = display::newGroup();
+        display::newRect(page.get(), panel.x, panel.y, panel.w, panel.h)
+            ->setFillColor({200, 120, 40, alpha});
+        display::newText(page.get(), "Trinkles", 120, 160, display::kSystemFont, 18);
+        page->setX(x);
+        return page;
+    };
+    // Two opaque pages fill both spares; two see-through ones smaller than them come next.
+    const std::pair<Box, std::uint8_t> slides[] = {{{0, 0, 320, 480}, 255},
+                                                   {{10, 60, 290, 300}, 96}};
+    for (const auto& [panel, alpha] : slides) {
+        auto out = pageOf(panel, alpha, 0), in = pageOf(panel, alpha, 320);
+        engine::transition::to(out, {.x = -320, .time = 8 * kFrameMs});
+        engine::transition::to(in, {.x = 0, .time = 8 * kFrameMs});
+        for (int frame = 0; frame < 6; ++frame) {
+            h.advance(kFrameMs);
+            layered.renderer.draw(h.stage());
+            out->endMove();
+            in->endMove();
+            direct.renderer.draw(h.stage());
+            out->beginMove();
+            in->beginMove();
+            EXPECT_LE(largestDifference(layered, direct), 3) << panel.w << " at frame " << frame;
+        }
+        h.advance(4 * kFrameMs);
+        out->removeSelf();
+        in->removeSelf();
+        layered.renderer.draw(h.stage());
+        layered.renderer.rest();
+    }
+}
+
 // A 20x10 picture, red on its left half and blue on its right, as a sprite sheet of two frames
 // (a 24-bit BMP, rows from the bottom, blue green red).
 std::filesystem::path halvesPicture() {
