@@ -616,8 +616,7 @@ void Renderer::rest() {
         return has.x < size.x || has.y < size.y;
     });
     while (spares_.size() < kSpareTextures) {
-        Texture texture(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                          SDL_TEXTUREACCESS_TARGET, size.x, size.y));
+        Texture texture = newTarget(size.x, size.y);
         if (!texture) {
             return;
         }
@@ -651,6 +650,10 @@ Renderer::Texture Renderer::targetTexture(int w, int h) {
         spares_.erase(best);
         return texture;
     }
+    return newTarget(w, h);
+}
+
+Renderer::Texture Renderer::newTarget(int w, int h) const {
     return Texture(
         SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h));
 }
@@ -1060,8 +1063,7 @@ SDL_Texture* Renderer::scaledTexture(SDL_Texture* texture, SDL_Rect source, int 
     if (scaledPixels_ + pixels > kScaledPixelLimit || scaledOnce_.size() > kScaledOnceLimit) {
         forgetScaled();
     }
-    Texture made(
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h));
+    Texture made = newTarget(w, h);
     {
         DrawingInto into(renderer_, made.get());
         if (!into.ok()) {

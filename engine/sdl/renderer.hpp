@@ -107,6 +107,7 @@ class Renderer {
     SDL_Point spareSize() const;
     void keepSpare(Texture texture);
     Texture targetTexture(int w, int h);
+    Texture newTarget(int w, int h) const;
 
     SDL_Renderer* renderer_;
     double scale_;
