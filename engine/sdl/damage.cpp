@@ -7,7 +7,8 @@ namespace engine::sdl {
 namespace {
 
 // Drawing reaches a little past an object's bounds: edges rounded to whole pixels, the embossed
-// copy of a text one unit below it.
+// copy of a text one unit below it. Not so for one that draws exactly inside them: a page built
+// beside the screen does not damage its edge.
 constexpr double kReachUnits = 1.5;
 // More rectangles than this are drawn as the one rectangle around them all.
 constexpr std::size_t kMostRects = 16;
@@ -69,6 +70,12 @@ std::vector<SDL_Rect> joinedWhereTheyMeet(const std::vector<SDL_Rect>& rects) {
 }
 
 }  // namespace
+
+bool drawsInsideBounds(const display::Object& object) {
+    return object.kind() == display::Kind::Image ||
+           (object.kind() == display::Kind::Rect &&
+            static_cast<const display::Shape&>(object).strokeWidth() <= 0);
+}
 
 display::Bounds drawnBox(const display::Object& object, double reach) {
     using display::Kind;
@@ -239,9 +246,11 @@ Damage::Record Damage::recordOf(const display::Object& object, double alpha, con
                static_cast<float>(place.c),  static_cast<float>(place.d),
                static_cast<float>(place.tx), static_cast<float>(place.ty)};
     r.alpha = static_cast<float>(alpha);
-    SDL_Rect own = drawsNothing(object)
-                       ? SDL_Rect{}
-                       : pixelsCovered(drawnBox(object, kReachUnits), place, scale_);
+    SDL_Rect own =
+        drawsNothing(object)
+            ? SDL_Rect{}
+            : pixelsCovered(drawnBox(object, drawsInsideBounds(object) ? 0 : kReachUnits), place,
+                            scale_);
     if (SDL_IntersectRect(clip, &own, &r.rect) == SDL_FALSE) {
         r.rect = {};
     }

@@ -12,6 +12,8 @@
 
 namespace engine::sdl {
 
+// A picture, or a rectangle without a stroke: what it draws lies inside its bounds.
+bool drawsInsideBounds(const display::Object& object);
 // Where an object draws in its own coordinates: its bounds, its stroke and a reach (units) past
 // them for what drawing adds there.
 display::Bounds drawnBox(const display::Object& object, double reach);

@@ -353,8 +353,9 @@ int runWindow(Runtime& runtime, const LoopOptions& options) {
                 runtime.tweens().startHeld(runtime.clock().nowMs());
             }
         }
-        // Nothing to draw and no reply awaited: the next slide's layers are made ready now.
-        if (!display::dirty() && !runtime.servicesBusy()) {
+        // Nothing to draw before the next frame is due and no reply awaited: the next slide's
+        // layers are made ready now, not in the midst of one that has just begun.
+        if (waitMs(runtime) > kFrameMs && !runtime.servicesBusy()) {
             canvas.rest();
         }
         if (running) {

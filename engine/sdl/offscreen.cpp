@@ -90,6 +90,10 @@ long OffscreenRenderer::layersCaptured() const {
     return surface_->drawer->layersCaptured();
 }
 
+long OffscreenRenderer::picturesRead() const {
+    return surface_->drawer->picturesRead();
+}
+
 bool OffscreenRenderer::layersWaiting() const {
     return surface_->drawer->layersWaiting();
 }

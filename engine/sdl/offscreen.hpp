@@ -42,6 +42,7 @@ class OffscreenRenderer {
     std::vector<Rectangle> drawChanges(const display::Stage& stage);
     long framesDrawn() const;
     long layersCaptured() const;
+    long picturesRead() const;
     bool layersWaiting() const;
     // As the window does when its screen rests.
     void rest();

@@ -124,14 +124,32 @@ struct Shown {
     bool opaque = true;
 };
 
-// Each row is searched from both ends for its first and last pixel that shows; the opaque pixels
-// all lie inside the shown part, so it is opaque when they fill it.
-Shown shownPart(const std::vector<Uint32>& pixels, int w, int h) {
+// Drawn with the blend mode onto a clear target, colours come out multiplied by their alpha:
+// dividing it out again lets the layer blend as its objects would. 255 / a in 16-bit fixed point
+// makes that a multiplication a channel instead of a division.
+Uint32 straightened(Uint32 p) {
+    static const std::array<Uint32, 256> inverse = [] {
+        std::array<Uint32, 256> table{};
+        for (Uint32 a = 1; a < 256; ++a) {
+            table[a] = ((255U << 16) + a / 2) / a;
+        }
+        return table;
+    }();
+    Uint32 a = p >> 24;
+    auto channel = [&](int shift) {
+        return std::min<Uint32>(255, (((p >> shift) & 0xff) * inverse[a] + 0x8000) >> 16) << shift;
+    };
+    return (a << 24) | channel(16) | channel(8) | channel(0);
+}
+
+// One pass: each row is searched from both ends for its first and last pixel that shows, and the
+// see-through pixels between are straightened. The opaque pixels all lie inside the shown part,
+// so it is opaque when they fill it, and then none was changed.
+Shown straightenPixels(std::vector<Uint32>& pixels, int w, int h) {
     int x0 = w, y0 = h, x1 = -1, y1 = -1;
     long opaque = 0;
     for (int y = 0; y < h; ++y) {
-        const Uint32* row =
-            pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
+        Uint32* row = pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
         int first = 0, last = w - 1;
         while (first < w && row[first] >> 24 == 0) {
             ++first;
@@ -143,7 +161,12 @@ Shown shownPart(const std::vector<Uint32>& pixels, int w, int h) {
             --last;
         }
         for (int x = first; x <= last; ++x) {
-            opaque += row[x] >> 24 == 255;
+            Uint32 a = row[x] >> 24;
+            if (a == 255) {
+                ++opaque;
+            } else if (a != 0) {
+                row[x] = straightened(row[x]);
+            }
         }
         x0 = std::min(x0, first), x1 = std::max(x1, last), y0 = std::min(y0, y), y1 = y;
     }
@@ -152,9 +175,8 @@ Shown shownPart(const std::vector<Uint32>& pixels, int w, int h) {
     return shown;
 }
 
-// Drawn with the blend mode onto a clear target, colours come out multiplied by their alpha;
-// dividing it out again lets the layer blend as its objects would. The buffer is kept from one
-// layer to the next, as a page's worth of fresh memory costs more than reading it.
+// The layer's pixels are read back and straightened. The buffer is kept from one layer to the
+// next, as a page's worth of fresh memory costs more than reading it.
 Shown straighten(SDL_Renderer* renderer, SDL_Texture* texture, int w, int h,
                  std::vector<Uint32>& pixels) {
     pixels.resize(
@@ -163,34 +185,10 @@ Shown straighten(SDL_Renderer* renderer, SDL_Texture* texture, int w, int h,
     if (SDL_RenderReadPixels(renderer, &own, SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4) != 0) {
         return {};
     }
-    Shown shown = shownPart(pixels, w, h);
-    if (shown.opaque) {
-        return shown;
+    Shown shown = straightenPixels(pixels, w, h);
+    if (!shown.opaque) {
+        SDL_UpdateTexture(texture, &own, pixels.data(), w * 4);
     }
-    // 255 / a in 16-bit fixed point: a multiplication a channel instead of a division.
-    static const std::array<Uint32, 256> inverse = [] {
-        std::array<Uint32, 256> table{};
-        for (Uint32 a = 1; a < 256; ++a) {
-            table[a] = ((255U << 16) + a / 2) / a;
-        }
-        return table;
-    }();
-    for (int y = shown.rect.y; y < shown.rect.y + shown.rect.h; ++y) {
-        Uint32* row = pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
-        for (int x = shown.rect.x; x < shown.rect.x + shown.rect.w; ++x) {
-            Uint32& p = row[x];
-            Uint32 a = p >> 24;
-            if (a == 255 || a == 0) {
-                continue;
-            }
-            auto channel = [&](int shift) {
-                return std::min<Uint32>(255, (((p >> shift) & 0xff) * inverse[a] + 0x8000) >> 16)
-                       << shift;
-            };
-            p = (a << 24) | channel(16) | channel(8) | channel(0);
-        }
-    }
-    SDL_UpdateTexture(texture, &own, pixels.data(), w * 4);
     return shown;
 }
 
@@ -504,6 +502,20 @@ void Renderer::prepareLayers(const display::Group& group) {
         } else {
             layer.waiting = true;
             layersWaiting_ = true;
+            readPictures(child);
+        }
+    }
+}
+
+// Reading its pictures is much of what drawing a page the first time costs: a layer left for a
+// later frame has those on show read in the frame that leaves it, so the frame that draws it
+// does less.
+void Renderer::readPictures(const display::ObjectPtr& group) {
+    for (const auto& object : display::objectsOnShow(group)) {
+        if (object->kind() == display::Kind::Image) {
+            imageTexture(static_cast<const display::Image&>(*object).file());
+        } else if (object->kind() == display::Kind::Sprite) {
+            imageTexture(static_cast<const display::Sprite&>(*object).file());
         }
     }
 }
@@ -767,10 +779,7 @@ std::vector<bool> Renderer::hiddenChildren(const display::Group& group, double a
 // The pixels an object may draw on, its strokes and embossing included.
 SDL_Rect Renderer::drawnPixels(const display::Object& object) const {
     display::Bounds b = object.contentBounds();
-    bool exact = object.kind() == display::Kind::Image ||
-                 (object.kind() == display::Kind::Rect &&
-                  static_cast<const display::Shape&>(object).strokeWidth() <= 0);
-    double m = exact ? 0 : kLayerMargin;
+    double m = drawsInsideBounds(object) ? 0 : kLayerMargin;
     auto px = [this](double v, float offset, bool up) {
         double p = v * scale_ - offset;
         return static_cast<int>(up ? std::ceil(p) : std::floor(p));
@@ -958,6 +967,7 @@ SDL_Texture* Renderer::imageTexture(const std::string& file) {
     if (found != images_.end()) {
         return found->second.get();
     }
+    ++picturesRead_;
     SDL_Surface* surface = IMG_Load(file.c_str());
     SDL_Texture* texture = nullptr;
     if (surface != nullptr) {

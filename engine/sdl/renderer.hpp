@@ -33,6 +33,8 @@ class Renderer {
     long framesDrawn() const { return frames_; }
     // How many times a moving group was drawn into its layer.
     long layersCaptured() const { return captures_; }
+    // Pictures read from their files so far.
+    long picturesRead() const { return picturesRead_; }
     // The last frame left moving groups to be drawn into their layers by the next: it drew a
     // screen's worth of pixels already. Until then those groups are drawn directly.
     bool layersWaiting() const { return layersWaiting_; }
@@ -101,6 +103,7 @@ class Renderer {
     SDL_Rect moveReach(const display::Group& group, int x, int y) const;
     SDL_Rect captureArea(const display::Group& group, const Layer& layer, SDL_FPoint origin) const;
     void prepareLayers(const display::Group& group);
+    void readPictures(const display::ObjectPtr& group);
     bool opaquePicture(const display::Object& object);
     std::optional<SDL_Rect> backdrop(const display::Group& group, SDL_Rect area);
     void dropUnusedLayers();
@@ -114,7 +117,7 @@ class Renderer {
     Damage damage_;
     // While changes are drawn: the rectangle drawn again, outside which nothing is drawn.
     const SDL_Rect* redrawn_ = nullptr;
-    long frames_ = 0, captures_ = 0;
+    long frames_ = 0, captures_ = 0, picturesRead_ = 0;
     // Pixels drawn this frame, on the screen and into layers, and into layers alone.
     long framePixels_ = 0, capturedPixels_ = 0;
     bool layersWaiting_ = false;

@@ -82,6 +82,8 @@ TEST(Damage, AFrameDrawnFromItsChangesShowsWhatDrawingAllOfItShows) {
              s.left->setFillColor({10, 10, 250, 255});
          }},
         {"a shape moved", [](Scene& s) { s.dot->setX(60); }},
+        {"a plain rectangle moved by a fraction of a pixel",
+         [](Scene& s) { s.left->setPosition(40.4, 60.6); }},
         {"a shape hidden", [](Scene& s) { s.right->setVisible(false); }},
         {"a shape removed", [](Scene& s) { s.left->removeSelf(); }},
         {"a shape added",
@@ -135,6 +137,20 @@ TEST(Damage, OnlyTheChangedBoxIsDrawnAndAnUnchangedFrameNotAtAll) {
     EXPECT_TRUE(changes.drawChanges(h.stage()).empty()) << "an empty text faded and moved";
     scene.label->setText("Gold 5");
     EXPECT_FALSE(changes.drawChanges(h.stage()).empty()) << "the empty text's words";
+}
+
+// What a plain rectangle or a picture draws lies inside its bounds: one just past the screen's
+// edge damages none of it.
+TEST(Damage, APageBuiltBesideTheScreenDamagesNoneOfIt) {
+    engine::testing::Harness h;
+    Scene scene;
+    OffscreenRenderer changes(h.stage(), 1);
+    changes.drawChanges(h.stage());
+    auto page = display::newGroup();
+    display::newRect(page.get(), 0, 0, 320, 480)->setFillColor({90, 60, 30, 255});
+    display::newRect(page.get(), 20, 400, 280, 60)->setFillColor({200, 200, 200, 255});
+    page->setPosition(320.4, 0);
+    EXPECT_TRUE(changes.drawChanges(h.stage()).empty());
 }
 
 TEST(Damage, AnObjectInTheFreedPlaceOfAnotherIsStillDrawn) {

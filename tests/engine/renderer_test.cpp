@@ -260,6 +260,35 @@ TEST(Renderer, APageOnAnOpaquePictureSlidesAsDrawnDirectly) {
     std::filesystem::remove_all(dir);
 }
 
+// A page built beside the screen, where a slide will bring it: the frame that builds it reads
+// none of its pictures, and the frame that leaves its layer for later reads them, so that the
+// frame drawing the layer does not.
+TEST(Renderer, APageBesideTheScreenHasItsPicturesReadOnceItsLayerWaits) {
+    auto dir = halvesPicture();
+    engine::resources::setRoot(dir.string());
+    engine::testing::Harness h;
+    auto old = display::newGroup();
+    display::newRect(old.get(), 0, 0, 320, 480)->setFillColor({30, 60, 90, 255});
+    auto button = display::newRect(old.get(), 280, 440, 40, 40);
+    Canvas canvas(h.stage());
+    canvas.renderer.drawChanges(h.stage());
+    auto next = display::newGroup();
+    display::newImageRect(next.get(), "halves.bmp", 40, 20)->setPosition(20, 460);
+    next->setX(320);
+    button->setFillColor({200, 0, 0, 255});
+    EXPECT_FALSE(canvas.renderer.drawChanges(h.stage()).empty());
+    EXPECT_EQ(canvas.renderer.picturesRead(), 0) << "the frame that built the page";
+    old->beginMove();
+    next->beginMove();
+    canvas.renderer.drawChanges(h.stage());
+    ASSERT_TRUE(canvas.renderer.layersWaiting());
+    EXPECT_EQ(canvas.renderer.picturesRead(), 1) << "the frame that left its layer for later";
+    canvas.renderer.drawChanges(h.stage());
+    EXPECT_FALSE(canvas.renderer.layersWaiting());
+    EXPECT_EQ(canvas.renderer.picturesRead(), 1) << "the frame that drew its layer";
+    std::filesystem::remove_all(dir);
+}
+
 // A 20x10 picture with an alpha channel, its left half opaque red and its right half `right`
 // (0xAARRGGBB): a 32-bit BMP with a V4 header, whose masks name the alpha channel.
 void writeAlphaPicture(const std::filesystem::path& file, std::uint32_t right) {
