@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <numbers>
 
 #include "engine/sdl/fonts.hpp"
@@ -177,19 +178,25 @@ Shown straightenPixels(std::vector<Uint32>& pixels, int w, int h) {
 
 // The layer's pixels are read back and straightened. The buffer is kept from one layer to the
 // next, as a page's worth of fresh memory costs more than reading it.
-Shown straighten(SDL_Renderer* renderer, SDL_Texture* texture, int w, int h,
+Shown straighten(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect& band,
                  std::vector<Uint32>& pixels) {
+    const int w = band.w, h = band.h;
     pixels.resize(
         std::max(pixels.size(), static_cast<std::size_t>(w) * static_cast<std::size_t>(h)));
-    const SDL_Rect own{0, 0, w, h};
-    if (SDL_RenderReadPixels(renderer, &own, SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4) != 0) {
+    if (SDL_RenderReadPixels(renderer, &band, SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4) !=
+        0) {
         return {};
     }
     Shown shown = straightenPixels(pixels, w, h);
     if (!shown.opaque) {
-        SDL_UpdateTexture(texture, &own, pixels.data(), w * 4);
+        SDL_UpdateTexture(texture, &band, pixels.data(), w * 4);
     }
+    shown.rect = shifted(shown.rect, band.x, band.y);
     return shown;
+}
+
+long areaOf(const SDL_Rect& r) {
+    return static_cast<long>(r.w) * r.h;
 }
 
 // True when the picture shows no pixel through: no alpha channel, or every pixel's alpha full.
@@ -333,7 +340,7 @@ bool Renderer::drawLayer(const display::Group& group) {
         return true;
     }
     if (!layer.texture || !contains(shifted(layer.area, x, y), shown)) {
-        capture(group, layer, origin);
+        capture(group, layer, origin, std::numeric_limits<int>::max());
     }
     if (!layer.texture) {
         return false;
@@ -437,6 +444,7 @@ Renderer::Layer& Renderer::layerFor(const display::Group& group, SDL_FPoint orig
     } else {
         layer.changing = layer.drawnAt == frames_ - 1;
         keepSpare(std::move(layer.texture));
+        keepSpare(std::move(layer.drawing));
     }
     layer.revision = group.revision();
     auto shown = shownBounds(group);
@@ -475,10 +483,8 @@ SDL_Rect Renderer::moveReach(const display::Group& group, int x, int y) const {
 }
 
 // Groups that have begun to move are drawn into their layers before the frame they first show
-// in, even while they are still off the screen. A frame draws about a screen's worth of pixels,
-// on the screen and into layers; what would go over waits for a later frame, so that no frame
-// takes the time of two. A frame that has drawn nothing yet, or no layer yet while one waits,
-// draws one anyway, so no layer waits for long.
+// in, even while they are still off the screen, so that no frame takes the time of two (see
+// rowsThisFrame); the slide waits for them.
 void Renderer::prepareLayers(const display::Group& group) {
     for (const auto& child : group.children()) {
         if (child->kind() != display::Kind::Group || !child->isVisible() || child->alpha() <= 0) {
@@ -494,22 +500,48 @@ void Renderer::prepareLayers(const display::Group& group) {
         if (layer.changing || layer.texture) {
             continue;
         }
-        SDL_Rect area = captureArea(inner, layer, origin);
-        long screen = static_cast<long>(screen_.w) * screen_.h;
-        if (framePixels_ == 0 || framePixels_ + static_cast<long>(area.w) * area.h <= screen ||
-            (layer.waiting && capturedPixels_ == 0)) {
-            capture(inner, layer, origin);
-        } else {
-            layer.waiting = true;
-            layersWaiting_ = true;
+        int rows = rowsThisFrame(inner, layer, origin);
+        if (rows > 0) {
+            capture(inner, layer, origin, rows);
+        }
+        layer.waiting = layer.drawing != nullptr || rows == 0;
+        layersWaiting_ = layersWaiting_ || layer.waiting;
+        if (layer.waiting && capturedPixels_ > 0) {
             readPictures(child);
         }
     }
 }
 
+// A frame draws about a screen's worth of pixels, on the screen and into layers. A layer that
+// fits what is left is drawn whole; a larger one is drawn a band of rows a frame, begun only in a
+// frame that has drawn nothing yet, or none into a layer while it waited, which also draws a band
+// of a waiting one however much it drew. A band does not leave a sliver for a frame of its own.
+int Renderer::rowsThisFrame(const display::Group& group, const Layer& layer,
+                            SDL_FPoint origin) const {
+    SDL_Rect area = layer.drawing ? layer.area : captureArea(group, layer, origin);
+    if (area.w <= 0 || area.h <= 0) {
+        return std::numeric_limits<int>::max();
+    }
+    const int left = area.h - (layer.drawing ? layer.rowsDrawn : 0);
+    const long screen = areaOf(screen_), room = screen - framePixels_;
+    const long needed = static_cast<long>(area.w) * left;
+    if (needed <= room) {
+        return left;
+    }
+    const bool first = framePixels_ == 0 || (layer.waiting && capturedPixels_ == 0);
+    if (!first && !layer.drawing) {
+        return 0;
+    }
+    const long budget = first ? std::max(room, screen) : room;
+    if (needed <= budget + budget / 4) {
+        return left;
+    }
+    return static_cast<int>(std::min<long>(left, std::max<long>(first ? 1 : 0, budget / area.w)));
+}
+
 // Reading its pictures is much of what drawing a page the first time costs: a layer left for a
-// later frame has those on show read in the frame that leaves it, so the frame that draws it
-// does less.
+// later frame while others are drawn into theirs has those on show read then, so the frame that
+// draws it does less. Not so in the frame that built the page, which has enough to do.
 void Renderer::readPictures(const display::ObjectPtr& group) {
     for (const auto& object : display::objectsOnShow(group)) {
         if (object->kind() == display::Kind::Image) {
@@ -528,47 +560,93 @@ SDL_Rect Renderer::captureArea(const display::Group& group, const Layer& layer,
     return SDL_IntersectRect(&reach, &layer.content, &area) ? area : SDL_Rect{};
 }
 
-// The layer holds what the screen can show while the group moves.
-void Renderer::capture(const display::Group& group, Layer& layer, SDL_FPoint origin) {
+// The layer holds what the screen can show while the group moves. It is drawn from the top
+// down, the next rows at each call; it shows once they are all drawn.
+void Renderer::capture(const display::Group& group, Layer& layer, SDL_FPoint origin, int rows) {
     int x = static_cast<int>(std::lround(origin.x)), y = static_cast<int>(std::lround(origin.y));
-    SDL_Rect area = captureArea(group, layer, origin);
-    keepSpare(std::move(layer.texture));
-    layer.waiting = false;
-    if (area.w <= 0 || area.h <= 0) {
+    if (!layer.drawing && !beginDrawing(group, layer, origin)) {
         return;
     }
-    capturedPixels_ += static_cast<long>(area.w) * area.h;
-    framePixels_ += static_cast<long>(area.w) * area.h;
-    Texture texture = targetTexture(area.w, area.h);
+    const SDL_Rect& area = layer.area;
+    const SDL_Rect band{0, layer.rowsDrawn, area.w, std::min(rows, area.h - layer.rowsDrawn)};
+    capturedPixels_ += areaOf(band);
+    framePixels_ += areaOf(band);
+    ++captures_;
     Shown shown;
     {
-        DrawingInto into(renderer_, texture.get());
+        DrawingInto into(renderer_, layer.drawing.get());
         if (!into.ok()) {
+            keepSpare(std::move(layer.drawing));
             return;
         }
-        // The texture may be a spare larger than the layer: only the layer's part is used.
-        const SDL_Rect own{0, 0, area.w, area.h};
-        SDL_RenderSetClipRect(renderer_, &own);
+        // The texture may be a spare larger than the layer: only the band's part is cleared.
+        SDL_RenderSetClipRect(renderer_, &band);
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
-        SDL_RenderFillRect(renderer_, &own);
+        SDL_RenderFillRect(renderer_, &band);
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        // A band leaves out what lies above or below it unwalked.
+        const bool banded = band.h < area.h;
         capturing_ = true;
+        clipDepth_ += banded ? 1 : 0;
         offset_ = {static_cast<float>(x + area.x), static_cast<float>(y + area.y)};
-        drawChildren(group, 1.0, false);
+        drawChildren(group, 1.0, banded);
         offset_ = {0, 0};
+        clipDepth_ -= banded ? 1 : 0;
         capturing_ = false;
         std::optional<SDL_Rect> covered = backdrop(group, {x + area.x, y + area.y, area.w, area.h});
-        shown = covered ? Shown{*covered, true}
-                        : straighten(renderer_, texture.get(), area.w, area.h, pixels_);
+        SDL_Rect coveredBand{};
+        shown = !covered ? straighten(renderer_, layer.drawing.get(), band, pixels_)
+                : SDL_IntersectRect(&*covered, &band, &coveredBand) == SDL_TRUE
+                    ? Shown{coveredBand, true}
+                    : Shown{};
     }
-    SDL_SetTextureBlendMode(texture.get(), shown.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    layer.texture = std::move(texture);
-    layer.source = shown.rect;
+    addShown(layer, shown.rect, shown.opaque);
+    layer.rowsDrawn += band.h;
+    if (layer.rowsDrawn >= area.h) {
+        finishDrawing(group, layer);
+    }
+}
+
+bool Renderer::beginDrawing(const display::Group& group, Layer& layer, SDL_FPoint origin) {
+    SDL_Rect area = captureArea(group, layer, origin);
+    keepSpare(std::move(layer.texture));
+    if (area.w <= 0 || area.h <= 0) {
+        return false;
+    }
+    layer.drawing = targetTexture(area.w, area.h);
     layer.area = area;
-    layer.contents = contentsOf(group, area);
+    layer.rowsDrawn = 0;
+    layer.source = {};
+    layer.opaquePixels = 0;
+    layer.seeThrough = false;
+    return layer.drawing != nullptr;
+}
+
+// The layer shows the bounding box of what its bands show, copied without blending when every
+// pixel in it is opaque.
+void Renderer::addShown(Layer& layer, const SDL_Rect& rect, bool opaque) {
+    if (rect.w <= 0 || rect.h <= 0) {
+        return;
+    }
+    if (layer.source.w > 0 && layer.source.h > 0) {
+        SDL_UnionRect(&layer.source, &rect, &layer.source);
+    } else {
+        layer.source = rect;
+    }
+    if (opaque) {
+        layer.opaquePixels += areaOf(rect);
+    } else {
+        layer.seeThrough = true;
+    }
+}
+
+void Renderer::finishDrawing(const display::Group& group, Layer& layer) {
+    bool opaque = !layer.seeThrough && layer.opaquePixels == areaOf(layer.source);
+    SDL_SetTextureBlendMode(layer.drawing.get(), opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    layer.texture = std::move(layer.drawing);
+    layer.contents = contentsOf(group, layer.area);
     layer.drawnAt = frames_;
-    ++captures_;
 }
 
 // An upright, untinted picture opaque everywhere: the pictures copied without blending.
@@ -674,6 +752,7 @@ void Renderer::dropUnusedLayers() {
     for (auto it = layers_.begin(); it != layers_.end();) {
         if (it->second.usedAt != frames_) {
             keepSpare(std::move(it->second.texture));
+            keepSpare(std::move(it->second.drawing));
             it = layers_.erase(it);
         } else {
             ++it;

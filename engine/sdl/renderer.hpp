@@ -31,7 +31,7 @@ class Renderer {
     // The target lost its frame: the next drawChanges draws all of it.
     void forgetFrame() { damage_.forget(); }
     long framesDrawn() const { return frames_; }
-    // How many times a moving group was drawn into its layer.
+    // How many times a moving group was drawn into its layer, a band of it or all of it.
     long layersCaptured() const { return captures_; }
     // Pictures read from their files so far.
     long picturesRead() const { return picturesRead_; }
@@ -82,7 +82,12 @@ class Renderer {
     // A moving group's contents drawn once, in pixels about the group's origin.
     struct Layer {
         std::weak_ptr<const display::Object> object;
-        Texture texture;
+        // Its drawing once done, and the drawing under way: the rows of the area drawn so far,
+        // the opaque pixels among them and whether any that show are see-through.
+        Texture texture, drawing;
+        int rowsDrawn = 0;
+        long opaquePixels = 0;
+        bool seeThrough = false;
         SDL_Rect content{}, area{}, source{};
         unsigned long revision = 0;
         std::vector<Drawn> contents;
@@ -99,7 +104,11 @@ class Renderer {
                  const SDL_Rect& area, std::vector<Drawn>& drawn) const;
     static std::vector<std::uint64_t> seenIn(const std::vector<Drawn>& drawn, const SDL_Rect& area);
     Layer& layerFor(const display::Group& group, SDL_FPoint origin);
-    void capture(const display::Group& group, Layer& layer, SDL_FPoint origin);
+    void capture(const display::Group& group, Layer& layer, SDL_FPoint origin, int rows);
+    bool beginDrawing(const display::Group& group, Layer& layer, SDL_FPoint origin);
+    static void addShown(Layer& layer, const SDL_Rect& rect, bool opaque);
+    void finishDrawing(const display::Group& group, Layer& layer);
+    int rowsThisFrame(const display::Group& group, const Layer& layer, SDL_FPoint origin) const;
     SDL_Rect moveReach(const display::Group& group, int x, int y) const;
     SDL_Rect captureArea(const display::Group& group, const Layer& layer, SDL_FPoint origin) const;
     void prepareLayers(const display::Group& group);

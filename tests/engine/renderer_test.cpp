@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -119,6 +120,29 @@ TEST(Renderer, APageSlidesAsOneLayerThroughPlacesWhereAUnitStepRoundsOff) {
     EXPECT_EQ(canvas.renderer.layersCaptured(), 1);
 }
 
+// An old page sliding out to the left and the new one a screen to its right, coming in.
+struct TwoPages {
+    display::Group& old;
+    display::Group& next;
+    std::function<void()> beginMoves;
+};
+
+// Moves the pages through the places, comparing each frame against both drawn directly.
+void expectPagesSlideAsDrawnDirectly(engine::testing::Harness& h, Canvas& canvas,
+                                     const TwoPages& pages, std::initializer_list<double> places) {
+    for (double x : places) {
+        pages.old.setX(x);
+        pages.next.setX(x + 320);
+        canvas.renderer.drawChanges(h.stage());
+        Canvas direct(h.stage());
+        pages.old.endMove();
+        pages.next.endMove();
+        direct.renderer.draw(h.stage());
+        pages.beginMoves();
+        EXPECT_LE(largestDifference(canvas, direct), 3) << "at " << x;
+    }
+}
+
 // Two pages that begin to slide, the old one on the screen and the new one beside it: a frame
 // draws one page's layer, the next frame the other's, and the slide then shows what drawing both
 // pages directly shows.
@@ -142,19 +166,49 @@ TEST(Renderer, TwoPagesBeginningToSlideAreDrawnIntoLayersAFrameApart) {
     canvas.renderer.drawChanges(h.stage());
     EXPECT_EQ(canvas.renderer.layersCaptured(), 2);
     EXPECT_FALSE(canvas.renderer.layersWaiting());
-    for (double x : {-20.0, -160.0}) {
-        old->setX(x);
-        next->setX(x + 320);
-        canvas.renderer.drawChanges(h.stage());
-        Canvas direct(h.stage());
-        old->endMove();
-        next->endMove();
-        direct.renderer.draw(h.stage());
-        old->beginMove();
-        next->beginMove();
-        EXPECT_LE(largestDifference(canvas, direct), 3) << "at " << x;
-    }
+    expectPagesSlideAsDrawnDirectly(h, canvas,
+                                    {*old, *next,
+                                     [&] {
+                                         old->beginMove();
+                                         next->beginMove();
+                                     }},
+                                    {-20.0, -160.0});
     EXPECT_EQ(canvas.renderer.layersCaptured(), 2) << "the slide moves the layers";
+}
+
+// A page that slides a screen's width away shows two screens of itself on the way: it is drawn
+// into its layer a screen's worth of rows a frame, the page coming in after it, and the slide
+// then shows what drawing them directly shows, the text and the see-through panel across the
+// bands' seam included.
+TEST(Renderer, ALayerLargerThanTheScreenIsDrawnInBandsAndSlidesAsDrawnDirectly) {
+    engine::testing::Harness h;
+    auto pageOf = [](display::Color colour, double x) {
+        auto page = display::newGroup();
+        display::newRect(page.get(), 0, 0, 320, 480)->setFillColor(colour);
+        display::newRect(page.get(), 320, 0, 320, 480)->setFillColor({60, 200, 60, 255});
+        display::newRect(page.get(), 20, 100, 280, 300)->setFillColor({200, 120, 40, 96});
+        display::newText(page.get(), "Trinkles", 160, 240, display::kSystemFont, 18);
+        page->setX(x);
+        return page;
+    };
+    auto old = pageOf({30, 60, 90, 255}, 0), next = pageOf({90, 60, 30, 255}, 320);
+    const display::Bounds oldSpan{-320, 0, 0, 0}, nextSpan{0, 0, 320, 0};
+    auto beginMoves = [&] {
+        old->beginMove(oldSpan);
+        next->beginMove(nextSpan);
+    };
+    Canvas canvas(h.stage());
+    canvas.renderer.drawChanges(h.stage());
+    beginMoves();
+    int frames = 0;
+    do {
+        canvas.renderer.drawChanges(h.stage());
+        ++frames;
+    } while (canvas.renderer.layersWaiting() && frames < 10);
+    EXPECT_EQ(frames, 3) << "two bands of the old page, then the new one";
+    EXPECT_EQ(canvas.renderer.layersCaptured(), 3);
+    expectPagesSlideAsDrawnDirectly(h, canvas, {*old, *next, beginMoves}, {-20.0, -160.0, -300.0});
+    EXPECT_EQ(canvas.renderer.layersCaptured(), 3) << "the slide moves the layers";
 }
 
 // Made while the screen rested, the spares a slide's layers are drawn into are larger than a
@@ -261,8 +315,8 @@ TEST(Renderer, APageOnAnOpaquePictureSlidesAsDrawnDirectly) {
 }
 
 // A page built beside the screen, where a slide will bring it: the frame that builds it reads
-// none of its pictures, and the frame that leaves its layer for later reads them, so that the
-// frame drawing the layer does not.
+// none of its pictures, and the frame that draws the old page into its layer and leaves the new
+// one's for later reads them, so that the frame drawing the new layer does not.
 TEST(Renderer, APageBesideTheScreenHasItsPicturesReadOnceItsLayerWaits) {
     auto dir = halvesPicture();
     engine::resources::setRoot(dir.string());
@@ -282,7 +336,7 @@ TEST(Renderer, APageBesideTheScreenHasItsPicturesReadOnceItsLayerWaits) {
     next->beginMove();
     canvas.renderer.drawChanges(h.stage());
     ASSERT_TRUE(canvas.renderer.layersWaiting());
-    EXPECT_EQ(canvas.renderer.picturesRead(), 1) << "the frame that left its layer for later";
+    EXPECT_EQ(canvas.renderer.picturesRead(), 1) << "the frame that drew the old page's layer";
     canvas.renderer.drawChanges(h.stage());
     EXPECT_FALSE(canvas.renderer.layersWaiting());
     EXPECT_EQ(canvas.renderer.picturesRead(), 1) << "the frame that drew its layer";
