@@ -355,11 +355,12 @@ int runWindow(Runtime& runtime, const LoopOptions& options) {
         }
         // Nothing to draw before the next frame is due and no reply awaited: the next slide's
         // layers are made ready now, not in the midst of one that has just begun.
-        if (waitMs(runtime) > kFrameMs && !runtime.servicesBusy()) {
+        const double untilDue = waitMs(runtime);
+        if (untilDue > kFrameMs && !runtime.servicesBusy()) {
             canvas.rest();
         }
         if (running) {
-            sleepOnEvents(runtime, watch, std::min(waitMs(runtime), input.waitMs));
+            sleepOnEvents(runtime, watch, std::min(untilDue, input.waitMs));
         }
     }
     return 0;
