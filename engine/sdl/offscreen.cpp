@@ -94,6 +94,14 @@ long OffscreenRenderer::picturesRead() const {
     return surface_->drawer->picturesRead();
 }
 
+long OffscreenRenderer::layerPixelsBlended() const {
+    return surface_->drawer->layerPixelsBlended();
+}
+
+long OffscreenRenderer::texturesMade() const {
+    return surface_->drawer->texturesMade();
+}
+
 bool OffscreenRenderer::layersWaiting() const {
     return surface_->drawer->layersWaiting();
 }

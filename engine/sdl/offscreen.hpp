@@ -43,6 +43,8 @@ class OffscreenRenderer {
     long framesDrawn() const;
     long layersCaptured() const;
     long picturesRead() const;
+    long layerPixelsBlended() const;
+    long texturesMade() const;
     bool layersWaiting() const;
     // As the window does when its screen rests.
     void rest();

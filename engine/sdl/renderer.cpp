@@ -118,11 +118,11 @@ bool contains(const SDL_Rect& outer, const SDL_Rect& inner) {
            inner.y + inner.h <= outer.y + outer.h;
 }
 
-// The part of a layer's pixels that shows, and whether all of it is opaque (then it is copied
-// without blending).
+// The part of a layer's pixels that shows, and its rows opaque all across it, which are copied
+// without blending; whether any pixel was changed and must be written back.
 struct Shown {
-    SDL_Rect rect{};
-    bool opaque = true;
+    SDL_Rect rect{}, core{};
+    bool straightened = false;
 };
 
 // Drawn with the blend mode onto a clear target, colours come out multiplied by their alpha:
@@ -143,12 +143,32 @@ Uint32 straightened(Uint32 p) {
     return (a << 24) | channel(16) | channel(8) | channel(0);
 }
 
+// The longest run of rows whose pixels are all opaque across the shown part.
+SDL_Rect opaqueRows(const std::vector<int>& fullRows, const SDL_Rect& shown) {
+    SDL_Rect core{shown.x, 0, shown.w, 0};
+    int run = 0;
+    for (int y = shown.y; y < shown.y + shown.h; ++y) {
+        run = fullRows[static_cast<std::size_t>(y)] == shown.w ? run + 1 : 0;
+        if (run > core.h) {
+            core.y = y - run + 1;
+            core.h = run;
+        }
+    }
+    return core;
+}
+
+// SDL's software blending leaves a pixel blended over an opaque one at this alpha, not 255: its
+// colour is the blend's, so it is made opaque again rather than straightened.
+constexpr Uint32 kBlendedOverOpaque = 253;
+
 // One pass: each row is searched from both ends for its first and last pixel that shows, and the
-// see-through pixels between are straightened. The opaque pixels all lie inside the shown part,
-// so it is opaque when they fill it, and then none was changed.
+// see-through pixels between are straightened. A row is opaque all across the shown part when its
+// opaque pixels span it.
 Shown straightenPixels(std::vector<Uint32>& pixels, int w, int h) {
     int x0 = w, y0 = h, x1 = -1, y1 = -1;
-    long opaque = 0;
+    bool changed = false;
+    std::vector<int> opaqueInRow(static_cast<std::size_t>(h), 0);
+    std::vector<std::array<int, 2>> ends(static_cast<std::size_t>(h), {w, -1});
     for (int y = 0; y < h; ++y) {
         Uint32* row = pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
         int first = 0, last = w - 1;
@@ -161,18 +181,29 @@ Shown straightenPixels(std::vector<Uint32>& pixels, int w, int h) {
         while (row[last] >> 24 == 0) {
             --last;
         }
+        int opaque = 0;
         for (int x = first; x <= last; ++x) {
             Uint32 a = row[x] >> 24;
-            if (a == 255) {
+            if (a >= kBlendedOverOpaque) {
+                changed = changed || a != 255;
+                row[x] |= 0xff000000U;
                 ++opaque;
             } else if (a != 0) {
                 row[x] = straightened(row[x]);
+                changed = true;
             }
         }
+        opaqueInRow[static_cast<std::size_t>(y)] = opaque;
+        ends[static_cast<std::size_t>(y)] = {first, last};
         x0 = std::min(x0, first), x1 = std::max(x1, last), y0 = std::min(y0, y), y1 = y;
     }
-    Shown shown{{x0, y0, std::max(0, x1 - x0 + 1), std::max(0, y1 - y0 + 1)}, true};
-    shown.opaque = opaque == static_cast<long>(shown.rect.w) * shown.rect.h;
+    Shown shown{{x0, y0, std::max(0, x1 - x0 + 1), std::max(0, y1 - y0 + 1)}, {}, changed};
+    for (int y = 0; y < h; ++y) {
+        if (ends[static_cast<std::size_t>(y)] != std::array<int, 2>{x0, x1}) {
+            opaqueInRow[static_cast<std::size_t>(y)] = 0;
+        }
+    }
+    shown.core = opaqueRows(opaqueInRow, shown.rect);
     return shown;
 }
 
@@ -188,10 +219,11 @@ Shown straighten(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect& b
         return {};
     }
     Shown shown = straightenPixels(pixels, w, h);
-    if (!shown.opaque) {
+    if (shown.straightened) {
         SDL_UpdateTexture(texture, &band, pixels.data(), w * 4);
     }
     shown.rect = shifted(shown.rect, band.x, band.y);
+    shown.core = shifted(shown.core, band.x, band.y);
     return shown;
 }
 
@@ -345,9 +377,7 @@ bool Renderer::drawLayer(const display::Group& group) {
     if (!layer.texture) {
         return false;
     }
-    SDL_Rect at = {x + layer.area.x + layer.source.x, y + layer.area.y + layer.source.y,
-                   layer.source.w, layer.source.h};
-    SDL_RenderCopy(renderer_, layer.texture.get(), &layer.source, &at);
+    copyLayer(layer, x, y);
     return true;
 }
 
@@ -598,10 +628,10 @@ void Renderer::capture(const display::Group& group, Layer& layer, SDL_FPoint ori
         SDL_Rect coveredBand{};
         shown = !covered ? straighten(renderer_, layer.drawing.get(), band, pixels_)
                 : SDL_IntersectRect(&*covered, &band, &coveredBand) == SDL_TRUE
-                    ? Shown{coveredBand, true}
+                    ? Shown{coveredBand, coveredBand}
                     : Shown{};
     }
-    addShown(layer, shown.rect, shown.opaque);
+    addShown(layer, shown.rect, shown.core);
     layer.rowsDrawn += band.h;
     if (layer.rowsDrawn >= area.h) {
         finishDrawing(group, layer);
@@ -618,14 +648,13 @@ bool Renderer::beginDrawing(const display::Group& group, Layer& layer, SDL_FPoin
     layer.area = area;
     layer.rowsDrawn = 0;
     layer.source = {};
-    layer.opaquePixels = 0;
-    layer.seeThrough = false;
+    layer.core = {};
     return layer.drawing != nullptr;
 }
 
-// The layer shows the bounding box of what its bands show, copied without blending when every
-// pixel in it is opaque.
-void Renderer::addShown(Layer& layer, const SDL_Rect& rect, bool opaque) {
+// The layer shows the bounding box of what its bands show. Its opaque core is the run of rows
+// opaque all across that the bands' cores make where they meet, or the largest of them.
+void Renderer::addShown(Layer& layer, const SDL_Rect& rect, const SDL_Rect& core) {
     if (rect.w <= 0 || rect.h <= 0) {
         return;
     }
@@ -634,19 +663,43 @@ void Renderer::addShown(Layer& layer, const SDL_Rect& rect, bool opaque) {
     } else {
         layer.source = rect;
     }
-    if (opaque) {
-        layer.opaquePixels += areaOf(rect);
-    } else {
-        layer.seeThrough = true;
+    SDL_Rect& kept = layer.core;
+    if (core.x == kept.x && core.w == kept.w && core.y == kept.y + kept.h) {
+        kept.h += core.h;
+    } else if (areaOf(core) > areaOf(kept)) {
+        kept = core;
     }
 }
 
 void Renderer::finishDrawing(const display::Group& group, Layer& layer) {
-    bool opaque = !layer.seeThrough && layer.opaquePixels == areaOf(layer.source);
-    SDL_SetTextureBlendMode(layer.drawing.get(), opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     layer.texture = std::move(layer.drawing);
     layer.contents = contentsOf(group, layer.area);
     layer.drawnAt = frames_;
+}
+
+// The core is copied without blending, which spares SDL's software blending of every pixel; the
+// rest of what shows, about it, is blended.
+void Renderer::copyLayer(const Layer& layer, int x, int y) {
+    SDL_Texture* texture = layer.texture.get();
+    auto copy = [&](const SDL_Rect& part, SDL_BlendMode mode) {
+        if (part.w > 0 && part.h > 0) {
+            layerPixelsBlended_ += mode == SDL_BLENDMODE_BLEND ? areaOf(part) : 0;
+            SDL_SetTextureBlendMode(texture, mode);
+            SDL_Rect at = shifted(part, x + layer.area.x, y + layer.area.y);
+            SDL_RenderCopy(renderer_, texture, &part, &at);
+        }
+    };
+    const SDL_Rect& s = layer.source;
+    SDL_Rect core{};
+    if (SDL_IntersectRect(&s, &layer.core, &core) == SDL_FALSE) {
+        copy(s, SDL_BLENDMODE_BLEND);
+        return;
+    }
+    copy(core, SDL_BLENDMODE_NONE);
+    copy({s.x, s.y, s.w, core.y - s.y}, SDL_BLENDMODE_BLEND);
+    copy({s.x, core.y + core.h, s.w, s.y + s.h - core.y - core.h}, SDL_BLENDMODE_BLEND);
+    copy({s.x, core.y, core.x - s.x, core.h}, SDL_BLENDMODE_BLEND);
+    copy({core.x + core.w, core.y, s.x + s.w - core.x - core.w, core.h}, SDL_BLENDMODE_BLEND);
 }
 
 // An upright, untinted picture opaque everywhere: the pictures copied without blending.
@@ -715,13 +768,21 @@ void Renderer::rest() {
     pixels_.resize(std::max(pixels_.size(), static_cast<std::size_t>(size.x) * size.y));
 }
 
+// The smallest goes when there are too many: a small layer's texture (a band of a web page)
+// must not take the place of a page-sized one, whose freeing alone costs a frame.
 void Renderer::keepSpare(Texture texture) {
     if (!texture) {
         return;
     }
     spares_.push_back(std::move(texture));
     if (spares_.size() > kSpareTextures) {
-        spares_.erase(spares_.begin());
+        auto area = [](const Texture& t) {
+            SDL_Point has = textureSize(t.get());
+            return static_cast<long>(has.x) * has.y;
+        };
+        spares_.erase(std::min_element(
+            spares_.begin(), spares_.end(),
+            [&](const Texture& a, const Texture& b) { return area(a) < area(b); }));
     }
 }
 
@@ -743,7 +804,8 @@ Renderer::Texture Renderer::targetTexture(int w, int h) {
     return newTarget(w, h);
 }
 
-Renderer::Texture Renderer::newTarget(int w, int h) const {
+Renderer::Texture Renderer::newTarget(int w, int h) {
+    ++texturesMade_;
     return Texture(
         SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h));
 }

@@ -35,6 +35,10 @@ class Renderer {
     long layersCaptured() const { return captures_; }
     // Pictures read from their files so far.
     long picturesRead() const { return picturesRead_; }
+    // Pixels of layers copied with blending so far: those about their opaque cores.
+    long layerPixelsBlended() const { return layerPixelsBlended_; }
+    // Textures made for layers and their spares so far.
+    long texturesMade() const { return texturesMade_; }
     // The last frame left moving groups to be drawn into their layers by the next: it drew a
     // screen's worth of pixels already. Until then those groups are drawn directly.
     bool layersWaiting() const { return layersWaiting_; }
@@ -82,13 +86,11 @@ class Renderer {
     // A moving group's contents drawn once, in pixels about the group's origin.
     struct Layer {
         std::weak_ptr<const display::Object> object;
-        // Its drawing once done, and the drawing under way: the rows of the area drawn so far,
-        // the opaque pixels among them and whether any that show are see-through.
+        // Its drawing once done, and the drawing under way: the rows of the area drawn so far.
         Texture texture, drawing;
         int rowsDrawn = 0;
-        long opaquePixels = 0;
-        bool seeThrough = false;
-        SDL_Rect content{}, area{}, source{};
+        // The part of the area that shows, and the rows of it opaque all across.
+        SDL_Rect content{}, area{}, source{}, core{};
         unsigned long revision = 0;
         std::vector<Drawn> contents;
         long drawnAt = -1, usedAt = 0;
@@ -106,8 +108,9 @@ class Renderer {
     Layer& layerFor(const display::Group& group, SDL_FPoint origin);
     void capture(const display::Group& group, Layer& layer, SDL_FPoint origin, int rows);
     bool beginDrawing(const display::Group& group, Layer& layer, SDL_FPoint origin);
-    static void addShown(Layer& layer, const SDL_Rect& rect, bool opaque);
+    static void addShown(Layer& layer, const SDL_Rect& rect, const SDL_Rect& core);
     void finishDrawing(const display::Group& group, Layer& layer);
+    void copyLayer(const Layer& layer, int x, int y);
     int rowsThisFrame(const display::Group& group, const Layer& layer, SDL_FPoint origin) const;
     SDL_Rect moveReach(const display::Group& group, int x, int y) const;
     SDL_Rect captureArea(const display::Group& group, const Layer& layer, SDL_FPoint origin) const;
@@ -119,14 +122,14 @@ class Renderer {
     SDL_Point spareSize() const;
     void keepSpare(Texture texture);
     Texture targetTexture(int w, int h);
-    Texture newTarget(int w, int h) const;
+    Texture newTarget(int w, int h);
 
     SDL_Renderer* renderer_;
     double scale_;
     Damage damage_;
     // While changes are drawn: the rectangle drawn again, outside which nothing is drawn.
     const SDL_Rect* redrawn_ = nullptr;
-    long frames_ = 0, captures_ = 0, picturesRead_ = 0;
+    long frames_ = 0, captures_ = 0, picturesRead_ = 0, layerPixelsBlended_ = 0, texturesMade_ = 0;
     // Pixels drawn this frame, on the screen and into layers, and into layers alone.
     long framePixels_ = 0, capturedPixels_ = 0;
     bool layersWaiting_ = false;

@@ -120,6 +120,30 @@ TEST(Renderer, APageSlidesAsOneLayerThroughPlacesWhereAUnitStepRoundsOff) {
     EXPECT_EQ(canvas.renderer.layersCaptured(), 1);
 }
 
+// A band of a page is opaque all across, its text included, which SDL's blending leaves just
+// short of opaque: the layer copies its rows without blending, and the see-through rows below it
+// blended, as drawing directly shows them.
+TEST(Renderer, ALayerIsCopiedWithoutBlendingWhereItIsOpaqueAllAcross) {
+    engine::testing::Harness h;
+    auto page = display::newGroup();
+    display::newRect(page.get(), 0, 10, 320, 40)->setFillColor({255, 255, 255, 255});
+    display::newText(page.get(), "Trinkles", 160, 30, display::kSystemFont, 18)
+        ->setColor({0, 0, 0, 255});
+    display::newRect(page.get(), 20, 60, 280, 10)->setFillColor({200, 120, 40, 96});
+    Canvas canvas(h.stage());
+    page->beginMove();
+    canvas.renderer.draw(h.stage());
+    ASSERT_EQ(canvas.renderer.layersCaptured(), 1);
+    long before = canvas.renderer.layerPixelsBlended();
+    page->setX(-20);
+    canvas.renderer.draw(h.stage());
+    EXPECT_EQ(canvas.renderer.layerPixelsBlended() - before, 20 * 320)
+        << "the rows from the band's foot to the veil's";
+    page->setX(0);
+    page->endMove();
+    expectSlideAsDrawnDirectly(h, page, {});
+}
+
 // An old page sliding out to the left and the new one a screen to its right, coming in.
 struct TwoPages {
     display::Group& old;
@@ -250,6 +274,37 @@ TEST(Renderer, PagesSlidingInSparesLargerThanTheirLayersShowWhatDrawingThemDirec
         layered.renderer.draw(h.stage());
         layered.renderer.rest();
     }
+}
+
+// A band of a page that moved and went, as a web page's does while it scrolls, leaves its
+// texture among the spares but not in the place of those made at rest for a slide's pages.
+TEST(Renderer, ASmallLayerLetGoLeavesTheSparesMadeForASlide) {
+    engine::testing::Harness h;
+    Canvas canvas(h.stage());
+    canvas.renderer.draw(h.stage());
+    canvas.renderer.rest();
+    const long madeAtRest = canvas.renderer.texturesMade();
+    auto band = display::newGroup();
+    display::newRect(band.get(), 0, 100, 320, 20);
+    band->beginMove();
+    canvas.renderer.draw(h.stage());
+    ASSERT_EQ(canvas.renderer.layersCaptured(), 1);
+    band->removeSelf();
+    canvas.renderer.draw(h.stage());
+    auto pageOf = [](double x) {
+        auto page = display::newGroup();
+        display::newRect(page.get(), 0, 0, 320, 480)->setFillColor({30, 60, 90, 255});
+        page->setX(x);
+        return page;
+    };
+    auto out = pageOf(0), in = pageOf(320);
+    out->beginMove(display::Bounds{-320, 0, 0, 0});
+    in->beginMove(display::Bounds{0, 0, 320, 0});
+    for (int frame = 0; frame < 4; ++frame) {
+        canvas.renderer.drawChanges(h.stage());
+    }
+    EXPECT_EQ(canvas.renderer.layersCaptured(), 3);
+    EXPECT_EQ(canvas.renderer.texturesMade(), madeAtRest + 1) << "the band's own only";
 }
 
 // A 20x10 picture, red on its left half and blue on its right, as a sprite sheet of two frames
