@@ -143,12 +143,14 @@ Uint32 straightened(Uint32 p) {
     return (a << 24) | channel(16) | channel(8) | channel(0);
 }
 
-// The longest run of rows whose pixels are all opaque across the shown part.
-SDL_Rect opaqueRows(const std::vector<int>& fullRows, const SDL_Rect& shown) {
+// The longest run of rows opaque all across the shown part: each row's opaque span, from its
+// first pixel that shows to its last, is the shown part's width.
+SDL_Rect opaqueRows(const std::vector<std::array<int, 2>>& opaqueSpans, const SDL_Rect& shown) {
+    const std::array<int, 2> across{shown.x, shown.x + shown.w - 1};
     SDL_Rect core{shown.x, 0, shown.w, 0};
     int run = 0;
     for (int y = shown.y; y < shown.y + shown.h; ++y) {
-        run = fullRows[static_cast<std::size_t>(y)] == shown.w ? run + 1 : 0;
+        run = opaqueSpans[static_cast<std::size_t>(y)] == across ? run + 1 : 0;
         if (run > core.h) {
             core.y = y - run + 1;
             core.h = run;
@@ -162,13 +164,12 @@ SDL_Rect opaqueRows(const std::vector<int>& fullRows, const SDL_Rect& shown) {
 constexpr Uint32 kBlendedOverOpaque = 253;
 
 // One pass: each row is searched from both ends for its first and last pixel that shows, and the
-// see-through pixels between are straightened. A row is opaque all across the shown part when its
-// opaque pixels span it.
+// see-through pixels between are straightened. A row whose pixels between are all opaque keeps
+// that span, for the rows opaque all across.
 Shown straightenPixels(std::vector<Uint32>& pixels, int w, int h) {
     int x0 = w, y0 = h, x1 = -1, y1 = -1;
     bool changed = false;
-    std::vector<int> opaqueInRow(static_cast<std::size_t>(h), 0);
-    std::vector<std::array<int, 2>> ends(static_cast<std::size_t>(h), {w, -1});
+    std::vector<std::array<int, 2>> opaqueSpans(static_cast<std::size_t>(h), {w, -1});
     for (int y = 0; y < h; ++y) {
         Uint32* row = pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
         int first = 0, last = w - 1;
@@ -181,29 +182,27 @@ Shown straightenPixels(std::vector<Uint32>& pixels, int w, int h) {
         while (row[last] >> 24 == 0) {
             --last;
         }
-        int opaque = 0;
+        bool opaque = true;
         for (int x = first; x <= last; ++x) {
             Uint32 a = row[x] >> 24;
             if (a >= kBlendedOverOpaque) {
                 changed = changed || a != 255;
                 row[x] |= 0xff000000U;
-                ++opaque;
-            } else if (a != 0) {
-                row[x] = straightened(row[x]);
-                changed = true;
+            } else {
+                opaque = false;
+                if (a != 0) {
+                    row[x] = straightened(row[x]);
+                    changed = true;
+                }
             }
         }
-        opaqueInRow[static_cast<std::size_t>(y)] = opaque;
-        ends[static_cast<std::size_t>(y)] = {first, last};
+        if (opaque) {
+            opaqueSpans[static_cast<std::size_t>(y)] = {first, last};
+        }
         x0 = std::min(x0, first), x1 = std::max(x1, last), y0 = std::min(y0, y), y1 = y;
     }
     Shown shown{{x0, y0, std::max(0, x1 - x0 + 1), std::max(0, y1 - y0 + 1)}, {}, changed};
-    for (int y = 0; y < h; ++y) {
-        if (ends[static_cast<std::size_t>(y)] != std::array<int, 2>{x0, x1}) {
-            opaqueInRow[static_cast<std::size_t>(y)] = 0;
-        }
-    }
-    shown.core = opaqueRows(opaqueInRow, shown.rect);
+    shown.core = opaqueRows(opaqueSpans, shown.rect);
     return shown;
 }
 
