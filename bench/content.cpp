@@ -1,6 +1,8 @@
 // Copying a content record of 10,000 trinkle types into the content database, with the
 // fingerprint of its reply that tells a start whether to copy, against the same rows written by
-// raw SQLite with one prepared statement in one transaction.
+// raw SQLite with one prepared statement in one transaction: each alone, then both in turns, whose
+// ratio is the store's wall time over raw SQLite's.
+#include "bench/in-turns.hpp"
 #include "models/lib-content.hpp"
 #include "models/model-content.hpp"
 #include "protocol/reply.hpp"
@@ -144,23 +146,54 @@ void BM_RawSqliteOnePreparedStatement(benchmark::State& state) {
 }
 BENCHMARK(BM_RawSqliteOnePreparedStatement)->Unit(benchmark::kMillisecond);
 
+// The content record on hand as a fetch leaves it, with the reply it came in.
+class FetchedContent {
+  public:
+    explicit FetchedContent(const std::vector<TypeRow>& rows) {
+        GameContent::info = contentRecord(rows);
+        GameContent::info["server_time"] = 1767225600;
+        reply_ = protocol::replyBody({{"success", 1}, {"data", GameContent::info}}, 1767225600,
+                                     "bench-salt");
+    }
+    ~FetchedContent() { GameContent::info = nullptr; }
+    void store() const {
+        benchmark::DoNotOptimize(GameContent::ReplyFingerprint(reply_));
+        ContentUtils::StoreContentFetch(nullptr);
+    }
+
+  private:
+    std::string reply_;
+};
+
 void BM_StoreContentFetch(benchmark::State& state) {
     Documents documents;
-    GameContent::info = contentRecord(typeRows());
-    GameContent::info["server_time"] = 1767225600;
-    const std::string reply = protocol::replyBody(
-        {{"success", 1}, {"data", GameContent::info}}, 1767225600, "bench-salt");
+    const FetchedContent fetched(typeRows());
     for (auto _ : state) {
         state.PauseTiming();
         Documents::removeDatabase();
         state.ResumeTiming();
-        benchmark::DoNotOptimize(GameContent::ReplyFingerprint(reply));
-        ContentUtils::StoreContentFetch(nullptr);
+        fetched.store();
     }
-    GameContent::info = nullptr;
     state.SetItemsProcessed(state.iterations() * kTypes);
 }
 BENCHMARK(BM_StoreContentFetch)->Unit(benchmark::kMillisecond);
+
+void BM_StoreAgainstRawInTurns(benchmark::State& state) {
+    Documents documents;
+    const std::vector<TypeRow> rows = typeRows();
+    const FetchedContent fetched(rows);
+    std::vector<double> raw, store;
+    for (auto _ : state) {
+        Documents::removeDatabase();
+        raw.push_back(bench::wallMs([&] { rawInsert(rows); }));
+        Documents::removeDatabase();
+        store.push_back(bench::wallMs([&] { fetched.store(); }));
+    }
+    state.counters["raw_ms"] = bench::median(raw);
+    state.counters["store_ms"] = bench::median(store);
+    state.counters["ratio"] = bench::median(store) / bench::median(raw);
+}
+BENCHMARK(BM_StoreAgainstRawInTurns)->Unit(benchmark::kMillisecond)->Iterations(40);
 
 }  // namespace
 

@@ -3,13 +3,15 @@
 // costs; and the cost of a press, against the engine's hit test that every press pays. Every row is
 // a content group with a backing picture and a label, as the screens' item rows are; the list is
 // 34,000 units long whatever the row count, so the flick coasts the same distance. Then the cost
-// of building a list per row from 10 to 10,000 rows, against making the same rows' contents alone.
+// of building a list per row from 10 to 10,000 rows, then of 100 and 10,000 rows in turns, against
+// making the same rows' contents alone.
 // Last, the heap the leaderboard rows hold per player.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
 #include <string>
 
+#include "bench/in-turns.hpp"
 #include "engine/events.hpp"
 #include "engine/resources.hpp"
 #include "engine/testing/harness.hpp"
@@ -170,6 +172,34 @@ void BM_BuildList(benchmark::State& state) {
         rows, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_BuildList)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// What building `lists` lists of `rows` rows costs a row, in ms of processor time; taking the
+// lists down is not counted.
+double buildCostPerRow(int rows, int lists) {
+    double ms = 0;
+    for (int i = 0; i < lists; ++i) {
+        std::shared_ptr<tableView::List> list;
+        ms += bench::cpuMs([&] { list = listOf(rowRecords(rows)); });
+        list->parent()->removeSelf();
+    }
+    return ms / (rows * lists);
+}
+
+// Lists of 100 and of 10,000 rows built in turns, as many rows of each a turn; flatness is the
+// ratio of the median cost a row, 10,000 rows over 100.
+void BM_BuildListFlatnessInTurns(benchmark::State& state) {
+    engine::testing::Harness h;
+    resetGameGlobals();
+    std::vector<double> hundred, tenThousand;
+    for (auto _ : state) {
+        hundred.push_back(buildCostPerRow(100, 100));
+        tenThousand.push_back(buildCostPerRow(10000, 1));
+    }
+    state.counters["per_row_100_us"] = 1e3 * bench::median(hundred);
+    state.counters["per_row_10000_us"] = 1e3 * bench::median(tenThousand);
+    state.counters["flatness"] = bench::median(tenThousand) / bench::median(hundred);
+}
+BENCHMARK(BM_BuildListFlatnessInTurns)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // Baseline: the same rows' contents made and destroyed without a list.
 void BM_BuildRowsBaseline(benchmark::State& state) {

@@ -12,13 +12,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "bench/in-turns.hpp"
 #include "protocol/settings.hpp"
 #include "server/devserver.hpp"
 
@@ -27,6 +27,7 @@ extern char** environ;
 namespace {
 
 namespace fs = std::filesystem;
+using bench::median;
 
 fs::path binary() {
     return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "drossmoor";
@@ -99,12 +100,6 @@ double exitWithSound(std::vector<std::string> args) {
     double ms = runToStamp(std::move(args), "first").exitMs;
     unsetenv("SDL_AUDIODRIVER");
     return ms;
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
 fs::path script(const fs::path& dir, const std::string& name, const std::string& text) {

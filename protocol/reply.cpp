@@ -278,10 +278,7 @@ std::optional<std::string_view> cutPayload(std::string_view body) {
 }
 
 std::string replySignature(double ts, std::string_view payloadText, std::string_view salt) {
-    std::string text = numberText(ts);
-    text += payloadText;
-    text += salt;
-    return sha1Hex(text);
+    return sha1Hex({numberText(ts), payloadText, salt});
 }
 
 std::string replyBody(const nlohmann::json& payload, double ts, std::string_view salt) {

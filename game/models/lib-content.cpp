@@ -208,6 +208,21 @@ std::string replaceStatement(const Table& table) {
     return "REPLACE INTO " + table.quoted + " (" + names + ") VALUES (" + marks + ")";
 }
 
+// A row's value for a column, walking on from `member`: columns and members both run in key
+// order, so one walk over the row finds every value. The next member is most often the column's
+// own, so it is matched before it is passed. Null when the row has none.
+const json* valueFor(const json& row, json::const_iterator& member, const std::string& name) {
+    for (; member != row.end(); ++member) {
+        if (member.key() == name) {
+            return &*member++;
+        }
+        if (name < member.key()) {
+            break;
+        }
+    }
+    return nullptr;
+}
+
 void writeRows(dbBase::Connection& db, const Table& table, const json& rows) {
     dbBase::Statement replace = db.prepare(replaceStatement(table));
     dbBase::Values values(table.columns.size());
@@ -216,15 +231,11 @@ void writeRows(dbBase::Connection& db, const Table& table, const json& rows) {
             print("Content row of " + table.name + " skipped: it is not a record");
             continue;
         }
-        // Columns and members both run in key order: one walk over the row finds every value.
         auto member = row.begin();
         for (std::size_t i = 0; i < table.columns.size(); ++i) {
             const Column& column = table.columns[i];
-            while (member != row.end() && member.key() < column.name) {
-                ++member;
-            }
-            bool given = member != row.end() && member.key() == column.name;
-            setValue(values[i], given ? *member : kAbsent, column.binding);
+            const json* value = valueFor(row, member, column.name);
+            setValue(values[i], value != nullptr ? *value : kAbsent, column.binding);
         }
         try {
             replace.run(values);

@@ -129,11 +129,10 @@ void GetContent(const json& /*user_info*/, bool /*flag*/, std::function<void()> 
 long ReplyFingerprint(std::string_view body) {
     const std::string_view payload = protocol::cutPayload(body).value_or(body);
     const std::optional<Span> serverTime = serverTimeSpan(payload);
-    std::string text(serverTime ? payload.substr(0, serverTime->start) : payload);
-    if (serverTime) {
-        text += payload.substr(serverTime->end);
-    }
-    return -1 - (std::stol(protocol::sha1Hex(text).substr(0, 8), nullptr, 16) & 0x3fffffff);
+    const std::string digest = serverTime ? protocol::sha1Hex({payload.substr(0, serverTime->start),
+                                                               payload.substr(serverTime->end)})
+                                          : protocol::sha1Hex(payload);
+    return -1 - (std::stol(digest.substr(0, 8), nullptr, 16) & 0x3fffffff);
 }
 
 long Fingerprint() {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -22,6 +23,18 @@ TEST(Sha1Hex, MatchesKnownAnswers) {
     for (const auto& c : cases) {
         EXPECT_EQ(protocol::sha1Hex(c.input), c.digest) << c.input.substr(0, 20);
     }
+}
+
+TEST(Sha1Hex, PartsDigestAsTheTextTheyMakeTogether) {
+    const std::string text = "abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq";
+    const std::string digest = "84983e441c3bd26ebaae4aa1f95129e5e54670f1";
+    const std::string_view whole = text;
+    for (std::size_t cut : {std::size_t{0}, std::size_t{1}, std::size_t{20}, whole.size()}) {
+        EXPECT_EQ(protocol::sha1Hex({whole.substr(0, cut), whole.substr(cut)}), digest) << cut;
+    }
+    EXPECT_EQ(protocol::sha1Hex({whole.substr(0, 5), "", whole.substr(5, 50), whole.substr(55)}),
+              digest);
+    EXPECT_EQ(protocol::sha1Hex({}), protocol::sha1Hex(""));
 }
 
 }  // namespace

@@ -205,6 +205,23 @@ TEST_F(ContentStore, ValuesTakeTheirColumnsFormAndARefusedRowIsLeftOutAlone) {
                               {"id":14,"name":"Kept","t":"integer"}])"));
 }
 
+TEST_F(ContentStore, EachColumnFindsItsValueAmongMembersTheTableDoesNotDescribe) {
+    json record = catalogue();
+    record["trinkle_types"] = {
+        {{"aaa", 1}, {"attack", 3}, {"b", "x"}, {"id", 20}, {"idle", 5}, {"name", "N"}, {"zzz", 9}},
+        {{"id", 21}, {"quote", "Q"}, {"rarity", 2}},
+        {{"attack", 4}, {"defense", 6}, {"id", 22}},
+    };
+
+    store(record);
+
+    EXPECT_EQ(
+        rows("SELECT id, name, attack, defense, rarity, quote FROM trinkle_types ORDER BY id"),
+        json::parse(R"([{"id":20,"name":"N","attack":3},
+                              {"id":21,"rarity":2,"quote":"Q"},
+                              {"id":22,"attack":4,"defense":6}])"));
+}
+
 TEST_F(ContentStore, TheCopyRunsInOneTransactionWithOneStatementPerTable) {
     debug_sql = true;
     std::string out = printed([&] { store(catalogue()); });
