@@ -153,6 +153,15 @@ Completion finish(CurlNetwork::Transfer& t, CURLcode result) {
     return {std::move(t.done), std::move(response)};
 }
 
+// Moves every transfer on as far as it goes without waiting; what finishes waits in the multi
+// handle's messages for pump().
+void drive(CURLM* multi) {
+    int running = 0;
+    if (CURLMcode code = curl_multi_perform(multi, &running); code != CURLM_OK) {
+        std::fprintf(stderr, "libcurl: %s\n", curl_multi_strerror(code));
+    }
+}
+
 }  // namespace
 
 CurlNetwork::CurlNetwork() : CurlNetwork(Limits{}) {}
@@ -221,15 +230,15 @@ void CurlNetwork::start(std::unique_ptr<Transfer> t) {
     }
     CURL* easy = t->easy.get();
     state_->transfers.emplace(easy, std::move(t));
+    // It sets out now rather than at the loop's next step: its connection is opened, and to a
+    // near server its request sent, while the app goes on with its turn.
+    drive(state_->multi);
 }
 
 void CurlNetwork::pump() {
     std::vector<Completion> ready = std::move(state_->refused);
     state_->refused.clear();
-    int running = 0;
-    if (CURLMcode code = curl_multi_perform(state_->multi, &running); code != CURLM_OK) {
-        std::fprintf(stderr, "libcurl: %s\n", curl_multi_strerror(code));
-    }
+    drive(state_->multi);
     int queued = 0;
     while (CURLMsg* message = curl_multi_info_read(state_->multi, &queued)) {
         if (message->msg != CURLMSG_DONE) {

@@ -7,8 +7,9 @@
 
 namespace engine::network {
 
-// The HTTP client on one libcurl multi handle, driven by the loop's pump(): http and https only
-// (redirects too), connect and total time-outs, a cap on the reply size, TLS verification on.
+// The HTTP client on one libcurl multi handle: a request sets out when it is sent, and the loop's
+// pump() drives it on and delivers what finished. http and https only (redirects too), connect
+// and total time-outs, a cap on the reply size, TLS verification on.
 class CurlNetwork : public Network {
   public:
     struct Limits {

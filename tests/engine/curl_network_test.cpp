@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -73,18 +74,40 @@ void routes(testsupport::LoopbackServer& self, httplib::Server& http) {
     });
 }
 
-// A loopback address where nothing listens: a port bound and closed again.
+// A loopback port that listens and never answers: all it shows is whether a connection came.
+class SilentListener {
+  public:
+    SilentListener() : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof(address);
+        ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+        ::listen(fd_, 4);
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
+    }
+    ~SilentListener() { ::close(fd_); }
+    SilentListener(const SilentListener&) = delete;
+    SilentListener& operator=(const SilentListener&) = delete;
+
+    std::string url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(port_) + path;
+    }
+    // The kernel takes the connection whether or not it is accepted.
+    bool connectedWithin(int ms) const {
+        pollfd waiting{.fd = fd_, .events = POLLIN, .revents = 0};
+        return ::poll(&waiting, 1, ms) == 1;
+    }
+
+  private:
+    int fd_;
+    int port_ = 0;
+};
+
+// A loopback address where nothing listens: a port listened on and closed again.
 std::string deadUrl() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(address);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    const int port = ntohs(address.sin_port);
-    ::close(fd);
-    return "http://127.0.0.1:" + std::to_string(port) + "/nobody";
+    return SilentListener().url("/nobody");
 }
 
 class CurlNetworkTest : public ::testing::Test {
@@ -227,6 +250,17 @@ TEST_F(CurlNetworkTest, CallbacksRunInArrivalOrderAndSurviveAThrowingOne) {
     }
     EXPECT_EQ(order, (std::vector<std::string>{"hello", "held"}));
     EXPECT_FALSE(network.busy());
+}
+
+// The app's turn goes on after a send, and the request is already on its way meanwhile.
+TEST_F(CurlNetworkTest, ARequestSetsOutWhenItIsSentNotAtTheLoopsNextStep) {
+    SilentListener listener;
+    network.setLimits({.connectTimeoutMs = 2'000, .totalTimeoutMs = 300, .maxReplyBytes = 1000});
+    network.get(listener.url("/silent"), keep());
+    EXPECT_TRUE(listener.connectedWithin(2'000));
+    EXPECT_TRUE(responses.empty());
+    runUntil(1);
+    EXPECT_TRUE(responses[0].isError);
 }
 
 TEST_F(CurlNetworkTest, RequestCarriesMethodParametersAndHeaders) {
