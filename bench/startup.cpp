@@ -3,7 +3,8 @@
 // returning player, each as a ratio against the binary's bare start (the engine alone, no game,
 // to its first frame) measured in the same run. Each moment is taken when the binary's script
 // prints its stamp, so the exit that follows is not counted. The chain to home waits on no fixed
-// animation: the script stamps once home is built, and the router's slide in runs after. A
+// animation: the script stamps once home is built, and the router's slide in runs after. Like a
+// returning player's, each run to home finds the sizes of its first texts kept by the run before. A
 // fourth run, with a sound device open, times the exit that follows its first frame. Each figure
 // is the median of the ten runs, so one run disturbed by the machine does not move it.
 #include <benchmark/benchmark.h>

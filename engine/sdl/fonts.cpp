@@ -235,6 +235,43 @@ std::vector<std::string> wrapLines(TTF_Font* f, const std::string& text, double 
     return lines;
 }
 
+namespace {
+
+// A file by its path, length and time of change.
+void stampFile(std::ostream& stamp, const std::string& file) {
+    struct stat st {};
+    if (stat(file.c_str(), &st) != 0) {
+        stamp << file << " missing\n";
+        return;
+    }
+    stamp << file << ' ' << st.st_size << ' ' << st.st_mtim.tv_sec << '.' << st.st_mtim.tv_nsec
+          << '\n';
+}
+
+}  // namespace
+
+// Reads no font, so it waits for no warming.
+std::string measuringStamp() {
+    std::ostringstream stamp;
+    stampFile(stamp, "/proc/self/exe");
+    for (const auto& [name, file] : openFonts().files) {
+        stamp << name << ": ";
+        stampFile(stamp, file);
+    }
+    if (!ttfReady()) {
+        stamp << "no fonts\n";
+        return stamp.str();
+    }
+    const SDL_version* ttf = TTF_Linked_Version();
+    int freetype[3] = {}, harfbuzz[3] = {};
+    TTF_GetFreeTypeVersion(&freetype[0], &freetype[1], &freetype[2]);
+    TTF_GetHarfBuzzVersion(&harfbuzz[0], &harfbuzz[1], &harfbuzz[2]);
+    stamp << "SDL_ttf " << int{ttf->major} << '.' << int{ttf->minor} << '.' << int{ttf->patch}
+          << " FreeType " << freetype[0] << '.' << freetype[1] << '.' << freetype[2] << " HarfBuzz "
+          << harfbuzz[0] << '.' << harfbuzz[1] << '.' << harfbuzz[2] << '\n';
+    return stamp.str();
+}
+
 std::array<double, 2> measureText(const std::string& fontName, double size, const std::string& text,
                                   double wrapWidth) {
     int px = static_cast<int>(std::lround(std::max(size, 1.0)));

@@ -27,6 +27,10 @@ class FontWarming {
 // The names that font() knows, in name order.
 std::vector<std::string> fontNames();
 
+// What a measure depends on besides its arguments: this program, the font files and the
+// libraries that shape and hint them; a size measured under another stamp may differ.
+std::string measuringStamp();
+
 // Size of a text in units of its font size, wrapped into lines of wrapWidth when above 0.
 std::array<double, 2> measureText(const std::string& fontName, double size, const std::string& text,
                                   double wrapWidth);

@@ -5,11 +5,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <iterator>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string_view>
+#include <utility>
 
+#include "engine/files.hpp"
 #include "engine/html.hpp"
 #include "engine/media.hpp"
 #include "engine/sdl/fonts.hpp"
@@ -132,10 +136,15 @@ Size cachedImageSize(const std::string& file) {
     return size;
 }
 
+// Where a run leaves its first texts' sizes for the next.
+const char* const kKeptTextSizes = "text-sizes.json";
+
 class SdlMetrics : public media::Metrics {
   public:
+    ~SdlMetrics() override { keepForNextRun(); }
     std::array<double, 2> measureText(const std::string& font, double size, const std::string& text,
                                       double wrapWidth) override {
+        readKeptOnce();
         return sizes_.find(font, size, text, wrapWidth,
                            [&] { return sdl::measureText(font, size, text, wrapWidth); });
     }
@@ -149,8 +158,47 @@ class SdlMetrics : public media::Metrics {
     }
 
   private:
-    // Room for the texts of many screens; a text is a few hundred bytes here.
-    media::TextSizes sizes_{4096};
+    // At the first measure the app's directories are installed; without them nothing is kept.
+    void readKeptOnce() {
+        if (std::exchange(tried_, true)) {
+            return;
+        }
+        std::optional<std::filesystem::path> file;
+        try {
+            file = files::current().temporaryPath(kKeptTextSizes);
+        } catch (const std::exception&) {
+            return;
+        }
+        if (!file) {
+            return;
+        }
+        keptFile_ = *file;
+        stamp_ = measuringStamp();
+        if (auto kept = files::readFile(keptFile_)) {
+            sizes_.readKept(*kept, stamp_);
+        }
+    }
+    // Written only when this run measured one of its first texts anew. A directory gone by now
+    // (a test's) is not made again.
+    void keepForNextRun() noexcept {
+        if (keptFile_.empty()) {
+            return;
+        }
+        try {
+            if (auto kept = sizes_.keptText(stamp_)) {
+                files::writeFile(keptFile_, *kept);
+            }
+        } catch (const std::exception&) {
+            // The next run measures its texts again.
+        }
+    }
+
+    // Room for the texts of many screens; a text is a few hundred bytes here. The first screens
+    // of a start show far fewer than the texts kept for the next.
+    media::TextSizes sizes_{4096, 128};
+    bool tried_ = false;
+    std::filesystem::path keptFile_;
+    std::string stamp_;
 };
 
 }  // namespace

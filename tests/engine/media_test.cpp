@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <stdexcept>
@@ -8,6 +9,7 @@
 
 #include "engine/diagnostics.hpp"
 #include "engine/display.hpp"
+#include "engine/files.hpp"
 #include "engine/html.hpp"
 #include "engine/media.hpp"
 #include "engine/resources.hpp"
@@ -152,6 +154,34 @@ TEST(Media, ATextMeasuredAgainHasTheSizeOfAFreshMeasure) {
     }
     EXPECT_NE(fresh[0], fresh[1]);
     EXPECT_NE(fresh[0], fresh[3]);
+}
+
+// A run's first texts are kept in the data directory for the next run of this program with these
+// fonts, which takes their sizes from there; kept under another stamp, they are measured again.
+TEST(Media, TheFirstTextsOfARunAreMeasuredByTheNextOnlyUnderTheSameStamp) {
+    engine::testing::Harness h;
+    const std::filesystem::path dir = testsupport::freshDir("kept-text-sizes");
+    h.runtime().install(std::make_unique<engine::files::Directories>(dir));
+    auto measure = [] {
+        return engine::media::metrics().measureText(display::kSystemFont, 13, "Duffle Bag", 0);
+    };
+    engine::sdl::installMedia();
+    const auto fresh = measure();
+    engine::sdl::installMedia();  // the run's metrics go, keeping its first texts
+    const std::filesystem::path file = dir / "tmp" / "text-sizes.json";
+    auto kept = nlohmann::json::parse(*engine::files::readFile(file));
+    ASSERT_EQ(kept["texts"].size(), 1u);
+    EXPECT_EQ(kept["texts"][0][4], fresh[0]);
+
+    kept["texts"][0][4] = 777;  // a size no measure gives, to tell where the next one came from
+    ASSERT_TRUE(engine::files::writeFile(file, kept.dump()));
+    engine::sdl::installMedia();
+    EXPECT_EQ(measure()[0], 777);
+
+    kept["stamp"] = "another program";
+    ASSERT_TRUE(engine::files::writeFile(file, kept.dump()));
+    engine::sdl::installMedia();
+    EXPECT_EQ(measure(), fresh);
 }
 
 // Lines break between words where the next would pass the wrap; a word wider than the wrap keeps
