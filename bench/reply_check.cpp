@@ -1,19 +1,25 @@
 // The reply check against a plain decode of the same body and against a check that decodes the
 // body whole and then the verified slice: a player reply with 200 trinkles. Then the check
-// followed by the reading of the whole player that every player reply goes through.
+// followed by the reading of the whole player that every player reply goes through. Last, the
+// check of a reply of 100 KB in turns with a JSON parse and a SHA-1 of the same reply.
 #include "protocol/reply.hpp"
 #include "protocol/request.hpp"
+#include "protocol/sha1.hpp"
 #include "runtime/records/player.hpp"
 
 #include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "bench/in-turns.hpp"
 
 namespace {
 
 constexpr const char* kSalt = "dross-salt";
 
-std::string playerReply() {
+std::string playerReply(int trinkles = 200) {
     nlohmann::json items = nlohmann::json::object();
-    for (int id = 1; id <= 200; ++id) {
+    for (int id = 1; id <= trinkles; ++id) {
         items[std::to_string(id)] = {{"id", id},
                                      {"trinkletypeid", 1000 + id % 50},
                                      {"name", "Rusty Compass"},
@@ -87,6 +93,33 @@ void signRequest(benchmark::State& state) {
     }
 }
 
+// The fewest trinkles that make a player reply of 100 KB.
+std::string replyOf100Kb() {
+    int trinkles = 200;
+    std::string body = playerReply(trinkles);
+    while (body.size() < 100 * 1024) {
+        body = playerReply(trinkles += 50);
+    }
+    return body;
+}
+
+void checkAgainstParseAndSha1InTurns(benchmark::State& state) {
+    const std::string body = replyOf100Kb();
+    std::vector<double> baseline, check;
+    for (auto _ : state) {
+        baseline.push_back(bench::cpuMs([&] {
+            benchmark::DoNotOptimize(nlohmann::json::parse(body, nullptr, false));
+            benchmark::DoNotOptimize(protocol::sha1Hex(body));
+        }));
+        check.push_back(
+            bench::cpuMs([&] { benchmark::DoNotOptimize(protocol::checkReply(body, kSalt)); }));
+    }
+    state.counters["bytes"] = static_cast<double>(body.size());
+    state.counters["parse_sha1_ms"] = bench::median(baseline);
+    state.counters["check_ms"] = bench::median(check);
+    state.counters["ratio"] = bench::median(check) / bench::median(baseline);
+}
+
 }  // namespace
 
 BENCHMARK(decodeOnly);
@@ -94,4 +127,5 @@ BENCHMARK(decodeTwiceCheck);
 BENCHMARK(checkReply);
 BENCHMARK(checkThenReadPlayer);
 BENCHMARK(signRequest);
+BENCHMARK(checkAgainstParseAndSha1InTurns)->Unit(benchmark::kMillisecond)->Iterations(40);
 BENCHMARK_MAIN();
