@@ -109,14 +109,8 @@ void showFollowingStep(const display::Handle<display::Group>& page) {
     }
 }
 
-}  // namespace
-
-bool NeedsTutorial() {
-    const records::TutorialProgress progress = records::readTutorialProgress(user::info);
-    if (progress.tutorial_done) {
-        return false;
-    }
-    const std::optional<Steps> list = records::readContentFace(GameContent::info).tutorial;
+// Of a player whose tutorial is not done; one who has seen every step is marked done.
+bool stepsLeft(const records::TutorialProgress& progress, const std::optional<Steps>& list) {
     if (!list) {
         return false;
     }
@@ -128,13 +122,25 @@ bool NeedsTutorial() {
     return true;
 }
 
+}  // namespace
+
+bool NeedsTutorial() {
+    const records::TutorialProgress progress = records::readTutorialProgress(user::info);
+    return !progress.tutorial_done &&
+           stepsLeft(progress, records::readContentFace(GameContent::info).tutorial);
+}
+
+// The content is read once the player is known to be in the tutorial, and only once.
 std::shared_ptr<display::Group> GetTutorial(const std::shared_ptr<display::Group>& page) {
-    if (!NeedsTutorial()) {
+    const records::TutorialProgress progress = records::readTutorialProgress(user::info);
+    if (progress.tutorial_done) {
         return nullptr;
     }
     const records::ContentFace content = records::readContentFace(GameContent::info);
-    const Steps list = content.tutorial.value_or(Steps{});
-    const records::TutorialProgress progress = records::readTutorialProgress(user::info);
+    if (!stepsLeft(progress, content.tutorial)) {
+        return nullptr;
+    }
+    const Steps& list = *content.tutorial;
     auto shown = stepsShown(progress, list);
     const int n = shown.value_or(0) + 1;
     if (static_cast<std::size_t>(n) > list.size()) {
