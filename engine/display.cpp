@@ -46,6 +46,16 @@ void include(Bounds& b, double x, double y) {
     b.yMax = std::max(b.yMax, y);
 }
 
+// The bounds of the box (0, 0)-(width, height) carried by a map.
+Bounds mappedBox(const Placement& map, double width, double height) {
+    Bounds b = emptyBounds();
+    for (auto [x, y] : {std::array<double, 2>{0, 0}, {width, 0}, {0, height}, {width, height}}) {
+        auto p = map.map(x, y);
+        include(b, p[0], p[1]);
+    }
+    return b;
+}
+
 Group& parentOrStage(Group* parent) {
     return parent != nullptr ? *parent : stage();
 }
@@ -154,22 +164,7 @@ void Object::setAnchor(double ax, double ay) {
 }
 
 std::array<double, 2> Object::localToContent(double lx, double ly) const {
-    const Object* o = this;
-    double px = lx, py = ly;
-    while (o != nullptr) {
-        auto a = o->anchorPoint();
-        double sx = (px - a[0]) * o->xScale_, sy = (py - a[1]) * o->yScale_;
-        if (o->rotation_ == 0) {
-            px = o->x_ + sx;
-            py = o->y_ + sy;
-        } else {
-            double rad = o->rotation_ * std::numbers::pi / 180.0;
-            px = o->x_ + sx * std::cos(rad) - sy * std::sin(rad);
-            py = o->y_ + sx * std::sin(rad) + sy * std::cos(rad);
-        }
-        o = o->parent_;
-    }
-    return {px, py};
+    return contentPlacement().map(lx, ly);
 }
 
 void Object::beginMove(std::optional<Bounds> span) {
@@ -205,6 +200,14 @@ Placement Object::placement() const {
     return p;
 }
 
+Placement Object::contentPlacement() const {
+    Placement p = placement();
+    for (const Object* o = parent_; o != nullptr; o = o->parent_) {
+        p = p.then(o->placement());
+    }
+    return p;
+}
+
 Placement Placement::then(const Placement& outer) const {
     return {outer.a * a + outer.c * b,
             outer.b * a + outer.d * b,
@@ -226,13 +229,11 @@ std::array<double, 2> Object::contentToLocal(double cx, double cy) const {
 }
 
 Bounds Object::contentBounds() const {
-    Bounds b = emptyBounds();
-    for (auto [lx, ly] :
-         {std::array<double, 2>{0, 0}, {width(), 0}, {0, height()}, {width(), height()}}) {
-        auto p = localToContent(lx, ly);
-        include(b, p[0], p[1]);
-    }
-    return b;
+    return boundsUnder(contentPlacement());
+}
+
+Bounds Object::boundsUnder(const Placement& toOuter) const {
+    return mappedBox(toOuter, width(), height());
 }
 
 double Object::effectiveAlpha() const {
@@ -504,22 +505,23 @@ void Group::renumber(std::size_t from) const {
     }
 }
 
+// Each child's own coordinates reach the outer ones through its placement in this group, so the
+// whole tree is walked once, top down.
 Bounds Group::localBounds() const {
+    Bounds b = childrenUnder(Placement{});
+    return isEmpty(b) ? Bounds{} : b;
+}
+
+Bounds Group::childrenUnder(const Placement& toOuter) const {
     Bounds b = emptyBounds();
     for (const auto& child : children()) {
-        Bounds cb = child->contentBounds();
-        if (isEmpty(cb)) {
-            continue;
-        }
-        for (auto [cx, cy] : {std::array<double, 2>{cb.xMin, cb.yMin},
-                              {cb.xMax, cb.yMin},
-                              {cb.xMin, cb.yMax},
-                              {cb.xMax, cb.yMax}}) {
-            auto p = contentToLocal(cx, cy);
-            include(b, p[0], p[1]);
+        Bounds cb = child->boundsUnder(child->placement().then(toOuter));
+        if (!isEmpty(cb)) {
+            include(b, cb.xMin, cb.yMin);
+            include(b, cb.xMax, cb.yMax);
         }
     }
-    return isEmpty(b) ? Bounds{} : b;
+    return b;
 }
 
 double Group::width() const {
@@ -532,21 +534,15 @@ double Group::height() const {
     return b.yMax - b.yMin;
 }
 
-Bounds Group::contentBounds() const {
-    Bounds b = emptyBounds();
-    for (const auto& child : children()) {
-        Bounds cb = child->contentBounds();
-        if (!isEmpty(cb)) {
-            include(b, cb.xMin, cb.yMin);
-            include(b, cb.xMax, cb.yMax);
-        }
-    }
-    if (auto c = clipBounds(); c && !isEmpty(b)) {
-        b = {std::max(b.xMin, c->xMin), std::max(b.yMin, c->yMin), std::min(b.xMax, c->xMax),
-             std::min(b.yMax, c->yMax)};
+Bounds Group::boundsUnder(const Placement& toOuter) const {
+    Bounds b = childrenUnder(toOuter);
+    if (clip_ && !isEmpty(b)) {
+        Bounds c = mappedBox(toOuter, (*clip_)[0], (*clip_)[1]);
+        b = {std::max(b.xMin, c.xMin), std::max(b.yMin, c.yMin), std::min(b.xMax, c.xMax),
+             std::min(b.yMax, c.yMax)};
     }
     if (isEmpty(b)) {
-        auto p = localToContent(0, 0);
+        auto p = toOuter.map(0, 0);
         return {p[0], p[1], p[0], p[1]};
     }
     return b;
@@ -561,15 +557,7 @@ std::optional<Bounds> Group::clipBounds() const {
     if (!clip_) {
         return std::nullopt;
     }
-    Bounds b = emptyBounds();
-    for (auto [lx, ly] : {std::array<double, 2>{0, 0},
-                          {(*clip_)[0], 0},
-                          {0, (*clip_)[1]},
-                          {(*clip_)[0], (*clip_)[1]}}) {
-        auto p = localToContent(lx, ly);
-        include(b, p[0], p[1]);
-    }
-    return b;
+    return mappedBox(contentPlacement(), (*clip_)[0], (*clip_)[1]);
 }
 
 void Group::setAnchor(double ax, double ay) {

@@ -116,10 +116,14 @@ class Object : public std::enable_shared_from_this<Object> {
     double contentWidth() const { return width() * xScale_; }
     double contentHeight() const { return height() * yScale_; }
     // Axis-aligned bounds on the screen (content coordinates), children included.
-    virtual Bounds contentBounds() const;
+    Bounds contentBounds() const;
+    // Axis-aligned bounds, children included, where `toOuter` maps this object's own
+    // coordinates into the outer ones.
+    virtual Bounds boundsUnder(const Placement& toOuter) const;
 
-    // From this object's own coordinates to its parent's.
+    // From this object's own coordinates to its parent's, and to the screen's.
     Placement placement() const;
+    Placement contentPlacement() const;
     // Maps a point of this object's own coordinates to the screen and back.
     std::array<double, 2> localToContent(double lx, double ly) const;
     std::array<double, 2> contentToLocal(double cx, double cy) const;
@@ -221,7 +225,7 @@ class Group : public Object {
 
     double width() const override;
     double height() const override;
-    Bounds contentBounds() const override;
+    Bounds boundsUnder(const Placement& toOuter) const override;
     void setAnchor(double ax, double ay) override;
     // Bounds of the children in the group's own coordinates (empty group: all 0).
     Bounds localBounds() const;
@@ -243,6 +247,8 @@ class Group : public Object {
     void closeHoles() const;
     void makeRoomAtBack();
     void renumber(std::size_t from) const;
+    // The children's bounds where `toOuter` maps this group's coordinates into the outer ones.
+    Bounds childrenUnder(const Placement& toOuter) const;
 
     // The children in drawing order from first_ on; a child that leaves the middle leaves an
     // empty slot (a hole) that the next read closes, and the room before first_ takes children

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <random>
 
 #include "engine/resources.hpp"
@@ -102,6 +103,33 @@ TEST(Display, BoundsFollowScaleAndParents) {
     EXPECT_DOUBLE_EQ(b.yMin, 95);
     EXPECT_DOUBLE_EQ(b.yMax, 115);
     EXPECT_DOUBLE_EQ(g->width(), 40);
+}
+
+// A group's size is its children's in its own coordinates, whatever its parents do: a pop-in
+// that starts at scale 0 or a turned panel measures its rows as they are.
+TEST(Display, AGroupsSizeIsItsOwnUnderAScaledOrTurnedParent) {
+    Harness h;
+    auto outer = display::newGroup();
+    outer->setPosition(50, 50);
+    auto inner = display::newGroup(outer.get());
+    display::newRect(inner.get(), 0, 0, 40, 20);
+    display::newRect(inner.get(), 0, 30, 10, 10)->setRotation(90);
+    const double width = inner->width(), height = inner->height();
+    EXPECT_DOUBLE_EQ(width, 40);
+    EXPECT_DOUBLE_EQ(height, 40);
+    for (auto turn : std::initializer_list<std::function<void()>>{
+             [&] { outer->setScale(0, 0); }, [&] { outer->setRotation(30); },
+             [&] { inner->setScale(0.5, 0); }}) {
+        turn();
+        EXPECT_DOUBLE_EQ(inner->width(), width);
+        EXPECT_DOUBLE_EQ(inner->height(), height);
+    }
+    outer->setScale(1, 1);
+    outer->setRotation(0);
+    inner->setScale(1, 1);
+    auto b = inner->contentBounds();
+    EXPECT_DOUBLE_EQ(b.xMin, 50);
+    EXPECT_DOUBLE_EQ(b.yMax, 90);
 }
 
 TEST(Display, GroupAnchorPlacesItsChildrenBounds) {
