@@ -174,12 +174,17 @@ void BM_BuildList(benchmark::State& state) {
 BENCHMARK(BM_BuildList)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // What building `lists` lists of `rows` rows costs a row, in ms of processor time; taking the
-// lists down is not counted.
+// lists down is not counted. The lists stay up until all are built, so a turn of small lists holds
+// as much memory as one big list and both draw on the heap alike: taken down one by one, each small
+// list would be built in the memory of the one before it, while the C library hands a big list's
+// memory back to the system when it goes and the next big list touches it all afresh.
 double buildCostPerRow(int rows, int lists) {
     double ms = 0;
+    std::vector<std::shared_ptr<tableView::List>> built;
     for (int i = 0; i < lists; ++i) {
-        std::shared_ptr<tableView::List> list;
-        ms += bench::cpuMs([&] { list = listOf(rowRecords(rows)); });
+        ms += bench::cpuMs([&] { built.push_back(listOf(rowRecords(rows))); });
+    }
+    for (const auto& list : built) {
         list->parent()->removeSelf();
     }
     return ms / (rows * lists);
