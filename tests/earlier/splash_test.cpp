@@ -12,6 +12,7 @@
 #include "models/model-content.hpp"
 #include "models/model-user/model-user.hpp"
 #include "runtime/loose-record.hpp"
+#include "runtime/overlay.hpp"
 #include "runtime/registry.hpp"
 #include "tests/support/paths.hpp"
 #include "tests/support/screen_fixture.hpp"
@@ -102,6 +103,9 @@ TEST_F(EarlierSplash, AFailedContentFetchStoresNothingAndOffersRetry) {
     control("/_control/fault?action=api/get_content&kind=error&error=down&count=1");
     earlier::GamePages::ChangePage("splash");
     ASSERT_TRUE(runUntil([&] { return harness().findText("Retry") != nullptr && !busy(); }));
+    // However the reply and the indicator's delay fall, no indicator stays above the prompt.
+    harness().advance(50);
+    EXPECT_FALSE(GameUtils::ActivityIndicatorStatus());
     EXPECT_TRUE(showing("down"));
     EXPECT_FALSE(globalRegistry.content_stored);
     EXPECT_TRUE(GameContent::info.is_null());
