@@ -110,7 +110,7 @@ TEST_F(EarlierSplash, AFailedContentFetchStoresNothingAndOffersRetry) {
     EXPECT_FALSE(globalRegistry.content_stored);
     EXPECT_TRUE(GameContent::info.is_null());
     engine::sdl::writeScreenshot(harness().stage(), 2,
-                                 testsupport::binaryDir() + "/earlier_splash_retry.png");
+                                 testsupport::screenshotDir() + "/earlier-splash-retry.png");
     harness().tap(harness().findText("Retry"));
     ASSERT_TRUE(reaches("home"));
     EXPECT_EQ(received("api/get_content"), 2);
