@@ -6,7 +6,6 @@
 #include "kit/lib-game-utils.hpp"
 #include "models/model-user/model-user.hpp"
 #include "runtime/loose-record.hpp"
-#include "runtime/overlay.hpp"
 #include "screens/splash.hpp"
 
 namespace earlier::GamePages {
@@ -31,10 +30,8 @@ void reopen(json params) {
     ChangePage("splash", std::make_shared<json>(std::move(params)));
 }
 
-// Storing goes on only with a content record to store. The fetch is over, so its indicator goes:
-// left up, it would rise above the prompt and take the tap meant for "Retry".
+// Storing goes on only with a content record to store.
 void offerContentRetry(const json& reply) {
-    ::GameUtils::ToggleActivityIndicator(false);
     ::GameUtils::ShowConfirmationModal("Connection Troubles", user::troubleText(reply), "Retry",
                                        [](const engine::display::TouchEvent&) {
                                            ::GameUtils::KillModal();

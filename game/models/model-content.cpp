@@ -109,7 +109,8 @@ namespace GameContent {
 
 void GetContent(const json& /*user_info*/, bool /*flag*/, std::function<void()> callback,
                 std::function<void(const json& reply)> onFailure) {
-    // The splash screen's next page change takes it down.
+    // The splash screen's next page change takes it down; a failure handed to `onFailure`, which
+    // changes no page, takes it down here.
     GameUtils::ToggleActivityIndicator(true);
     ServerCommunication::ExecuteServerAction(
         "api/get_content", json::object(),
@@ -117,6 +118,7 @@ void GetContent(const json& /*user_info*/, bool /*flag*/, std::function<void()> 
          onFailure = std::move(onFailure)](const engine::network::Response& event) {
             json reply = parse_async_response(event);
             if (!keepContent(reply, event.text) && onFailure) {
+                GameUtils::ToggleActivityIndicator(false);
                 onFailure(reply);
             } else if (callback) {
                 callback();
