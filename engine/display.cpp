@@ -91,6 +91,18 @@ Object::~Object() {
     --liveCounts()[static_cast<std::size_t>(kind_)];
 }
 
+nlohmann::json& Object::data() {
+    if (data_.is_null()) {
+        data_ = nlohmann::json::object();
+    }
+    return data_;
+}
+
+const nlohmann::json& Object::data() const {
+    static const nlohmann::json none = nlohmann::json::object();
+    return data_.is_null() ? none : data_;
+}
+
 void Object::changed() {
     if (alive_) {
         stamp_ = nextStamp();

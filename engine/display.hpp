@@ -136,9 +136,10 @@ class Object : public std::enable_shared_from_this<Object> {
     // Destroys this object and everything in it; a second call does nothing.
     void removeSelf();
 
-    // Fields that screens hang on objects.
-    nlohmann::json& data() { return data_; }
-    const nlohmann::json& data() const { return data_; }
+    // Fields that screens hang on objects. Their record is made at the first call that may write
+    // it: most display objects carry none, and a list holds thousands of them.
+    nlohmann::json& data();
+    const nlohmann::json& data() const;
     void setRef(const std::string& name, const ObjectPtr& object);
     ObjectPtr ref(const std::string& name) const;
 
@@ -194,7 +195,7 @@ class Object : public std::enable_shared_from_this<Object> {
     unsigned long stamp_;
     int movers_ = 0;
     std::optional<Bounds> moveSpan_;
-    nlohmann::json data_ = nlohmann::json::object();
+    nlohmann::json data_;
     std::vector<std::pair<std::string, std::weak_ptr<Object>>> refs_;
     struct ListenerEntry {
         int id;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 #include <random>
+#include <utility>
 
 #include "engine/resources.hpp"
 #include "engine/testing/harness.hpp"
@@ -76,6 +77,22 @@ TEST(Display, HandlesSeeDestroyedObjectsAsGone) {
     EXPECT_TRUE(handle.alive());
     r->removeSelf();
     EXPECT_FALSE(handle.alive());
+}
+
+// A new object's fields read as an empty record, also through a const reference that looks up
+// a missing one; what is written is read back both ways and shows on no other object.
+TEST(Display, FieldsReadAsAnEmptyRecordUntilWritten) {
+    Harness h;
+    auto r = display::newRect(nullptr, 0, 0, 10, 10);
+    const display::Object& seen = *r;
+    EXPECT_TRUE(seen.data().is_object());
+    EXPECT_TRUE(seen.data().empty());
+    EXPECT_EQ(seen.data().value("name", std::string("none")), "none");
+    EXPECT_FALSE(r->data().contains("name"));
+    r->data()["name"] = "gem";
+    EXPECT_EQ(seen.data().value("name", std::string("none")), "gem");
+    auto other = display::newRect(nullptr, 0, 0, 10, 10);
+    EXPECT_TRUE(std::as_const(*other).data().empty());
 }
 
 TEST(Display, AnchorChangeKeepsTheObjectInPlace) {
