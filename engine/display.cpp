@@ -82,6 +82,20 @@ const char* phaseName(Phase phase) {
 
 // ---- Object
 
+struct Object::Extras {
+    struct Listening {
+        int id;
+        std::string name;
+        std::shared_ptr<Listener> fn;
+    };
+    nlohmann::json data;  // null until a caller may write it
+    std::vector<std::pair<std::string, std::weak_ptr<Object>>> refs;
+    std::vector<Listening> listeners;
+    std::vector<std::pair<int, std::function<void()>>> destroyHooks;
+    std::optional<Bounds> moveSpan;
+    int nextId = 1;
+};
+
 Object::Object(Kind kind) : kind_(kind), stamp_(nextStamp()) {
     ++liveCounts()[static_cast<std::size_t>(kind)];
     markDirty();
@@ -91,16 +105,24 @@ Object::~Object() {
     --liveCounts()[static_cast<std::size_t>(kind_)];
 }
 
-nlohmann::json& Object::data() {
-    if (data_.is_null()) {
-        data_ = nlohmann::json::object();
+Object::Extras& Object::extras() {
+    if (!extras_) {
+        extras_ = std::make_unique<Extras>();
     }
-    return data_;
+    return *extras_;
+}
+
+nlohmann::json& Object::data() {
+    nlohmann::json& data = extras().data;
+    if (data.is_null()) {
+        data = nlohmann::json::object();
+    }
+    return data;
 }
 
 const nlohmann::json& Object::data() const {
     static const nlohmann::json none = nlohmann::json::object();
-    return data_.is_null() ? none : data_;
+    return extras_ && !extras_->data.is_null() ? extras_->data : none;
 }
 
 void Object::changed() {
@@ -180,22 +202,27 @@ std::array<double, 2> Object::localToContent(double lx, double ly) const {
 }
 
 void Object::beginMove(std::optional<Bounds> span) {
+    std::optional<Bounds>& known = extras().moveSpan;
     if (movers_ == 0) {
-        moveSpan_ = span;
-    } else if (moveSpan_ && span) {
-        moveSpan_ =
-            Bounds{std::min(moveSpan_->xMin, span->xMin), std::min(moveSpan_->yMin, span->yMin),
-                   std::max(moveSpan_->xMax, span->xMax), std::max(moveSpan_->yMax, span->yMax)};
+        known = span;
+    } else if (known && span) {
+        known = Bounds{std::min(known->xMin, span->xMin), std::min(known->yMin, span->yMin),
+                       std::max(known->xMax, span->xMax), std::max(known->yMax, span->yMax)};
     } else {
-        moveSpan_.reset();
+        known.reset();
     }
     ++movers_;
 }
 
 void Object::endMove() {
     if (movers_ > 0 && --movers_ == 0) {
-        moveSpan_.reset();
+        extras_->moveSpan.reset();
     }
+}
+
+const std::optional<Bounds>& Object::moveSpan() const {
+    static const std::optional<Bounds> none;
+    return extras_ ? extras_->moveSpan : none;
 }
 
 Placement Object::placement() const {
@@ -293,13 +320,16 @@ void Object::destroyTree() {
         }
     }
     alive_ = false;
-    auto hooks = std::move(destroyHooks_);
-    destroyHooks_.clear();
+    if (!extras_) {
+        return;
+    }
+    auto hooks = std::move(extras_->destroyHooks);
+    extras_->destroyHooks.clear();
     for (auto& [id, hook] : hooks) {
         guarded(hook);
     }
-    listeners_.clear();
-    refs_.clear();
+    extras_->listeners.clear();
+    extras_->refs.clear();
 }
 
 void Object::removeSelf() {
@@ -315,17 +345,21 @@ void Object::removeSelf() {
 }
 
 void Object::setRef(const std::string& name, const ObjectPtr& object) {
-    for (auto& [key, value] : refs_) {
+    auto& refs = extras().refs;
+    for (auto& [key, value] : refs) {
         if (key == name) {
             value = object;
             return;
         }
     }
-    refs_.emplace_back(name, object);
+    refs.emplace_back(name, object);
 }
 
 ObjectPtr Object::ref(const std::string& name) const {
-    for (const auto& [key, value] : refs_) {
+    if (!extras_) {
+        return nullptr;
+    }
+    for (const auto& [key, value] : extras_->refs) {
         if (key == name) {
             auto p = value.lock();
             return p && p->alive() ? p : nullptr;
@@ -335,29 +369,36 @@ ObjectPtr Object::ref(const std::string& name) const {
 }
 
 int Object::addEventListener(const std::string& name, Listener listener) {
-    int id = nextId_++;
+    int id = extras().nextId++;
     if (alive_) {
-        listeners_.push_back({id, name, std::make_shared<Listener>(std::move(listener))});
+        extras_->listeners.push_back({id, name, std::make_shared<Listener>(std::move(listener))});
     }
     return id;
 }
 
 void Object::removeEventListener(int id) {
-    std::erase_if(listeners_, [id](const ListenerEntry& e) { return e.id == id; });
+    if (extras_) {
+        std::erase_if(extras_->listeners, [id](const auto& e) { return e.id == id; });
+    }
 }
 
 void Object::removeEventListeners(const std::string& name) {
-    std::erase_if(listeners_, [&](const ListenerEntry& e) { return e.name == name; });
+    if (extras_) {
+        std::erase_if(extras_->listeners, [&](const auto& e) { return e.name == name; });
+    }
 }
 
 bool Object::hasEventListener(const std::string& name) const {
-    return std::any_of(listeners_.begin(), listeners_.end(),
-                       [&](const ListenerEntry& e) { return e.name == name; });
+    return extras_ && std::any_of(extras_->listeners.begin(), extras_->listeners.end(),
+                                  [&](const auto& e) { return e.name == name; });
 }
 
 bool Object::dispatch(const TouchEvent& event) {
+    if (!extras_) {
+        return false;
+    }
     std::vector<std::shared_ptr<Listener>> snapshot;
-    for (const auto& e : listeners_) {
+    for (const auto& e : extras_->listeners) {
         if (e.name == event.name) {
             snapshot.push_back(e.fn);
         }
@@ -380,13 +421,15 @@ bool Object::dispatch(const TouchEvent& event) {
 }
 
 int Object::onDestroy(std::function<void()> hook) {
-    int id = nextId_++;
-    destroyHooks_.emplace_back(id, std::move(hook));
+    int id = extras().nextId++;
+    extras_->destroyHooks.emplace_back(id, std::move(hook));
     return id;
 }
 
 void Object::removeOnDestroy(int id) {
-    std::erase_if(destroyHooks_, [id](const auto& entry) { return entry.first == id; });
+    if (extras_) {
+        std::erase_if(extras_->destroyHooks, [id](const auto& entry) { return entry.first == id; });
+    }
 }
 
 // ---- Group

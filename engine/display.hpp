@@ -136,8 +136,7 @@ class Object : public std::enable_shared_from_this<Object> {
     // Destroys this object and everything in it; a second call does nothing.
     void removeSelf();
 
-    // Fields that screens hang on objects. Their record is made at the first call that may write
-    // it: most display objects carry none, and a list holds thousands of them.
+    // Fields that screens hang on objects; a new object's read as an empty record.
     nlohmann::json& data();
     const nlohmann::json& data() const;
     void setRef(const std::string& name, const ObjectPtr& object);
@@ -166,7 +165,7 @@ class Object : public std::enable_shared_from_this<Object> {
     void beginMove(std::optional<Bounds> span = std::nullopt);
     void endMove();
     // Every place the moves under way take the object through; none when one of them is unknown.
-    const std::optional<Bounds>& moveSpan() const { return moveSpan_; }
+    const std::optional<Bounds>& moveSpan() const;
 
   protected:
     explicit Object(Kind kind);
@@ -186,25 +185,19 @@ class Object : public std::enable_shared_from_this<Object> {
 
     Kind kind_;
     bool alive_ = true;
+    bool visible_ = true;
+    int movers_ = 0;
     Group* parent_ = nullptr;
     std::size_t slot_ = 0;  // where the parent keeps it
     double x_ = 0, y_ = 0, xScale_ = 1, yScale_ = 1, rotation_ = 0, alpha_ = 1;
     double anchorX_ = 0.5, anchorY_ = 0.5;
-    bool visible_ = true;
     unsigned long revision_ = 0;
     unsigned long stamp_;
-    int movers_ = 0;
-    std::optional<Bounds> moveSpan_;
-    nlohmann::json data_;
-    std::vector<std::pair<std::string, std::weak_ptr<Object>>> refs_;
-    struct ListenerEntry {
-        int id;
-        std::string name;
-        std::shared_ptr<Listener> fn;
-    };
-    std::vector<ListenerEntry> listeners_;
-    std::vector<std::pair<int, std::function<void()>>> destroyHooks_;
-    int nextId_ = 1;
+    // Fields, references, listeners, destroy hooks and the span of a move: made at the first
+    // use, so the many objects that carry none stay small.
+    struct Extras;
+    Extras& extras();
+    std::unique_ptr<Extras> extras_;
 };
 
 class Group : public Object {
