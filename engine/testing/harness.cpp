@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <utility>
 
 #include "engine/input.hpp"
 #include "engine/sdl/media.hpp"
@@ -85,7 +86,7 @@ std::shared_ptr<display::Text> Harness::findText(const std::string& text) const 
 
 display::ObjectPtr Harness::findByData(const std::string& key, const nlohmann::json& value) const {
     for (const auto& o : objects()) {
-        const auto& data = o->data();
+        const auto& data = std::as_const(*o).data();
         if (data.contains(key) && (value.is_null() || data.at(key) == value)) {
             return o;
         }

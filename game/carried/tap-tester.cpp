@@ -3,6 +3,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 
 #include "engine/runtime.hpp"
 #include "engine/timer.hpp"
@@ -136,7 +137,7 @@ void stop() {
 void walk_group_for_tap_listeners(const display::Group& group,
                                   std::vector<display::ObjectPtr>& list) {
     for (const auto& child : group.children()) {
-        if (child->data().value("_is_tapable", false)) {
+        if (std::as_const(*child).data().value("_is_tapable", false)) {
             list.push_back(child);
         }
         if (auto inner = std::dynamic_pointer_cast<display::Group>(child)) {
